@@ -1,0 +1,121 @@
+#ifndef BRIM_COMMON_LOG_H
+#define BRIM_COMMON_LOG_H
+
+#include <cstddef>
+#include <ios>
+#include <mutex>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+// The process-wide log. Levels: 0 the user must see it, 1 warnings and progress,
+// 2 details, 3 debug trace. Each piece of text goes at once to every sink whose
+// threshold admits its level; nothing adds time stamps or prefixes.
+class Log {
+public:
+    static std::recursive_mutex mutex;
+    static std::ostream* stream;     // the open log file, null until open()
+    static std::string fileName;
+    static int consoleLevel;         // -1 silences the console
+    static int mailLevel;
+    static int fileLevel;
+    static int captureLevel;
+    static std::ostringstream mailBuffer;    // transcript for the notification mail
+    static std::ostringstream pendingBuffer; // file-level text written before open()
+    static std::ostringstream* capture;      // the web UI's console capture
+    static int traceDepth;                   // resolver nesting, shown as '#' in the file
+
+    // Opens (or re-opens) the log file and moves the pending text into it. The file
+    // is created with mode 0600; a symbolic link, or a file that is not a regular
+    // file owned by the effective user, is refused and the file sink stays dead.
+    static void open(const std::string& path, bool truncate);
+    static std::string getFileName();
+
+    // The web UI's view of what the log shows on the console. At most one exists.
+    class ConsoleMessages {
+    public:
+        ConsoleMessages();
+        ~ConsoleMessages();
+        std::string readConsole();
+        std::string readConsoleStart();
+        // The log file's text since the capture began, about `tail` bytes at most.
+        std::string get_log(std::streamoff tail);
+
+    private:
+        ConsoleMessages(const ConsoleMessages&) = delete;
+        ConsoleMessages& operator=(const ConsoleMessages&) = delete;
+
+        std::size_t readPosition;
+        std::streamoff fileStart;
+    };
+
+    // The largest chunk handed to the web UI at once.
+    static const std::size_t maxChunk = 262144;
+};
+
+// One log statement: holds the log's mutex from construction to destruction so
+// that its pieces are never interleaved with another thread's.
+class LogRecord {
+public:
+    explicit LogRecord(int level);
+    ~LogRecord();
+
+    LogRecord& write(int level, const std::string& text);
+    // Raw output of a child process: written to the console unchanged, elsewhere
+    // with control and non-ASCII bytes dropped.
+    LogRecord& writeRaw(const char* data, std::size_t length);
+    int level() const { return level_; }
+
+private:
+    LogRecord(const LogRecord&) = delete;
+    LogRecord& operator=(const LogRecord&) = delete;
+
+    int level_;
+    std::unique_lock<std::recursive_mutex> lock_;
+};
+
+template <class T>
+LogRecord& operator<<(LogRecord& r, const T& value)
+{
+    std::ostringstream s;
+    s << value;
+    return r.write(r.level(), s.str());
+}
+
+inline LogRecord& operator<<(LogRecord& r, const char* text)
+{
+    return r.write(r.level(), text ? std::string(text) : std::string());
+}
+
+inline LogRecord& operator<<(LogRecord& r, char* text)
+{
+    return r << static_cast<const char*>(text);
+}
+
+inline LogRecord& operator<<(LogRecord& r, std::ostream& (*manip)(std::ostream&))
+{
+    std::ostringstream s;
+    s << manip;
+    return r.write(r.level(), s.str());
+}
+
+inline LogRecord& operator<<(LogRecord& r, const std::vector<std::string>& list)
+{
+    for (const std::string& item : list)
+        r << " '" << item << "'";
+    return r;
+}
+
+template <class T>
+LogRecord& operator<<(LogRecord&& r, const T& value)
+{
+    return r << value;
+}
+
+inline LogRecord& operator<<(LogRecord&& r, std::ostream& (*manip)(std::ostream&))
+{
+    return r << manip;
+}
+
+#endif

@@ -1,0 +1,87 @@
+#include "system/forked_child.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+bool hasName(const char* entry, const char* name)
+{
+    const std::size_t length = std::strlen(name);
+    return std::strncmp(entry, name, length) == 0 && entry[length] == '=';
+}
+
+} // namespace
+
+ShellExec::ShellExec(const char* argv0, const std::string& command, Environment environment)
+{
+    strings_.push_back(argv0);
+    strings_.push_back("-c");
+    strings_.push_back(command);
+    const std::size_t argc = strings_.size();
+
+    for (char** entry = environ; entry && *entry; ++entry) {
+        if (environment == cLocale && (hasName(*entry, "LC_ALL") || hasName(*entry, "LANG")))
+            continue;
+        strings_.push_back(*entry);
+    }
+    if (environment == cLocale) {
+        strings_.push_back("LC_ALL=C");
+        strings_.push_back("LANG=C");
+    }
+
+    // The strings no longer move once every one is in place.
+    for (std::size_t i = 0; i < strings_.size(); ++i)
+        (i < argc ? argv_ : envp_).push_back(&strings_[i][0]);
+    argv_.push_back(nullptr);
+    envp_.push_back(nullptr);
+}
+
+void ShellExec::exec() const
+{
+    ::execve("/bin/sh", argv_.data(), envp_.data());
+}
+
+void childWrite(int fd, const char* text)
+{
+    std::size_t length = std::strlen(text);
+    while (length > 0) {
+        ssize_t written = ::write(fd, text, length);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return;
+        text += written;
+        length -= static_cast<std::size_t>(written);
+    }
+}
+
+void childWrite(int fd, const std::string& prepared)
+{
+    childWrite(fd, prepared.c_str());
+}
+
+const char* childErrorText(int errnum)
+{
+    // Unlike strerror, this reads a constant table: safe after fork.
+    const char* text = strerrordesc_np(errnum);
+    return text ? text : "Unknown error";
+}
+
+bool childRedirect(int from, int to)
+{
+    if (from == to) {
+        // dup2 onto itself would keep the close-on-exec flag.
+        int flags = ::fcntl(to, F_GETFD);
+        return flags >= 0 && ::fcntl(to, F_SETFD, flags & ~FD_CLOEXEC) == 0;
+    }
+    int result;
+    do {
+        result = ::dup2(from, to);
+    } while (result < 0 && errno == EINTR);
+    return result >= 0;
+}

@@ -1,0 +1,43 @@
+#ifndef BRIM_SYSTEM_FORKED_CHILD_H
+#define BRIM_SYSTEM_FORKED_CHILD_H
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+// What a forked child of this multi-threaded program may do between fork and
+// exec: only async-signal-safe calls, no allocation, no lock, no exception. So
+// everything the child needs is built in the parent before the fork.
+
+// "/bin/sh" "-c" command with its argument list and environment made in advance.
+class ShellExec {
+public:
+    enum Environment {
+        inheritEnvironment, // the program's environment unchanged
+        cLocale             // the program's environment with LC_ALL=C and LANG=C
+    };
+
+    ShellExec(const char* argv0, const std::string& command, Environment environment);
+
+    // In the child only: returns only when execve fails, with errno set.
+    void exec() const;
+
+private:
+    ShellExec(const ShellExec&) = delete;
+    ShellExec& operator=(const ShellExec&) = delete;
+
+    std::vector<std::string> strings_;
+    std::vector<char*> argv_;
+    std::vector<char*> envp_;
+};
+
+// In the child only: writes the text to `fd`, ignoring failures.
+void childWrite(int fd, const char* text);
+void childWrite(int fd, const std::string& prepared);
+// In the child only: the system's text for an error number, without allocating.
+const char* childErrorText(int errnum);
+// In the child only: makes `from` the descriptor `to` (inherited across exec);
+// false with errno set on failure.
+bool childRedirect(int from, int to);
+
+#endif

@@ -1,0 +1,215 @@
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <functional>
+#include <fstream>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "support/failure.h"
+#include "common/lock.h"
+#include "common/messages.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+class LockTest : public ::testing::Test {
+protected:
+    void SetUp() override { Lock::fileName = dir.file("installer.lock"); }
+    void TearDown() override
+    {
+        Lock::closeFile();
+        Lock::fileName = "/tmp/hqt-installer.lock";
+    }
+
+    test::TempDir dir;
+};
+
+// Another process that holds one semaphore until told to let go.
+class Holder {
+public:
+    explicit Holder(unsigned semaphore)
+    {
+        int ready[2], release[2];
+        if (pipe(ready) != 0 || pipe(release) != 0)
+            throw std::runtime_error("pipe");
+        pid = fork();
+        if (pid == 0) {
+            close(ready[0]);
+            close(release[1]);
+            {
+                Lock guard(semaphore, false);
+                char c = 'x';
+                if (write(ready[1], &c, 1) != 1)
+                    _exit(2);
+                (void)read(release[0], &c, 1);
+            }
+            _exit(0);
+        }
+        close(ready[1]);
+        close(release[0]);
+        releaseFd = release[1];
+        char c;
+        if (read(ready[0], &c, 1) != 1)
+            throw std::runtime_error("holder did not start");
+        close(ready[0]);
+    }
+    ~Holder() { finish(); }
+
+    void finish()
+    {
+        if (releaseFd >= 0) {
+            close(releaseFd);
+            releaseFd = -1;
+            int status;
+            waitpid(pid, &status, 0);
+        }
+    }
+
+    pid_t pid;
+
+private:
+    int releaseFd = -1;
+};
+
+bool procLocksShow(pid_t pid)
+{
+    std::ifstream locks("/proc/locks");
+    std::string line;
+    const std::string wanted = " " + std::to_string(pid) + " ";
+    while (std::getline(locks, line))
+        if (line.find("POSIX") != std::string::npos && line.find("WRITE") != std::string::npos &&
+            line.find(wanted) != std::string::npos)
+            return true;
+    return false;
+}
+
+TEST_F(LockTest, AnotherProcessSeesTheHolder)
+{
+    Holder holder(Lock::run);
+    EXPECT_EQ(Lock::test(Lock::run), holder.pid);
+    EXPECT_EQ(Lock::test(Lock::statusServer), 0);
+    EXPECT_TRUE(procLocksShow(holder.pid));
+    holder.finish();
+    EXPECT_EQ(Lock::test(Lock::run), 0);
+}
+
+TEST_F(LockTest, OwnHolderTestsFree)
+{
+    Lock guard(Lock::run, false);
+    EXPECT_EQ(Lock::test(Lock::run), 0);
+}
+
+TEST_F(LockTest, GuardWithoutWaitFailsWhileHeldElsewhere)
+{
+    Holder holder(Lock::statusServer);
+    error e;
+    EXPECT_EQ(test::failureOf([] { Lock guard(Lock::statusServer, false); }, &e),
+              Messages::getMessage("err_lock_locked") + "\n");
+    EXPECT_EQ(e.getClass(), error::e_system);
+    EXPECT_EQ(e.getReportCode(), error::r_again);
+    EXPECT_EQ(e.getSupport(), error::su_none);
+    holder.finish();
+    // The failed guard was not counted: this one is the only one and closes the file.
+    { Lock guard(Lock::statusServer, false); }
+}
+
+TEST_F(LockTest, WaitingGuardReturnsWhenTheHolderEndsAndSurvivesSignals)
+{
+    struct sigaction sa = {}, old = {};
+    sa.sa_handler = [](int) {};
+    sigaction(SIGUSR1, &sa, &old); // no SA_RESTART: the wait sees EINTR
+
+    Holder holder(Lock::progressRecord);
+    pid_t self = getpid();
+    pid_t poker = fork();
+    if (poker == 0) {
+        usleep(200000);
+        kill(self, SIGUSR1);
+        usleep(200000);
+        kill(holder.pid, SIGKILL);
+        _exit(0);
+    }
+    {
+        Lock guard(Lock::progressRecord, true);
+        EXPECT_EQ(Lock::test(Lock::progressRecord), 0);
+    }
+    int status;
+    waitpid(poker, &status, 0);
+    sigaction(SIGUSR1, &old, nullptr);
+}
+
+TEST_F(LockTest, BadSemaphoreNumberIsAnInternalError)
+{
+    error e;
+    const std::string expected = Messages::getMessage("err_bad_semnum") + "\n";
+    EXPECT_EQ(test::failureOf([] { Lock::test(3); }, &e), expected);
+    EXPECT_EQ(e.getClass(), error::e_internal);
+    EXPECT_EQ(test::failureOf([] { Lock guard(3, true); }), expected);
+}
+
+TEST_F(LockTest, FileIsCreatedPrivateEmptyAndKept)
+{
+    { Lock guard(Lock::run, false); }
+    struct stat st;
+    ASSERT_EQ(stat(Lock::fileName.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(st.st_size, 0);
+}
+
+TEST_F(LockTest, ProcessLocksAreSharedByItsGuards)
+{
+    Lock first(Lock::progressRecord, false);
+    {
+        Lock second(Lock::progressRecord, false);
+    }
+    // Destroying either guard frees the byte for other processes.
+    pid_t child = fork();
+    if (child == 0) {
+        try {
+            Lock other(Lock::progressRecord, false);
+        } catch (...) {
+            _exit(1);
+        }
+        _exit(0);
+    }
+    int status;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+TEST_F(LockTest, PlantedSymlinkIsRefusedAndItsTargetUntouched)
+{
+    const std::string target = dir.write("target", "precious");
+    ASSERT_EQ(symlink(target.c_str(), Lock::fileName.c_str()), 0);
+    error e;
+    std::string text = test::failureOf([] { Lock::test(Lock::run); }, &e);
+    EXPECT_NE(text.find(Lock::fileName), std::string::npos) << text;
+    EXPECT_EQ(e.getClass(), error::e_system);
+    EXPECT_EQ(dir.read("target"), "precious");
+}
+
+TEST_F(LockTest, MissingDirectoryFailsWithTheSystemText)
+{
+    Lock::fileName = dir.file("missing/installer.lock");
+    error e;
+    std::string text = test::failureOf([] { Lock guard(Lock::run, true); }, &e);
+    EXPECT_EQ(text, formatMessage("err_lock_file", Lock::fileName, "No such file or directory") + "\n");
+    EXPECT_EQ(e.getSupport(), error::su_maybe);
+}
+
+TEST_F(LockTest, LockFileIsNotInheritedByPrograms)
+{
+    Lock guard(Lock::run, false);
+    FILE* f = popen("ls -l /proc/self/fd/", "r");
+    std::string listing;
+    char buf[4096];
+    while (fgets(buf, sizeof buf, f))
+        listing += buf;
+    pclose(f);
+    EXPECT_EQ(listing.find(Lock::fileName), std::string::npos) << listing;
+    EXPECT_NE(listing.find("/proc/"), std::string::npos) << listing;
+}
+
+} // namespace
