@@ -123,9 +123,11 @@ LogRecord& LogRecord::writeRaw(const char* data, std::size_t length)
     }
     if (level_ == 0)
         Log::mailBuffer << filtered;
-    if (Log::stream)
+    if (Log::stream) {
+        // Flushed as well: a chunk left in the buffer would be lost at exit.
         *Log::stream << filtered;
-    else
+        Log::stream->flush();
+    } else
         Log::pendingBuffer << filtered;
     if (Log::capture && level_ <= Log::captureLevel)
         *Log::capture << filtered;

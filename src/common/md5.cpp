@@ -69,10 +69,10 @@ char* md5DigestText(Md5Context& context, char* buffer)
     return text;
 }
 
-char* md5File(const char* path, char* buffer)
+char* md5File(const std::string& path, char* buffer)
 {
     Md5Context context;
-    std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path, "rbe"), std::fclose);
+    std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rbe"), std::fclose);
     if (!file)
         return nullptr;
     unsigned char block[8192];
@@ -89,5 +89,5 @@ char* md5File(const char* path, char* buffer)
 std::string md5File(const std::string& path)
 {
     char text[33];
-    return md5File(path.c_str(), text) ? std::string(text) : std::string();
+    return md5File(path, text) ? std::string(text) : std::string();
 }

@@ -29,10 +29,12 @@ private:
 // frees when `buffer` is null. Null when that allocation fails.
 char* md5DigestText(Md5Context& context, char* buffer = nullptr);
 
-// The digest text of the file's bytes in `buffer`, or in a new malloc'ed buffer
-// the caller frees. Null (errno set) when the file cannot be opened. A read error
-// ends the input as the end of the file would.
-char* md5File(const char* path, char* buffer = nullptr);
+// The digest text of the file's bytes in `buffer`, or, when `buffer` is null, in
+// a new malloc'ed buffer the caller frees. Null (errno set) when the file cannot
+// be opened. A read error ends the input as the end of the file would.
+// The buffer argument has no default so that md5File("name") always means the
+// string form below and never leaks a heap buffer into a std::string.
+char* md5File(const std::string& path, char* buffer);
 // The same without a heap buffer; empty when the file cannot be opened.
 std::string md5File(const std::string& path);
 

@@ -1,6 +1,7 @@
 #ifndef BRIM_COMMON_TINYBIND_H
 #define BRIM_COMMON_TINYBIND_H
 
+#include <cstdio>
 #include <string>
 
 #include <tinyxml.h>
@@ -44,7 +45,15 @@ public:
             throw err(-1, "File " + fileName + " not exists");
         if (fileops::is_directory(fileName))
             throw err(-1, fileName + " is directory, xml file expected.");
-        if (!LoadFile())
+        // Opened here rather than by TinyXML, so that the descriptor is close-on-exec.
+        FILE* file = fopen(fileName.c_str(), "rbe");
+        if (!file) {
+            SetError(TIXML_ERROR_OPENING_FILE, nullptr, nullptr, TIXML_ENCODING_UNKNOWN);
+            throwParseError();
+        }
+        bool loaded = LoadFile(file);
+        fclose(file);
+        if (!loaded)
             throwParseError();
     }
 

@@ -228,7 +228,9 @@ int ChildProcess::wait(bool echo)
     inputPosition_ = 0;
 
     for (;;) {
-        if (inputPipe_.write == -1 && outputPipe_.read == -1 && errorPipe_.read == -1) {
+        // A cancellable child is watched on: it may have closed its output and
+        // still need the SIGTERM of a stop request.
+        if (!cancellable_ && inputPipe_.write == -1 && outputPipe_.read == -1 && errorPipe_.read == -1) {
             int status = 0;
             if (waitRetrying(pid_, &status, 0) < 0)
                 return waitFailed(errno);

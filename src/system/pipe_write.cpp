@@ -21,8 +21,11 @@ ssize_t writeToPipe(int fd, const void* data, std::size_t length)
     } while (written < 0 && errno == EINTR);
     const int savedErrno = errno;
 
-    // A SIGPIPE that was blocked before may be somebody else's: leave it pending.
-    if (written < 0 && savedErrno == EPIPE && !sigismember(&previous, SIGPIPE)) {
+    // The reader may go while a long write is under way: the write then returns
+    // the part written, yet raises SIGPIPE all the same. A SIGPIPE that was
+    // blocked before may be somebody else's: leave it pending then.
+    sigset_t pending;
+    if (!sigismember(&previous, SIGPIPE) && sigpending(&pending) == 0 && sigismember(&pending, SIGPIPE)) {
         const struct timespec noWait = {0, 0};
         while (sigtimedwait(&pipeSignal, nullptr, &noWait) < 0 && errno == EINTR) {
         }
@@ -49,9 +52,10 @@ namespace {
 
 ssize_t streamWrite(void* cookie, const char* data, std::size_t length)
 {
-    // stdio takes a short count as an error: write all or fail.
+    // stdio takes a short count as an error: write all or fail. A failure is 0,
+    // never negative, which stdio would count as bytes written.
     if (!writeAllToPipe(static_cast<int>(reinterpret_cast<std::intptr_t>(cookie)), data, length))
-        return -1;
+        return 0;
     return static_cast<ssize_t>(length);
 }
 

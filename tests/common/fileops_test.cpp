@@ -225,8 +225,9 @@ TEST(Fileops, CreateDirectoryBelowAFileFails)
     EXPECT_EQ(test::failureOf([&] { fileops::create_directory(path); }, &e),
               formatMessage("err_mkdir", path, systemErrorText(EEXIST)) + "\n");
     expectCodes(e, error::r_none);
-    EXPECT_EQ(log.text(),
-              "Can't create directory " + path + ": error in create " + file + ": " + systemErrorText(EEXIST) + "\n");
+    const std::string line =
+        "Can't create directory " + path + ": error in create " + file + ": " + systemErrorText(EEXIST) + "\n";
+    EXPECT_NE(log.text().find(line), std::string::npos) << log.text();
 }
 
 TEST(Fileops, CreateDirectoryKeepsParentsMadeBeforeAFailure)

@@ -106,7 +106,6 @@ TEST_F(LogTest, RawOutputIsFilteredOutsideTheConsole)
     console.restore();
 
     EXPECT_EQ(console.text(), std::string(bytes, sizeof bytes));
-    Log::stream->flush(); // raw output is not flushed piece by piece
     EXPECT_EQ(dir.read("log"), "ab\n");
     EXPECT_EQ(Log::mailBuffer.str(), "ab\n");
 }

@@ -93,7 +93,8 @@ TEST(PipeWrite, StreamWritesEverythingAndSurvivesAGoneReader)
     pipe.closeOut();
     const std::string data(100000, 'x');
     fwrite(data.data(), 1, data.size(), stream);
-    EXPECT_NE(0, fflush(stream));
+    fflush(stream);
+    EXPECT_TRUE(ferror(stream));
     fclose(stream);
 }
 

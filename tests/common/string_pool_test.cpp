@@ -1,0 +1,66 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "common/string_pool.h"
+
+namespace {
+
+TEST(StringPool, EqualTextsShareOneCopy)
+{
+    std::string first = "pool-test-name";
+    std::string second = first;
+    const char* pooled = StringPool::intern(first.c_str());
+    EXPECT_NE(pooled, first.c_str());
+    EXPECT_STREQ(pooled, "pool-test-name");
+    EXPECT_EQ(StringPool::intern(second.c_str()), pooled);
+    first[0] = 'X';
+    EXPECT_STREQ(pooled, "pool-test-name") << "the pool keeps its own copy";
+
+    EXPECT_NE(StringPool::intern("pool-test-other"), pooled);
+    EXPECT_NE(StringPool::intern("pool-test-nam"), pooled);
+    const char* empty = StringPool::intern("");
+    EXPECT_STREQ(empty, "");
+    EXPECT_EQ(StringPool::intern(std::string().c_str()), empty);
+    EXPECT_NE(empty, pooled);
+}
+
+TEST(StringPool, TextsAreFourByteAligned)
+{
+    for (const char* text : {"pool-align-a", "pool-align-bb", "pool-align-ccc", "pool-align-dddd", "x"})
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(StringPool::intern(text)) % 4, 0u) << text;
+}
+
+TEST(StringPool, EarlierTextsSurviveNewBlocks)
+{
+    // Three blocks' worth of distinct texts, some with bytes above 0x7f.
+    std::vector<std::string> texts;
+    std::vector<const char*> pooled;
+    for (int i = 0; i < 12000; ++i) {
+        texts.push_back("pool-block-" + std::to_string(i) + (i % 3 ? "" : "-\xe9\xff"));
+        pooled.push_back(StringPool::intern(texts.back().c_str()));
+    }
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        ASSERT_STREQ(pooled[i], texts[i].c_str());
+        ASSERT_EQ(StringPool::intern(texts[i].c_str()), pooled[i]);
+    }
+}
+
+TEST(StringPool, TextLongerThanABlock)
+{
+    const std::string before = "pool-long-before";
+    const char* small = StringPool::intern(before.c_str());
+    const std::string huge(100000, 'h');
+    const char* pooled = StringPool::intern(huge.c_str());
+    EXPECT_EQ(std::strlen(pooled), huge.size());
+    EXPECT_EQ(StringPool::intern(huge.c_str()), pooled);
+    const std::string exact(StringPool::blockSize - 1, 'e');
+    EXPECT_EQ(std::string(StringPool::intern(exact.c_str())), exact);
+    EXPECT_STREQ(StringPool::intern("pool-long-after"), "pool-long-after");
+    EXPECT_STREQ(small, "pool-long-before");
+}
+
+} // namespace

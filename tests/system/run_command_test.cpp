@@ -1,0 +1,241 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "common/error.h"
+#include "common/messages.h"
+#include "progress/cancellation.h"
+#include "support/failure.h"
+#include "support/log_capture.h"
+#include "support/stderr_capture.h"
+#include "support/temp_dir.h"
+#include "system/run_command.h"
+#include "child_descriptors.h"
+
+namespace {
+
+double secondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+std::size_t count(const std::string& text, const std::string& piece)
+{
+    std::size_t found = 0;
+    for (std::size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1))
+        ++found;
+    return found;
+}
+
+// Waits up to 10 s for a file to hold `expected`.
+bool fileBecomes(const std::string& path, const std::string& expected)
+{
+    for (int i = 0; i < 200; ++i) {
+        if (test::TempDir::readFile(path) == expected)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
+
+struct StatusCase {
+    const char* command;
+    bool checkStatus;
+    int code;           // returned when no error is expected
+    std::string error;  // the error's text; empty when none
+    int errorClass;
+    int support;
+};
+
+std::vector<StatusCase> statusCases()
+{
+    const std::string missing = "brim-no-such-command-x";
+    return {
+        {"exit 0", true, 0, "", 0, 0},
+        {"exit 3", false, 3, "", 0, 0},
+        {"exit 3", true, 0, "Command (exit) exited with non-zero status (3).\n", 0, 0},
+        {"brim-no-such-command-x", false, 127, "", 0, 0},
+        {"brim-no-such-command-x", true, 0, formatMessage("err_exec_cmd_not_found", missing) + "\n",
+         error::e_system, error::su_need},
+        {"LANG=C brim-no-such-command-x", true, 0, formatMessage("err_exec_cmd_not_found", missing) + "\n",
+         error::e_system, error::su_need},
+        {"exit 255", false, 0, Messages::getMessage("err_exec_execfail") + "\n", error::e_system, error::su_need},
+        {"kill -9 $$", false, 0, Messages::getMessage("err_exec_signal") + "\n", error::e_system, error::su_maybe},
+    };
+}
+
+TEST(RunCommand, ExitStatusIsClassified)
+{
+    for (const StatusCase& c : statusCases()) {
+        SCOPED_TRACE(std::string(c.command) + (c.checkStatus ? " (checked)" : ""));
+        int code = -1;
+        error e;
+        const std::string failure =
+            test::failureOf([&] { code = runCommand(c.command, false, c.checkStatus, nullptr); }, &e);
+        if (c.error.empty()) {
+            EXPECT_EQ("no failure", failure);
+            EXPECT_EQ(c.code, code);
+        } else {
+            EXPECT_EQ(c.error, failure);
+            EXPECT_EQ(c.errorClass, e.getClass());
+            EXPECT_EQ(c.support, e.getSupport());
+        }
+    }
+}
+
+TEST(RunCommand, SignalIsLoggedWithItsNumber)
+{
+    test::LogCapture log(1);
+    error e;
+    test::failureOf([] { runCommand("kill -9 $$", false, false, nullptr); }, &e);
+    EXPECT_EQ(error::r_again, e.getReportCode());
+    EXPECT_NE(std::string::npos, log.text().find(Messages::getMessage("err_exec_signal") + " (9)\n"));
+}
+
+TEST(RunCommand, CollectsOutputAndErrorForTheCaller)
+{
+    std::ostringstream out;
+    EXPECT_EQ(0, runCommand("true", false, true, &out));
+    EXPECT_EQ("", out.str());
+
+    std::ostringstream missing;
+    test::failureOf([&] { runCommand("brim-no-such-command-x", false, true, &missing); });
+    EXPECT_NE(std::string::npos, missing.str().find("not found"));
+
+    std::ostringstream both;
+    EXPECT_EQ(0, runCommand("echo one; echo two >&2", false, false, &both));
+    EXPECT_EQ("one\ntwo\n", both.str());
+}
+
+TEST(RunCommand, LogOutputEchoesAndLogsOnce)
+{
+    test::LogCapture log(2);
+    test::StderrCapture stderrFile;
+    EXPECT_EQ(0, runCommand("echo brim-marker", true, false, nullptr));
+    stderrFile.restore();
+    EXPECT_EQ("brim-marker\n", stderrFile.text());
+    EXPECT_EQ(1u, count(log.text(), "brim-marker\n"));
+}
+
+TEST(RunCommand, LargeOutputArrivesWhole)
+{
+    std::ostringstream out;
+    EXPECT_EQ(0, runCommand("head -c 1048576 /dev/zero | tr '\\0' x", false, true, &out));
+    EXPECT_EQ(std::string(1048576, 'x'), out.str());
+}
+
+TEST(RunCommand, LastLineBeforeExitIsNeverLost)
+{
+    for (int i = 0; i < 40; ++i) {
+        std::ostringstream out;
+        EXPECT_EQ(0, runCommand("echo last; echo error-last >&2", false, true, &out));
+        ASSERT_EQ("last\nerror-last\n", out.str()) << "run " << i;
+    }
+}
+
+TEST(RunCommand, BackgroundProcessHoldingThePipesDoesNotHang)
+{
+    const auto start = std::chrono::steady_clock::now();
+    std::ostringstream out;
+    EXPECT_EQ(0, runCommand("sleep 30 & echo $!", false, true, &out));
+    EXPECT_LT(secondsSince(start), 5.0);
+    const int background = std::atoi(out.str().c_str());
+    ASSERT_GT(background, 0);
+    kill(background, SIGKILL);
+}
+
+TEST(RunCommand, ChildSeesOnlyTheStandardDescriptors)
+{
+    test::hideInheritedDescriptors();
+    std::ostringstream out;
+    EXPECT_EQ(0, runCommand(test::listChildDescriptors, false, true, &out));
+    EXPECT_EQ(test::onlyStandardDescriptors, out.str());
+}
+
+class RunCommandCancel : public ::testing::Test {
+protected:
+    void SetUp() override { cancellation::reset(); }
+    void TearDown() override { cancellation::reset(); }
+};
+
+TEST_F(RunCommandCancel, StopRequestEndsTheCommandOnce)
+{
+    // The second command has closed its output: only the wait notices its end.
+    for (const char* command : {"sleep 10", "exec >/dev/null 2>&1; sleep 10"}) {
+        SCOPED_TRACE(command);
+        cancellation::reset();
+        test::LogCapture log(3);
+        std::thread stopper([] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            cancellation::requestStop(0);
+        });
+        const auto start = std::chrono::steady_clock::now();
+        const std::string failure = test::failureOf([&] { runCommand(command, false, true, nullptr); });
+        const double took = secondsSince(start);
+        stopper.join();
+
+        EXPECT_EQ(Messages::getMessage("user_canceled") + "\n", failure);
+        EXPECT_LT(took, 5.0);
+        EXPECT_EQ(1u, count(log.text(), "DEBUG: send SIGTERM to child process because Brimcore Installer was "
+                                        "canceled by user.\n"));
+        EXPECT_TRUE(cancellation::isStopped());
+    }
+}
+
+TEST(RunCommandNoInput, FeedsTheInputToADetachedCommand)
+{
+    test::TempDir dir;
+    const std::string target = dir.file("received");
+    const std::string text = "report line 1\nreport line 2\n";
+    const auto start = std::chrono::steady_clock::now();
+    runCommandNoInput("sleep 3; cat > " + target, &text);
+    // Nobody waits for the command.
+    EXPECT_LT(secondsSince(start), 2.5);
+    EXPECT_TRUE(fileBecomes(target, text));
+}
+
+TEST(RunCommandNoInput, OutputIsDiscardedAndTheEnvironmentKept)
+{
+    test::TempDir dir;
+    const std::string target = dir.file("env");
+    const char* saved = getenv("LANG");
+    const std::string savedLang = saved ? saved : "";
+    setenv("LANG", "de_DE.UTF-8", 1);
+    test::StderrCapture stderrFile;
+    runCommandNoInput("echo visible; echo visible >&2; echo \"${LANG-unset}\" > " + target + ".tmp; mv " + target +
+                          ".tmp " + target,
+                      nullptr);
+    if (saved)
+        setenv("LANG", savedLang.c_str(), 1);
+    else
+        unsetenv("LANG");
+    EXPECT_TRUE(fileBecomes(target, "de_DE.UTF-8\n"));
+    stderrFile.restore();
+    EXPECT_EQ("", stderrFile.text());
+}
+
+TEST(RunCommandNoInput, DetachedCommandSeesOnlyTheStandardDescriptors)
+{
+    test::hideInheritedDescriptors();
+    test::TempDir dir;
+    const std::string target = dir.file("fds");
+    const std::string input = "x";
+    runCommandNoInput(std::string(test::listChildDescriptors) + " > " + target + ".tmp; mv " + target + ".tmp " +
+                          target,
+                      &input);
+    EXPECT_TRUE(fileBecomes(target, test::onlyStandardDescriptors));
+}
+
+TEST(RunCommandNoInput, CommandThatReadsNothingDoesNotKillTheFeeder)
+{
+    const std::string big(1024 * 1024, 'x');
+    runCommandNoInput("true", &big);
+    SUCCEED();
+}
+
+} // namespace
