@@ -94,28 +94,13 @@ ChildProcess::Handle ChildProcess::start(const std::string& command, std::istrea
     const int childOut = child->outputPipe_.write;
     const int childErr = child->errorPipe_.write;
 
-    const pid_t pid = ::fork();
-    if (pid < 0) {
-        const int why = errno;
-        LogRecord(1) << Messages::getMessage("err_exec_forkfail") << " (" << systemErrorText(why) << ")."
-                     << std::endl;
-        throw error(error::e_system, error::r_none, 0, error::su_maybe) << Messages::getMessage("err_exec_forkfail");
-    }
+    const pid_t pid = forkOrThrow();
     if (pid == 0) {
         // Every other descriptor is close-on-exec and goes with the exec.
-        if (!childRedirect(childIn, 0) || !childRedirect(childOut, 1) || !childRedirect(childErr, 2)) {
-            const int why = errno;
-            childWrite(2, "dup2: ");
-            childWrite(2, childErrorText(why));
-            childWrite(2, "\n");
-            ::_exit(255);
-        }
+        if (!childRedirect(childIn, 0) || !childRedirect(childOut, 1) || !childRedirect(childErr, 2))
+            childFail("dup2: ", errno, "\n", 255);
         shell.exec();
-        const int why = errno;
-        childWrite(2, "execl: ");
-        childWrite(2, childErrorText(why));
-        childWrite(2, "\n");
-        ::_exit(255);
+        childFail("execl: ", errno, "\n", 255);
     }
 
     child->pid_ = pid;

@@ -5,6 +5,11 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "common/error.h"
+#include "common/log.h"
+#include "common/messages.h"
+#include "common/private_file.h"
+
 extern char** environ;
 
 namespace {
@@ -60,11 +65,6 @@ void childWrite(int fd, const char* text)
     }
 }
 
-void childWrite(int fd, const std::string& prepared)
-{
-    childWrite(fd, prepared.c_str());
-}
-
 const char* childErrorText(int errnum)
 {
     // Unlike strerror, this reads a constant table: safe after fork.
@@ -84,4 +84,24 @@ bool childRedirect(int from, int to)
         result = ::dup2(from, to);
     } while (result < 0 && errno == EINTR);
     return result >= 0;
+}
+
+int forkOrThrow()
+{
+    const pid_t pid = ::fork();
+    if (pid < 0) {
+        const int why = errno;
+        LogRecord(1) << Messages::getMessage("err_exec_forkfail") << " (" << systemErrorText(why) << ")."
+                     << std::endl;
+        throw error(error::e_system, error::r_none, 0, error::su_maybe) << Messages::getMessage("err_exec_forkfail");
+    }
+    return pid;
+}
+
+void childFail(const char* prefix, int errnum, const char* suffix, int status)
+{
+    childWrite(2, prefix);
+    childWrite(2, childErrorText(errnum));
+    childWrite(2, suffix);
+    ::_exit(status);
 }

@@ -31,9 +31,15 @@ private:
     std::vector<char*> envp_;
 };
 
+// Forks; a failed fork is logged and thrown as err_exec_forkfail.
+int forkOrThrow();
+
+// In the child only: writes `prefix`, the text of `errnum` and `suffix` to the
+// standard error and leaves with `status`.
+[[noreturn]] void childFail(const char* prefix, int errnum, const char* suffix, int status);
+
 // In the child only: writes the text to `fd`, ignoring failures.
 void childWrite(int fd, const char* text);
-void childWrite(int fd, const std::string& prepared);
 // In the child only: the system's text for an error number, without allocating.
 const char* childErrorText(int errnum);
 // In the child only: makes `from` the descriptor `to` (inherited across exec);

@@ -91,13 +91,7 @@ void runCommandNoInput(const std::string& command, const std::string* input)
     const std::string execFailure = Messages::getMessage("err_exec_systemfail") + " (";
     const int childIn = inputPipe ? inputPipe->out() : -1;
 
-    const pid_t pid = ::fork();
-    if (pid < 0) {
-        const int why = errno;
-        LogRecord(1) << Messages::getMessage("err_exec_forkfail") << " (" << systemErrorText(why) << ")."
-                     << std::endl;
-        throw error(error::e_system, error::r_none, 0, error::su_maybe) << Messages::getMessage("err_exec_forkfail");
-    }
+    const pid_t pid = forkOrThrow();
     if (pid == 0) {
         // Read and write: a command whose output descriptor refuses writes may fail.
         const int devNull = ::open("/dev/null", O_RDWR | O_CLOEXEC);
@@ -113,11 +107,7 @@ void runCommandNoInput(const std::string& command, const std::string* input)
         if (::fork() != 0)
             ::_exit(0);
         shell.exec();
-        const int why = errno;
-        childWrite(2, execFailure);
-        childWrite(2, childErrorText(why));
-        childWrite(2, ").\n");
-        ::_exit(127);
+        childFail(execFailure.c_str(), errno, ").\n", 127);
     }
 
     if (inputPipe) {

@@ -52,19 +52,10 @@ SystemCmd::SystemCmd(const std::string& command_, open_mode_t mode, bool check_s
         throw error(error::e_system, error::r_again, error::s_stable, error::su_none)
             << Messages::getMessage("err_exec_forkfail");
     if (forked == 0) {
-        if (!childRedirect(childErr, 2) || !childRedirect(childStream, reading ? 1 : 0)) {
-            const int why = errno;
-            childWrite(2, redirectFailure);
-            childWrite(2, childErrorText(why));
-            childWrite(2, "\n");
-            ::_exit(127);
-        }
+        if (!childRedirect(childErr, 2) || !childRedirect(childStream, reading ? 1 : 0))
+            childFail(redirectFailure.c_str(), errno, "\n", 127);
         shell.exec();
-        const int why = errno;
-        childWrite(2, execFailure);
-        childWrite(2, childErrorText(why));
-        childWrite(2, ").\n");
-        ::_exit(127);
+        childFail(execFailure.c_str(), errno, ").\n", 127);
     }
     pid = forked;
 
