@@ -1,0 +1,1 @@
+#include "webfront/ssl_cert.h"
