@@ -1,19 +1,29 @@
-#include <iostream>
-#include <string>
+#include "common/error.h"
+#include "common/options.h"
+#include "main/background_run.h"
+#include "main/failure_handlers.h"
+#include "main/options_builder.h"
+#include "main/options_zone.h"
+#include "main/run_zone.h"
+#include "main/start_banner.h"
 
-#include "common/build_info.h"
-#include "common/messages.h"
-
-// The program entry. The full start-up (options, lock, log, working modes) is
-// built on top of this; for now it answers the version and help requests.
 int main(int argc, char** argv)
 {
-    std::string arg = argc > 1 ? argv[1] : "";
-    if (arg == "-v" || arg == "--version") {
-        std::cout << Messages::getMessage("Quillmate") << " " << build::version << " (built on " << build::date
-                  << ", rev. " << build::revision << ")" << std::endl;
-        return 0;
+    startProgram(argc, argv);
+    Options::setBuilder(buildOptions);
+
+    try {
+        runOptionsZone();
+    } catch (const error& e) {
+        handleOptionsFailure(e);
     }
-    std::cout << Messages::getMessage("usage10");
-    return 0;
+
+    try {
+        testInstallerLock();
+    } catch (const error& e) {
+        handleLockTestFailure(e);
+    }
+
+    detachIfBackgroundRun();
+    runRunZone();
 }

@@ -1,13 +1,39 @@
 #ifndef BRIM_REPORTERS_REPORTER_H
 #define BRIM_REPORTERS_REPORTER_H
 
+#include <ostream>
 #include <string>
 
-// Base of every final report and listing, printed as text or as an XML answer.
+#include <tinyxml.h>
+
+// Base of every final report and listing: an outcome printed as text or, when
+// `xml_output` is on, as one XML answer. Listings add their data element and hand
+// it to printXml, so every answer has the same envelope.
 class Reporter {
 public:
+    enum { STATUS_OK = 0, STATUS_ERROR = 1, STATUS_BUSY = 2 };
+
     // Set by --enable-xml-output: every report is an XML answer.
     static bool xml_output;
+
+    Reporter(int status, const char* message);
+    Reporter(int status, const std::string& message, const std::string& error_class = std::string());
+    virtual ~Reporter();
+
+    // Prints the report on `out` and returns it.
+    virtual std::ostream& put(std::ostream& out) const;
+    // The name the program frame prints final reports by.
+    std::ostream& report(std::ostream& out) const { return put(out); }
+
+    // Writes the XML answer of this outcome on one line, with a copy of `data`
+    // (may be null) as the root's only child; the caller keeps `data`.
+    std::ostream& printXml(std::ostream& out, const TiXmlElement* data) const;
+
+    int status;
+    // Also carries the text of ok and busy outcomes; empty when there is nothing to say.
+    std::string error_message;
+    // One of error::getClassName's names; written only together with a message.
+    std::string error_class;
 };
 
 // Put before the status word of XML answers: "install_", "query_" or empty.

@@ -1,0 +1,44 @@
+#include "main/pending_subsystems.h"
+
+#include "common/error.h"
+#include "common/log.h"
+
+namespace {
+
+[[noreturn]] void missing(const char* what, int line)
+{
+    error e = internalError(__FILE__, line);
+    e.nextPart(error::e_internal, error::r_none, error::s_stable, error::su_need)
+        << "This build of the installer does not include " << what << ".";
+    throw e;
+}
+
+} // namespace
+
+void runBatchMode() { missing("the batch installation driver", __LINE__); }
+void runTextWizard() { missing("the console wizard", __LINE__); }
+void runWebInterface() { missing("the web interface", __LINE__); }
+void runMirroring() { missing("the mirroring run", __LINE__); }
+
+void reportAdditionalSourceTypes() { missing("the report of additional source types", __LINE__); }
+void reportAdditionalSources() { missing("the report of additional sources", __LINE__); }
+void printInstallerStatus(int, const std::string&) { missing("the installer status report", __LINE__); }
+void makeWebSecret() { missing("the web interface launcher", __LINE__); }
+
+void progressFinish() { missing("progress tracking", __LINE__); }
+
+// On an error path: must not hide the failure being reported.
+void progressFail(const std::string&)
+{
+    LogRecord(3) << "Progress tracking is not part of this build; the failure was not recorded there." << std::endl;
+}
+
+void setDownloadProxy(const std::string&, int) { missing("the downloader", __LINE__); }
+void setDownloadProxyAuth(const std::string&, const std::string&) { missing("the downloader", __LINE__); }
+
+void runNewerInstallerFromCache() {}
+
+void sendErrorReport(const std::string&)
+{
+    LogRecord(3) << "The error report sender is not part of this build; no report was sent." << std::endl;
+}

@@ -1,0 +1,36 @@
+#ifndef BRIM_MAIN_PENDING_SUBSYSTEMS_H
+#define BRIM_MAIN_PENDING_SUBSYSTEMS_H
+
+#include <string>
+
+// Services of subsystems that this build does not have yet. Each one that would
+// do work answers with an internal error naming what is missing; they go away as
+// the subsystems arrive.
+
+// Working-mode drivers.
+void runBatchMode();
+void runTextWizard();
+void runWebInterface();
+void runMirroring();
+
+// One-shot answers.
+void reportAdditionalSourceTypes();
+void reportAdditionalSources();
+void printInstallerStatus(int status, const std::string& message);
+void makeWebSecret();
+
+// Progress of a run.
+void progressFinish();
+void progressFail(const std::string& text);
+
+// Downloads: the proxy every later download uses.
+void setDownloadProxy(const std::string& host, int port);
+void setDownloadProxyAuth(const std::string& user, const std::string& password);
+
+// Self-upgrade: without a self-upgrade cache there is never a newer installer to run.
+void runNewerInstallerFromCache();
+
+// The error report sender; never throws.
+void sendErrorReport(const std::string& text);
+
+#endif

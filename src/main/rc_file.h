@@ -1,0 +1,25 @@
+#ifndef BRIM_MAIN_RC_FILE_H
+#define BRIM_MAIN_RC_FILE_H
+
+#include <string>
+
+class Options;
+
+// The rc file for the home directory `home`: ".quillmaterc" in $XDG_CONFIG_HOME
+// (relative to home unless absolute; set even to an empty text counts) or else in
+// home/.config, then in home itself; empty when there is none.
+std::string findRcFile(const std::string& home);
+std::string findRcFile();
+
+// Reads the rc file of `home` (of get_home_dir() without it) into the options.
+// Unknown keys are logged and skipped; the first bad line throws `error`.
+void readRcFile(Options& options, const std::string& home);
+void readRcFile(Options& options);
+
+// "yes"/"YES" and "no"/"NO"; anything else throws err_bool_val.
+bool parseYesNo(const std::string& key, const std::string& value);
+
+// ORVANE_INSTALLER_DEBUG, QM_WEB_UI_DEFAULT_PAGE_OVERRIDE, QUILLMATE_STATUS_COOKIE.
+void readEnvironment(Options& options);
+
+#endif

@@ -1,0 +1,117 @@
+#include "main/run_zone.h"
+
+#include <csignal>
+#include <memory>
+#include <ctime>
+
+#include "common/error.h"
+#include "common/lock.h"
+#include "common/log.h"
+#include "common/messages.h"
+#include "common/options.h"
+#include "common/tee_log.h"
+#include "main/background_run.h"
+#include "main/failure_handlers.h"
+#include "main/final_report.h"
+#include "main/pending_subsystems.h"
+#include "main/program_exit.h"
+#include "main/proxy_settings.h"
+#include "main/start_banner.h"
+#include "progress/cancellation.h"
+
+namespace {
+
+void onSignal(int signalNumber)
+{
+    cancellation::requestStop(signalNumber);
+}
+
+void installSignalHandlers()
+{
+    struct sigaction action = {};
+    action.sa_handler = onSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = 0; // no restart: blocked waits return and reach a check point
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGHUP, &action, nullptr);
+}
+
+// The batch driver's failures also go to the error report and the progress record.
+void runBatchGuarded()
+{
+    try {
+        runBatchMode();
+    } catch (error& e) {
+        if (!cancellation::isStopped() && !e.isMarked(error::mark_console)) {
+            TeeLog report(-1);
+            report << "ERROR: " << std::endl << e.getReport() << std::endl;
+            sendErrorReport(e.getText());
+        }
+        progressFail(e.getReport());
+        throw;
+    } catch (...) {
+        progressFail("An unknown internal error has occurred.");
+        throw;
+    }
+}
+
+void runWorkingMode(int mode)
+{
+    switch (mode) {
+    case Options::mode_text_wizard:
+        runTextWizard();
+        progressFinish();
+        break;
+    case Options::mode_batch:
+        runBatchGuarded();
+        progressFinish();
+        break;
+    case Options::mode_web_interface:
+        runWebInterface();
+        break;
+    case Options::mode_mirroring:
+        LogRecord(0) << Messages::getMessage("mirroring_mode_is_deprecated") << "\n";
+        runMirroring();
+        break;
+    default:
+        throw error(error::e_internal, error::s_stable, error::su_need) << Messages::getMessage("err_undef_wmode");
+    }
+}
+
+} // namespace
+
+std::string logFileName(bool separateLogs)
+{
+    if (!separateLogs)
+        return "/tmp/quillmate3.log";
+    char name[4096];
+    if (strftime(name, sizeof name, "/tmp/quillmate3_%F_%H%M.log", &startTime()) == 0)
+        return "/tmp/quillmate3.log";
+    return name;
+}
+
+void runRunZone()
+{
+    try {
+        const Options& options = Options::instance();
+        std::unique_ptr<Lock> installerLock;
+        try {
+            installerLock.reset(new Lock(Lock::run, false));
+        } catch (const error&) {
+            confirmBackgroundStart(Lock::test(Lock::run) != 0);
+            throw;
+        }
+        confirmBackgroundStart(false);
+
+        Log::open(logFileName(options.separateLogs), options.truncateLog);
+        applyProxySettings(options.proxyHost, options.proxyPort, options.proxyUser, options.proxyPassword);
+        installSignalHandlers();
+        runWorkingMode(options.mode);
+
+        // The lock stays held to the very end of the process.
+        printFinalReport(0, "");
+        exitWithSuccess();
+    } catch (...) {
+        handleRunFailure(std::current_exception());
+    }
+}

@@ -1,0 +1,15 @@
+#ifndef BRIM_MAIN_RUN_ZONE_H
+#define BRIM_MAIN_RUN_ZONE_H
+
+#include <string>
+
+// Takes the installer lock, opens the log file, applies the proxy, installs the
+// stop handler and runs the driver of the working mode; leaves the program with
+// the final report. Every failure ends in the run zone's handlers.
+[[noreturn]] void runRunZone();
+
+// The log file of this start: one shared file, or one per start named by the
+// local start time.
+std::string logFileName(bool separateLogs);
+
+#endif

@@ -1,0 +1,76 @@
+#include "main/saved_settings.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <limits>
+
+#include "common/error.h"
+#include "common/fileops.h"
+#include "common/home_dir.h"
+#include "common/log.h"
+#include "common/messages.h"
+#include "common/options.h"
+#include "common/setting_line.h"
+
+namespace {
+
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+} // namespace
+
+std::string savedSettingsPath(const std::string& home)
+{
+    return home + "/" + ".quillmate/options.ini";
+}
+
+void readComponentSettings(Options& options, const std::string& home)
+{
+    const std::string path = savedSettingsPath(home);
+    if (!fileops::exists(path))
+        return;
+    LogRecord(2) << "Read component settings from " << path << "\n";
+
+    std::ifstream in(path.c_str());
+    if (!in.is_open()) {
+        LogRecord(1) << "ERROR: " << formatMessage("err_fileread2", path, std::strerror(errno)) << "\n";
+        return;
+    }
+
+    std::string productId;
+    char c;
+    while (in.get(c)) {
+        if (isBlank(c))
+            continue;
+        if (c == '[') {
+            std::string header;
+            while (in.get(c) && c != ']')
+                header += c;
+            if (!in)
+                break; // no closing bracket before the end: nothing can follow it
+            in.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+            productId = header;
+            LogRecord(2) << "read options.ini: prod_id=" << productId << "\n";
+            continue;
+        }
+        in.unget();
+        std::string name;
+        std::string value;
+        readSettingLine(in, name, value);
+        LogRecord(2) << "read options.ini: '" << name << "' = '" << value << "'" << "\n";
+        if (productId.empty()) {
+            error e(error::e_internal, error::r_none, error::s_stable, error::su_maybe);
+            e << "broken component options.ini file: [prod_id] must precede any name=val lines";
+            throw e;
+        }
+        options.componentOptions[productId][name] = value;
+    }
+}
+
+void readComponentSettings(Options& options)
+{
+    readComponentSettings(options, get_home_dir());
+}

@@ -1,0 +1,17 @@
+#ifndef BRIM_MAIN_SAVED_SETTINGS_H
+#define BRIM_MAIN_SAVED_SETTINGS_H
+
+#include <string>
+
+class Options;
+
+// home + "/.quillmate/options.ini".
+std::string savedSettingsPath(const std::string& home);
+
+// Reads the component settings saved by an earlier run into componentOptions:
+// "[product id]" headers, each followed by NAME=value lines in the rc syntax. A
+// missing or unreadable file is no error; a setting before any header is.
+void readComponentSettings(Options& options, const std::string& home);
+void readComponentSettings(Options& options);
+
+#endif

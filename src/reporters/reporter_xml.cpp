@@ -1,0 +1,42 @@
+#include "reporters/reporter.h"
+
+#include <tinyxml.h>
+
+namespace {
+
+const char* statusWord(int status)
+{
+    switch (status) {
+    case Reporter::STATUS_OK:
+        return "ok";
+    case Reporter::STATUS_ERROR:
+        return "error";
+    case Reporter::STATUS_BUSY:
+        return "busy";
+    default:
+        return "";
+    }
+}
+
+} // namespace
+
+std::ostream& Reporter::printXml(std::ostream& out, const TiXmlElement* data) const
+{
+    TiXmlDocument document;
+    document.LinkEndChild(new TiXmlDeclaration("1.0", "UTF-8", "yes"));
+
+    TiXmlElement* root = new TiXmlElement("quillmate");
+    document.LinkEndChild(root);
+    root->SetAttribute("status", xmlStatusPrefix + statusWord(status));
+    if (!error_message.empty()) {
+        root->SetAttribute("error_message", error_message);
+        if (!error_class.empty())
+            root->SetAttribute("error_class", error_class);
+    }
+    if (data)
+        root->InsertEndChild(*data);
+
+    // TinyXML's stream form: no indentation, no line breaks, so one line.
+    out << document << std::endl;
+    return out;
+}
