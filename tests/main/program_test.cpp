@@ -1,0 +1,180 @@
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "common/lock.h"
+#include "common/messages.h"
+#include "support/installer_run.h"
+
+namespace {
+
+class ProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!test::InstallerRun::available())
+            GTEST_SKIP() << "needs a private mount namespace (root)";
+        Messages::setLocale("en_US");
+    }
+
+    test::InstallerRun installer;
+    const std::string english = "LC_ALL=C";
+};
+
+// Another process holding semaphore 0 of the stand-in lock file.
+class OtherRun {
+public:
+    explicit OtherRun(const std::string& lockFile)
+    {
+        int fds[2];
+        if (pipe(fds) != 0)
+            throw std::runtime_error("pipe");
+        pid_ = fork();
+        if (pid_ == 0) {
+            close(fds[0]);
+            Lock::fileName = lockFile;
+            Lock guard(Lock::run, false);
+            char c = 'x';
+            if (write(fds[1], &c, 1) != 1)
+                _exit(1);
+            pause();
+            _exit(0);
+        }
+        close(fds[1]);
+        char c;
+        if (read(fds[0], &c, 1) != 1)
+            throw std::runtime_error("no lock");
+        close(fds[0]);
+    }
+    ~OtherRun()
+    {
+        kill(pid_, SIGKILL);
+        int status;
+        waitpid(pid_, &status, 0);
+    }
+
+private:
+    pid_t pid_;
+};
+
+TEST_F(ProgramTest, OneShotAnswers)
+{
+    auto bare = installer.run("--print-version-of-this-binary", english);
+    EXPECT_EQ(bare.status, 0);
+    EXPECT_EQ(bare.out, "3.14.0\n");
+
+    auto version = installer.run("--version", english);
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "Brimcore Installer 3.14.0 (built on 2012-09-10 16:45)\n");
+
+    auto help = installer.run("--help", english);
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out, Messages::getMessage("usage10") + Messages::getMessage("usage20") +
+                            Messages::getMessage("usage30"));
+
+    // None of them takes the lock or opens the log file.
+    EXPECT_FALSE(boost::filesystem::exists(installer.tmpFile("quillmate3.log")));
+}
+
+TEST_F(ProgramTest, UnknownOptionIsATextErrorOrAnXmlAnswer)
+{
+    auto text = installer.run("--no-such-option", english);
+    EXPECT_EQ(text.status, 1);
+    EXPECT_EQ(text.out.substr(0, 8), "\nERROR: ") << text.out;
+
+    auto xml = installer.run("--enable-xml-output --no-such-option", english);
+    EXPECT_EQ(xml.status, 0);
+    std::ofstream(installer.tmpFile("answer.xml")) << xml.out;
+    EXPECT_EQ(std::system(("xmllint --noout " + installer.tmpFile("answer.xml")).c_str()), 0) << xml.out;
+    EXPECT_NE(xml.out.find("status=\"error\""), std::string::npos) << xml.out;
+    EXPECT_NE(xml.out.find("error_class=\"user\""), std::string::npos) << xml.out;
+}
+
+TEST_F(ProgramTest, ModesWithoutTheirSubsystemSaySoClearly)
+{
+    const struct {
+        const char* arguments;
+        const char* missing;
+    } cases[] = {
+        {"--query-status", "the installer status report"},
+        {"--show-additional-source-types", "the report of additional source types"},
+        {"", "the console wizard"},
+        {"--check-updates", "the batch installation driver"},
+    };
+    for (const auto& c : cases) {
+        auto result = installer.run(c.arguments, english);
+        EXPECT_EQ(result.status, 1) << c.arguments;
+        EXPECT_NE(result.out.find(std::string("does not include ") + c.missing), std::string::npos)
+            << c.arguments << "\n"
+            << result.out;
+    }
+}
+
+TEST_F(ProgramTest, LogStartsWithTheBannerAndMasksThePassword)
+{
+    installer.run("--truncate-log --proxy-password s3cret --debug", english);
+    const std::string log = installer.readTmp("quillmate3.log");
+    // Only the catalogue's locale line, written while the title is looked up, comes first.
+    EXPECT_EQ(log.find("\n\nBrimcore Installer 3.14.0 (built on 2012-09-10 16:45 svn rev. 313616) started at "),
+              std::string("Environment locale name is 'C'\n").size())
+        << log;
+    EXPECT_NE(log.find("Command line arguments: "), std::string::npos);
+    EXPECT_NE(log.find("--proxy-password *** "), std::string::npos) << log;
+    EXPECT_EQ(log.find("s3cret"), std::string::npos) << log;
+    EXPECT_NE(log.find("Debug mode is switched on: All output will be written to the log file."), std::string::npos);
+    // Debug mode lets level-3 lines into the file.
+    EXPECT_NE(log.find("Exit with error"), std::string::npos) << log;
+}
+
+TEST_F(ProgramTest, SeparateLogsAreNamedByDateAndTime)
+{
+    installer.run("--separate-logs", english);
+    bool found = false;
+    for (boost::filesystem::directory_iterator it(installer.root.path()), end; it != end; ++it) {
+        const std::string name = it->path().filename().string();
+        // quillmate3_YYYY-MM-DD_HHMM.log
+        if (name.size() == std::string("quillmate3_2012-09-10_1405.log").size() && name.rfind("quillmate3_", 0) == 0 &&
+            name.substr(name.size() - 4) == ".log" && name[15] == '-' && name[18] == '-' && name[21] == '_')
+            found = true;
+    }
+    EXPECT_TRUE(found);
+    EXPECT_FALSE(boost::filesystem::exists(installer.tmpFile("quillmate3.log")));
+}
+
+TEST_F(ProgramTest, BusyInstallerIsReported)
+{
+    OtherRun other(installer.tmpFile("hqt-installer.lock"));
+
+    auto releases = installer.run("--show-releases", english);
+    EXPECT_EQ(releases.status, 1);
+    EXPECT_EQ(releases.out, "\nERROR: Installer is busy.\n");
+
+    auto updates = installer.run("--check-updates", english);
+    EXPECT_EQ(updates.status, 1);
+    EXPECT_EQ(updates.out, "\nBUSY: " + Messages::getMessage("status_locked_by_another") + "\n");
+
+    auto bare = installer.run("--print-version-of-this-binary", english);
+    EXPECT_EQ(bare.status, 0);
+    EXPECT_EQ(bare.out, "3.14.0\n");
+}
+
+TEST_F(ProgramTest, BackgroundRunAnswersOnlyOnceItHoldsTheLock)
+{
+    const std::string install = "--enable-xml-output --select-product-id panel --install-component x";
+    {
+        OtherRun other(installer.tmpFile("hqt-installer.lock"));
+        auto busy = installer.run(install, english);
+        EXPECT_EQ(busy.status, 0);
+        EXPECT_NE(busy.out.find("status=\"install_busy\""), std::string::npos) << busy.out;
+        EXPECT_EQ(busy.out.find("Installation started"), std::string::npos) << busy.out;
+    }
+    auto started = installer.run(install, english);
+    EXPECT_EQ(started.status, 0);
+    EXPECT_NE(started.out.find("status=\"install_ok\""), std::string::npos) << started.out;
+    EXPECT_NE(started.out.find("Installation started"), std::string::npos) << started.out;
+}
+
+} // namespace
