@@ -38,6 +38,18 @@ std::string quoteC(const std::string& text)
     return quoted;
 }
 
+bool decodeHexEscape(const std::string& text, std::string::size_type pos, char& byte)
+{
+    if (pos + 3 >= text.size() || text[pos] != '\\' || text[pos + 1] != 'x')
+        return false;
+    const int high = hexValue(text[pos + 2]);
+    const int low = hexValue(text[pos + 3]);
+    if (high < 0 || low < 0)
+        return false;
+    byte = static_cast<char>(high * 16 + low);
+    return true;
+}
+
 std::string unquoteC(const std::string& text)
 {
     if (text.size() < 2 || text.front() != '"' || text.back() != '"')
@@ -54,9 +66,8 @@ std::string unquoteC(const std::string& text)
         if (next == '\\' || next == '"') {
             plain += next;
             ++i;
-        } else if (next == 'x' && i + 3 < inner.size() && hexValue(inner[i + 2]) >= 0
-                   && hexValue(inner[i + 3]) >= 0) {
-            plain += static_cast<char>(hexValue(inner[i + 2]) * 16 + hexValue(inner[i + 3]));
+        } else if (char byte; decodeHexEscape(inner, i, byte)) {
+            plain += byte;
             i += 3;
         } else {
             plain += c;

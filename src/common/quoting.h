@@ -11,6 +11,9 @@ std::string quoteC(const std::string& text);
 // cycles. A text not enclosed in quotes is returned unchanged; an escape quoteC
 // never writes is kept as it stands.
 std::string unquoteC(const std::string& text);
+// When `text` holds "\xNN" (two hex digits) at `pos`, stores the byte and returns
+// true: the escape quoteC writes for a byte that is not printable.
+bool decodeHexEscape(const std::string& text, std::string::size_type pos, char& byte);
 
 // A double-quoted script string for an HTML page that, once shown, keeps its
 // blanks and line breaks (&nbsp;, <br>) and shows &, < and > literally.

@@ -2,6 +2,7 @@
 
 #include "common/error.h"
 #include "common/messages.h"
+#include "common/quoting.h"
 
 namespace {
 
@@ -18,17 +19,6 @@ bool isLetter(char c)
 bool isNameChar(char c)
 {
     return isLetter(c) || (c >= '0' && c <= '9') || c == '_';
-}
-
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 error syntaxError()
@@ -55,9 +45,8 @@ std::string::size_type readQuoted(const std::string& line, std::string::size_typ
             value += c;
             continue;
         }
-        if (line[pos + 1] == 'x' && pos + 3 < line.size() && hexValue(line[pos + 2]) >= 0
-            && hexValue(line[pos + 3]) >= 0) {
-            value += static_cast<char>(hexValue(line[pos + 2]) * 16 + hexValue(line[pos + 3]));
+        if (char byte; decodeHexEscape(line, pos, byte)) {
+            value += byte;
             pos += 3;
         } else {
             value += line[++pos];
