@@ -15,7 +15,21 @@ namespace test {
 // /tmp/home.
 class InstallerRun {
 public:
-    InstallerRun() { std::system(("mkdir -p " + root.file("home")).c_str()); }
+    // The binary and the leak checker's suppressions are copied in: their own
+    // paths may lie under the real /tmp, which the namespace hides.
+    InstallerRun()
+    {
+        std::system(("mkdir -p " + root.file("home") + " " + root.file("bin")).c_str());
+        std::system(("cp " + std::string(INSTALLER_BINARY) + " " + root.file("bin/brimcore_installer")).c_str());
+        const char* lsan = std::getenv("LSAN_OPTIONS");
+        const std::string marker = "suppressions=";
+        if (lsan && std::string(lsan).find(marker) == 0) {
+            std::string supp = std::string(lsan).substr(marker.size());
+            supp = supp.substr(0, supp.find(':'));
+            std::system(("cp " + supp + " " + root.file("lsan.supp")).c_str());
+            leakOptions = "LSAN_OPTIONS=suppressions=/tmp/lsan.supp";
+        }
+    }
 
     struct Result {
         int status = -1;
@@ -33,7 +47,7 @@ public:
     Result run(const std::string& arguments, const std::string& environment = std::string()) const
     {
         const std::string script = "mount --bind '" + root.path() + "' /tmp && cd /tmp && exec env HOME=/tmp/home " +
-                                   environment + " " + binary + " " + arguments;
+                                   leakOptions + " " + environment + " " + binary + " " + arguments;
         const std::string command = "unshare -m --propagation private sh -c \"" + script + "\" >" +
                                     root.file("stdout") + " 2>" + root.file("stderr") + " </dev/null";
         Result result;
@@ -49,7 +63,8 @@ public:
     std::string readTmp(const std::string& name) const { return root.read(name); }
 
     TempDir root;
-    std::string binary = INSTALLER_BINARY;
+    std::string binary = "/tmp/bin/brimcore_installer";
+    std::string leakOptions;
 };
 
 } // namespace test
