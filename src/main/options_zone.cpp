@@ -13,9 +13,16 @@
 #include "main/program_exit.h"
 #include "main/usage.h"
 #include "reporters/reporter.h"
+#include "reporters/status_reporter.h"
 #include "system/run_command.h"
 
 namespace {
+
+void printInstallerStatus(int status, const std::string& message)
+{
+    StatusReporter(status, message).report(std::cout);
+    std::cout.flush();
+}
 
 void launchWebService()
 {

@@ -22,16 +22,7 @@ void runMirroring() { missing("the mirroring run", __LINE__); }
 
 void reportAdditionalSourceTypes() { missing("the report of additional source types", __LINE__); }
 void reportAdditionalSources() { missing("the report of additional sources", __LINE__); }
-void printInstallerStatus(int, const std::string&) { missing("the installer status report", __LINE__); }
 void makeWebSecret() { missing("the web interface launcher", __LINE__); }
-
-void progressFinish() { missing("progress tracking", __LINE__); }
-
-// On an error path: must not hide the failure being reported.
-void progressFail(const std::string&)
-{
-    LogRecord(3) << "Progress tracking is not part of this build; the failure was not recorded there." << std::endl;
-}
 
 void setDownloadProxy(const std::string&, int) { missing("the downloader", __LINE__); }
 void setDownloadProxyAuth(const std::string&, const std::string&) { missing("the downloader", __LINE__); }

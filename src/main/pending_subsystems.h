@@ -16,12 +16,7 @@ void runMirroring();
 // One-shot answers.
 void reportAdditionalSourceTypes();
 void reportAdditionalSources();
-void printInstallerStatus(int status, const std::string& message);
 void makeWebSecret();
-
-// Progress of a run.
-void progressFinish();
-void progressFail(const std::string& text);
 
 // Downloads: the proxy every later download uses.
 void setDownloadProxy(const std::string& host, int port);

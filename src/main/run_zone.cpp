@@ -18,6 +18,8 @@
 #include "main/proxy_settings.h"
 #include "main/start_banner.h"
 #include "progress/cancellation.h"
+#include "progress/progress.h"
+#include "progress/status_server.h"
 
 namespace {
 
@@ -40,6 +42,7 @@ void installSignalHandlers()
 void runBatchGuarded()
 {
     try {
+        StatusServer::start();
         runBatchMode();
     } catch (error& e) {
         if (!cancellation::isStopped() && !e.isMarked(error::mark_console)) {
@@ -47,10 +50,10 @@ void runBatchGuarded()
             report << "ERROR: " << std::endl << e.getReport() << std::endl;
             sendErrorReport(e.getText());
         }
-        progressFail(e.getReport());
+        Progress().fail(e.getReport());
         throw;
     } catch (...) {
-        progressFail("An unknown internal error has occurred.");
+        Progress().fail("An unknown internal error has occurred.");
         throw;
     }
 }
@@ -60,11 +63,11 @@ void runWorkingMode(int mode)
     switch (mode) {
     case Options::mode_text_wizard:
         runTextWizard();
-        progressFinish();
+        Progress().finish();
         break;
     case Options::mode_batch:
         runBatchGuarded();
-        progressFinish();
+        Progress().finish();
         break;
     case Options::mode_web_interface:
         runWebInterface();

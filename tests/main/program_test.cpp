@@ -99,7 +99,6 @@ TEST_F(ProgramTest, ModesWithoutTheirSubsystemSaySoClearly)
         const char* arguments;
         const char* missing;
     } cases[] = {
-        {"--query-status", "the installer status report"},
         {"--show-additional-source-types", "the report of additional source types"},
         {"", "the console wizard"},
         {"--check-updates", "the batch installation driver"},
@@ -111,6 +110,30 @@ TEST_F(ProgramTest, ModesWithoutTheirSubsystemSaySoClearly)
             << c.arguments << "\n"
             << result.out;
     }
+}
+
+TEST_F(ProgramTest, QueryStatusReportsFreeBusyAndFinishedRuns)
+{
+    auto free = installer.run("--query-status", english);
+    EXPECT_EQ(free.status, 0);
+    EXPECT_EQ(free.out, "\n" + Messages::getMessage("status_not_locked") + "\n\n");
+
+    // A batch run that fails leaves a finished, failed record behind.
+    auto finished = installer.run("--query-status", english, "--check-updates");
+    EXPECT_EQ(finished.status, 0);
+    EXPECT_NE(finished.out.find("\nQuillmate failed: "), std::string::npos) << finished.out;
+    EXPECT_NE(finished.out.find("does not include the batch installation driver"), std::string::npos) << finished.out;
+
+    auto xml = installer.run("--enable-xml-output --query-status", english, "--check-updates");
+    EXPECT_EQ(xml.status, 0);
+    std::ofstream(installer.tmpFile("status.xml")) << xml.out;
+    EXPECT_EQ(std::system(("xmllint --noout " + installer.tmpFile("status.xml")).c_str()), 0) << xml.out;
+    EXPECT_NE(xml.out.find("<progress finished=\"true\" failed=\"true\""), std::string::npos) << xml.out;
+
+    OtherRun other(installer.tmpFile("hqt-installer.lock"));
+    auto busy = installer.run("--query-status", english);
+    EXPECT_EQ(busy.status, 0);
+    EXPECT_EQ(busy.out, "\nBUSY: " + Messages::getMessage("status_locked_by_another") + "\n\n");
 }
 
 TEST_F(ProgramTest, LogStartsWithTheBannerAndMasksThePassword)

@@ -3,16 +3,20 @@
 
 #include <cstdio>
 #include <string>
+#include <csignal>
 #include <sys/wait.h>
+
+#include "common/error.h"
+#include "common/lock.h"
 
 #include "support/temp_dir.h"
 
 namespace test {
 
-// Runs the installer binary as an operator would, but in a mount namespace of
-// its own where a private directory stands in for /tmp: the lock and log files
-// at their fixed names land in `root`, never on the machine. Inside, HOME is
-// /tmp/home.
+// Runs the installer binary as an operator would, but in mount, network and IPC
+// namespaces of its own: a private directory stands in for /tmp, so the lock and
+// log files at their fixed names land in `root`; the progress record and any
+// status server stay off the machine. Inside, HOME is /tmp/home.
 class InstallerRun {
 public:
     // The binary and the leak checker's suppressions are copied in: their own
@@ -39,16 +43,21 @@ public:
 
     static bool available()
     {
-        static int ok = std::system("unshare -m --propagation private true >/dev/null 2>&1");
+        static int ok = std::system("unshare -m -n -i --propagation private true >/dev/null 2>&1");
         return ok == 0;
     }
 
-    // `arguments` and `environment` are shell words, already quoted.
-    Result run(const std::string& arguments, const std::string& environment = std::string()) const
+    // `arguments` and `environment` are shell words, already quoted. A `before`
+    // run, when given, goes first in the same namespaces, its output dropped.
+    Result run(const std::string& arguments, const std::string& environment = std::string(),
+               const std::string& before = std::string()) const
     {
-        const std::string script = "mount --bind '" + root.path() + "' /tmp && cd /tmp && exec env HOME=/tmp/home " +
-                                   leakOptions + " " + environment + " " + binary + " " + arguments;
-        const std::string command = "unshare -m --propagation private sh -c \"" + script + "\" >" +
+        const std::string invoke = "env HOME=/tmp/home " + leakOptions + " " + environment + " " + binary + " ";
+        std::string script = "mount --bind '" + root.path() + "' /tmp && cd /tmp && ";
+        if (!before.empty())
+            script += invoke + before + " >/dev/null 2>&1; ";
+        script += "exec " + invoke + arguments;
+        const std::string command = "unshare -m -n -i --propagation private sh -c \"" + script + "\" >" +
                                     root.file("stdout") + " 2>" + root.file("stderr") + " </dev/null";
         Result result;
         int raw = std::system(command.c_str());
@@ -56,6 +65,24 @@ public:
         result.out = root.read("stdout");
         result.err = root.read("stderr");
         return result;
+    }
+
+    // A status server that a run left behind holds semaphore 1 of the stand-in
+    // lock file; it ends with the test.
+    ~InstallerRun()
+    {
+        const std::string saved = Lock::fileName;
+        Lock::fileName = root.file("hqt-installer.lock");
+        try {
+            if (boost::filesystem::exists(Lock::fileName)) {
+                const int server = Lock::test(Lock::statusServer);
+                if (server > 0)
+                    kill(server, SIGKILL);
+            }
+        } catch (const error&) {
+        }
+        Lock::closeFile();
+        Lock::fileName = saved;
     }
 
     // A file of the stand-in /tmp.

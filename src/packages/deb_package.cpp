@@ -1,0 +1,98 @@
+#include "packages/deb_package.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#include "common/error.h"
+#include "common/messages.h"
+#include "common/path_text.h"
+#include "common/shell_quote.h"
+#include "common/string_pool.h"
+#include "packages/deb_version.h"
+#include "system/system_cmd.h"
+
+namespace {
+
+// One output line at a time, whatever its length, so that a long line never
+// comes apart into pieces that could pass for field lines of their own.
+class LineReader {
+public:
+    explicit LineReader(FILE* file) : file_(file), buffer_(nullptr), size_(0) {}
+    ~LineReader() { std::free(buffer_); }
+
+    bool next(std::string& line)
+    {
+        const ssize_t length = ::getline(&buffer_, &size_, file_);
+        if (length < 0)
+            return false;
+        line.assign(buffer_, static_cast<std::size_t>(length));
+        return true;
+    }
+
+private:
+    LineReader(const LineReader&) = delete;
+    LineReader& operator=(const LineReader&) = delete;
+
+    FILE* file_;
+    char* buffer_;
+    std::size_t size_;
+};
+
+bool startsWith(const std::string& text, const char* prefix, std::string& rest)
+{
+    const std::string::size_type length = std::char_traits<char>::length(prefix);
+    if (text.compare(0, length, prefix) != 0)
+        return false;
+    rest = text.substr(length);
+    return true;
+}
+
+} // namespace
+
+DebPackage::DebPackage(const std::string& name_, const std::string& versionText)
+    : Package(name_, new DebVersion(versionText))
+{
+}
+
+DebPackage::~DebPackage() {}
+
+void DebPackage::readControlLine(const std::string& line)
+{
+    // A field starts in the first column; a line that begins with white space
+    // continues the previous field (a Description, for one).
+    if (line.empty() || std::isspace(static_cast<unsigned char>(line[0])))
+        return;
+    const std::string field = trim(line);
+    std::string value;
+    if (startsWith(field, "Package: ", value))
+        name = StringPool::intern(value.c_str());
+    else if (startsWith(field, "Version: ", value))
+        replaceVersion(new DebVersion(value));
+    else if (startsWith(field, "Architecture: ", value))
+        arch = StringPool::intern(value.c_str());
+}
+
+void DebPackage::readInfo()
+{
+    // The file name goes to the shell as one quoted word: nothing in it can
+    // change the command.
+    const std::string command = "dpkg -I " + quoteShell(fileName) + " control";
+    try {
+        SystemCmd dpkg(command, SystemCmd::mode_read, true);
+        LineReader reader(dpkg.getFile());
+        std::string line;
+        while (reader.next(line))
+            readControlLine(line);
+        if (!version)
+            throw internalError("DebPackage", 45);
+        readFileInfo();
+        // Leaving the scope waits for dpkg and raises a non-zero exit status;
+        // while another error is on its way out it only logs it.
+    } catch (error& e) {
+        e.nextPart(error::e_system, error::r_none, error::s_stable, error::su_maybe)
+            << formatMessage("err_pkgread", fileName);
+        throw;
+    }
+}

@@ -1,0 +1,191 @@
+#include "packages/deb_version.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "common/error.h"
+#include "common/messages.h"
+#include "packages/version_text.h"
+
+namespace {
+
+error noPartComparison()
+{
+    error e(error::e_internal, error::r_none, error::s_stable, error::su_need);
+    e << Messages::getMessage("err_no_debpartver");
+    return e;
+}
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+// '~' before the end of the text, the end (or a digit) before letters, letters
+// before every other character. Bytes count as signed, as the C library's
+// char does here.
+int orderValue(char c)
+{
+    if (isDigit(c))
+        return 0;
+    if (c == '~')
+        return -1;
+    int code = static_cast<signed char>(c);
+    return isLetter(c) ? code : code + 256;
+}
+
+// Reads one side of a comparison, complaining on standard error as "version a"
+// or "version b" when it cannot be read.
+bool readSide(const char* text, const char* side, DebianVersionParts& parts)
+{
+    const char* reason = readDebianVersionText(text, parts);
+    if (reason) {
+        std::fprintf(stderr, "version %s has bad syntax: %s\n", side, reason);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+DebVersion::DebVersion(const std::string& text) : Version(text) {}
+
+int DebVersion::compareEpoch(const Version&) const
+{
+    throw noPartComparison();
+}
+
+int DebVersion::compareVersion(const Version&) const
+{
+    throw noPartComparison();
+}
+
+int DebVersion::compareRelease(const Version&) const
+{
+    throw noPartComparison();
+}
+
+int DebVersion::compareText(const char*, const char*) const
+{
+    throw noPartComparison();
+}
+
+int DebVersion::compare(const Version& other) const
+{
+    VersionText a(*this);
+    VersionText b(other);
+    DebianVersionParts pa;
+    DebianVersionParts pb;
+    if (!readSide(a.c_str(), "a", pa) || !readSide(b.c_str(), "b", pb))
+        return -255;
+    if (isNoninformative(pa)) {
+        std::fputs("version a is noninformative\n", stderr);
+        return -255;
+    }
+    if (isNoninformative(pb)) {
+        std::fputs("version b is noninformative\n", stderr);
+        return -255;
+    }
+    return compareDebianVersionParts(pa, pb);
+}
+
+const char* parseDebianVersion(const char* text, DebianVersionParts& parts)
+{
+    if (!text || !*text)
+        return "version string is empty";
+
+    while (isBlank(*text))
+        ++text;
+    const char* end = text;
+    while (*end && !isBlank(*end))
+        ++end;
+    for (const char* p = end; *p; ++p) {
+        if (!isBlank(*p))
+            return "version string has embedded spaces";
+    }
+
+    std::uint64_t epoch = 0;
+    const char* colon = std::strchr(text, ':');
+    if (colon) {
+        char* stop = nullptr;
+        epoch = std::strtoul(text, &stop, 10);
+        if (stop != colon)
+            return "epoch in version is not number";
+        if (!colon[1])
+            return "nothing after colon in version number";
+        text = colon + 1;
+    }
+
+    // Trailing blanks stay part of the text.
+    std::string_view rest(text);
+    std::size_t dash = rest.rfind('-');
+    parts.epoch = epoch;
+    if (dash == std::string_view::npos) {
+        parts.version = rest;
+        parts.revision = rest.substr(rest.size());
+    } else {
+        parts.version = rest.substr(0, dash);
+        parts.revision = rest.substr(dash + 1);
+    }
+    return nullptr;
+}
+
+int compareDebianPart(std::string_view a, std::string_view b)
+{
+    std::size_t i = 0;
+    std::size_t j = 0;
+    auto at = [](std::string_view s, std::size_t k) { return k < s.size() ? s[k] : '\0'; };
+
+    while (i < a.size() || j < b.size()) {
+        while ((i < a.size() && !isDigit(a[i])) || (j < b.size() && !isDigit(b[j]))) {
+            int ac = i < a.size() ? orderValue(a[i]) : 0;
+            int bc = j < b.size() ? orderValue(b[j]) : 0;
+            if (ac != bc)
+                return ac - bc;
+            ++i;
+            ++j;
+        }
+        while (at(a, i) == '0')
+            ++i;
+        while (at(b, j) == '0')
+            ++j;
+        int firstDiff = 0;
+        while (isDigit(at(a, i)) && isDigit(at(b, j))) {
+            if (!firstDiff)
+                firstDiff = a[i] - b[j];
+            ++i;
+            ++j;
+        }
+        if (isDigit(at(a, i)))
+            return 1;
+        if (isDigit(at(b, j)))
+            return -1;
+        if (firstDiff)
+            return firstDiff;
+    }
+    return 0;
+}
+
+const char* readDebianVersionText(const char* text, DebianVersionParts& parts)
+{
+    if (std::strcmp(text, "<unknown>") == 0) {
+        parts = DebianVersionParts();
+        return nullptr;
+    }
+    return parseDebianVersion(text, parts);
+}
+
+bool isNoninformative(const DebianVersionParts& parts)
+{
+    return parts.epoch == 0 && parts.version.empty() && parts.revision.empty();
+}
+
+int compareDebianVersionParts(const DebianVersionParts& a, const DebianVersionParts& b)
+{
+    if (a.epoch != b.epoch)
+        return a.epoch > b.epoch ? 1 : -1;
+    int rc = compareDebianPart(a.version, b.version);
+    if (rc == 0)
+        rc = compareDebianPart(a.revision, b.revision);
+    return rc;
+}

@@ -1,0 +1,79 @@
+#include <cstdio>
+#include <cstring>
+
+#include "common/error.h"
+#include "packages/dependency_file.h"
+
+namespace {
+
+const char* const hexDigits = "0123456789abcdef";
+
+int hexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+error digestError()
+{
+    return error(error::e_internal, error::r_none, error::s_stable, error::su_need);
+}
+
+int checkedHex(char c)
+{
+    const int value = hexValue(c);
+    if (value >= 0)
+        return value;
+    const int code = static_cast<signed char>(c);
+    std::fprintf(stderr, "%x\n", static_cast<unsigned>(code));
+    error e = digestError();
+    e << "MD5 string contains non-hex symbol: " << c << " (" << code << ")";
+    throw e;
+}
+
+} // namespace
+
+DependencyFile::md5rep_t::md5rep_t() : bytes() {}
+
+void DependencyFile::md5rep_t::parse(const char* text)
+{
+    const std::size_t length = std::strlen(text);
+    if (length == 0) {
+        std::memset(bytes, 0, sizeof(bytes));
+        return;
+    }
+    // Longer digest kinds give 64 digits; the first 32 are the ones kept.
+    if (length != 32 && length != 64) {
+        error e = digestError();
+        e << "MD5 string size is not 32- " << length << " " << text;
+        throw e;
+    }
+    for (std::size_t k = 0; k < sizeof(bytes); ++k) {
+        const int high = checkedHex(text[2 * k]);
+        const int low = checkedHex(text[2 * k + 1]);
+        bytes[k] = static_cast<unsigned char>(high << 4 | low);
+    }
+}
+
+std::string DependencyFile::md5rep_t::toHex() const
+{
+    std::string text(2 * sizeof(bytes), '0');
+    for (std::size_t k = 0; k < sizeof(bytes); ++k) {
+        text[2 * k] = hexDigits[bytes[k] >> 4];
+        text[2 * k + 1] = hexDigits[bytes[k] & 0x0f];
+    }
+    return text;
+}
+
+bool DependencyFile::md5rep_t::isZero() const
+{
+    for (unsigned char byte : bytes)
+        if (byte != 0)
+            return false;
+    return true;
+}

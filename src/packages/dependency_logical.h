@@ -1,0 +1,54 @@
+#ifndef BRIM_PACKAGES_DEPENDENCY_LOGICAL_H
+#define BRIM_PACKAGES_DEPENDENCY_LOGICAL_H
+
+#include <string>
+
+#include "packages/dependency.h"
+
+class Version;
+
+// A named capability with an optional relation and version: "name" or
+// "name <relation> version". Two versioned expressions of one name match when
+// their version ranges overlap; versions are always plain `Version` objects, so
+// Debian packages' capabilities are ordered the RPM way too.
+class DependencyLogical : public Dependency {
+public:
+    enum relation_t { REL_NONE = 0, REL_EQ = 1, REL_LT = 2, REL_LE = 3, REL_GE = 4, REL_GT = 5 };
+
+    // An empty text is logged and raises the internal error.
+    DependencyLogical(const std::string& text, Package* owner);
+    ~DependencyLogical() override;
+
+    std::string getName() const override;
+    bool matches(const Dependency* other) const override;
+    std::uint64_t hash() const override;
+    bool sameName(const Dependency* other) const override;
+    bool equals(const Dependency* other) const override;
+    Dependency* clone() const override;
+    void print(std::ostream& out) const override;
+    virtual Version* makeVersion(const std::string& text) const;
+
+    // Sets name, relation and version from the text.
+    void parse(const char* text);
+
+    // " = ", " < ", " <= ", " >= ", " > "; REL_NONE raises the internal error.
+    static const char* relationText(relation_t relation);
+
+    // The interned name.
+    const char* getNameText() const { return name; }
+    relation_t getRelation() const { return relation; }
+    bool hasVersion() const { return version != nullptr; }
+    // Raises the null-pointer error for a bare name.
+    const Version& getVersion() const;
+
+private:
+    DependencyLogical(const DependencyLogical& other);
+
+    void setBareName(const char* text);
+
+    Version* version;  // owned; null exactly when the relation is REL_NONE
+    const char* name;
+    relation_t relation;
+};
+
+#endif

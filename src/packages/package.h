@@ -1,0 +1,158 @@
+#ifndef BRIM_PACKAGES_PACKAGE_H
+#define BRIM_PACKAGES_PACKAGE_H
+
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "packages/dependency.h"
+#include "packages/dependency_file.h"
+#include "packages/dependency_logical.h"
+#include "packages/version.h"
+
+class Source;
+class TiXmlElement;
+
+// One package the installer knows of: installed, offered by a repository, part
+// of a product build, or a resolver placeholder. The `Repository` owns every
+// package once it is added; a package owns its version object and the
+// dependency objects of its four lists. Names and arches are interned, so equal
+// texts compare by pointer.
+//
+// Kinds (each overrides only the destructor and readInfo): `RPMPackage`,
+// `DebPackage` (whose version is a `DebVersion`), `StdPackage` (script
+// packages) and `PkgPackage` (FreeBSD ports).
+class Package {
+public:
+    // A character code: 'n' none (every new package), 's' installed,
+    // 'u' operating-system repository or a build's updates section, 'b' product
+    // build, 't' a build's thirdparty section, 'z' removed, 'd' placeholder.
+    typedef std::int32_t type_t;
+
+    // Filter for repository queries; the base accepts every package.
+    class Predicate {
+    public:
+        virtual ~Predicate();
+        virtual bool operator()(const Package* package) const;
+    };
+
+    // An empty version text raises `err_empty_version`.
+    Package(const std::string& name, const std::string& versionText);
+    // Takes ownership of `version`.
+    Package(const std::string& name, Version* version);
+    virtual ~Package();
+
+    // Raises the null-pointer error when there is no version object.
+    virtual Version& getVersion() const;
+    // Whether `dependency` matches one of the provides (not the self-provide).
+    virtual bool hasProvideMatching(const Dependency* dependency) const;
+    // Reads the package's own details from its file; the base class cannot.
+    virtual void readInfo();
+    // A new dependency owned by this package: a text beginning with '/' is a
+    // file dependency (mode 0, no digest), anything else a logical one.
+    virtual Dependency* makeDependency(const std::string& text);
+
+    // The kind of package that the file name's suffix selects (".rpm", ".deb",
+    // ".sh"), with the file name set and type 'n'; readInfo is left to the
+    // caller. Other suffixes raise `error`.
+    static Package* create(const std::string& name, const std::string& versionText, const std::string& fileName);
+
+    // Package records: one record read from `stream` (lineCounter counts the
+    // lines read), and the builder of its single-occurrence fields.
+    static Package* createFromCache(FILE* stream, int& lineCounter);
+    static Package* createFromTags(std::map<char, std::string>& tags);
+    // Writes one record; `fileName`, when given, replaces the own file name.
+    void dump(FILE* stream, const char* fileName = nullptr) const;
+
+    // A `package` element of a build descriptor; the caller sets the type.
+    static Package* createFromXml(const TiXmlElement* element);
+    static std::string requiredAttribute(const TiXmlElement* element, const char* attribute);
+
+    // Interned texts.
+    const char* getName() const { return name; }
+    const char* getArch() const { return arch; }
+    bool hasVersion() const { return version != nullptr; }
+    type_t getType() const { return type; }
+    std::uint64_t getBuildTime() const { return buildTime; }
+    const DependencyFile::md5rep_t& getMD5() const { return md5; }
+    // Made up from name and version, and kept, when no file name was set.
+    const std::string& getFileName() const;
+    std::int64_t getInstallTime() const { return installTime; }
+    std::int64_t getSize() const { return size; }
+    Source* getSource() const { return source; }
+
+    // The i-th entry, or null when i is past the end.
+    Dependency* getRequire(unsigned index) const;
+    Dependency* getProvide(unsigned index) const;
+    Dependency* getConflict(unsigned index) const;
+    Dependency* getObsolete(unsigned index) const;
+
+    void setFileName(const std::string& fileName);
+    // An empty text stores "noarch".
+    void setArch(const std::string& arch);
+    void setType(type_t type);
+    void setBuildTime(std::uint64_t buildTime);
+    // Decimal texts; `err_non_digit` passes to the caller.
+    void setBuildTime(const char* text);
+    void setSize(const std::string& text);
+    // Hexadecimal text; an empty text gives "no digest".
+    void setMD5(const std::string& text);
+    // Set by the repository when it adds the package under a source.
+    void setSource(Source* source);
+
+    // Empty texts are ignored; addRequire also drops "rpmlib(" capabilities.
+    void addRequire(const std::string& text);
+    void addProvide(const std::string& text);
+    // Takes ownership of `dependency`.
+    void addProvide(Dependency* dependency);
+    void addConflict(const std::string& text);
+    void addObsolete(const std::string& text);
+    // Takes the i-th requirement out of the list without deleting it.
+    void removeRequire(unsigned index);
+
+    // "name = full version", made on the first call and kept.
+    Dependency* getSelfProvide() const;
+    bool isKernel() const;
+    // Whether a requirement of this package has a recorded resolver of `other`.
+    bool requiresPackage(const Package* other) const;
+    // Install time, MD5 digest and size from the package file.
+    void readFileInfo();
+    bool checkMD5() const;
+
+protected:
+    // Replaces the version object, deleting the old one.
+    void replaceVersion(Version* version);
+
+    const char* name;
+    Version* version;
+    type_t type;
+    const char* arch;
+    std::uint64_t buildTime;
+    DependencyFile::md5rep_t md5;
+    mutable std::string fileName;  // made up on first request when empty
+    std::int64_t installTime;
+    std::int64_t size;
+    std::vector<Dependency*> requires;
+    std::vector<Dependency*> provides;
+    std::vector<Dependency*> conflicts;
+    std::vector<Dependency*> obsoletes;
+    Source* source;
+    mutable Dependency* selfProvide;  // made on first request
+
+private:
+    Package(const Package&) = delete;
+    Package& operator=(const Package&) = delete;
+
+    void addTo(std::vector<Dependency*>& list, const std::string& text);
+};
+
+// Packages owned by the repository.
+typedef std::vector<Package*> cpkgs_t;
+
+// name-version-release.arch; the version and the arch only when present.
+std::ostream& operator<<(std::ostream& out, const Package& package);
+
+#endif

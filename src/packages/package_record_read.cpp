@@ -1,0 +1,200 @@
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "common/conversions.h"
+#include "common/error.h"
+#include "common/log.h"
+#include "common/messages.h"
+#include "packages/dependency_file.h"
+#include "packages/dependency_logical.h"
+#include "packages/package.h"
+#include "packages/package_record.h"
+
+namespace {
+
+const char whiteSpace[] = " \t\n\v\f\r";
+
+error readError(const char* id)
+{
+    return error(error::e_repository, error::r_none, error::s_stable, error::su_need) << Messages::getMessage(id);
+}
+
+// One line of any length, its newline included; the buffer is reused between
+// calls because a cache holds hundreds of thousands of lines.
+class LineReader {
+public:
+    explicit LineReader(FILE* stream) : stream_(stream), buffer_(nullptr), capacity_(0) {}
+    ~LineReader() { std::free(buffer_); }
+
+    // False at the end of the stream.
+    bool read(std::string& line)
+    {
+        const ssize_t length = ::getline(&buffer_, &capacity_, stream_);
+        if (length < 0)
+            return false;
+        line.assign(buffer_, static_cast<std::size_t>(length));
+        return true;
+    }
+
+private:
+    LineReader(const LineReader&) = delete;
+    LineReader& operator=(const LineReader&) = delete;
+
+    FILE* stream_;
+    char* buffer_;
+    std::size_t capacity_;
+};
+
+// Trims the line and deletes the "(none)" markers. False for a comment; a line
+// that cannot be a field raises its error.
+bool applyLineRules(std::string& line)
+{
+    const std::string::size_type last = line.find_last_not_of(whiteSpace);
+    line.erase(last == std::string::npos ? 0 : last + 1);
+    line.erase(0, line.find_first_not_of(whiteSpace));
+    if (!line.empty() && line[0] == '#')
+        return false;
+    removeNoneMarkers(line);
+    if (line.size() < 2)
+        throw readError("err_cache_shortline");
+    if (line[1] != ':')
+        throw readError("err_cache_semicolon");
+    return true;
+}
+
+std::string valueOf(const std::string& line)
+{
+    const std::string::size_type start = line.find_first_not_of(whiteSpace, 2);
+    return start == std::string::npos ? std::string() : line.substr(start);
+}
+
+bool isSingleTag(char tag)
+{
+    return tag != '\0' && std::strchr("ABEFLMNSVfs", tag) != nullptr;
+}
+
+class RecordReader {
+public:
+    RecordReader(FILE* stream, int& lineCounter) : stream_(stream), lines_(stream), counter_(lineCounter) {}
+
+    Package* read()
+    {
+        for (;;) {
+            if (!lines_.read(line_)) {
+                LogRecord(1) << "createFromCache(): package must terminated with 'X' ";
+                throw readError("err_cache_unexpend");
+            }
+            try {
+                if (takeLine())
+                    return package_.release();
+            } catch (error& e) {
+                e.nextPart(error::e_repository, error::r_none, error::s_stable, error::su_need)
+                    << "Error in Package::createFromCache: input line  " << counter_ << ": " << line_;
+                throw;
+            }
+        }
+    }
+
+private:
+    // True once the record has ended.
+    bool takeLine()
+    {
+        ++counter_;
+        if (!applyLineRules(line_))
+            return false;
+        const char tag = line_[0];
+        if (isSingleTag(tag)) {
+            storeSingle(tag);
+            return false;
+        }
+        switch (tag) {
+        case 'R':
+            made()->addRequire(valueOf(line_));
+            return false;
+        case 'C':
+            made()->addConflict(valueOf(line_));
+            return false;
+        case 'O':
+            made()->addObsolete(valueOf(line_));
+            return false;
+        case 'P':
+            readProvide();
+            return false;
+        case 'X':
+            made();
+            return true;
+        default:
+            LogRecord(0) << "Warning: unknow tag in cache, whole line is: " << line_ << "'" << std::endl;
+            return false;
+        }
+    }
+
+    void storeSingle(char tag)
+    {
+        if (package_) {
+            LogRecord(1) << "Invalid cache format: multi-occured fields mixed with single-occured fields"
+                         << std::endl;
+            LogRecord(2) << "Error in Package::createFromCache: input line  " << counter_ << ':' << line_
+                         << std::endl;
+            throw readError("err_cache_mixed");
+        }
+        std::string& stored = tags_[tag];
+        if (!stored.empty()) {
+            LogRecord(1) << "Invalid cache format: tag '" << tag << "' occured twice," << " second in '" << line_
+                         << "'";
+            throw readError("err_cache_multitag");
+        }
+        stored = valueOf(line_);
+    }
+
+    Package* made()
+    {
+        if (!package_)
+            package_.reset(Package::createFromTags(tags_));
+        return package_.get();
+    }
+
+    // A provide, and for a file the m and 5 lines in the first column after it.
+    void readProvide()
+    {
+        Package* package = made();
+        const std::string path = valueOf(line_);
+        std::string mode;
+        std::string digest;
+        for (;;) {
+            const int next = std::getc(stream_);
+            if (next == EOF)
+                throw readError("err_cache_descend");
+            std::ungetc(next, stream_);
+            if (next != '5' && next != 'm')
+                break;
+            lines_.read(line_);
+            ++counter_;
+            applyLineRules(line_);
+            (line_[0] == '5' ? digest : mode) = valueOf(line_);
+        }
+        if (mode.empty() && digest.empty()) {
+            package->addProvide(new DependencyLogical(path, package));
+            return;
+        }
+        const int fileMode = static_cast<int>(stringToInt(mode));
+        package->addProvide(new DependencyFile(path, fileMode, digest, package));
+    }
+
+    FILE* stream_;
+    LineReader lines_;
+    int& counter_;
+    std::string line_;
+    std::map<char, std::string> tags_;
+    std::unique_ptr<Package> package_;
+};
+
+} // namespace
+
+Package* Package::createFromCache(FILE* stream, int& lineCounter)
+{
+    RecordReader reader(stream, lineCounter);
+    return reader.read();
+}

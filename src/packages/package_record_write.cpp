@@ -1,0 +1,80 @@
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "common/log.h"
+#include "packages/dependency_file.h"
+#include "packages/package.h"
+
+namespace {
+
+// Appends "<tag>:<value>\n". Values are written whole, whatever their length.
+class RecordText {
+public:
+    void field(char tag, const std::string& value)
+    {
+        text_ += tag;
+        text_ += ':';
+        text_ += value;
+        text_ += '\n';
+    }
+
+    void dependencies(char tag, const std::vector<Dependency*>& list)
+    {
+        for (const Dependency* dependency : list) {
+            printed_.str(std::string());
+            dependency->print(printed_);
+            field(tag, printed_.str());
+            const DependencyFile* file = dynamic_cast<const DependencyFile*>(dependency);
+            if (tag == 'P' && file) {
+                field('m', std::to_string(file->getMode()));
+                const std::string digest = file->getDigestText();
+                field('5', digest == std::string(32, '0') ? std::string() : digest);
+            }
+        }
+    }
+
+    const std::string& text() const { return text_; }
+
+private:
+    std::string text_;
+    std::ostringstream printed_;
+};
+
+} // namespace
+
+void Package::dump(FILE* stream, const char* fileName_) const
+{
+    if (!*name || fileName.empty()) {
+        LogRecord(0) << "Cant dump package if name or filename is empty(name=" << name << " filename=" << fileName
+                     << std::endl;
+        return;
+    }
+    if (type == 'n') {
+        LogRecord(0) << "skip dump package of no type\n";
+        return;
+    }
+    const Version& v = getVersion();
+
+    RecordText record;
+    record.field('F', fileName_ ? std::string(fileName_) : fileName);
+    record.field('N', name);
+    if (v.hasEpoch)
+        record.field('E', std::to_string(v.epoch));
+    record.field('V', v.version);
+    record.field('L', v.release);
+    record.field('A', arch);
+    record.field('f', std::to_string(installTime));
+    record.field('s', std::to_string(size));
+    record.field('B', std::to_string(buildTime));
+    record.field('M', md5.toHex());
+    record.dependencies('R', requires);
+    record.dependencies('P', provides);
+    record.dependencies('C', conflicts);
+    record.dependencies('O', obsoletes);
+    record.field('X', std::string());
+
+    std::fwrite(record.text().data(), 1, record.text().size(), stream);
+    std::fflush(stream);
+}

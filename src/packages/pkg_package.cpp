@@ -1,0 +1,73 @@
+#include "packages/pkg_package.h"
+
+#include <cstdlib>
+
+#include "common/error.h"
+#include "common/fileops.h"
+#include "common/messages.h"
+#include "common/string_pool.h"
+#include "packages/program_output.h"
+
+namespace {
+
+error portError(int eclass, int support, const std::string& text)
+{
+    return error(eclass, error::r_none, error::s_stable, support) << text;
+}
+
+} // namespace
+
+PkgPackage::PkgPackage(const std::string& name_, const std::string& versionText) : Package(name_, versionText) {}
+
+PkgPackage::~PkgPackage() {}
+
+void PkgPackage::setPortDir(const std::string& directory)
+{
+    if (!fileops::is_directory(directory))
+        throw error(error::e_internal, error::r_none, error::s_unsure, error::su_need)
+            << "PkgPackage: can't set directory " << directory << ": no such directory";
+    portsdir = directory;
+}
+
+void PkgPackage::readInfo()
+{
+    if (fileName.empty())
+        throw internalError("PkgPackage", 33);
+    if (portsdir.empty())
+        throw error(error::e_internal, error::r_none, error::s_unsure, error::su_need)
+            << "Unable to create FreeBSD port package from " << fileName << ": portsdir undefined.";
+    readMakeVariables(fileName);
+    readMakefileTime(fileName);
+}
+
+void PkgPackage::readMakeVariables(const std::string& port)
+{
+    const std::string directory = portsdir + "/" + port;
+    if (!fileops::is_directory(directory))
+        throw portError(error::e_repository, error::su_maybe, formatMessage("err_get_port_version", directory));
+    if (!fileops::is_file(directory + "/Makefile"))
+        throw portError(error::e_repository, error::su_maybe, formatMessage("err_port_makefile", directory));
+
+    // Run without a shell, in the port's directory: no port name can become
+    // part of a command line.
+    const char* makeCommand = std::getenv("MAKE_CMD");
+    const std::vector<std::string> argv = {makeCommand ? makeCommand : "make",
+                                           "-V", "PORTNAME", "-V", "PORTVERSION", "-V", "PORTREVISION",
+                                           "-V", "PORTEPOCH", "-V", "OPTIONSFILE", "-V", "PKGNAME"};
+    const std::vector<std::string> lines = getProgramOutputIn(directory, argv);
+    if (lines.size() < 6)
+        throw portError(error::e_system, error::su_maybe, formatMessage("err_pkg_readinfo", directory));
+
+    name = StringPool::intern(lines[0].c_str());
+    port_options_file = lines[4];
+    pkgname = lines[5];
+
+    const std::string& epoch = lines[3];
+    std::string versionText;
+    if (!epoch.empty() && epoch != "0")
+        versionText = epoch + ":";
+    versionText += lines[1];
+    if (!lines[2].empty())
+        versionText += "-" + lines[2];
+    getVersion().parse(versionText.c_str());
+}

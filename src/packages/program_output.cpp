@@ -1,0 +1,90 @@
+#include "packages/program_output.h"
+
+#include <cerrno>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "common/error.h"
+#include "common/log.h"
+#include "common/path_text.h"
+#include "system/forked_child.h"
+#include "system/pipe.h"
+
+namespace {
+
+std::string readAll(int fd)
+{
+    std::string output;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return output;
+        output.append(buffer, static_cast<std::size_t>(got));
+    }
+}
+
+std::vector<std::string> splitLines(const std::string& output)
+{
+    std::vector<std::string> lines;
+    std::string::size_type start = 0;
+    while (start < output.size()) {
+        std::string::size_type end = output.find('\n', start);
+        if (end == std::string::npos)
+            end = output.size();
+        lines.push_back(trim(output.substr(start, end - start)));
+        start = end + 1;
+    }
+    return lines;
+}
+
+std::string shownCommand(const std::vector<std::string>& argv)
+{
+    std::string text;
+    for (const std::string& word : argv)
+        text += (text.empty() ? "" : " ") + word;
+    return text;
+}
+
+} // namespace
+
+std::vector<std::string> getProgramOutputIn(const std::string& directory, const std::vector<std::string>& argv)
+{
+    if (argv.empty())
+        throw internalError(__FILE__, __LINE__);
+    LogRecord(3) << "Get output from command '" << shownCommand(argv) << "' in " << directory << std::endl;
+
+    // The forked child may only make async-signal-safe calls: prepare all.
+    std::vector<std::string> strings(argv);
+    std::vector<char*> args;
+    for (std::string& text : strings)
+        args.push_back(&text[0]);
+    args.push_back(nullptr);
+    const std::string failurePrefix = argv[0] + ": ";
+
+    Pipe outputPipe;
+    const int childOut = outputPipe.in();
+    const pid_t pid = forkOrThrow();
+    if (pid == 0) {
+        if (::chdir(directory.c_str()) != 0 || !childRedirect(childOut, 1))
+            childFail(failurePrefix.c_str(), errno, "\n", 127);
+        ::execvp(args[0], args.data());
+        childFail(failurePrefix.c_str(), errno, "\n", 127);
+    }
+
+    outputPipe.closeIn();
+    const std::string output = readAll(outputPipe.out());
+    outputPipe.closeOut();
+
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        LogRecord(2) << "Execution of '" << argv[0] << "' failed - exit code not zero" << std::endl;
+        throw error(error::e_system, error::r_again, error::s_unsure, error::su_maybe)
+            << "quillmate: Error in execution of " << argv[0];
+    }
+    return splitLines(output);
+}

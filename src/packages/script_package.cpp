@@ -1,0 +1,39 @@
+#include "packages/script_package.h"
+
+#include "common/error.h"
+#include "common/log.h"
+#include "common/messages.h"
+#include "common/regexp.h"
+#include "common/string_pool.h"
+
+namespace {
+
+// Sub-matches: 2 name, 3 version, 4 build, 5 operating system, 6 arch.
+const char* const fileNamePattern = "(.*)/(.*)_v(.*)_build(.*)_os_(.+_.+)_(.+).sh";
+
+} // namespace
+
+StdPackage::StdPackage(const std::string& name_, const std::string& versionText)
+    : Package(name_, versionText)
+{
+}
+
+StdPackage::~StdPackage() {}
+
+void StdPackage::readInfo()
+{
+    LogRecord(1) << "readInfo " << fileName << std::endl;
+
+    Regexp pattern(fileNamePattern, true);
+    if (!pattern.matchSub(fileName)) {
+        error e(error::e_repository, error::r_none, error::s_stable, error::su_need);
+        e << formatMessage("err_std_fn_not_match_re", fileName);
+        throw e;
+    }
+
+    name = StringPool::intern(pattern.getMatch(2).c_str());
+    arch = StringPool::intern(pattern.getMatch(6).c_str());
+    replaceVersion(new Version(pattern.getMatch(3) + "-" + pattern.getMatch(4)));
+    addProvide(std::string(name) + " = " + version->toString());
+    readFileInfo();
+}

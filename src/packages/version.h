@@ -1,0 +1,63 @@
+#ifndef BRIM_PACKAGES_VERSION_H
+#define BRIM_PACKAGES_VERSION_H
+
+#include <cstdint>
+#include <ostream>
+#include <string>
+
+// A version value [epoch:]version[-release] ordered the RPM way: epoch, then
+// version text, then release text, each text segment by segment (digit runs as
+// numbers, letter runs as words, every other byte only separates).
+//
+// Comparisons are read by sign only: negative older, 0 same, positive newer.
+// The comparison operators call `compare` of their left operand, so the class
+// of the left operand picks the ordering.
+//
+// `compareText` is not a strict weak order (see version_order.h): never hand
+// `compare` or the operators to std::sort or an ordered container; use
+// `VersionLess` instead.
+class Version {
+public:
+    // Parses the text; an empty text raises `err_empty_version`.
+    explicit Version(const std::string& text);
+    // Copies the four fields; the copy is always a plain Version.
+    Version(const Version& other);
+    Version& operator=(const Version& other);
+    virtual ~Version();
+
+    // Reads a whole [epoch:]version[-release] text. Returns 0, or -1 when the
+    // text ends in '-' (the release is then kept). Null or empty text raises
+    // `err_empty_version`.
+    int parse(const char* text);
+    // Reads the [epoch:]version part; always 0. Null or empty text raises
+    // `err_empty_version`.
+    int parseVersion(const char* text);
+    // Sets the release; -1 and no change for a null or empty text.
+    int setRelease(const char* text);
+
+    virtual int compareEpoch(const Version& other) const;
+    virtual int compareVersion(const Version& other) const;
+    virtual int compareRelease(const Version& other) const;
+    virtual int compare(const Version& other) const;
+    // The segment comparison of two texts; uses no field of the object.
+    virtual int compareText(const char* a, const char* b) const;
+
+    bool operator==(const Version& other) const;
+    bool operator<(const Version& other) const;
+    bool operator>(const Version& other) const;
+
+    // The epoch and ':' when there is one, then the version text or
+    // "no_versioning_data" when it is empty.
+    std::string getVersionString() const;
+    // getVersionString, then '-' and the release when there is one.
+    std::string toString() const;
+
+    std::uint64_t epoch;  // meaningful only when hasEpoch is set
+    bool hasEpoch;        // an absent epoch orders below every present one
+    std::string version;
+    std::string release;  // empty when the text had none
+};
+
+std::ostream& operator<<(std::ostream& out, const Version& v);
+
+#endif

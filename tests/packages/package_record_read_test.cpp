@@ -1,0 +1,309 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "packages/deb_package.h"
+#include "packages/deb_version.h"
+#include "packages/dependency_file.h"
+#include "packages/dependency_logical.h"
+#include "packages/package.h"
+#include "packages/package_record.h"
+#include "packages/rpm_package.h"
+#include "support/failure.h"
+#include "support/log_capture.h"
+
+namespace {
+
+// A record stream over a text, as the caches are read.
+class RecordStream {
+public:
+    explicit RecordStream(const std::string& text) : text_(text)
+    {
+        file_ = fmemopen(text_.empty() ? nullptr : &text_[0], text_.size(), "r");
+    }
+    ~RecordStream() { std::fclose(file_); }
+    FILE* file() const { return file_; }
+
+    std::unique_ptr<Package> next()
+    {
+        return std::unique_ptr<Package>(Package::createFromCache(file_, lines));
+    }
+    std::string remainder()
+    {
+        std::string rest;
+        for (int c; (c = std::getc(file_)) != EOF;)
+            rest += static_cast<char>(c);
+        return rest;
+    }
+
+    int lines = 0;
+
+private:
+    std::string text_;
+    FILE* file_;
+};
+
+std::string printed(const Dependency* d)
+{
+    std::ostringstream out;
+    d->print(out);
+    return out.str();
+}
+
+std::string failureReading(const std::string& text, error* e = nullptr, int* lines = nullptr)
+{
+    RecordStream stream(text);
+    const std::string failure = test::failureOf([&] { stream.next(); }, e);
+    if (lines)
+        *lines = stream.lines;
+    return failure;
+}
+
+void expectReadingCodes(const error& e)
+{
+    EXPECT_EQ(e.getClass(), error::e_repository);
+    EXPECT_EQ(e.getReportCode(), error::r_none);
+    EXPECT_EQ(e.getState(), error::s_stable);
+    EXPECT_EQ(e.getSupport(), error::su_need);
+}
+
+TEST(PackageRecordRead, SmallestRecordMakesAnRpmPackage)
+{
+    RecordStream stream("N:a\nV:1.0\nX:\n");
+    std::unique_ptr<Package> p = stream.next();
+    ASSERT_NE(dynamic_cast<RPMPackage*>(p.get()), nullptr);
+    EXPECT_STREQ(p->getName(), "a");
+    EXPECT_EQ(p->getFileName(), "dummy_filename_a-1.0.rpm");
+    EXPECT_STREQ(p->getArch(), "all");
+    EXPECT_EQ(p->getVersion().version, "1.0");
+    EXPECT_EQ(p->getVersion().release, "");
+    EXPECT_FALSE(p->getVersion().hasEpoch);
+    EXPECT_EQ(p->getType(), 'n');
+    EXPECT_EQ(p->getSource(), nullptr);
+    EXPECT_EQ(stream.lines, 3);
+}
+
+TEST(PackageRecordRead, VersionIsAssembledFromEpochVersionAndRelease)
+{
+    struct Case {
+        const char* record;
+        const char* version;
+        const char* release;
+        const char* full;
+    };
+    const Case cases[] = {
+        {"N:a\nE:2\nV:1.0\nL:3\nX:\n", "1.0", "3", "2:1.0-3"},
+        {"N:a\nE:(none)\nV:1.0\nL:3\nX:\n", "1.0", "3", "1.0-3"},
+        {"N:a\nV:1.0-beta\nX:\n", "1.0", "beta", "1.0-beta"},
+        {"N:a\nV:  1.0 \nL:(none)\nX:\n", "1.0", "", "1.0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.record);
+        RecordStream stream(c.record);
+        std::unique_ptr<Package> p = stream.next();
+        EXPECT_EQ(p->getVersion().version, c.version);
+        EXPECT_EQ(p->getVersion().release, c.release);
+        EXPECT_EQ(p->getVersion().toString(), c.full);
+    }
+}
+
+TEST(PackageRecordRead, SingleFieldsFillThePackage)
+{
+    RecordStream stream("F:/var/cache/a_1.0_installed.deb\nN:a\nV:1:1.0-2\nA:amd64\nf:1356998400\ns:2048\n"
+                        "B:1300000000\nM:D41D8CD98F00B204E9800998ECF8427E\nS:ignored\nX:\n");
+    std::unique_ptr<Package> p = stream.next();
+    ASSERT_NE(dynamic_cast<DebPackage*>(p.get()), nullptr);
+    EXPECT_NE(dynamic_cast<DebVersion*>(&p->getVersion()), nullptr);
+    EXPECT_EQ(p->getFileName(), "/var/cache/a_1.0_installed.deb");
+    EXPECT_STREQ(p->getArch(), "amd64");
+    EXPECT_EQ(p->getVersion().toString(), "1:1.0-2");
+    EXPECT_EQ(p->getInstallTime(), 1356998400);
+    EXPECT_EQ(p->getSize(), 2048);
+    EXPECT_EQ(p->getBuildTime(), 1300000000u);
+    EXPECT_EQ(p->getMD5().toHex(), "d41d8cd98f00b204e9800998ecf8427e");
+}
+
+TEST(PackageRecordRead, DependencyLinesFillTheLists)
+{
+    RecordStream stream("N:a\nV:1\nR:b >= 1.1\nR:rpmlib(PayloadIsXz) <= 5.2-1\nR:\nR:/bin/sh\n"
+                        "P:a = 1\nP:/usr/bin/a\nm:33261\n5:\nP:/usr/lib/liba.so\n5:/usr/lib/liba.so.1\nm:41471\n"
+                        "P:/etc/a.conf\nC:c < 2\nO:old-a\nX:\nN:next\n");
+    std::unique_ptr<Package> p = stream.next();
+    EXPECT_EQ(printed(p->getRequire(0)), "b >= 1.1");
+    EXPECT_EQ(printed(p->getRequire(1)), "/bin/sh") << "rpmlib and empty requirements are dropped";
+    EXPECT_NE(dynamic_cast<DependencyFile*>(p->getRequire(1)), nullptr);
+    EXPECT_EQ(p->getRequire(2), nullptr);
+
+    EXPECT_NE(dynamic_cast<DependencyLogical*>(p->getProvide(0)), nullptr);
+    const DependencyFile* binary = dynamic_cast<DependencyFile*>(p->getProvide(1));
+    ASSERT_NE(binary, nullptr);
+    EXPECT_EQ(printed(binary), "/usr/bin/a");
+    EXPECT_EQ(binary->getMode(), 33261);
+    EXPECT_EQ(binary->getDigestText(), "");
+    const DependencyFile* link = dynamic_cast<DependencyFile*>(p->getProvide(2));
+    ASSERT_NE(link, nullptr);
+    EXPECT_EQ(link->getMode(), 41471);
+    EXPECT_EQ(link->getDigestText(), "/usr/lib/liba.so.1");
+    // A path without mode and digest lines stays a capability.
+    EXPECT_NE(dynamic_cast<DependencyLogical*>(p->getProvide(3)), nullptr);
+    EXPECT_EQ(printed(p->getProvide(3)), "/etc/a.conf");
+    EXPECT_EQ(p->getProvide(4), nullptr);
+    EXPECT_EQ(printed(p->getConflict(0)), "c < 2");
+    EXPECT_EQ(printed(p->getObsolete(0)), "old-a");
+    EXPECT_EQ(p->getProvide(1)->getOwner(), p.get());
+    EXPECT_EQ(stream.lines, 17) << "mode and digest lines count too";
+    EXPECT_EQ(stream.remainder(), "N:next\n") << "the stream stays right after the X line";
+}
+
+TEST(PackageRecordRead, CommentsUnknownTagsAndStrayFileLinesAreSkipped)
+{
+    test::LogCapture log(1);
+    RecordStream stream("# cache of host a\n  N:a\nQ:what\nV:1.0\nm:33261\nP:/bin/a\n m:33261\nX:\n");
+    std::unique_ptr<Package> p = stream.next();
+    EXPECT_STREQ(p->getName(), "a");
+    EXPECT_EQ(stream.lines, 8);
+    EXPECT_EQ(log.text(), "Warning: unknow tag in cache, whole line is: Q:what'\n"
+                          "Warning: unknow tag in cache, whole line is: m:33261'\n"
+                          "Warning: unknow tag in cache, whole line is: m:33261'\n");
+    // The indented mode line does not belong to the provide.
+    EXPECT_NE(dynamic_cast<DependencyLogical*>(p->getProvide(0)), nullptr);
+}
+
+TEST(PackageRecordRead, RecordsFollowOneAnother)
+{
+    RecordStream stream("N:a\nV:1\nX:\nN:b\nV:2\nP:b-cap\nX:\n");
+    std::unique_ptr<Package> a = stream.next();
+    std::unique_ptr<Package> b = stream.next();
+    EXPECT_STREQ(a->getName(), "a");
+    EXPECT_STREQ(b->getName(), "b");
+    EXPECT_EQ(printed(b->getProvide(0)), "b-cap");
+    EXPECT_EQ(stream.lines, 7);
+}
+
+TEST(PackageRecordRead, EmptySingleValueMayBeGivenAgain)
+{
+    RecordStream stream("N:\nN:a\nV:1\nX:\n");
+    EXPECT_STREQ(stream.next()->getName(), "a");
+}
+
+TEST(PackageRecordRead, MalformedRecordsFailWithTheLineRead)
+{
+    struct Case {
+        const char* record;
+        const char* text;
+        int lines;
+    };
+    const char* where = "Error in Package::createFromCache: input line  ";
+    const Case cases[] = {
+        {"X:\n", "Version number is missing from the package description.", 1},
+        {"N:a\nN:b\nV:1\nX:\n", "Duplicate entries in package description.", 2},
+        {"N:a\n\nV:1\nX:\n", "Malformed package description:\none of the lines is too short to be a description.", 2},
+        {"N:a\n(none)x\n", "Malformed package description:\none of the lines is too short to be a description.", 2},
+        {"N:a\nV=1\nX:\n", "Malformed entry in the package description: the second character is not a colon.", 2},
+        {"N:a\nV:1\nR:b\nL:2\nX:\n",
+         "Malformed package description: a single-value field follows the dependency lists.", 4},
+        {"N:a\nV:1\nP:libc.so.6\n", "Malformed package description.", 3},
+        {"N:a\nV:1\nP:/bin/a\nm:755\n", "Malformed package description.", 4},
+        {"N:a\nV:1\nP:/bin/a\nm\nX:\n",
+         "Malformed package description:\none of the lines is too short to be a description.", 4},
+        {"N:a\nV:1\nP:/bin/a\nm:rwx\nX:\n", "Invalid number format.", 4},
+        // Single values are converted when the package is made, at the first
+        // list line or the end line.
+        {"N:a\nV:1\ns:12kB\nX:\n", "Invalid number format.", 4},
+        {"N:a\nV:1\nB:1e9\nR:b\nX:\n", "Invalid number format.", 4},
+        {"F:a-1.0.tar.gz\nN:a\nV:1\nX:\n", "Unable to create package object from file a-1.0.tar.gz", 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.record);
+        test::LogCapture log(3);
+        error e;
+        int lines = 0;
+        const std::string text = failureReading(c.record, &e, &lines);
+        ASSERT_EQ(e.lines().size(), 2u) << text;
+        EXPECT_EQ(e.lines().front().find(c.text), 0u) << text;
+        EXPECT_EQ(e.lines().back().find(where + std::to_string(c.lines) + ": "), 0u) << text;
+        EXPECT_EQ(lines, c.lines);
+        expectReadingCodes(e);
+    }
+}
+
+TEST(PackageRecordRead, FailuresShowTheLineAfterTheLineRules)
+{
+    error e;
+    failureReading("N:a\n  V(none)=1 \nX:\n", &e);
+    EXPECT_EQ(e.lines().back(), "Error in Package::createFromCache: input line  2: V=1");
+}
+
+TEST(PackageRecordRead, ErrorsWithTheirOwnCodesKeepThem)
+{
+    error e;
+    failureReading("N:a\nV:1\nM:abc\nX:\n", &e);
+    ASSERT_EQ(e.lines().size(), 2u);
+    EXPECT_EQ(e.lines().front(), "MD5 string size is not 32- 3 abc");
+    EXPECT_EQ(e.lines().back(), "Error in Package::createFromCache: input line  4: X:");
+    EXPECT_EQ(e.getClass(), error::e_internal);
+}
+
+TEST(PackageRecordRead, DuplicateAndMixedFieldsAreLogged)
+{
+    test::LogCapture log(2);
+    failureReading("N:a\nN:b\n");
+    EXPECT_EQ(log.text(), "Invalid cache format: tag 'N' occured twice, second in 'N:b'");
+    log.clear();
+    failureReading("N:a\nV:1\nO:b\nA:x\n");
+    EXPECT_EQ(log.text(), "Invalid cache format: multi-occured fields mixed with single-occured fields\n"
+                          "Error in Package::createFromCache: input line  4:A:x\n");
+}
+
+TEST(PackageRecordRead, MissingVersionLogsTheTagTable)
+{
+    test::LogCapture log(1);
+    failureReading("N:a\nX:\n");
+    EXPECT_EQ(log.text(), " 'A=' 'E=' 'F=' 'L=' 'N=a' 'V='\n");
+    log.clear();
+    failureReading("f:5\nX:\n");
+    EXPECT_EQ(log.text(), " 'A=' 'E=' 'F=' 'L=' 'N=nameless' 'V=' 'f=5'\n");
+}
+
+TEST(PackageRecordRead, EndOfStreamBeforeTheEndLine)
+{
+    for (const char* record : {"N:a\nV:1.0\n", "", "N:a\nV:1\nR:b\n# only a comment\n"}) {
+        SCOPED_TRACE(record);
+        test::LogCapture log(1);
+        error e;
+        EXPECT_EQ(failureReading(record, &e), "The file is incomplete\n") << "no line-number part";
+        expectReadingCodes(e);
+        EXPECT_EQ(log.text(), "createFromCache(): package must terminated with 'X' ");
+    }
+}
+
+TEST(PackageRecordRead, LinesHaveNoLengthLimit)
+{
+    const std::string capability = "perl(" + std::string(1500, 'x') + ")";
+    RecordStream stream("N:a\nV:1\nR:" + capability + "\nX:\n");
+    std::unique_ptr<Package> p = stream.next();
+    EXPECT_EQ(printed(p->getRequire(0)), capability);
+    EXPECT_EQ(p->getRequire(1), nullptr);
+    EXPECT_EQ(stream.lines, 4);
+}
+
+TEST(PackageRecordRead, NoneMarkersAreDeletedEverywhere)
+{
+    struct Case {
+        const char* in;
+        const char* out;
+    };
+    const Case cases[] = {
+        {"E:(none)", "E:"}, {"(none)(none)", ""}, {"((none)none)", ""}, {"a(none)b(none)", "ab"}, {"(non)", "(non)"},
+    };
+    for (const Case& c : cases) {
+        std::string text = c.in;
+        removeNoneMarkers(text);
+        EXPECT_EQ(text, c.out) << c.in;
+    }
+}
+
+} // namespace
