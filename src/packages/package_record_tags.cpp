@@ -16,7 +16,7 @@ void removeNoneMarkers(std::string& text)
 
 LogRecord& operator<<(LogRecord& record, const std::map<char, std::string>& tags)
 {
-    // One piece per entry: the log marks an empty piece, and empty values are
+    // One insertion per entry: the log marks an empty insertion, and empty values are
     // what this table is logged for.
     for (const auto& tag : tags)
         record << " '" + std::string(1, tag.first) + "=" + tag.second + "'";

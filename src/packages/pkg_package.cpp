@@ -6,7 +6,7 @@
 #include "common/fileops.h"
 #include "common/messages.h"
 #include "common/string_pool.h"
-#include "packages/program_output.h"
+#include "system/program_output.h"
 
 namespace {
 

@@ -100,7 +100,7 @@ void RPMPackage::readInfo()
     version->setRelease(releaseTag.text().c_str());
     setArch(archTag.text());
     buildTime = buildTimeTag.uint32();
-    summaryTag.text();
+    summaryTag.text();  // must be readable; not kept
 
     readDependencies(header, RPMTAG_REQUIRENAME, RPMTAG_REQUIREVERSION, RPMTAG_REQUIREFLAGS, *this,
                      &Package::addRequire);

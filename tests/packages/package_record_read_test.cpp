@@ -5,6 +5,7 @@
 #include <sstream>
 #include <string>
 
+#include "common/messages.h"
 #include "packages/deb_package.h"
 #include "packages/deb_version.h"
 #include "packages/dependency_file.h"
@@ -60,6 +61,12 @@ std::string failureReading(const std::string& text, error* e = nullptr, int* lin
     if (lines)
         *lines = stream.lines;
     return failure;
+}
+
+// Loads the catalogue before a log capture starts: its notes are not ours.
+void loadCatalogue()
+{
+    Messages::setLocale("en_US");
 }
 
 void expectReadingCodes(const error& e)
@@ -160,6 +167,7 @@ TEST(PackageRecordRead, DependencyLinesFillTheLists)
 
 TEST(PackageRecordRead, CommentsUnknownTagsAndStrayFileLinesAreSkipped)
 {
+    loadCatalogue();
     test::LogCapture log(1);
     RecordStream stream("# cache of host a\n  N:a\nQ:what\nV:1.0\nm:33261\nP:/bin/a\n m:33261\nX:\n");
     std::unique_ptr<Package> p = stream.next();
@@ -249,6 +257,7 @@ TEST(PackageRecordRead, ErrorsWithTheirOwnCodesKeepThem)
 
 TEST(PackageRecordRead, DuplicateAndMixedFieldsAreLogged)
 {
+    loadCatalogue();
     test::LogCapture log(2);
     failureReading("N:a\nN:b\n");
     EXPECT_EQ(log.text(), "Invalid cache format: tag 'N' occured twice, second in 'N:b'");
@@ -260,6 +269,7 @@ TEST(PackageRecordRead, DuplicateAndMixedFieldsAreLogged)
 
 TEST(PackageRecordRead, MissingVersionLogsTheTagTable)
 {
+    loadCatalogue();
     test::LogCapture log(1);
     failureReading("N:a\nX:\n");
     EXPECT_EQ(log.text(), " 'A=' 'E=' 'F=' 'L=' 'N=a' 'V='\n");
@@ -270,6 +280,7 @@ TEST(PackageRecordRead, MissingVersionLogsTheTagTable)
 
 TEST(PackageRecordRead, EndOfStreamBeforeTheEndLine)
 {
+    loadCatalogue();
     for (const char* record : {"N:a\nV:1.0\n", "", "N:a\nV:1\nR:b\n# only a comment\n"}) {
         SCOPED_TRACE(record);
         test::LogCapture log(1);

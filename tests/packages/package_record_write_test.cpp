@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "common/messages.h"
 #include "packages/deb_package.h"
 #include "packages/deb_version.h"
 #include "packages/dependency_file.h"
@@ -114,6 +115,7 @@ TEST(PackageRecordWrite, EpochDigestsListsAndGivenFileName)
 
 TEST(PackageRecordWrite, PackagesThatCannotBeWrittenAreLoggedAndSkipped)
 {
+    Messages::setLocale("en_US");  // its notes stay out of the captured log
     test::LogCapture log(0);
     Package untyped("untyped", "1.0");
     untyped.setFileName("untyped-1.0.rpm");
@@ -144,7 +146,8 @@ TEST(PackageRecordWrite, RecordsRoundTripForEveryKind)
         const char* fileName;  // written in place of the package's own
     };
     Case cases[5];
-    cases[0] = {"rpm", std::unique_ptr<Package>(Package::create("httpd", "2.2.15-39.el6", "httpd-2.2.15.rpm")), nullptr};
+    cases[0] = {"rpm", std::unique_ptr<Package>(Package::create("httpd", "2.2.15-39.el6", "httpd-2.2.15.rpm")),
+                nullptr};
     cases[1] = {"deb", std::unique_ptr<Package>(Package::create("libc6", "1:2.13-38+deb7u1", "libc6_2.13.deb")),
                 nullptr};
     cases[2] = {"sh", std::unique_ptr<Package>(Package::create("site", "1.0.4-7", "/srv/site_v1.0.4_build7.sh")),

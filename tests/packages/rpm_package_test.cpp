@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <sstream>
@@ -17,6 +18,7 @@
 #include "packages/rpm_package.h"
 #include "packages/shell_output.h"
 #include "support/failure.h"
+#include "support/log_capture.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -327,6 +329,37 @@ TEST(RPMPackage, DependencyTextFromSenseFlags)
 
     const std::string longName(200, 'n');
     EXPECT_EQ(rpmDependencyText(longName, RPMSENSE_EQUAL, "1.0"), longName + " = 1.0") << "no length limit";
+}
+
+// Needs a process in which librpm has not read its configuration yet: the
+// check runs in a freshly started copy of this program.
+TEST(RPMPackage, UnreadableConfigurationFailsEveryConstruction)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto check = [] {
+        ::setenv("RPM_CONFIGDIR", "/nonexistent/brim-rpm-config", 1);
+        const test::LogCapture log(1);
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            error e;
+            const std::string text = test::failureOf([] { RPMPackage p("any", "1.0"); }, &e);
+            if (text != "Failed to initialize the RPM library.\n" || e.getClass() != error::e_system ||
+                e.getReportCode() != error::r_none || e.getState() != error::s_stable ||
+                e.getSupport() != error::su_maybe) {
+                std::fprintf(stderr, "unexpected failure: %s", text.c_str());
+                std::exit(1);
+            }
+        }
+        // Every failed attempt logs again (the catalogue may log its locale too).
+        const std::string logged = log.text();
+        const std::string line = "rpmReadConfigFiles() failed.\n";
+        const std::string::size_type first = logged.find(line);
+        if (first == std::string::npos || logged.find(line, first + line.size()) == std::string::npos) {
+            std::fprintf(stderr, "unexpected log: %s", log.text().c_str());
+            std::exit(1);
+        }
+        std::exit(0);
+    };
+    EXPECT_EXIT(check(), ::testing::ExitedWithCode(0), "");
 }
 
 } // namespace

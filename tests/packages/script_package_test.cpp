@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 
 #include <boost/filesystem.hpp>
@@ -72,7 +73,7 @@ TEST(StdPackage, RefusesOtherFileNamesAndKeepsThePackage)
         "/srv/site_v1.0.4-7_os_Linux_any_i386.sh",
         "/srv/site_v1.0.4_build7_Linux_any_i386.sh",
         "/srv/site_v1.0.4_build7_os_Linux-i386.sh",  // operating system without '_'
-        "/srv/site_v1.0.4_build7_os_Linux_any_i386sh",  // nothing before "sh"
+        "/srv/site_v1.0.4_build7_os_Linux_any_sh",  // no arch and character before "sh"
         "/srv/site_v1.0.4_build7_os_Linux_any_i386.tar",
     };
     for (const char* file : files) {

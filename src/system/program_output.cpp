@@ -1,4 +1,4 @@
-#include "packages/program_output.h"
+#include "system/program_output.h"
 
 #include <cerrno>
 #include <sys/wait.h>
