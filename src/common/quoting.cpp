@@ -4,7 +4,9 @@ namespace {
 
 const char* const hexDigits = "0123456789abcdef";
 
-int hexValue(char c)
+} // namespace
+
+int hexDigitValue(char c)
 {
     if (c >= '0' && c <= '9')
         return c - '0';
@@ -14,8 +16,6 @@ int hexValue(char c)
         return c - 'A' + 10;
     return -1;
 }
-
-} // namespace
 
 std::string quoteC(const std::string& text)
 {
@@ -42,8 +42,8 @@ bool decodeHexEscape(const std::string& text, std::string::size_type pos, char& 
 {
     if (pos + 3 >= text.size() || text[pos] != '\\' || text[pos + 1] != 'x')
         return false;
-    const int high = hexValue(text[pos + 2]);
-    const int low = hexValue(text[pos + 3]);
+    const int high = hexDigitValue(text[pos + 2]);
+    const int low = hexDigitValue(text[pos + 3]);
     if (high < 0 || low < 0)
         return false;
     byte = static_cast<char>(high * 16 + low);

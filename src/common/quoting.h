@@ -11,6 +11,8 @@ std::string quoteC(const std::string& text);
 // cycles. A text not enclosed in quotes is returned unchanged; an escape quoteC
 // never writes is kept as it stands.
 std::string unquoteC(const std::string& text);
+// The value of a hexadecimal digit (either case), or -1.
+int hexDigitValue(char c);
 // When `text` holds "\xNN" (two hex digits) at `pos`, stores the byte and returns
 // true: the escape quoteC writes for a byte that is not printable.
 bool decodeHexEscape(const std::string& text, std::string::size_type pos, char& byte);

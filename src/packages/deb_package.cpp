@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "common/error.h"
+#include "common/line_reader.h"
 #include "common/messages.h"
 #include "common/path_text.h"
 #include "common/shell_quote.h"
@@ -14,31 +15,6 @@
 #include "system/system_cmd.h"
 
 namespace {
-
-// One output line at a time, whatever its length, so that a long line never
-// comes apart into pieces that could pass for field lines of their own.
-class LineReader {
-public:
-    explicit LineReader(FILE* file) : file_(file), buffer_(nullptr), size_(0) {}
-    ~LineReader() { std::free(buffer_); }
-
-    bool next(std::string& line)
-    {
-        const ssize_t length = ::getline(&buffer_, &size_, file_);
-        if (length < 0)
-            return false;
-        line.assign(buffer_, static_cast<std::size_t>(length));
-        return true;
-    }
-
-private:
-    LineReader(const LineReader&) = delete;
-    LineReader& operator=(const LineReader&) = delete;
-
-    FILE* file_;
-    char* buffer_;
-    std::size_t size_;
-};
 
 bool startsWith(const std::string& text, const char* prefix, std::string& rest)
 {
@@ -83,7 +59,7 @@ void DebPackage::readInfo()
         SystemCmd dpkg(command, SystemCmd::mode_read, true);
         LineReader reader(dpkg.getFile());
         std::string line;
-        while (reader.next(line))
+        while (reader.read(line))
             readControlLine(line);
         if (!version)
             throw internalError("DebPackage", 45);

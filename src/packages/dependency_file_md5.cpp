@@ -2,22 +2,12 @@
 #include <cstring>
 
 #include "common/error.h"
+#include "common/quoting.h"
 #include "packages/dependency_file.h"
 
 namespace {
 
 const char* const hexDigits = "0123456789abcdef";
-
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 error digestError()
 {
@@ -26,7 +16,7 @@ error digestError()
 
 int checkedHex(char c)
 {
-    const int value = hexValue(c);
+    const int value = hexDigitValue(c);
     if (value >= 0)
         return value;
     const int code = static_cast<signed char>(c);

@@ -5,6 +5,7 @@
 
 #include "common/conversions.h"
 #include "common/error.h"
+#include "common/line_reader.h"
 #include "common/log.h"
 #include "common/messages.h"
 #include "packages/dependency_file.h"
@@ -20,32 +21,6 @@ error readError(const char* id)
 {
     return error(error::e_repository, error::r_none, error::s_stable, error::su_need) << Messages::getMessage(id);
 }
-
-// One line of any length, its newline included; the buffer is reused between
-// calls because a cache holds hundreds of thousands of lines.
-class LineReader {
-public:
-    explicit LineReader(FILE* stream) : stream_(stream), buffer_(nullptr), capacity_(0) {}
-    ~LineReader() { std::free(buffer_); }
-
-    // False at the end of the stream.
-    bool read(std::string& line)
-    {
-        const ssize_t length = ::getline(&buffer_, &capacity_, stream_);
-        if (length < 0)
-            return false;
-        line.assign(buffer_, static_cast<std::size_t>(length));
-        return true;
-    }
-
-private:
-    LineReader(const LineReader&) = delete;
-    LineReader& operator=(const LineReader&) = delete;
-
-    FILE* stream_;
-    char* buffer_;
-    std::size_t capacity_;
-};
 
 // Trims the line and deletes the "(none)" markers. False for a comment; a line
 // that cannot be a field raises its error.

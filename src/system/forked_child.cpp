@@ -51,6 +51,21 @@ void ShellExec::exec() const
     ::execve("/bin/sh", argv_.data(), envp_.data());
 }
 
+ProgramExec::ProgramExec(const std::vector<std::string>& argv) : strings_(argv)
+{
+    if (strings_.empty())
+        throw internalError(__FILE__, __LINE__);
+    for (std::string& text : strings_)
+        argv_.push_back(&text[0]);
+    argv_.push_back(nullptr);
+    prefix_ = strings_[0] + ": ";
+}
+
+void ProgramExec::exec() const
+{
+    ::execvp(argv_[0], argv_.data());
+}
+
 void childWrite(int fd, const char* text)
 {
     std::size_t length = std::strlen(text);

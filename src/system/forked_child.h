@@ -31,6 +31,25 @@ private:
     std::vector<char*> envp_;
 };
 
+// A program and its argument vector made in advance, looked up on PATH.
+class ProgramExec {
+public:
+    explicit ProgramExec(const std::vector<std::string>& argv);
+
+    // In the child only: returns only when execvp fails, with errno set.
+    void exec() const;
+    // "<program>: ", for the child's failure line.
+    const char* failurePrefix() const { return prefix_.c_str(); }
+
+private:
+    ProgramExec(const ProgramExec&) = delete;
+    ProgramExec& operator=(const ProgramExec&) = delete;
+
+    std::vector<std::string> strings_;
+    std::vector<char*> argv_;
+    std::string prefix_;
+};
+
 // Forks; a failed fork is logged and thrown as err_exec_forkfail.
 int forkOrThrow();
 

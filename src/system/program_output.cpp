@@ -52,26 +52,19 @@ std::string shownCommand(const std::vector<std::string>& argv)
 
 std::vector<std::string> getProgramOutputIn(const std::string& directory, const std::vector<std::string>& argv)
 {
-    if (argv.empty())
-        throw internalError(__FILE__, __LINE__);
     LogRecord(3) << "Get output from command '" << shownCommand(argv) << "' in " << directory << std::endl;
 
     // The forked child may only make async-signal-safe calls: prepare all.
-    std::vector<std::string> strings(argv);
-    std::vector<char*> args;
-    for (std::string& text : strings)
-        args.push_back(&text[0]);
-    args.push_back(nullptr);
-    const std::string failurePrefix = argv[0] + ": ";
+    const ProgramExec program(argv);
 
     Pipe outputPipe;
     const int childOut = outputPipe.in();
     const pid_t pid = forkOrThrow();
     if (pid == 0) {
         if (::chdir(directory.c_str()) != 0 || !childRedirect(childOut, 1))
-            childFail(failurePrefix.c_str(), errno, "\n", 127);
-        ::execvp(args[0], args.data());
-        childFail(failurePrefix.c_str(), errno, "\n", 127);
+            childFail(program.failurePrefix(), errno, "\n", 127);
+        program.exec();
+        childFail(program.failurePrefix(), errno, "\n", 127);
     }
 
     outputPipe.closeIn();

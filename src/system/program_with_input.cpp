@@ -11,26 +11,19 @@
 
 int runProgramWithInput(const std::vector<std::string>& argv, const std::string& input)
 {
-    if (argv.empty())
-        throw internalError(__FILE__, __LINE__);
 
     // The forked child may only make async-signal-safe calls: prepare all.
-    std::vector<std::string> strings(argv);
-    std::vector<char*> args;
-    for (std::string& text : strings)
-        args.push_back(&text[0]);
-    args.push_back(nullptr);
-    const std::string failurePrefix = argv[0] + ": ";
+    const ProgramExec program(argv);
 
     Pipe inputPipe;
     const int childIn = inputPipe.out();
     const pid_t pid = forkOrThrow();
     if (pid == 0) {
         if (!childRedirect(childIn, 0))
-            childFail(failurePrefix.c_str(), errno, "\n", 127);
+            childFail(program.failurePrefix(), errno, "\n", 127);
         // glibc's PATH search works in a stack buffer: nothing is allocated here.
-        ::execvp(args[0], args.data());
-        childFail(failurePrefix.c_str(), errno, "\n", 127);
+        program.exec();
+        childFail(program.failurePrefix(), errno, "\n", 127);
     }
 
     inputPipe.closeOut();
