@@ -24,8 +24,6 @@ void reportAdditionalSourceTypes() { missing("the report of additional source ty
 void reportAdditionalSources() { missing("the report of additional sources", __LINE__); }
 void makeWebSecret() { missing("the web interface launcher", __LINE__); }
 
-void setDownloadProxy(const std::string&, int) { missing("the downloader", __LINE__); }
-void setDownloadProxyAuth(const std::string&, const std::string&) { missing("the downloader", __LINE__); }
 
 void runNewerInstallerFromCache() {}
 

@@ -18,10 +18,6 @@ void reportAdditionalSourceTypes();
 void reportAdditionalSources();
 void makeWebSecret();
 
-// Downloads: the proxy every later download uses.
-void setDownloadProxy(const std::string& host, int port);
-void setDownloadProxyAuth(const std::string& user, const std::string& password);
-
 // Self-upgrade: without a self-upgrade cache there is never a newer installer to run.
 void runNewerInstallerFromCache();
 

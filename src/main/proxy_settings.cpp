@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "common/process_helpers.h"
-#include "main/pending_subsystems.h"
+#include "system/downloader.h"
 
 namespace {
 
@@ -23,14 +23,14 @@ void applyProxySettings(const std::string& host, int port, const std::string& us
                 unsetEnv("HTTP_PROXY_AUTH");
                 environmentSet = false;
             }
-            setDownloadProxyAuth("", "");
-            setDownloadProxy("", 0);
+            Downloader::setProxyAuth("", "");
+            Downloader::setProxy("", 0);
         }
         return;
     }
 
     proxyGiven = true;
-    setDownloadProxy(host, port);
+    Downloader::setProxy(host, port);
     const std::string address = host + ":" + std::to_string(port);
     if (environmentSet || (!::getenv("FTP_PROXY") && !::getenv("HTTP_PROXY"))) {
         setEnv("FTP_PROXY", address);
@@ -42,12 +42,12 @@ void applyProxySettings(const std::string& host, int port, const std::string& us
         if (credentialsGiven) {
             if (environmentSet)
                 unsetEnv("HTTP_PROXY_AUTH");
-            setDownloadProxyAuth("", "");
+            Downloader::setProxyAuth("", "");
         }
         return;
     }
     credentialsGiven = true;
-    setDownloadProxyAuth(user, password);
+    Downloader::setProxyAuth(user, password);
     if (environmentSet)
         setEnv("HTTP_PROXY_AUTH", user + ":" + password);
 }

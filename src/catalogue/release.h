@@ -1,0 +1,54 @@
+#ifndef BRIM_CATALOGUE_RELEASE_H
+#define BRIM_CATALOGUE_RELEASE_H
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <boost/shared_ptr.hpp>
+
+#include "catalogue/build_list.h"
+#include "packages/release_tag.h"
+#include "packages/version.h"
+
+class LogRecord;
+struct Product;
+
+// One release of a product. A release and its builds point at each other, so
+// releases live until the process ends.
+class Release {
+public:
+    // The version texts are parsed; an empty or malformed one raises the error
+    // of `Version`.
+    Release(const boost::shared_ptr<Product>& product, const std::string& id, const std::string& name,
+            const std::string& version, const std::string& upgradeAllowedFrom);
+
+    // Product id to version text; equal keys stay in insertion order.
+    std::multimap<std::string, std::string> _best_with;
+    boost::shared_ptr<Product> _product;
+    std::string _id;
+    std::string _name;
+    Version _version;
+    Version _upgrade_allowed_from;
+    std::string _details_url;
+    // 0 not checked yet, 1 does not fit, 2 fits.
+    std::int32_t _state;
+    // 0 not calculated, 1 install, 2 minor upgrade, 3 major upgrade, 4 same version.
+    std::int32_t _update_mode;
+    std::string _installed_version;
+    std::string _caution;
+    BuildList _builds;
+    bool _selected;
+    ReleaseTags _tags;
+    std::string _display_text;
+    std::uint32_t _hide_tags;
+    std::vector<std::string> _not_installed_components;
+    bool _component_upgrades_available;
+    bool _micro_updates_available;
+};
+
+// The name, or the id when the release has no name.
+LogRecord& operator<<(LogRecord& record, const Release& release);
+
+#endif

@@ -1,0 +1,12 @@
+#include "resolver/dependency_text.h"
+
+#include <sstream>
+
+#include "packages/dependency.h"
+
+std::string printed(const Dependency* dependency)
+{
+    std::ostringstream text;
+    dependency->print(text);
+    return text.str();
+}

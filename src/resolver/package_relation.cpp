@@ -1,0 +1,25 @@
+#include "resolver/package_relation.h"
+
+#include <algorithm>
+
+namespace {
+
+const cpkgs_t noPackages;
+
+} // namespace
+
+const cpkgs_t& relatedTo(const package_relation_t& relation, Package* package)
+{
+    package_relation_t::const_iterator found = relation.find(package);
+    return found == relation.end() ? noPackages : found->second;
+}
+
+bool addRelation(package_relation_t& forward, package_relation_t& backward, Package* a, Package* b)
+{
+    cpkgs_t& related = forward[a];
+    if (std::find(related.begin(), related.end(), b) != related.end())
+        return false;
+    related.push_back(b);
+    backward[b].push_back(a);
+    return true;
+}

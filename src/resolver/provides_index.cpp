@@ -1,0 +1,101 @@
+#include "resolver/provides_index.h"
+
+#include <algorithm>
+
+#include "common/error.h"
+
+namespace {
+
+const std::size_t primes[] = {
+    5ul,         53ul,         97ul,         193ul,       389ul,       769ul,        1543ul,       3079ul,
+    6151ul,      12289ul,      24593ul,      49157ul,     98317ul,     196613ul,     393241ul,     786433ul,
+    1572869ul,   3145739ul,    6291469ul,    12582917ul,  25165843ul,  50331653ul,   100663319ul,  201326611ul,
+    402653189ul, 805306457ul,  1610612741ul, 3221225473ul, 4294967291ul,
+};
+
+std::uint32_t shortHash(const Dependency* d)
+{
+    return static_cast<std::uint32_t>(d->hash());
+}
+
+bool sameKey(const ProvidesIndex::Entry& entry, std::uint32_t hash, const Dependency* d)
+{
+    return entry.hash == hash && entry.provide->sameName(d);
+}
+
+} // namespace
+
+ProvidesIndex::const_iterator& ProvidesIndex::const_iterator::operator++()
+{
+    const Entry& current = entries[at];
+    const std::uint32_t next = current.next;
+    // Entries of one key are adjacent in the chain: the walk ends at the first
+    // entry of another key.
+    at = next != none && sameKey(entries[next], current.hash, current.provide) ? next : none;
+    return *this;
+}
+
+std::size_t ProvidesIndex::bucketCountFor(std::size_t n)
+{
+    const std::size_t* last = primes + sizeof(primes) / sizeof(primes[0]);
+    const std::size_t* found = std::lower_bound(primes, last, n);
+    return found == last ? *(last - 1) : *found;
+}
+
+ProvidesIndex::ProvidesIndex(std::size_t expected) : buckets(bucketCountFor(expected), none) {}
+
+void ProvidesIndex::insert(Dependency* provide)
+{
+    // Entry positions are 32-bit, as is the largest bucket count.
+    if (entries.size() >= none)
+        throw internalError("ProvidesIndex", __LINE__);
+    if (entries.size() + 1 > buckets.size())
+        grow(entries.size() + 1);
+    entries.push_back(Entry{provide, none, shortHash(provide)});
+    link(static_cast<std::uint32_t>(entries.size() - 1));
+}
+
+void ProvidesIndex::link(std::uint32_t index)
+{
+    Entry& entry = entries[index];
+    std::uint32_t& head = buckets[entry.hash % buckets.size()];
+    std::uint32_t at = head;
+    while (at != none && !sameKey(entries[at], entry.hash, entry.provide))
+        at = entries[at].next;
+    if (at == none) {
+        entry.next = head;
+        head = index;
+        return;
+    }
+    // After the last entry of the key, keeping the order of insertion.
+    while (entries[at].next != none && sameKey(entries[entries[at].next], entry.hash, entry.provide))
+        at = entries[at].next;
+    entry.next = entries[at].next;
+    entries[at].next = index;
+}
+
+void ProvidesIndex::grow(std::size_t needed)
+{
+    const std::size_t count = bucketCountFor(needed);
+    if (count <= buckets.size())
+        return;
+    buckets.assign(count, none);
+    // Relinking in entry order restores the order of insertion within each key.
+    for (std::uint32_t i = 0; i < entries.size(); ++i)
+        link(i);
+}
+
+void ProvidesIndex::clear()
+{
+    entries.clear();
+    std::fill(buckets.begin(), buckets.end(), none);
+}
+
+ProvidesIndex::const_iterator ProvidesIndex::find(const Dependency* dependency) const
+{
+    const std::uint32_t hash = shortHash(dependency);
+    std::uint32_t at = buckets[hash % buckets.size()];
+    while (at != none && !sameKey(entries[at], hash, dependency))
+        at = entries[at].next;
+    return const_iterator(entries.data(), at);
+}

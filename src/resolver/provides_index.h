@@ -1,0 +1,82 @@
+#ifndef BRIM_RESOLVER_PROVIDES_INDEX_H
+#define BRIM_RESOLVER_PROVIDES_INDEX_H
+
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
+#include <vector>
+
+#include "packages/dependency.h"
+
+// A hash multiset of provides keyed by capability name or file path, without
+// version (Dependency::hash and Dependency::sameName). The provides of one key
+// lie together in the order of insertion, so a lookup sees them in the order
+// the packages were listed.
+//
+// Provides are counted in millions once file lists are loaded: entries sit in
+// one array chained by index, with no allocation per entry. The bucket count
+// is a prime from a fixed list, grown before an insertion would make the
+// entries outnumber the buckets.
+class ProvidesIndex {
+public:
+    static constexpr std::uint32_t none = 0xFFFFFFFFu;
+
+    struct Entry {
+        Dependency* provide;
+        std::uint32_t next;  // next entry of the bucket's chain, or none
+        std::uint32_t hash;  // low bits of the key's hash, to skip most key tests
+    };
+
+    // Walks the entries of one key.
+    class const_iterator {
+    public:
+        typedef std::forward_iterator_tag iterator_category;
+        typedef Dependency* value_type;
+        typedef std::ptrdiff_t difference_type;
+        typedef Dependency* const* pointer;
+        typedef Dependency* const& reference;
+
+        const_iterator() : entries(nullptr), at(none) {}
+        const_iterator(const Entry* entries_, std::uint32_t at_) : entries(entries_), at(at_) {}
+
+        reference operator*() const { return entries[at].provide; }
+        const_iterator& operator++();
+        const_iterator operator++(int)
+        {
+            const_iterator before = *this;
+            ++*this;
+            return before;
+        }
+        bool operator==(const const_iterator& other) const { return at == other.at; }
+        bool operator!=(const const_iterator& other) const { return at != other.at; }
+
+    private:
+        const Entry* entries;
+        std::uint32_t at;
+    };
+
+    // Room for `expected` entries before the first growth.
+    explicit ProvidesIndex(std::size_t expected);
+
+    void insert(Dependency* provide);
+    // Keeps the bucket count.
+    void clear();
+    // The entries with the key of `dependency`.
+    const_iterator find(const Dependency* dependency) const;
+    const_iterator end() const { return const_iterator(); }
+
+    std::size_t size() const { return entries.size(); }
+    std::size_t bucketCount() const { return buckets.size(); }
+
+    // The smallest listed prime not below `n`; the largest one past it.
+    static std::size_t bucketCountFor(std::size_t n);
+
+private:
+    void link(std::uint32_t index);
+    void grow(std::size_t needed);
+
+    std::vector<Entry> entries;
+    std::vector<std::uint32_t> buckets;  // first entry of each chain, or none
+};
+
+#endif

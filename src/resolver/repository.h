@@ -1,0 +1,169 @@
+#ifndef BRIM_RESOLVER_REPOSITORY_H
+#define BRIM_RESOLVER_REPOSITORY_H
+
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <unordered_map>
+
+#include "packages/package.h"
+#include "resolver/provides_index.h"
+
+class Source;
+class Version;
+
+// Every package a run knows: installed ones, those the sources offer and the
+// resolver's placeholders, with the indexes the resolver and the installers
+// query. Each index is rebuilt by the first query after the package list
+// changed, and is marked fresh only once its rebuild is complete.
+//
+// Packages are owned by a store that copies of the repository share (the
+// resolver's trial copies see the same package objects); the store frees them
+// when the last repository sharing it ends. A package that leaves the list
+// (withdrawn by a source, replaced by a newer record, dropped by
+// keepInstalledOnly) stays alive until then, so pointers held elsewhere, and
+// index entries not yet rebuilt, stay valid for the run. A package belongs to
+// one repository (and its copies) only.
+//
+// Lookup results are references into an index: valid until the next change
+// of the list followed by a query that rebuilds that index.
+class Repository {
+public:
+    // What addFromCache does with a record equal in name, version and arch to
+    // a listed package.
+    typedef int dups_mode_t;
+    enum {
+        DUPS_APPEND = 0,            // no test: every record is appended
+        DUPS_KEEP = 1,              // keep the listed package, drop the new one
+        DUPS_REPLACE_SAME_SOURCE = 2, // replace it only when from the same source
+        DUPS_REPLACE = 3            // (and any other value) replace it
+    };
+
+    // The provides of one key, in the order of the package list; the caller
+    // tests versions with Dependency::matches.
+    struct ProvidesRange {
+        ProvidesIndex::const_iterator first;
+        ProvidesIndex::const_iterator last;
+        ProvidesIndex::const_iterator begin() const { return first; }
+        ProvidesIndex::const_iterator end() const { return last; }
+        bool empty() const { return first == last; }
+    };
+
+    Repository();
+    // A copy has its own list and indexes and shares the package objects.
+    Repository(const Repository& other);
+    Repository& operator=(const Repository& other);
+    ~Repository();
+
+    // Drivers: every registered source loads its brief list, or its brief and
+    // full information, at most once; a source's error passes unchanged.
+    void readBriefInfo();
+    void readFullInfo();
+
+    // Sources: add packages under `source`; the repository takes ownership.
+    // Reads package records up to the end of `stream`; a bad record raises the
+    // package-cache error, keeping what was read before it.
+    void addFromCache(FILE* stream, Package::type_t type, dups_mode_t dups, Source* source);
+    // False, and no change, when the package is already listed.
+    bool addPackage(Package* package, Source* source);
+
+    // Installer back ends.
+    // Takes every package not of type 's' out of the list.
+    void keepInstalledOnly();
+    // Takes the packages of type 'z' out of the list (into the graveyard);
+    // the indexes are left as they are.
+    void removeDeletedPackages();
+    // The placeholder (type 'd') that obsoletes every package of `name`; one
+    // per name.
+    Package* addRemoverFor(const std::string& name);
+    // Has the sources of the remote packages of `list` fetch them.
+    void downloadPackages(const cpkgs_t& list);
+    // The installed version of `name` from the first installed-package source
+    // that can ask the system; empty without one.
+    std::string getPkgVersionFromSystemDirectly(const std::string& name);
+
+    // Lookups. Names given as `const char*` must be interned.
+    const cpkgs_t& findByName(const char* name);
+    Package* findNewest(const std::string& name);
+    Package* findBest(const std::string& name, const Package::Predicate& predicate);
+    Package* findInstalled(const char* name);
+    Package* find(const char* name, const Version& version, const char* arch);
+    ProvidesRange findProviders(const Dependency* dependency);
+    const cpkgs_t& getRequiredBy(Package* package);
+    const cpkgs_t& getConflicts(Package* package);
+    const cpkgs_t& getConflictedBy(Package* package);
+    bool isConflicting(Package* package, Package* other);
+    const cpkgs_t& getObsoletedBy(Package* package);
+    const cpkgs_t& getObsoleters(Package* package);
+
+    // Resolves every requirement against the provides now, stale or not.
+    void resolveRequires();
+
+    // The packages in the order of addition.
+    const cpkgs_t& getPackages() const { return pkgList; }
+    // Per package that is not installed: its first requirement nothing satisfies.
+    const std::map<Package*, Dependency*>& getUnresolved() const { return unresolved; }
+    // Ordered by address; the order carries no meaning.
+    const std::set<Source*>& getSources() const { return sources; }
+    // Packages taken out of the list by removeDeletedPackages.
+    const std::set<Package*>& getDeletedPackages() const { return deletedPackages; }
+
+private:
+    friend class Source;
+
+    // Owns every package ever listed in any of the repositories sharing it.
+    class PackageStore;
+
+    struct NameHash {
+        std::size_t operator()(const char* name) const;
+    };
+    typedef std::unordered_map<const char*, cpkgs_t, NameHash> names_t;
+    typedef std::unordered_map<Package*, cpkgs_t> relation_t; // see package_relation.h
+
+    // Source bookkeeping.
+    void registerSource(Source* source);
+    void unregisterSource(Source* source);
+    // Clears a destroyed source from the packages that still name it; its
+    // packages have all left the list by then.
+    void forgetSource(Source* source);
+
+    void markAllStale();
+    void appendListed(Package* package);
+    void reindexListed();
+
+    void updateNamesCache();
+    void updateProvidesCache();
+    void regenConflictsCache();
+    void regenObsoletesCache();
+    void addConflictsOf(Package* package);
+    void addFileConflictsOf(Package* package);
+    void addObsoletesOf(Package* package);
+
+    cpkgs_t pkgList;
+    std::map<Package*, Dependency*> unresolved;
+    std::set<Source*> sources;
+    std::set<Package*> deletedPackages;
+    std::map<std::string, Package*> removers;
+    relation_t requiredByCache;
+    relation_t conflictsCache;
+    relation_t conflictedByCache;
+    relation_t obsoletesCache;
+    relation_t obsoletedByCache;
+    names_t namesCache;
+    ProvidesIndex providesCache;
+
+    bool requiresStale;
+    bool conflictsStale;
+    bool obsoletesStale;
+    bool namesStale;
+    bool providesStale;
+
+    // Position of each listed package in pkgList.
+    std::unordered_map<Package*, std::size_t> listed;
+    std::shared_ptr<PackageStore> store;
+};
+
+#endif

@@ -1,0 +1,91 @@
+#include "resolver/repository.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "common/error.h"
+#include "common/log.h"
+#include "resolver/dependency_text.h"
+#include "resolver/package_relation.h"
+
+const cpkgs_t& Repository::getConflicts(Package* package)
+{
+    if (conflictsStale)
+        regenConflictsCache();
+    return relatedTo(conflictsCache, package);
+}
+
+const cpkgs_t& Repository::getConflictedBy(Package* package)
+{
+    if (conflictsStale)
+        regenConflictsCache();
+    return relatedTo(conflictedByCache, package);
+}
+
+bool Repository::isConflicting(Package* package, Package* other)
+{
+    const cpkgs_t& conflicts = getConflicts(package);
+    return std::find(conflicts.begin(), conflicts.end(), other) != conflicts.end();
+}
+
+void Repository::regenConflictsCache()
+{
+    LogRecord(2) << "(regen conflicts cache) ";
+    conflictsCache.clear();
+    conflictedByCache.clear();
+    // Fresh only once complete: a stop request in between leaves it stale.
+    conflictsStale = true;
+    for (Package* package : pkgList) {
+        addConflictsOf(package);
+        addFileConflictsOf(package);
+    }
+    conflictsStale = false;
+}
+
+void Repository::addConflictsOf(Package* package)
+{
+    for (unsigned i = 0; Dependency* conflict = package->getConflict(i); ++i) {
+        for (Dependency* provide : findProviders(conflict)) {
+            if (conflict->matches(provide))
+                addRelation(conflictsCache, conflictedByCache, package, provide->getOwner());
+        }
+    }
+}
+
+namespace {
+
+bool sameContents(const DependencyFile* a, const DependencyFile* b)
+{
+    return a->getDigestText() == b->getDigestText() && a->getLinkTarget() == b->getLinkTarget();
+}
+
+} // namespace
+
+void Repository::addFileConflictsOf(Package* package)
+{
+    for (unsigned i = 0; Dependency* provide = package->getProvide(i); ++i) {
+        const DependencyFile* file = dynamic_cast<const DependencyFile*>(provide);
+        if (!file || file->isDirectory())
+            continue;
+        for (Dependency* entry : findProviders(file)) {
+            const DependencyFile* other = dynamic_cast<const DependencyFile*>(entry);
+            if (!other)
+                throw internalError("Repository", __LINE__);
+            Package* owner = other->getOwner();
+            // Two builds or two versions of one package may share files.
+            if (owner->getName() == package->getName()
+                && (std::strcmp(owner->getArch(), package->getArch()) == 0
+                    || owner->getVersion() == package->getVersion()))
+                continue;
+            const cpkgs_t& known = relatedTo(conflictsCache, package);
+            if (std::find(known.begin(), known.end(), owner) != known.end())
+                continue;
+            if (sameContents(file, other))
+                continue;
+            LogRecord(3) << "Warning: packages conflict by files detected: package " << *package
+                         << "\n  conflict with package " << *owner << "\n  both have file " << printed(file)
+                         << " with different md5 sum." << std::endl;
+            addRelation(conflictsCache, conflictedByCache, package, owner);
+        }
+    }
+}

@@ -1,0 +1,137 @@
+#include "resolver/repository.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <memory>
+
+#include "common/error.h"
+#include "common/log.h"
+#include "progress/cancellation.h"
+#include "resolver/repository_store.h"
+#include "resolver/source.h"
+
+void Repository::readBriefInfo()
+{
+    LogRecord(1) << "repository: Get brief packages info for all sources" << std::endl;
+    for (Source* source : sources)
+        source->ensureBrief();
+}
+
+void Repository::readFullInfo()
+{
+    LogRecord(1) << "repository: Get full packages info for all sources" << std::endl;
+    for (Source* source : sources)
+        source->ensureFull();
+}
+
+namespace {
+
+bool sameRecord(const Package* listed, const Package* record)
+{
+    return listed->getVersion() == record->getVersion() && std::strcmp(listed->getArch(), record->getArch()) == 0;
+}
+
+} // namespace
+
+void Repository::addFromCache(FILE* stream, Package::type_t type, dups_mode_t dups, Source* source)
+{
+    if (dups != DUPS_APPEND)
+        updateNamesCache();
+    int lineCounter = 0;
+    bool changed = false;
+    try {
+        for (;;) {
+            const int c = std::fgetc(stream);
+            if (c == EOF)
+                break;
+            cancellation::checkPoint();
+            if (std::isspace(c))
+                continue;
+            std::ungetc(c, stream);
+            std::unique_ptr<Package> record(Package::createFromCache(stream, lineCounter));
+            record->setType(type);
+            record->setSource(source);
+            if (dups == DUPS_APPEND) {
+                appendListed(record.release());
+                changed = true;
+                continue;
+            }
+            Package** match = nullptr;
+            names_t::iterator entry = namesCache.find(record->getName());
+            if (entry != namesCache.end()) {
+                for (Package*& candidate : entry->second) {
+                    if (!sameRecord(candidate, record.get()))
+                        continue;
+                    if (dups == DUPS_REPLACE_SAME_SOURCE && candidate->getSource() != source)
+                        continue;
+                    match = &candidate;
+                    break;
+                }
+            }
+            if (!match) {
+                // The name index is not patched: a second equal record later in
+                // the same stream is appended too.
+                appendListed(record.release());
+                changed = true;
+            } else if (dups == DUPS_KEEP) {
+                record.reset();
+            } else {
+                // The replaced package stays alive in the store for whoever
+                // still holds it.
+                std::unordered_map<Package*, std::size_t>::iterator position = listed.find(*match);
+                if (position == listed.end())
+                    throw internalError("Repository", __LINE__);
+                const std::size_t index = position->second;
+                listed.erase(position);
+                Package* replacement = record.release();
+                store->adopt(replacement);
+                pkgList[index] = replacement;
+                listed[replacement] = index;
+                *match = replacement;
+                changed = true;
+            }
+        }
+    } catch (...) {
+        // Whatever got in must be seen by the next query.
+        if (changed)
+            markAllStale();
+        throw;
+    }
+    markAllStale();
+}
+
+bool Repository::addPackage(Package* package, Source* source)
+{
+    if (listed.count(package))
+        return false;
+    appendListed(package);
+    package->setSource(source);
+    markAllStale();
+    return true;
+}
+
+void Repository::keepInstalledOnly()
+{
+    pkgList.erase(std::remove_if(pkgList.begin(), pkgList.end(),
+                                 [](const Package* package) { return package->getType() != 's'; }),
+                  pkgList.end());
+    reindexListed();
+    markAllStale();
+}
+
+void Repository::removeDeletedPackages()
+{
+    cpkgs_t kept;
+    kept.reserve(pkgList.size());
+    for (Package* package : pkgList) {
+        if (package->getType() == 'z')
+            deletedPackages.insert(package);
+        else
+            kept.push_back(package);
+    }
+    if (kept.size() == pkgList.size())
+        return;
+    pkgList.swap(kept);
+    reindexListed();
+}

@@ -1,0 +1,97 @@
+#include "resolver/repository.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "common/log.h"
+#include "common/string_pool.h"
+#include "packages/version_order.h"
+#include "progress/cancellation.h"
+
+namespace {
+
+const cpkgs_t noPackages;
+
+} // namespace
+
+void Repository::updateNamesCache()
+{
+    LogRecord(2) << " (update package names cache) ";
+    namesCache.clear();
+    for (Package* package : pkgList)
+        namesCache[package->getName()].push_back(package);
+    namesStale = false;
+}
+
+void Repository::updateProvidesCache()
+{
+    LogRecord(2) << "Regenerate packages provides cache." << std::endl;
+    providesCache.clear();
+    // Fresh only once complete: a stop request in between leaves it stale.
+    providesStale = true;
+    for (Package* package : pkgList) {
+        cancellation::checkPoint();
+        for (unsigned i = 0; Dependency* provide = package->getProvide(i); ++i)
+            providesCache.insert(provide);
+    }
+    providesStale = false;
+}
+
+const cpkgs_t& Repository::findByName(const char* name)
+{
+    if (namesStale)
+        updateNamesCache();
+    names_t::const_iterator found = namesCache.find(name);
+    return found == namesCache.end() ? noPackages : found->second;
+}
+
+Package* Repository::findNewest(const std::string& name)
+{
+    return findBest(name, Package::Predicate());
+}
+
+Package* Repository::findBest(const std::string& name, const Package::Predicate& predicate)
+{
+    Package* best = nullptr;
+    for (Package* package : findByName(StringPool::intern(name.c_str()))) {
+        if (!predicate(package))
+            continue;
+        // Among equal versions the first one met stays.
+        if (!best || package->getVersion() > best->getVersion())
+            best = package;
+    }
+    return best;
+}
+
+Package* Repository::findInstalled(const char* name)
+{
+    cpkgs_t installed;
+    for (Package* package : findByName(name)) {
+        if (package->getType() == 's')
+            installed.push_back(package);
+    }
+    if (installed.empty())
+        return nullptr;
+    if (installed.size() > 1) {
+        std::sort(installed.begin(), installed.end(), [](const Package* a, const Package* b) {
+            return VersionLess()(a->getVersion(), b->getVersion());
+        });
+    }
+    return installed.back();
+}
+
+Package* Repository::find(const char* name, const Version& version, const char* arch)
+{
+    for (Package* package : findByName(name)) {
+        if (package->getVersion() == version && std::strcmp(package->getArch(), arch) == 0)
+            return package;
+    }
+    return nullptr;
+}
+
+Repository::ProvidesRange Repository::findProviders(const Dependency* dependency)
+{
+    if (providesStale)
+        updateProvidesCache();
+    return ProvidesRange{providesCache.find(dependency), providesCache.end()};
+}

@@ -1,0 +1,30 @@
+#ifndef BRIM_RESOLVER_REPOSITORY_STORE_H
+#define BRIM_RESOLVER_REPOSITORY_STORE_H
+
+#include <unordered_set>
+#include <vector>
+
+#include "resolver/repository.h"
+
+// The owner of every package that has been listed in a repository or in any
+// of its copies, and of the requirements that requirement resolution took out
+// of their packages. Nothing leaves it before it ends: whoever still holds a
+// package or an index entry for one may use it until the run ends.
+class Repository::PackageStore {
+public:
+    PackageStore() {}
+    ~PackageStore();
+
+    void adopt(Package* package) { packages.insert(package); }
+    void adoptRequirement(Dependency* requirement) { requirements.push_back(requirement); }
+
+    std::unordered_set<Package*> packages;
+
+private:
+    PackageStore(const PackageStore&) = delete;
+    PackageStore& operator=(const PackageStore&) = delete;
+
+    std::vector<Dependency*> requirements;
+};
+
+#endif

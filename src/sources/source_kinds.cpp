@@ -1,0 +1,49 @@
+#include "sources/source_kinds.h"
+
+#include "common/error.h"
+#include "sources/source_sys_pkg.h"
+#include "sources/source_sys_rpm.h"
+
+namespace {
+
+// The kinds of source whose code this build does not have yet answer with an
+// internal error naming what is missing.
+[[noreturn]] void missing(const char* what, int line)
+{
+    error e = internalError(__FILE__, line);
+    e.nextPart(error::e_internal, error::r_none, error::s_stable, error::su_need)
+        << "This build of the installer does not include " << what << ".";
+    throw e;
+}
+
+} // namespace
+
+SourceKinds SourceKinds::standard()
+{
+    SourceKinds kinds;
+    kinds.buildTree = [](Repository*, const FileFetcher&, const boost::shared_ptr<Build>&) -> source_ptr {
+        missing("the update-server sources", __LINE__);
+    };
+    kinds.buildSection = [](Repository*, const FileFetcher&, const boost::shared_ptr<Build>&,
+                            Package::type_t) -> source_ptr { missing("the update-server sources", __LINE__); };
+    kinds.standardProducts = [](Repository*, ComponentManager*) -> source_ptr {
+        missing("the standard products source", __LINE__);
+    };
+    kinds.repodata = [](Repository*, const std::string&, const std::string&, const std::string&,
+                        const std::string&) -> source_ptr { missing("the repodata source", __LINE__); };
+    kinds.directory = [](Repository*, const std::string&) -> source_ptr {
+        missing("the directory source", __LINE__);
+    };
+    kinds.reloadInstalled = [](Source& source) {
+        if (SourceSysRPM* rpm = dynamic_cast<SourceSysRPM*>(&source)) {
+            rpm->reload();
+            return true;
+        }
+        if (SourceSysPkg* pkg = dynamic_cast<SourceSysPkg*>(&source)) {
+            pkg->reload();
+            return true;
+        }
+        return false;
+    };
+    return kinds;
+}

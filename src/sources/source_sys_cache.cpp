@@ -1,0 +1,43 @@
+#include "sources/source_sys_cache.h"
+
+#include <cerrno>
+#include <cstdio>
+
+#include "common/error.h"
+#include "common/log.h"
+#include "common/messages.h"
+#include "common/private_file.h"
+#include "resolver/repository.h"
+
+namespace {
+
+error cacheError(const char* id, const std::string& path)
+{
+    return error(error::e_system, error::r_none, error::s_stable, error::su_maybe) << formatMessage(id, path);
+}
+
+} // namespace
+
+SourceSysCache::SourceSysCache(Repository* owner, const std::string& cacheFile_)
+    : Source(owner), cacheFile(cacheFile_)
+{
+}
+
+void SourceSysCache::doGetBrief()
+{
+    FILE* stream = std::fopen(cacheFile.c_str(), "r");
+    if (!stream) {
+        const int why = errno;
+        LogRecord(1) << formatMessage("err_syscache_open", cacheFile) << ": " << systemErrorText(why) << std::endl;
+        throw cacheError("err_syscache_open", cacheFile);
+    }
+    try {
+        getOwner()->addFromCache(stream, 's', Repository::DUPS_APPEND, this);
+    } catch (const error& e) {
+        std::fclose(stream);
+        LogRecord(1) << "Error: " << e.getText() << std::endl;
+        throw cacheError("err_syscache_read", cacheFile);
+    }
+    if (std::fclose(stream) != 0)
+        throw cacheError("err_syscache_read", cacheFile);
+}

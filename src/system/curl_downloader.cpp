@@ -1,0 +1,165 @@
+#include "system/curl_downloader.h"
+
+#include <cstring>
+
+#include "common/error.h"
+#include "common/log.h"
+#include "common/messages.h"
+#include "common/process_helpers.h"
+#include "progress/cancellation.h"
+#include "system/exclusive_file.h"
+#include "system/http_error.h"
+#include "system/transfer_options.h"
+#include "system/url_mask.h"
+
+namespace {
+
+// Shared by every transfer; downloads run one at a time.
+char curlErrorText[CURL_ERROR_SIZE];
+
+// Answers that no retry will change.
+bool isFinalStatus(long code)
+{
+    return code == 401 || code == 402 || code == 403 || code == 404 || code == 418;
+}
+
+std::uint64_t byteCount(curl_off_t value)
+{
+    return value > 0 ? static_cast<std::uint64_t>(value) : 0;
+}
+
+// libcurl's text of the failed transfer; the error buffer is cleared before
+// each transfer, so an empty one means libcurl left it alone.
+std::string failureText(CURLcode result)
+{
+    return maskUrlCredentials(curlErrorText[0] ? curlErrorText : curl_easy_strerror(result));
+}
+
+} // namespace
+
+void (*CurlDownloader::pauseBeforeRetry)(int seconds) = &sleepSeconds;
+
+CurlDownloader::CurlDownloader(const std::string& targetFile, const std::string& relativePath)
+    : Downloader(targetFile, relativePath), handle(nullptr)
+{
+    state = NotReady;
+    handle = curl_easy_init();
+    if (!handle)
+        throw error(error::e_system, error::r_none, error::s_stable, error::su_maybe)
+            << Messages::getMessage("err_curl_init");
+    state = Ready;
+}
+
+CurlDownloader::~CurlDownloader()
+{
+    curl_easy_cleanup(handle);
+}
+
+CURLcode CurlDownloader::setupHandle(FILE* target, const std::string& url)
+{
+    CURLcode rc = curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
+    if (rc == CURLE_OK)
+        rc = curl_easy_setopt(handle, CURLOPT_WRITEDATA, target);
+    if (rc == CURLE_OK)
+        rc = curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, curlErrorText);
+    if (rc == CURLE_OK)
+        rc = curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
+    if (rc == CURLE_OK)
+        rc = curl_easy_setopt(handle, CURLOPT_XFERINFODATA, this);
+    if (rc == CURLE_OK)
+        rc = curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, &CurlDownloader::curlProgress);
+    if (rc == CURLE_OK)
+        rc = curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
+    if (rc == CURLE_OK)
+        rc = curl_easy_setopt(handle, CURLOPT_MAXREDIRS, 1L);
+    if (rc == CURLE_OK)
+        rc = curl_easy_setopt(handle, CURLOPT_FAILONERROR, 1L);
+    if (rc == CURLE_OK)
+        rc = curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, 120L);
+    if (rc == CURLE_OK)
+        rc = transfer::setSafetyOptions(handle);
+    if (rc == CURLE_OK && !user.empty()) {
+        const std::string credentials = user + ":" + password;
+        rc = curl_easy_setopt(handle, CURLOPT_USERPWD, credentials.c_str());
+        if (rc == CURLE_OK)
+            rc = curl_easy_setopt(handle, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_ANY));
+    }
+    if (rc == CURLE_OK && !proxyHost.empty()) {
+        rc = curl_easy_setopt(handle, CURLOPT_PROXY, proxyHost.c_str());
+        if (rc == CURLE_OK)
+            rc = curl_easy_setopt(handle, CURLOPT_PROXYPORT, static_cast<long>(proxyPort));
+        if (rc == CURLE_OK && !proxyUser.empty()) {
+            const std::string credentials = proxyUser + ":" + proxyPassword;
+            rc = curl_easy_setopt(handle, CURLOPT_PROXYUSERPWD, credentials.c_str());
+        }
+    }
+    return rc;
+}
+
+int CurlDownloader::curlProgress(void* clientData, curl_off_t downloadTotal, curl_off_t downloadDone, curl_off_t,
+                                 curl_off_t)
+{
+    const CurlDownloader* self = static_cast<const CurlDownloader*>(clientData);
+    if (self->progressCallback)
+        self->progressCallback(byteCount(downloadTotal), byteCount(downloadDone));
+    return cancellation::takeRequest() ? 1 : 0;
+}
+
+void CurlDownloader::download()
+{
+    if (state != Ready)
+        return;
+    if (sourceUrls.empty())
+        throw error(error::e_internal, error::r_none, error::s_stable, error::su_need)
+            << Messages::getMessage("err_srcs_empty");
+
+    const std::string url = sourceUrls.front() + relativePath;
+    const std::string shownUrl = maskUrlCredentials(url);
+    LogRecord(3) << "CurlDownloader: save url '" << shownUrl << "' to file '" << targetFile << "'" << std::endl;
+
+    ExclusiveFile target(targetFile);
+    if (setupHandle(target.file, url) != CURLE_OK)
+        throw error(error::e_internal, error::r_none, error::s_stable, error::su_need)
+            << Messages::getMessage("err_curl_setup");
+
+    int retriesLeft = retries;
+    long responseCode = 0;
+    CURLcode codeQuery = CURLE_OK;
+    curlErrorText[0] = '\0';
+    CURLcode result = curl_easy_perform(handle);
+    for (;;) {
+        // A stop wins even over a transfer that has just succeeded.
+        cancellation::checkPoint();
+        if (result == CURLE_OK) {
+            state = Done;
+            target.close();
+            return;
+        }
+        state = Failed;
+        if (result == CURLE_WRITE_ERROR)
+            throw error(error::e_system, error::r_none, error::s_stable, error::su_maybe)
+                << Messages::getMessage("err_no_space2");
+        if (url.compare(0, 4, "http") == 0) {
+            codeQuery = curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &responseCode);
+            if (isFinalStatus(responseCode))
+                break;
+        }
+        if (retriesLeft == 0)
+            break;
+        LogRecord(0) << "Error: " << failureText(result) << ", retry..." << std::endl;
+        pauseBeforeRetry(retryPauseSeconds);
+        // A shorter answer this time must not leave the tail of the last one.
+        target.restart();
+        curl_easy_setopt(handle, CURLOPT_RESUME_FROM, 0L);
+        --retriesLeft;
+        curlErrorText[0] = '\0';
+        result = curl_easy_perform(handle);
+    }
+
+    const std::string text = formatMessage("err_pkg_dwnld", shownUrl, failureText(result));
+    if (codeQuery != CURLE_OK)
+        throw error(error::e_system, error::r_none, error::s_stable, error::su_maybe) << text;
+    http_error failure(error::e_repository, error::r_again, error::s_stable, error::su_maybe, shownUrl, responseCode);
+    failure << text;
+    throw failure;
+}

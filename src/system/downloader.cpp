@@ -1,0 +1,78 @@
+#include "system/downloader.h"
+
+#include "common/error.h"
+#include "common/fileops.h"
+#include "common/log.h"
+#include "common/messages.h"
+#include "common/path_text.h"
+#include "system/curl_downloader.h"
+
+std::string Downloader::proxyHost;
+int Downloader::proxyPort = 3128;
+std::string Downloader::proxyUser;
+std::string Downloader::proxyPassword;
+int Downloader::lastPrintedPercent = 0;
+
+Downloader::Downloader(const std::string& target, const std::string& relative)
+    : targetFile(target), relativePath(relative), progressCallback(nullptr), state(NotReady)
+{
+    const std::string directory = getDirName(targetFile);
+    try {
+        fileops::create_directory(directory);
+    } catch (error& e) {
+        e.nextPart(error::e_system, error::r_none, error::s_stable, error::su_maybe)
+            << formatMessage("err_download_mkdir", directory);
+        throw;
+    }
+}
+
+Downloader::~Downloader() {}
+
+std::unique_ptr<Downloader> Downloader::create(const std::string& targetFile, const std::string& relativePath)
+{
+    return std::unique_ptr<Downloader>(new CurlDownloader(targetFile, relativePath));
+}
+
+void Downloader::addSourceUrl(const std::string& url)
+{
+    std::string base = url;
+    appendIfMissing(base, '/');
+    sourceUrls.push_back(base);
+}
+
+void Downloader::setAuth(const std::string& newUser, const std::string& newPassword)
+{
+    user = newUser;
+    password = newPassword;
+}
+
+void Downloader::enableProgress()
+{
+    progressCallback = &Downloader::printProgress;
+    lastPrintedPercent = 0;
+}
+
+void Downloader::setProxy(const std::string& host, int port)
+{
+    proxyHost = host;
+    proxyPort = port;
+}
+
+void Downloader::setProxyAuth(const std::string& newUser, const std::string& newPassword)
+{
+    proxyUser = newUser;
+    proxyPassword = newPassword;
+}
+
+int Downloader::printProgress(std::uint64_t total, std::uint64_t done)
+{
+    const int percent = total != 0 && done != 0 ? static_cast<int>(100.0 * done / total) : 0;
+    if (lastPrintedPercent / 10 >= percent / 10)
+        return 0;
+    if (percent == 100)
+        LogRecord(0) << "100% " << Messages::getMessage("download_done") << std::endl;
+    else
+        LogRecord(0) << percent << "%..";
+    lastPrintedPercent = percent;
+    return 0;
+}

@@ -1,0 +1,71 @@
+#ifndef BRIM_SYSTEM_DOWNLOADER_H
+#define BRIM_SYSTEM_DOWNLOADER_H
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+// The download of one file: a path relative to a base URL, fetched into a local
+// target file. Also keeps the proxy that every download of the process uses and
+// the console percentage printer. Downloads run one at a time: the class-wide
+// settings are not locked.
+//
+// Use: create, addSourceUrl once or more, optionally setAuth and enableProgress,
+// download once, destroy.
+class Downloader {
+public:
+    // Total size and amount done so far, in bytes; the result is not used.
+    typedef int (*ProgressCallback)(std::uint64_t total, std::uint64_t done);
+
+    enum State { NotReady = 0, Ready = 1, Done = 2, Failed = 3 };
+
+    // Creates the target file's directory with its missing parents; throws
+    // err_download_mkdir (after err_mkdir) when that fails.
+    Downloader(const std::string& targetFile, const std::string& relativePath);
+    virtual ~Downloader();
+
+    static std::unique_ptr<Downloader> create(const std::string& targetFile, const std::string& relativePath);
+
+    // Stored with a final '/'.
+    void addSourceUrl(const std::string& url);
+    void setAuth(const std::string& user, const std::string& password);
+    // Shows percentages on the console, starting over from 0.
+    void enableProgress();
+
+    // An empty host means no proxy; an empty user no proxy authentication.
+    static void setProxy(const std::string& host, int port);
+    static void setProxyAuth(const std::string& user, const std::string& password);
+
+    // Fetches the first source URL followed by the relative path into the target
+    // file. The target file stays on disk whatever happens.
+    virtual void download() = 0;
+
+    // Prints the percentage when it enters a new tens step (never below 10 %);
+    // 100 % ends the console line with download_done.
+    static int printProgress(std::uint64_t total, std::uint64_t done);
+
+    const std::vector<std::string>& getSourceUrls() const { return sourceUrls; }
+    int getState() const { return state; }
+
+protected:
+    std::string targetFile;
+    std::string relativePath;
+    std::vector<std::string> sourceUrls;
+    ProgressCallback progressCallback;
+    std::string user;
+    std::string password;
+    int state;
+
+    static std::string proxyHost;
+    static int proxyPort;
+    static std::string proxyUser;
+    static std::string proxyPassword;
+    static int lastPrintedPercent;
+
+private:
+    Downloader(const Downloader&) = delete;
+    Downloader& operator=(const Downloader&) = delete;
+};
+
+#endif

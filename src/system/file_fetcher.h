@@ -1,0 +1,41 @@
+#ifndef BRIM_SYSTEM_FILE_FETCHER_H
+#define BRIM_SYSTEM_FILE_FETCHER_H
+
+#include <string>
+#include <vector>
+
+// Turns a path inside a source tree into a local file that holds it. A local
+// source (an absolute path) is used where it lies; a network source is
+// downloaded into the target directory, first into "<file>.tmp", checked, and
+// only then renamed over the file, so a copy already there survives every
+// failed or rejected download.
+//
+// A plain value: a copy is independent, so a user that needs a sub-tree copies
+// the fetcher and gives the copy the sub-directory.
+class FileFetcher {
+public:
+    // `sourceLocation` may name a file (a product list): its directory is used.
+    FileFetcher(const std::string& sourceLocation, const std::string& targetDir);
+
+    // Appends a sub-directory to the offset put before every relative path;
+    // an empty one changes nothing.
+    void setSubdirsOffset(const std::string& subdir);
+
+    // The local path of the file. `expectedMd5` (32 hex digits, either case) or
+    // empty for no check; a file already in place with that sum is not fetched
+    // again. Names that would lead outside the target or source directory are
+    // refused (err_unsafe_file_name); other failures: http_error, err_misfile,
+    // err_mk5check, err_no_space2, user_canceled.
+    std::string getFile(const std::string& relativePath, const std::string& expectedMd5);
+
+    std::vector<std::string> sourceUrls;
+    std::string mainSourceUrl;
+    std::string targetDir;
+    std::string subdirsOffset;
+    // No console line and no percentages for downloads.
+    bool quiet;
+    std::string user;
+    std::string password;
+};
+
+#endif

@@ -1,0 +1,58 @@
+#include "system/url_download.h"
+
+#include <curl/curl.h>
+
+#include "common/error.h"
+#include "common/messages.h"
+#include "system/transfer_options.h"
+#include "system/url_mask.h"
+
+namespace {
+
+std::size_t append(char* piece, std::size_t size, std::size_t count, void* data)
+{
+    std::vector<unsigned char>& bytes = *static_cast<std::vector<unsigned char>*>(data);
+    if (bytes.size() > DownloadUrl::cap)
+        return 0;
+    bytes.insert(bytes.end(), piece, piece + size * count);
+    return size * count;
+}
+
+} // namespace
+
+DownloadUrl::DownloadUrl(const std::string& url)
+{
+    if (url.empty())
+        throw internalError("DownloadUrl", 13);
+
+    char errorText[CURL_ERROR_SIZE];
+    errorText[0] = '\0';
+    CURLcode result = CURLE_FAILED_INIT;
+    if (CURL* handle = curl_easy_init()) {
+        result = curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
+        if (result == CURLE_OK)
+            result = curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &append);
+        if (result == CURLE_OK)
+            result = curl_easy_setopt(handle, CURLOPT_WRITEDATA, &bytes_);
+        if (result == CURLE_OK)
+            result = curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, errorText);
+        // An error page is no icon.
+        if (result == CURLE_OK)
+            result = curl_easy_setopt(handle, CURLOPT_FAILONERROR, 1L);
+        if (result == CURLE_OK)
+            result = transfer::setSafetyOptions(handle);
+        if (result == CURLE_OK)
+            result = curl_easy_perform(handle);
+        curl_easy_cleanup(handle);
+    }
+
+    if (result == CURLE_OK)
+        return;
+    bytes_.clear();
+    if (result == CURLE_WRITE_ERROR)
+        throw error(error::e_system, error::r_none, error::s_stable, error::su_maybe)
+            << Messages::getMessage("err_no_space2");
+    const std::string why = maskUrlCredentials(errorText[0] ? errorText : curl_easy_strerror(result));
+    throw error(error::e_system, error::r_none, error::s_stable, error::su_maybe)
+        << formatMessage("err_pkg_dwnld", maskUrlCredentials(url), why);
+}

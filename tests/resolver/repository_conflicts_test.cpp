@@ -1,0 +1,150 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "resolver/fixture_source.h"
+#include "support/log_capture.h"
+#include "system/opsys.h"
+
+namespace {
+
+using test::addFile;
+using test::FixtureSource;
+using test::makePackage;
+
+const char* const digestA = "0123456789abcdef0123456789abcdef";
+const char* const digestB = "fedcba9876543210fedcba9876543210";
+
+TEST(RepositoryConflictsTest, FileConflictsByContentNameAndArch)
+{
+    struct Case {
+        const char* label;
+        const char* secondName;
+        const char* secondVersion;
+        const char* secondArch;
+        const char* secondDigest;
+        int secondMode;
+        bool conflict;
+    };
+    const int regular = 0100644;
+    const Case cases[] = {
+        {"same md5", "other", "1", "x86_64", digestA, regular, false},
+        {"different md5", "other", "1", "x86_64", digestB, regular, true},
+        {"same name and arch", "first", "2", "x86_64", digestB, regular, false},
+        {"same name and version", "first", "1", "i586", digestB, regular, false},
+        {"same name, other version and arch", "first", "2", "i586", digestB, regular, true},
+    };
+    for (const Case& c : cases) {
+        Repository repository;
+        FixtureSource source(&repository);
+        Package* first = makePackage("first", "1", "x86_64");
+        addFile(first, "/usr/bin/tool", digestA);
+        Package* second = makePackage(c.secondName, c.secondVersion, c.secondArch);
+        addFile(second, "/usr/bin/tool", c.secondDigest, c.secondMode);
+        source.add(first);
+        source.add(second);
+
+        EXPECT_EQ(repository.isConflicting(first, second), c.conflict) << c.label;
+        EXPECT_EQ(repository.isConflicting(second, first), c.conflict) << c.label << ", other way";
+        EXPECT_EQ(repository.getConflictedBy(first).size(), c.conflict ? 1u : 0u) << c.label;
+    }
+}
+
+TEST(RepositoryConflictsTest, SharedDirectoriesAndLinksToOneTargetDoNotConflict)
+{
+    Repository repository;
+    FixtureSource source(&repository);
+    Package* first = makePackage("first", "1");
+    addFile(first, "/usr/share/doc", "", 040755);
+    addFile(first, "/usr/lib/libx.so", "libx.so.1", 0120777);
+    Package* second = makePackage("second", "1");
+    addFile(second, "/usr/share/doc", "", 040755);
+    addFile(second, "/usr/lib/libx.so", "libx.so.1", 0120777);
+    Package* third = makePackage("third", "1");
+    addFile(third, "/usr/lib/libx.so", "libx.so.2", 0120777);
+    source.add(first);
+    source.add(second);
+    source.add(third);
+
+    test::LogCapture log(3);
+    EXPECT_FALSE(repository.isConflicting(first, second));
+    EXPECT_TRUE(repository.isConflicting(first, third));
+    EXPECT_TRUE(repository.isConflicting(third, second));
+    EXPECT_NE(log.text().find("Warning: packages conflict by files detected: package first-1.x86_64\n"
+                              "  conflict with package third-1.x86_64\n"
+                              "  both have file /usr/lib/libx.so with different md5 sum.\n"),
+              std::string::npos)
+        << log.text();
+}
+
+TEST(RepositoryConflictsTest, DeclaredConflictsFollowVersionsAndAreListedOnce)
+{
+    Repository repository;
+    FixtureSource source(&repository);
+    Package* mailer = makePackage("mailer", "2");
+    mailer->addConflict("oldmail < 3");
+    mailer->addConflict("oldmail");
+    Package* oldmail = source.add(makePackage("oldmail", "2"));
+    Package* newmail = source.add(makePackage("oldmail", "4"));
+    oldmail->addProvide("oldmail = 2");
+    newmail->addProvide("oldmail = 4");
+    source.add(mailer);
+
+    EXPECT_EQ(repository.getConflicts(mailer), (cpkgs_t{oldmail, newmail}));
+    EXPECT_EQ(repository.getConflictedBy(oldmail), cpkgs_t{mailer});
+    EXPECT_FALSE(repository.isConflicting(oldmail, mailer)) << "declared in one direction only";
+}
+
+TEST(RepositoryConflictsTest, ObsoletesReachProvidersOfOtherNames)
+{
+    Repository repository;
+    FixtureSource source(&repository);
+    Package* replacement = makePackage("newlib", "2");
+    replacement->addObsolete("oldlib < 2");
+    Package* oldlib = makePackage("oldlib", "1");
+    oldlib->addProvide("oldlib = 1");
+    Package* virtualProvider = makePackage("compat", "1");
+    virtualProvider->addProvide("oldlib = 1.5");
+    Package* sameName = makePackage("newlib", "1");
+    sameName->addProvide("oldlib = 1");
+    source.add(replacement);
+    source.add(oldlib);
+    source.add(virtualProvider);
+    source.add(sameName);
+
+    if (Opsys().vendor() == "SuSE")
+        GTEST_SKIP() << "the vendor rule applies on this machine";
+    EXPECT_EQ(repository.getObsoletedBy(replacement), (cpkgs_t{oldlib, virtualProvider}))
+        << "a package of the obsoleter's own name is never obsoleted";
+    EXPECT_EQ(repository.getObsoleters(oldlib), cpkgs_t{replacement});
+}
+
+// The vendor rule holds for the rest of a process once seen, so it runs in a
+// process of its own.
+TEST(RepositoryConflictsDeathTest, VendorRuleIgnoresObsoletesThroughVirtualProvides)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            Opsys::override_vendor = "SuSE";
+            Repository repository;
+            FixtureSource source(&repository);
+            Package* replacement = makePackage("newlib", "2");
+            replacement->addObsolete("oldlib");
+            Package* oldlib = makePackage("oldlib", "1");
+            oldlib->addProvide("oldlib = 1");
+            Package* virtualProvider = makePackage("compat", "1");
+            virtualProvider->addProvide("oldlib = 1.5");
+            source.add(replacement);
+            source.add(oldlib);
+            source.add(virtualProvider);
+            bool ok = repository.getObsoletedBy(replacement) == cpkgs_t{oldlib};
+            // A placeholder is not held back.
+            Package* remover = repository.addRemoverFor("oldlib");
+            ok = ok && repository.getObsoletedBy(remover) == (cpkgs_t{oldlib, virtualProvider});
+            std::exit(ok ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+} // namespace

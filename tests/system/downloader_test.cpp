@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "common/fileops.h"
+#include "common/messages.h"
+#include "progress/cancellation.h"
+#include "support/failure.h"
+#include "support/log_capture.h"
+#include "support/temp_dir.h"
+#include "system/curl_downloader.h"
+#include "system/downloader.h"
+
+namespace {
+
+class PercentPrinter : public ::testing::Test {
+protected:
+    PercentPrinter() : log(0) {}
+    ~PercentPrinter() override { cancellation::reset(); }
+
+    // Starts a download's percentages afresh, as enableProgress does.
+    void restart(Downloader& downloader) { downloader.enableProgress(); }
+
+    test::TempDir dir;
+    test::LogCapture log;
+};
+
+TEST_F(PercentPrinter, PrintsOncePerTensStepWithTheActualPercentage)
+{
+    const std::string done = "100% " + Messages::getMessage("download_done") + "\n";
+    const struct {
+        std::vector<int> percents;
+        std::string printed;
+    } cases[] = {
+        {{5, 9, 10, 15, 23, 100}, "10%..23%.." + done},
+        {{5, 9, 10, 15, 23, 100, 100}, "10%..23%.." + done},
+        {{8, 100}, done},
+        {{12, 19, 20, 99}, "12%..20%..99%.."},
+    };
+    std::unique_ptr<Downloader> downloader = Downloader::create(dir.file("x"), "x");
+    for (const auto& c : cases) {
+        restart(*downloader);
+        log.clear();
+        for (int percent : c.percents)
+            EXPECT_EQ(0, Downloader::printProgress(100, percent));
+        EXPECT_EQ(c.printed, log.text());
+    }
+}
+
+TEST_F(PercentPrinter, UnknownTotalPrintsNothing)
+{
+    std::unique_ptr<Downloader> downloader = Downloader::create(dir.file("x"), "x");
+    restart(*downloader);
+    Downloader::printProgress(0, 5000);
+    Downloader::printProgress(0, 50000);
+    EXPECT_EQ("", log.text());
+}
+
+TEST_F(PercentPrinter, EnablingProgressStartsOverAfterAFinishedDownload)
+{
+    std::unique_ptr<Downloader> first = Downloader::create(dir.file("a"), "a");
+    restart(*first);
+    Downloader::printProgress(100, 100);
+    log.clear();
+    std::unique_ptr<Downloader> second = Downloader::create(dir.file("b"), "b");
+    restart(*second);
+    Downloader::printProgress(1000, 150);
+    EXPECT_EQ("15%..", log.text());
+}
+
+// libcurl's progress function feeds the callback only when progress is enabled,
+// and answers "abort" once for a stop request.
+TEST_F(PercentPrinter, CurlProgressFeedsThePrinterAndTakesAStopRequest)
+{
+    CurlDownloader silent(dir.file("s"), "s");
+    EXPECT_EQ(0, CurlDownloader::curlProgress(&silent, 100, 50, 0, 0));
+    EXPECT_EQ("", log.text());
+
+    CurlDownloader shown(dir.file("p"), "p");
+    shown.enableProgress();
+    EXPECT_EQ(0, CurlDownloader::curlProgress(&shown, 200, 50, 7, 7));
+    EXPECT_EQ("25%..", log.text());
+
+    cancellation::requestStop(2);
+    EXPECT_EQ(1, CurlDownloader::curlProgress(&shown, 200, 60, 0, 0));
+    EXPECT_EQ(0, CurlDownloader::curlProgress(&shown, 200, 60, 0, 0));
+}
+
+TEST(DownloaderSetUp, SourceUrlsEndInASlash)
+{
+    test::TempDir dir;
+    std::unique_ptr<Downloader> downloader = Downloader::create(dir.file("x"), "x");
+    downloader->addSourceUrl("http://127.0.0.1/a");
+    downloader->addSourceUrl("http://127.0.0.1/b/");
+    EXPECT_EQ((std::vector<std::string>{"http://127.0.0.1/a/", "http://127.0.0.1/b/"}), downloader->getSourceUrls());
+    EXPECT_EQ(Downloader::Ready, downloader->getState());
+}
+
+TEST(DownloaderSetUp, CreatesTheMissingDirectoriesOfTheTarget)
+{
+    test::TempDir dir;
+    std::unique_ptr<Downloader> downloader = Downloader::create(dir.file("one/two/file"), "file");
+    EXPECT_TRUE(fileops::is_directory(dir.file("one/two")));
+}
+
+TEST(DownloaderSetUp, AnUncreatableDirectoryIsNamedInTheError)
+{
+    test::TempDir dir;
+    test::LogCapture log(3);
+    dir.write("plain", "not a directory");
+    error failure;
+    const std::string text =
+        test::failureOf([&] { Downloader::create(dir.file("plain/sub/file"), "file"); }, &failure);
+    EXPECT_EQ(0u, text.find(formatMessage("err_download_mkdir", dir.file("plain/sub")) + "\n")) << text;
+    EXPECT_NE(std::string::npos, text.find(dir.file("plain/sub"))) << text;
+    EXPECT_EQ(error::e_system, failure.getClass());
+    EXPECT_EQ(error::su_maybe, failure.getSupport());
+}
+
+} // namespace
