@@ -111,9 +111,10 @@ Package* makePackage(int index, std::mt19937& draw)
             const std::string library = "lib" + name + ".so." + std::to_string(i);
             package->addProvide(new DependencyFile("/usr/lib64/" + library, 0120777, library + ".0.0", package));
         } else if (kind == 1) {
-            // A few tools share a path with another package's.
-            package->addProvide(new DependencyFile("/usr/bin/" + word(draw) + "-" + std::to_string(draw() % 3000),
-                                                   0100755, hex(draw), package));
+            // Now and then a tool shares its path with another package's.
+            const std::string tool = draw() % 200 == 0 ? word(draw) + "-" + std::to_string(draw() % 50)
+                                                       : name + "-" + std::to_string(i);
+            package->addProvide(new DependencyFile("/usr/bin/" + tool, 0100755, hex(draw), package));
         } else {
             package->addProvide(new DependencyFile(directory + "/" + word(draw) + "/" + word(draw) + "-" +
                                                        std::to_string(i) + (kind < 5 ? ".html" : ".py"),

@@ -1,16 +1,13 @@
 #include "main/pending_subsystems.h"
 
-#include "common/error.h"
+#include "common/missing_subsystem.h"
 #include "common/log.h"
 
 namespace {
 
 [[noreturn]] void missing(const char* what, int line)
 {
-    error e = internalError(__FILE__, line);
-    e.nextPart(error::e_internal, error::r_none, error::s_stable, error::su_need)
-        << "This build of the installer does not include " << what << ".";
-    throw e;
+    throwMissingSubsystem(what, __FILE__, line);
 }
 
 } // namespace

@@ -51,7 +51,7 @@ void ProvidesIndex::insert(Dependency* provide)
         throw internalError("ProvidesIndex", __LINE__);
     if (entries.size() + 1 > buckets.size())
         grow(entries.size() + 1);
-    entries.push_back(Entry{provide, none, shortHash(provide)});
+    entries.push_back(Entry{provide, none, shortHash(provide), none});
     link(static_cast<std::uint32_t>(entries.size() - 1));
 }
 
@@ -59,19 +59,20 @@ void ProvidesIndex::link(std::uint32_t index)
 {
     Entry& entry = entries[index];
     std::uint32_t& head = buckets[entry.hash % buckets.size()];
-    std::uint32_t at = head;
-    while (at != none && !sameKey(entries[at], entry.hash, entry.provide))
-        at = entries[at].next;
-    if (at == none) {
+    std::uint32_t first = head;
+    while (first != none && !sameKey(entries[first], entry.hash, entry.provide))
+        first = entries[first].next;
+    entry.last = index;
+    if (first == none) {
         entry.next = head;
         head = index;
         return;
     }
     // After the last entry of the key, keeping the order of insertion.
-    while (entries[at].next != none && sameKey(entries[entries[at].next], entry.hash, entry.provide))
-        at = entries[at].next;
-    entry.next = entries[at].next;
-    entries[at].next = index;
+    Entry& tail = entries[entries[first].last];
+    entry.next = tail.next;
+    tail.next = index;
+    entries[first].last = index;
 }
 
 void ProvidesIndex::grow(std::size_t needed)
@@ -83,6 +84,12 @@ void ProvidesIndex::grow(std::size_t needed)
     // Relinking in entry order restores the order of insertion within each key.
     for (std::uint32_t i = 0; i < entries.size(); ++i)
         link(i);
+}
+
+void ProvidesIndex::reserve(std::size_t count)
+{
+    entries.reserve(count);
+    grow(count);
 }
 
 void ProvidesIndex::clear()

@@ -25,6 +25,9 @@ public:
         Dependency* provide;
         std::uint32_t next;  // next entry of the bucket's chain, or none
         std::uint32_t hash;  // low bits of the key's hash, to skip most key tests
+        // In the first entry of a key: its last entry. Popular keys (shared
+        // directories, the shell) gather tens of thousands of entries.
+        std::uint32_t last;
     };
 
     // Walks the entries of one key.
@@ -59,6 +62,8 @@ public:
     explicit ProvidesIndex(std::size_t expected);
 
     void insert(Dependency* provide);
+    // Grows at once to the size `count` entries would reach one by one.
+    void reserve(std::size_t count);
     // Keeps the bucket count.
     void clear();
     // The entries with the key of `dependency`.

@@ -36,10 +36,10 @@ public:
     // a listed package.
     typedef int dups_mode_t;
     enum {
-        DUPS_APPEND = 0,            // no test: every record is appended
-        DUPS_KEEP = 1,              // keep the listed package, drop the new one
-        DUPS_REPLACE_SAME_SOURCE = 2, // replace it only when from the same source
-        DUPS_REPLACE = 3            // (and any other value) replace it
+        DUPS_APPEND = 0,               // no test: every record is appended
+        DUPS_KEEP = 1,                 // keep the listed package, drop the new one
+        DUPS_REPLACE_SAME_SOURCE = 2,  // replace it only when from the same source
+        DUPS_REPLACE = 3               // (as any other value) replace it
     };
 
     // The provides of one key, in the order of the package list; the caller

@@ -29,6 +29,15 @@ void Repository::updateProvidesCache()
     providesCache.clear();
     // Fresh only once complete: a stop request in between leaves it stale.
     providesStale = true;
+    // Sized once rather than grown step by step through millions of files.
+    std::size_t count = 0;
+    for (const Package* package : pkgList) {
+        unsigned i = 0;
+        while (package->getProvide(i))
+            ++i;
+        count += i;
+    }
+    providesCache.reserve(count);
     for (Package* package : pkgList) {
         cancellation::checkPoint();
         for (unsigned i = 0; Dependency* provide = package->getProvide(i); ++i)

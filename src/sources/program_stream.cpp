@@ -16,46 +16,10 @@
 #include "common/private_file.h"
 #include "system/forked_child.h"
 
-extern char** environ;
-
 namespace {
 
 // How long the logger may go on once the program has ended.
 const int loggerGraceSeconds = 3;
-
-bool hasName(const char* entry, const char* name)
-{
-    const std::size_t length = std::strlen(name);
-    return std::strncmp(entry, name, length) == 0 && entry[length] == '=';
-}
-
-// Argument vector and C-locale environment, made before the fork: the child of
-// a threaded program may not allocate.
-class PreparedExec {
-public:
-    explicit PreparedExec(const std::vector<std::string>& argv) : strings_(argv)
-    {
-        if (strings_.empty())
-            throw internalError(__FILE__, __LINE__);
-        const std::size_t argc = strings_.size();
-        for (char** entry = environ; entry && *entry; ++entry)
-            if (!hasName(*entry, "LC_ALL") && !hasName(*entry, "LANG"))
-                strings_.push_back(*entry);
-        strings_.push_back("LC_ALL=C");
-        strings_.push_back("LANG=C");
-        for (std::size_t i = 0; i < strings_.size(); ++i)
-            (i < argc ? argv_ : envp_).push_back(&strings_[i][0]);
-        argv_.push_back(nullptr);
-        envp_.push_back(nullptr);
-    }
-
-    void exec() const { ::execvpe(argv_[0], argv_.data(), envp_.data()); }
-
-private:
-    std::vector<std::string> strings_;
-    std::vector<char*> argv_;
-    std::vector<char*> envp_;
-};
 
 pid_t waitRetrying(pid_t pid, int* status)
 {
@@ -99,7 +63,7 @@ void ProgramStream::start(int outputFd, errors_t errors)
         shown += (shown.empty() ? "" : " ") + word;
     LogRecord(2) << "quillmate: read output of " << shown << std::endl;
 
-    const PreparedExec program(argv_);
+    const ProgramExec program(argv_, ShellExec::cLocale);
     Pipe execPipe;
     std::unique_ptr<Pipe> outputPipe(outputFd < 0 ? new Pipe : nullptr);
     std::unique_ptr<Pipe> errorPipe(errors == logErrors ? new Pipe : nullptr);

@@ -1,6 +1,6 @@
 #include "sources/source_kinds.h"
 
-#include "common/error.h"
+#include "common/missing_subsystem.h"
 #include "sources/source_sys_pkg.h"
 #include "sources/source_sys_rpm.h"
 
@@ -10,10 +10,7 @@ namespace {
 // internal error naming what is missing.
 [[noreturn]] void missing(const char* what, int line)
 {
-    error e = internalError(__FILE__, line);
-    e.nextPart(error::e_internal, error::r_none, error::s_stable, error::su_need)
-        << "This build of the installer does not include " << what << ".";
-    throw e;
+    throwMissingSubsystem(what, __FILE__, line);
 }
 
 } // namespace

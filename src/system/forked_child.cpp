@@ -22,28 +22,43 @@ bool hasName(const char* entry, const char* name)
 
 } // namespace
 
+namespace {
+
+// The program's environment, with LC_ALL=C and LANG=C in place of their values
+// when asked.
+void appendEnvironment(std::vector<std::string>& strings, ShellExec::Environment environment)
+{
+    for (char** entry = environ; entry && *entry; ++entry) {
+        if (environment == ShellExec::cLocale && (hasName(*entry, "LC_ALL") || hasName(*entry, "LANG")))
+            continue;
+        strings.push_back(*entry);
+    }
+    if (environment == ShellExec::cLocale) {
+        strings.push_back("LC_ALL=C");
+        strings.push_back("LANG=C");
+    }
+}
+
+// The first `argc` strings become the argument vector, the rest the
+// environment; the strings no longer move once every one is in place.
+void pointInto(std::vector<std::string>& strings, std::size_t argc, std::vector<char*>& argv,
+               std::vector<char*>& envp)
+{
+    for (std::size_t i = 0; i < strings.size(); ++i)
+        (i < argc ? argv : envp).push_back(&strings[i][0]);
+    argv.push_back(nullptr);
+    envp.push_back(nullptr);
+}
+
+} // namespace
+
 ShellExec::ShellExec(const char* argv0, const std::string& command, Environment environment)
 {
     strings_.push_back(argv0);
     strings_.push_back("-c");
     strings_.push_back(command);
-    const std::size_t argc = strings_.size();
-
-    for (char** entry = environ; entry && *entry; ++entry) {
-        if (environment == cLocale && (hasName(*entry, "LC_ALL") || hasName(*entry, "LANG")))
-            continue;
-        strings_.push_back(*entry);
-    }
-    if (environment == cLocale) {
-        strings_.push_back("LC_ALL=C");
-        strings_.push_back("LANG=C");
-    }
-
-    // The strings no longer move once every one is in place.
-    for (std::size_t i = 0; i < strings_.size(); ++i)
-        (i < argc ? argv_ : envp_).push_back(&strings_[i][0]);
-    argv_.push_back(nullptr);
-    envp_.push_back(nullptr);
+    appendEnvironment(strings_, environment);
+    pointInto(strings_, 3, argv_, envp_);
 }
 
 void ShellExec::exec() const
@@ -51,19 +66,18 @@ void ShellExec::exec() const
     ::execve("/bin/sh", argv_.data(), envp_.data());
 }
 
-ProgramExec::ProgramExec(const std::vector<std::string>& argv) : strings_(argv)
+ProgramExec::ProgramExec(const std::vector<std::string>& argv, ShellExec::Environment environment) : strings_(argv)
 {
     if (strings_.empty())
         throw internalError(__FILE__, __LINE__);
-    for (std::string& text : strings_)
-        argv_.push_back(&text[0]);
-    argv_.push_back(nullptr);
     prefix_ = strings_[0] + ": ";
+    appendEnvironment(strings_, environment);
+    pointInto(strings_, argv.size(), argv_, envp_);
 }
 
 void ProgramExec::exec() const
 {
-    ::execvp(argv_[0], argv_.data());
+    ::execvpe(argv_[0], argv_.data(), envp_.data());
 }
 
 void childWrite(int fd, const char* text)

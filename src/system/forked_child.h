@@ -34,9 +34,10 @@ private:
 // A program and its argument vector made in advance, looked up on PATH.
 class ProgramExec {
 public:
-    explicit ProgramExec(const std::vector<std::string>& argv);
+    explicit ProgramExec(const std::vector<std::string>& argv,
+                         ShellExec::Environment environment = ShellExec::inheritEnvironment);
 
-    // In the child only: returns only when execvp fails, with errno set.
+    // In the child only: returns only when execvpe fails, with errno set.
     void exec() const;
     // "<program>: ", for the child's failure line.
     const char* failurePrefix() const { return prefix_.c_str(); }
@@ -47,6 +48,7 @@ private:
 
     std::vector<std::string> strings_;
     std::vector<char*> argv_;
+    std::vector<char*> envp_;
     std::string prefix_;
 };
 

@@ -38,12 +38,10 @@ private:
                                 "BuildArch: noarch\n%description\nt\n%files\n");
         dir_.write("twin.build", "Name: twin\nVersion: 1.0\nRelease: 1\nSummary: t\nLicense: none\n"
                                 "%description\nt\n%files\n");
-        // The four builds run side by side; each is waited for on its own so
-        // that any failure counts.
+        // One build after the other: side by side they race to create the top directory.
         const std::string build = "rpmbuild -bb --quiet --define '_topdir " + top + "' ";
-        shellOutput("cd " + dir_.path() + " && { set -e; " + build + "alpha.build & a=$!; " + build +
-                    "beta.build & b=$!; " + build + "twin.build & c=$!; " + build +
-                    "--target i686 twin.build & d=$!; wait $a; wait $b; wait $c; wait $d; } 2>&1");
+        shellOutput("cd " + dir_.path() + " && { set -e; " + build + "alpha.build; " + build + "beta.build; " +
+                    build + "twin.build; " + build + "--target i686 twin.build; } 2>&1");
         shellOutput("mkdir -p " + home() + " && HOME=" + home() + " rpm -i --justdb --nodeps " + top +
                     "/RPMS/*/*.rpm 2>&1");
     }
