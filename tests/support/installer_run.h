@@ -5,6 +5,7 @@
 #include <string>
 #include <csignal>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include "common/error.h"
 #include "common/lock.h"
@@ -67,17 +68,23 @@ public:
         return result;
     }
 
-    // A status server that a run left behind holds semaphore 1 of the stand-in
-    // lock file; it ends with the test.
+    // A background run, and the status server a batch run leaves behind, end
+    // with the test: the run holds semaphore 0 of the stand-in lock file until it
+    // ends, the server holds semaphore 1 from just after its start.
     ~InstallerRun()
     {
         const std::string saved = Lock::fileName;
         Lock::fileName = root.file("hqt-installer.lock");
         try {
             if (boost::filesystem::exists(Lock::fileName)) {
-                const int server = Lock::test(Lock::statusServer);
-                if (server > 0)
-                    kill(server, SIGKILL);
+                for (int i = 0; i < 100 && Lock::test(Lock::run) != 0; ++i)
+                    usleep(50000);
+                for (int i = 0; i < 10; ++i) {
+                    const int server = Lock::test(Lock::statusServer);
+                    if (server > 0)
+                        kill(server, SIGKILL);
+                    usleep(50000);
+                }
             }
         } catch (const error&) {
         }
