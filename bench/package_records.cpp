@@ -17,24 +17,12 @@
 // big repository: 60,000 records with their capabilities and file lists, as
 // the installed-package source and the repository read them at start-up.
 
+#include "random_words.h"
+
 namespace {
 
-const char* const words[] = {"lib", "perl", "python", "gtk", "x11", "ssl", "core", "utils", "devel", "common",
-                             "data", "tools", "server", "client", "doc", "plugin", "kde", "gnome", "java", "php"};
-
-std::string word(std::mt19937& draw)
-{
-    return words[draw() % (sizeof words / sizeof *words)];
-}
-
-std::string hex(std::mt19937& draw)
-{
-    static const char digits[] = "0123456789abcdef";
-    std::string text(32, '0');
-    for (char& c : text)
-        c = digits[draw() % 16];
-    return text;
-}
+using bench::hex;
+using bench::word;
 
 // One record in the order the installed-package query writes them.
 void writeRecord(FILE* out, int index, std::mt19937& draw)

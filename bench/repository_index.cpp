@@ -21,30 +21,18 @@
 // files, made in memory. Measured: adding them, building each index, and the
 // lookups the resolver makes most.
 
+#include "random_words.h"
+
 namespace {
 
 const int packageCount = 60000;
 
-const char* const words[] = {"lib", "perl", "python", "gtk", "x11", "ssl", "core", "utils", "devel", "common",
-                             "data", "tools", "server", "client", "doc", "plugin", "kde", "gnome", "java", "php"};
-
-std::string word(std::mt19937& draw)
-{
-    return words[draw() % (sizeof words / sizeof *words)];
-}
-
-std::string hex(std::mt19937& draw)
-{
-    static const char digits[] = "0123456789abcdef";
-    std::string text(32, '0');
-    for (char& c : text)
-        c = digits[draw() % 16];
-    return text;
-}
+using bench::hex;
+using bench::word;
 
 std::string nameOf(int index)
 {
-    return std::string(words[index % 20]) + "-" + words[(index / 20) % 20] + "-" + std::to_string(index);
+    return std::string(bench::wordAt(index)) + "-" + bench::wordAt(index / 20) + "-" + std::to_string(index);
 }
 
 // Library capability `k` of package `index`.
