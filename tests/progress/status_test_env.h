@@ -20,6 +20,7 @@
 #include "common/options.h"
 #include "progress/progress_record.h"
 #include "progress/status_server.h"
+#include "support/loopback.h"
 #include "support/temp_dir.h"
 
 namespace test {
@@ -37,7 +38,7 @@ public:
         Lock::fileName = dir_.file("installer.lock");
         ProgressShm::key = static_cast<key_t>(0x5B000000 | (getpid() & 0xFFFFFF));
         removeSegment();
-        StatusServer::port = freePort();
+        StatusServer::port = test::freeLoopbackPort();
         StatusServer::bindAddress = "127.0.0.1";
         StatusServer::firstAlarmMs = 60000;
         StatusServer::alarmIntervalMs = 60000;
@@ -77,26 +78,6 @@ public:
             shmctl(id, IPC_RMID, nullptr);
     }
 
-    static int freePort()
-    {
-        const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address = loopback(0);
-        bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        socklen_t length = sizeof address;
-        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-        close(fd);
-        return ntohs(address.sin_port);
-    }
-
-    static sockaddr_in loopback(int port)
-    {
-        sockaddr_in address = {};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(static_cast<uint16_t>(port));
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        return address;
-    }
-
     static bool waitUntil(const std::function<bool()>& condition, int timeoutMs)
     {
         const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
@@ -116,7 +97,7 @@ public:
         timeval limit = {5, 0};
         setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
         setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
-        sockaddr_in address = loopback(StatusServer::port);
+        sockaddr_in address = test::loopbackAddress(StatusServer::port);
         if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
             const int errnum = errno;
             close(fd);

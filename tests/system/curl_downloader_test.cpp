@@ -18,7 +18,7 @@
 #include "system/curl_downloader.h"
 #include "system/http_error.h"
 #include "download_fixture.h"
-#include "self_signed_cert.h"
+#include "https_test_server.h"
 
 namespace {
 
@@ -198,23 +198,9 @@ TEST_F(CurlDownload, ARedirectToAFileUrlIsRefused)
 // A certificate nobody vouches for is never accepted.
 TEST_F(CurlDownload, AnUnverifiedServerCertificateFails)
 {
-    test::writeSelfSignedCertificate(dir.file("cert.pem"), dir.file("key.pem"));
-    httplib::SSLServer tls(dir.file("cert.pem").c_str(), dir.file("key.pem").c_str());
-    std::atomic<int> served(0);
-    tls.Get("/file", [&](const httplib::Request&, httplib::Response& response) {
-        ++served;
-        response.set_content("over tls", "text/plain");
-    });
-    const int port = tls.bind_to_any_port("127.0.0.1");
-    ASSERT_GT(port, 0);
-    std::thread serving([&] { tls.listen_after_bind(); });
-    for (int i = 0; i < 500 && !tls.is_running(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    const std::string text = fetch("https://127.0.0.1:" + std::to_string(port) + "/", "file");
-    tls.stop();
-    serving.join();
-    EXPECT_NE("no failure", text);
-    EXPECT_EQ(0, served);
+    test::HttpsTestServer tls(dir);
+    EXPECT_NE("no failure", fetch(tls.base(), "file"));
+    EXPECT_EQ(0, tls.served());
     EXPECT_EQ("", dir.read("target"));
 }
 

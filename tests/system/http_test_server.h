@@ -16,6 +16,8 @@
 
 #include <httplib.h>
 
+#include "support/loopback.h"
+
 namespace test {
 
 // An HTTP server on 127.0.0.1 at a port the system picks, serving from its own
@@ -94,9 +96,7 @@ public:
     ClosedPort()
     {
         fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address = {};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        sockaddr_in address = loopbackAddress(0);
         socklen_t length = sizeof address;
         if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0
             || ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
