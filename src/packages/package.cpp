@@ -31,16 +31,7 @@ bool Package::Predicate::operator()(const Package*) const
     return true;
 }
 
-Package::Package(const std::string& name_, const std::string& versionText)
-    : name(StringPool::intern(name_.c_str())),
-      version(nullptr),
-      type('n'),
-      arch(StringPool::intern("")),
-      buildTime(0),
-      installTime(0),
-      size(0),
-      source(nullptr),
-      selfProvide(nullptr)
+Package::Package(const std::string& name_, const std::string& versionText) : Package(name_, static_cast<Version*>(nullptr))
 {
     version = new Version(versionText);
 }

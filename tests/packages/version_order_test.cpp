@@ -10,10 +10,11 @@
 #include "packages/deb_version.h"
 #include "packages/version.h"
 #include "packages/version_order.h"
+#include "order_case.h"
 
 namespace {
 
-int sign(int n) { return (n > 0) - (n < 0); }
+using test::sign;
 
 // Short texts over a small alphabet, so that equal segments and separator
 // tails come up often.

@@ -15,10 +15,11 @@
 #include "packages/deb_version.h"
 #include "packages/version.h"
 #include "support/temp_dir.h"
+#include "order_case.h"
 
 namespace {
 
-int sign(int n) { return (n > 0) - (n < 0); }
+using test::sign;
 
 bool isAlnum(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 

@@ -7,16 +7,12 @@
 #include "common/messages.h"
 #include "packages/deb_version.h"
 #include "packages/version.h"
+#include "order_case.h"
 
 namespace {
 
-int sign(int n) { return (n > 0) - (n < 0); }
-
-struct OrderCase {
-    const char* version;
-    const char* other;
-    int expected;  // sign
-};
+using test::OrderCase;
+using test::sign;
 
 TEST(Version, OrdersByEpochVersionAndReleaseSegments)
 {
