@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -15,6 +13,7 @@
 #include "common/messages.h"
 #include "common/private_file.h"
 #include "support/failure.h"
+#include "support/file_size_limit.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -43,29 +42,6 @@ mode_t currentUmask()
     umask(mask);
     return mask;
 }
-
-// Makes writes beyond `bytes` fail with EFBIG (root is not exempt), the one way
-// to fill the "disk" here without touching a real one.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        oldHandler_ = signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = saved_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        signal(SIGXFSZ, oldHandler_);
-    }
-
-private:
-    rlimit saved_;
-    sighandler_t oldHandler_;
-};
 
 void expectCodes(const error& e, int report)
 {
@@ -152,7 +128,7 @@ TEST(FileopsCopy, CopyFileWriteFailureLeavesNoTarget)
     const std::string target = dir.file("target");
     error e;
     {
-        FileSizeLimit limit(10000);
+        test::FileSizeLimit limit(10000);
         EXPECT_EQ(test::failureOf([&] { fileops::copy_file(source, target); }, &e),
                   formatMessage("err_filewrite2", target, systemErrorText(EFBIG)) + "\n");
     }
@@ -194,7 +170,7 @@ TEST(FileopsCopy, CopyDataFailures)
     expectCodes(e, error::r_again);
 
     // The second chunk is written only in part; writing its rest fails.
-    FileSizeLimit limit(4096 + 100);
+    test::FileSizeLimit limit(4096 + 100);
     EXPECT_EQ(test::failureOf([&] { fileops::copy_data(source, target); }, &e),
               formatMessage("err_filewrite2", target, systemErrorText(EFBIG)) + "\n");
     expectCodes(e, error::r_again);

@@ -15,6 +15,7 @@
 #include "common/messages.h"
 #include "progress/cancellation.h"
 #include "support/failure.h"
+#include "support/file_size_limit.h"
 #include "system/curl_downloader.h"
 #include "system/http_error.h"
 #include "download_fixture.h"
@@ -157,6 +158,26 @@ TEST_F(CurlDownload, ARetryThatSucceedsLeavesOnlyTheNewBody)
     EXPECT_EQ("short", dir.read("target"));
     EXPECT_EQ(2, server.requests("/flaky"));
     EXPECT_EQ(std::vector<int>{15}, test::retryPauses());
+}
+
+// Retrying cannot make room on the disk.
+TEST_F(CurlDownload, AFullDiskEndsAtOnceWithoutRetry)
+{
+    server.server.Get("/big", [](const httplib::Request&, httplib::Response& response) {
+        response.set_content(std::string(1 << 20, 'x'), "application/octet-stream");
+    });
+    error failure;
+    std::string text;
+    {
+        test::FileSizeLimit full(1000);
+        text = fetch("big", &failure);
+    }
+    EXPECT_EQ(Messages::getMessage("err_no_space2") + "\n", text);
+    EXPECT_EQ(error::e_system, failure.getClass());
+    EXPECT_EQ(error::su_maybe, failure.getSupport());
+    EXPECT_EQ(1, server.requests("/big"));
+    EXPECT_TRUE(test::retryPauses().empty());
+    EXPECT_EQ(std::string::npos, log.text().find("Error: ")) << log.text();
 }
 
 TEST_F(CurlDownload, FollowsOneRedirectButNotTwo)
