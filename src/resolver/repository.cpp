@@ -38,14 +38,19 @@ Repository::Repository(const Repository& other) = default;
 Repository& Repository::operator=(const Repository& other) = default;
 Repository::~Repository() = default;
 
+const std::set<Source*>& Repository::getSources() const
+{
+    return store->sources;
+}
+
 void Repository::registerSource(Source* source)
 {
-    sources.insert(source);
+    store->sources.insert(source);
 }
 
 void Repository::unregisterSource(Source* source)
 {
-    sources.erase(source);
+    store->sources.erase(source);
 }
 
 void Repository::forgetSource(Source* source)

@@ -107,14 +107,16 @@ public:
     // Per package that is not installed: its first requirement nothing satisfies.
     const std::map<Package*, Dependency*>& getUnresolved() const { return unresolved; }
     // Ordered by address; the order carries no meaning.
-    const std::set<Source*>& getSources() const { return sources; }
+    // The live sources of this repository and its copies.
+    const std::set<Source*>& getSources() const;
     // Packages taken out of the list by removeDeletedPackages.
     const std::set<Package*>& getDeletedPackages() const { return deletedPackages; }
 
 private:
     friend class Source;
 
-    // Owns every package ever listed in any of the repositories sharing it.
+    // Owns every package ever listed in any of the repositories sharing it,
+    // and knows their live sources.
     class PackageStore;
 
     struct NameHash {
@@ -144,7 +146,6 @@ private:
 
     cpkgs_t pkgList;
     std::map<Package*, Dependency*> unresolved;
-    std::set<Source*> sources;
     std::set<Package*> deletedPackages;
     std::map<std::string, Package*> removers;
     relation_t requiredByCache;

@@ -4,6 +4,7 @@
 #include "progress/cancellation.h"
 #include "progress/products_progress.h"
 #include "progress/progress.h"
+#include "resolver/repository_store.h"
 #include "resolver/source.h"
 
 namespace {
@@ -42,7 +43,7 @@ void Repository::downloadPackages(const cpkgs_t& list)
 
 std::string Repository::getPkgVersionFromSystemDirectly(const std::string& name)
 {
-    for (Source* source : sources) {
+    for (Source* source : store->sources) {
         std::string version;
         if (source->getVersionDirectly(name, version))
             return version;

@@ -14,14 +14,14 @@
 void Repository::readBriefInfo()
 {
     LogRecord(1) << "repository: Get brief packages info for all sources" << std::endl;
-    for (Source* source : sources)
+    for (Source* source : store->sources)
         source->ensureBrief();
 }
 
 void Repository::readFullInfo()
 {
     LogRecord(1) << "repository: Get full packages info for all sources" << std::endl;
-    for (Source* source : sources)
+    for (Source* source : store->sources)
         source->ensureFull();
 }
 

@@ -1,6 +1,7 @@
 #ifndef BRIM_RESOLVER_REPOSITORY_STORE_H
 #define BRIM_RESOLVER_REPOSITORY_STORE_H
 
+#include <set>
 #include <unordered_set>
 #include <vector>
 
@@ -10,6 +11,9 @@
 // of its copies, and of the requirements that requirement resolution took out
 // of their packages. Nothing leaves it before it ends: whoever still holds a
 // package or an index entry for one may use it until the run ends.
+//
+// The sources live here too, so that a source that ends leaves the copies of
+// its repository as well as the repository itself.
 class Repository::PackageStore {
 public:
     PackageStore() {}
@@ -19,6 +23,7 @@ public:
     void adoptRequirement(Dependency* requirement) { requirements.push_back(requirement); }
 
     std::unordered_set<Package*> packages;
+    std::set<Source*> sources;
 
 private:
     PackageStore(const PackageStore&) = delete;

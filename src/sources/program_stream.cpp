@@ -138,6 +138,13 @@ void ProgramStream::start(int outputFd, errors_t errors)
             loggerThread_.reset(new boost::thread(*logger_));
         }
     } catch (...) {
+        // Our pipe ends go first, so that a child blocked on a full pipe ends.
+        outputPipe.reset();
+        errorPipe.reset();
+        if (!loggerThread_ && errorFd_ >= 0) {
+            ::close(errorFd_);
+            errorFd_ = -1;
+        }
         wait();
         throw;
     }

@@ -3,6 +3,7 @@
 #include <csignal>
 
 #include "progress/cancellation.h"
+#include "progress/products_progress.h"
 #include "progress/progress_record.h"
 #include "progress/status_test_env.h"
 #include "resolver/fixture_source.h"
@@ -54,6 +55,22 @@ TEST_F(DownloadTest, OnlyPackagesOfRemoteSourcesAreFetchedInOrder)
     EXPECT_EQ(record.step, 2u);
     EXPECT_EQ(fieldText(record.stepId), "download");
     EXPECT_EQ(fieldText(record.stepText), "File downloading first");
+}
+
+TEST_F(DownloadTest, FetchedPackagesAreReportedDownloadedToTheJobProgress)
+{
+    Package* fetched = remote.add(makePackage("fetched", "1"));
+    Package* fromDisk = local.add(makePackage("disk", "1"));
+    ProductsProgress job;
+    const boost::shared_ptr<Release> release;
+    job.add_product_package(release, "fetched", "release");
+    job.add_product_package(release, "disk", "release");
+
+    repository.downloadPackages(cpkgs_t{fetched, fromDisk});
+    std::vector<ProductsProgress::ReleaseProgress> list;
+    job.get_progress(list);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].percent, 16) << "one of two packages downloaded, none installed";
 }
 
 TEST_F(DownloadTest, NoRemotePackageOpensAnEmptyStage)

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
 #include <memory>
 #include <string>
 
 #include "common/string_pool.h"
+#include "progress/cancellation.h"
 #include "resolver/fixture_source.h"
 #include "support/failure.h"
 #include "support/log_capture.h"
@@ -113,6 +115,19 @@ TEST_F(AddFromCacheTest, DuplicateRulesDecideBetweenAppendKeepAndReplace)
     }
 }
 
+TEST_F(AddFromCacheTest, SameSourceRuleLooksPastEqualPackagesOfOtherSources)
+{
+    // The equal package of the other source comes first in the name index.
+    Package* fromSecond = second.add(makePackage("a", "1", "x86_64", 's'));
+    read(record("a", "1", "x86_64"), 2, &second);
+    const cpkgs_t& list = repository.getPackages();
+    ASSERT_EQ(list.size(), 3u) << "replaced, not appended";
+    EXPECT_EQ(list[0], listed);
+    EXPECT_EQ(list[1], after);
+    EXPECT_NE(list[2], fromSecond);
+    EXPECT_EQ(list[2]->getSource(), &second);
+}
+
 TEST_F(AddFromCacheTest, EqualRecordsInOneStreamAreBothAppended)
 {
     read(record("n", "1", "x86_64") + "\n" + record("n", "1", "x86_64"), 1, &first);
@@ -142,6 +157,15 @@ TEST_F(AddFromCacheTest, BadRecordKeepsWhatWasReadAndItIsFound)
     Package* b = repository.findNewest("b");
     ASSERT_NE(b, nullptr) << "the indexes must see what got in before the failure";
     EXPECT_EQ(b->getSource(), &first);
+}
+
+TEST_F(AddFromCacheTest, StopRequestEndsTheReadingBeforeTheNextRecord)
+{
+    cancellation::requestStop(SIGINT);
+    const std::string failure = test::failureOf([&] { read(record("b", "1", "noarch"), 0, &first); });
+    cancellation::reset();
+    EXPECT_NE(failure, "no failure");
+    EXPECT_EQ(repository.getPackages().size(), 2u);
 }
 
 TEST_F(AddFromCacheTest, AddingAListedPackageAgainChangesNothing)

@@ -36,6 +36,21 @@ TEST(SourceTest, SourcesRegisterOnConstructionAndLeaveOnDestruction)
     EXPECT_EQ(*repository.getSources().begin(), &second);
 }
 
+// A trial copy may outlive a source: it must not go on asking it for packages.
+TEST(SourceTest, AnEndingSourceLeavesTheCopiesOfItsRepositoryToo)
+{
+    Repository repository;
+    std::unique_ptr<FixtureSource> source(new FixtureSource(&repository));
+    source->brief.push_back([] { return makePackage("a", "1"); });
+    Repository copy(repository);
+    EXPECT_EQ(copy.getSources().size(), 1u);
+    source.reset();
+    EXPECT_TRUE(repository.getSources().empty());
+    EXPECT_TRUE(copy.getSources().empty());
+    copy.readBriefInfo();
+    EXPECT_TRUE(copy.getPackages().empty());
+}
+
 TEST(SourceTest, EnsureFullLoadsEachLevelOnceInOrder)
 {
     Repository repository;

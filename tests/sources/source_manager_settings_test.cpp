@@ -41,6 +41,15 @@ TEST_F(SourceManagerTest, LocationsDifferingOnlyInReplacedCharactersShareAMetada
     EXPECT_EQ(madeWith[1], "repodata srv/repo~a   t/srv_repo_a");
 }
 
+TEST_F(SourceManagerTest, PasswordInALocationNeverBecomesPartOfTheMetadataDirectory)
+{
+    manager.addAdditionalSource({{"repodata", 1, "http://ann:secret@mirror.example.com/el5", "ann", "secret"}}, "t");
+    ASSERT_EQ(madeWith.size(), 1u);
+    // The source itself still gets the location as given, to reach the server.
+    EXPECT_EQ(madeWith[0],
+              "repodata http://ann:secret@mirror.example.com/el5 ann secret t/http___ann_____mirror_example_com_el5");
+}
+
 TEST_F(SourceManagerTest, UnknownAdditionalSourceTypeIsAUserErrorAfterTheEarlierSources)
 {
     for (const char* type : {"Repodata", "REPOMD", "dir", "", "repodata "}) {
