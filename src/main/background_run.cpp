@@ -12,6 +12,7 @@
 #include "main/final_report.h"
 #include "main/program_exit.h"
 #include "reporters/reporter.h"
+#include "system/forked_child.h"
 #include "system/pipe_write.h"
 
 namespace {
@@ -50,8 +51,7 @@ void redirectToDevNull()
     if (n != 1) {
         // It ended before taking the lock: collect it, so no zombie is left.
         int status;
-        while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-        }
+        waitRetrying(child, &status);
     }
     if (n == 1 && word == lockBusy)
         printFinalReport(2, Messages::getMessage("status_locked_by_another"));

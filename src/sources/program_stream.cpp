@@ -21,15 +21,6 @@ namespace {
 // How long the logger may go on once the program has ended.
 const int loggerGraceSeconds = 3;
 
-pid_t waitRetrying(pid_t pid, int* status)
-{
-    pid_t result;
-    do {
-        result = ::waitpid(pid, status, 0);
-    } while (result < 0 && errno == EINTR);
-    return result;
-}
-
 // The errno a child sent before giving up on exec; 0 when the exec succeeded
 // (the close-on-exec write end closed without a word).
 int readExecFailure(int fd)

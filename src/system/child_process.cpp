@@ -36,15 +36,6 @@ ssize_t readRetrying(int fd, char* buffer, std::size_t size)
     return n;
 }
 
-pid_t waitRetrying(pid_t pid, int* status, int options)
-{
-    pid_t result;
-    do {
-        result = ::waitpid(pid, status, options);
-    } while (result < 0 && errno == EINTR);
-    return result;
-}
-
 } // namespace
 
 ChildProcess::ChildProcess(std::istream& input, std::ostream& output, std::ostream& errorOutput)

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "common/error.h"
@@ -133,4 +134,13 @@ void childFail(const char* prefix, int errnum, const char* suffix, int status)
     childWrite(2, childErrorText(errnum));
     childWrite(2, suffix);
     ::_exit(status);
+}
+
+pid_t waitRetrying(pid_t pid, int* status, int options)
+{
+    pid_t result;
+    do {
+        result = ::waitpid(pid, status, options);
+    } while (result < 0 && errno == EINTR);
+    return result;
 }

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 // What a forked child of this multi-threaded program may do between fork and
@@ -54,6 +55,9 @@ private:
 
 // Forks; a failed fork is logged and thrown as err_exec_forkfail.
 int forkOrThrow();
+
+// waitpid, retried when a signal interrupts it.
+pid_t waitRetrying(pid_t pid, int* status, int options = 0);
 
 // In the child only: writes `prefix`, the text of `errnum` and `suffix` to the
 // standard error and leaves with `status`.

@@ -72,8 +72,7 @@ std::vector<std::string> getProgramOutputIn(const std::string& directory, const 
     outputPipe.closeOut();
 
     int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
+    waitRetrying(pid, &status);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         LogRecord(2) << "Execution of '" << argv[0] << "' failed - exit code not zero" << std::endl;
         throw error(error::e_system, error::r_again, error::s_unsure, error::su_maybe)

@@ -32,7 +32,6 @@ int runProgramWithInput(const std::vector<std::string>& argv, const std::string&
     inputPipe.closeIn();
 
     int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
+    waitRetrying(pid, &status);
     return status;
 }

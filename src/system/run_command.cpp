@@ -117,6 +117,5 @@ void runCommandNoInput(const std::string& command, const std::string* input)
         inputPipe->closeIn();
     }
     int status;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
+    waitRetrying(pid, &status);
 }

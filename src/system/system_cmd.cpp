@@ -22,15 +22,6 @@ namespace {
 // How long the destructor lets the logger finish once the command has ended.
 const int loggerGraceSeconds = 3;
 
-pid_t waitRetrying(pid_t pid, int* status)
-{
-    pid_t result;
-    do {
-        result = ::waitpid(pid, status, 0);
-    } while (result < 0 && errno == EINTR);
-    return result;
-}
-
 } // namespace
 
 SystemCmd::SystemCmd(const std::string& command_, open_mode_t mode, bool check_status_)
