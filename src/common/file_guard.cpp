@@ -34,6 +34,11 @@ FileGuard::FileGuard(const std::string& name, const char* mode)
         throw fileError(writing ? "err_filewrite1" : "err_fileread1", path, errno);
 }
 
+FileGuard::FileGuard(FILE* open, const std::string& name, bool forWriting)
+    : file(open), path(name), writing(forWriting), uncaughtAtOpen_(std::uncaught_exceptions())
+{
+}
+
 FileGuard::~FileGuard() noexcept(false)
 {
     if (std::uncaught_exceptions() > uncaughtAtOpen_) {

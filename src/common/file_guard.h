@@ -23,6 +23,10 @@ public:
     const std::string path;
     const bool writing;
 
+protected:
+    // Takes over a file the derived kind opened its own way.
+    FileGuard(FILE* open, const std::string& path, bool writing);
+
 private:
     FileGuard(const FileGuard&) = delete;
     FileGuard& operator=(const FileGuard&) = delete;

@@ -1,7 +1,6 @@
 #include "system/exclusive_file.h"
 
 #include <cerrno>
-#include <exception>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -20,8 +19,9 @@ error fileError(const char* id, const std::string& path, int errnum)
 
 } // namespace
 
-ExclusiveFile::ExclusiveFile(const std::string& name)
-    : file(nullptr), path(name), uncaughtAtOpen_(std::uncaught_exceptions())
+ExclusiveFile::ExclusiveFile(const std::string& name) : FileGuard(create(name), name, true) {}
+
+FILE* ExclusiveFile::create(const std::string& path)
 {
     if (::unlink(path.c_str()) != 0 && errno != ENOENT)
         throw fileError("err_filewrite1", path, errno);
@@ -31,22 +31,13 @@ ExclusiveFile::ExclusiveFile(const std::string& name)
     } while (fd < 0 && errno == EINTR);
     if (fd < 0)
         throw fileError("err_filewrite1", path, errno);
-    file = ::fdopen(fd, "wb");
+    FILE* file = ::fdopen(fd, "wb");
     if (!file) {
         const int why = errno;
         ::close(fd);
         throw fileError("err_filewrite1", path, why);
     }
-}
-
-ExclusiveFile::~ExclusiveFile() noexcept(false)
-{
-    if (std::uncaught_exceptions() > uncaughtAtOpen_) {
-        if (file)
-            std::fclose(file);
-        return;
-    }
-    close();
+    return file;
 }
 
 void ExclusiveFile::restart()
@@ -54,14 +45,4 @@ void ExclusiveFile::restart()
     if (std::fflush(file) != 0 || ::ftruncate(fileno(file), 0) != 0)
         throw fileError("err_filewrite2", path, errno);
     std::rewind(file);
-}
-
-void ExclusiveFile::close()
-{
-    if (!file)
-        return;
-    FILE* open = file;
-    file = nullptr;
-    if (std::fclose(open) != 0)
-        throw fileError("err_filewrite2", path, errno);
 }

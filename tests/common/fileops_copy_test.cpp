@@ -15,6 +15,7 @@
 #include "support/failure.h"
 #include "support/file_size_limit.h"
 #include "support/temp_dir.h"
+#include "fileops_checks.h"
 
 namespace {
 
@@ -36,21 +37,6 @@ std::string pattern(std::size_t size)
     return text;
 }
 
-mode_t currentUmask()
-{
-    const mode_t mask = umask(0);
-    umask(mask);
-    return mask;
-}
-
-void expectCodes(const error& e, int report)
-{
-    EXPECT_EQ(e.getClass(), error::e_system);
-    EXPECT_EQ(e.getReportCode(), report);
-    EXPECT_EQ(e.getState(), error::s_stable);
-    EXPECT_EQ(e.getSupport(), error::su_maybe);
-}
-
 TEST(FileopsCopy, CopyFileReplacesTargetWithFreshFile)
 {
     test::TempDir dir;
@@ -63,7 +49,7 @@ TEST(FileopsCopy, CopyFileReplacesTargetWithFreshFile)
     EXPECT_EQ(dir.read("target"), content);
     struct stat st;
     ASSERT_EQ(stat(target.c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 07777, 0666 & ~currentUmask()) << "permissions are not copied";
+    EXPECT_EQ(st.st_mode & 07777, 0666 & ~test::currentUmask()) << "permissions are not copied";
     EXPECT_EQ(entries(dir.path()), (std::vector<std::string>{"source", "target"}));
 
     fileops::copy_file(dir.write("empty", ""), target);
@@ -93,7 +79,7 @@ TEST(FileopsCopy, CopyFileRefusesUnusableSources)
     for (const Case& c : cases) {
         error e;
         EXPECT_EQ(test::failureOf([&] { fileops::copy_file(c.source, c.target); }, &e), c.message + "\n");
-        expectCodes(e, error::r_none);
+        test::expectFileErrorCodes(e, error::r_none);
     }
     EXPECT_FALSE(fileops::exists(target));
 }
@@ -106,7 +92,7 @@ TEST(FileopsCopy, CopyFileIntoMissingDirectoryFails)
     error e;
     EXPECT_EQ(test::failureOf([&] { fileops::copy_file(source, target); }, &e),
               formatMessage("err_filewrite1", target, systemErrorText(ENOENT)) + "\n");
-    expectCodes(e, error::r_none);
+    test::expectFileErrorCodes(e, error::r_none);
 }
 
 TEST(FileopsCopy, CopyFileReadFailureLeavesNoTarget)
@@ -117,7 +103,7 @@ TEST(FileopsCopy, CopyFileReadFailureLeavesNoTarget)
     error e;
     EXPECT_EQ(test::failureOf([&] { fileops::copy_file("/proc/self/mem", target); }, &e),
               formatMessage("err_fileread2", "/proc/self/mem", systemErrorText(EIO)) + "\n");
-    expectCodes(e, error::r_none);
+    test::expectFileErrorCodes(e, error::r_none);
     EXPECT_EQ(entries(dir.path()), std::vector<std::string>());
 }
 
@@ -132,7 +118,7 @@ TEST(FileopsCopy, CopyFileWriteFailureLeavesNoTarget)
         EXPECT_EQ(test::failureOf([&] { fileops::copy_file(source, target); }, &e),
                   formatMessage("err_filewrite2", target, systemErrorText(EFBIG)) + "\n");
     }
-    expectCodes(e, error::r_none);
+    test::expectFileErrorCodes(e, error::r_none);
     EXPECT_EQ(entries(dir.path()), std::vector<std::string>{"source"});
 }
 
@@ -158,22 +144,22 @@ TEST(FileopsCopy, CopyDataFailures)
     error e;
     EXPECT_EQ(test::failureOf([&] { fileops::copy_data(missing, target); }, &e),
               formatMessage("err_fileread1", missing, systemErrorText(ENOENT)) + "\n");
-    expectCodes(e, error::r_again);
+    test::expectFileErrorCodes(e, error::r_again);
     EXPECT_FALSE(fileops::exists(target)) << "the target is opened only after the source";
 
     EXPECT_EQ(test::failureOf([&] { fileops::copy_data(source, unreachable); }, &e),
               formatMessage("err_filewrite1", unreachable, systemErrorText(ENOENT)) + "\n");
-    expectCodes(e, error::r_again);
+    test::expectFileErrorCodes(e, error::r_again);
 
     EXPECT_EQ(test::failureOf([&] { fileops::copy_data("/proc/self/mem", target); }, &e),
               formatMessage("err_fileread2", "/proc/self/mem", systemErrorText(EIO)) + "\n");
-    expectCodes(e, error::r_again);
+    test::expectFileErrorCodes(e, error::r_again);
 
     // The second chunk is written only in part; writing its rest fails.
     test::FileSizeLimit limit(4096 + 100);
     EXPECT_EQ(test::failureOf([&] { fileops::copy_data(source, target); }, &e),
               formatMessage("err_filewrite2", target, systemErrorText(EFBIG)) + "\n");
-    expectCodes(e, error::r_again);
+    test::expectFileErrorCodes(e, error::r_again);
 }
 
 } // namespace

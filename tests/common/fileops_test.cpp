@@ -14,6 +14,7 @@
 #include "support/failure.h"
 #include "support/log_capture.h"
 #include "support/temp_dir.h"
+#include "fileops_checks.h"
 
 namespace {
 
@@ -21,21 +22,6 @@ bool present(const std::string& path)
 {
     struct stat st;
     return lstat(path.c_str(), &st) == 0;
-}
-
-mode_t currentUmask()
-{
-    const mode_t mask = umask(0);
-    umask(mask);
-    return mask;
-}
-
-void expectCodes(const error& e, int report)
-{
-    EXPECT_EQ(e.getClass(), error::e_system);
-    EXPECT_EQ(e.getReportCode(), report);
-    EXPECT_EQ(e.getState(), error::s_stable);
-    EXPECT_EQ(e.getSupport(), error::su_maybe);
 }
 
 TEST(Fileops, ExistsTreatsOnlyHttpAndFtpAsRemote)
@@ -141,7 +127,7 @@ TEST(Fileops, RemoveOfNonEmptyDirectoryIsConverted)
     error e;
     EXPECT_EQ(test::failureOf([&] { fileops::remove(dir.file("full")); }, &e),
               formatMessage("err_rmfile2", dir.file("full"), systemErrorText(ENOTEMPTY)) + "\n");
-    expectCodes(e, error::r_none);
+    test::expectFileErrorCodes(e, error::r_none);
     EXPECT_TRUE(present(dir.file("full/inside")));
 }
 
@@ -183,7 +169,7 @@ TEST(Fileops, CreateEmptyTruncatesWithPrivateMode)
     struct stat st;
     ASSERT_EQ(stat(fresh.c_str(), &st), 0);
     EXPECT_EQ(st.st_size, 0);
-    EXPECT_EQ(st.st_mode & 07777, 0600 & ~currentUmask());
+    EXPECT_EQ(st.st_mode & 07777, 0600 & ~test::currentUmask());
     ASSERT_EQ(stat(old.c_str(), &st), 0);
     EXPECT_EQ(st.st_size, 0);
 
@@ -191,7 +177,7 @@ TEST(Fileops, CreateEmptyTruncatesWithPrivateMode)
     const std::string bad = dir.file("missing/file");
     EXPECT_EQ(test::failureOf([&] { fileops::create_empty(bad); }, &e),
               formatMessage("err_filewrite1", bad, systemErrorText(ENOENT)) + "\n");
-    expectCodes(e, error::r_again);
+    test::expectFileErrorCodes(e, error::r_again);
 }
 
 TEST(Fileops, CreateDirectoryMakesEveryMissingLevel)
@@ -210,7 +196,7 @@ TEST(Fileops, CreateDirectoryMakesEveryMissingLevel)
 
     struct stat st;
     ASSERT_EQ(stat(dir.file("a/b").c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 07777, 0755 & ~currentUmask());
+    EXPECT_EQ(st.st_mode & 07777, 0755 & ~test::currentUmask());
 }
 
 TEST(Fileops, CreateDirectoryBelowAFileFails)
@@ -224,7 +210,7 @@ TEST(Fileops, CreateDirectoryBelowAFileFails)
     error e;
     EXPECT_EQ(test::failureOf([&] { fileops::create_directory(path); }, &e),
               formatMessage("err_mkdir", path, systemErrorText(EEXIST)) + "\n");
-    expectCodes(e, error::r_none);
+    test::expectFileErrorCodes(e, error::r_none);
     const std::string line =
         "Can't create directory " + path + ": error in create " + file + ": " + systemErrorText(EEXIST) + "\n";
     EXPECT_NE(log.text().find(line), std::string::npos) << log.text();
