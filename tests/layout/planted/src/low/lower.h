@@ -1,0 +1,2 @@
+#include "high/upper.h"
+int lower();
