@@ -27,8 +27,8 @@ std::size_t Repository::NameHash::operator()(const char* name) const
     return static_cast<std::size_t>(h);
 }
 
-Repository::Repository()
-    : providesCache(initialProvides), requiresStale(true), conflictsStale(true), obsoletesStale(true),
+Repository::Repository(const SystemFacts& facts_)
+    : facts(facts_), providesCache(initialProvides), requiresStale(true), conflictsStale(true), obsoletesStale(true),
       namesStale(true), providesStale(true), store(std::make_shared<PackageStore>())
 {
     namesCache.reserve(initialNames);

@@ -11,6 +11,7 @@
 
 #include "packages/package.h"
 #include "resolver/provides_index.h"
+#include "resolver/system_facts.h"
 
 class Source;
 class Version;
@@ -30,6 +31,9 @@ class Version;
 //
 // Lookup results are references into an index: valid until the next change
 // of the list followed by a query that rebuilds that index.
+//
+// The rules that depend on the machine come from the SystemFacts given at
+// construction (the driver's factsOfRunningSystem); copies keep them.
 class Repository {
 public:
     // What addFromCache does with a record equal in name, version and arch to
@@ -52,7 +56,7 @@ public:
         bool empty() const { return first == last; }
     };
 
-    Repository();
+    explicit Repository(const SystemFacts& facts = SystemFacts());
     // A copy has its own list and indexes and shares the package objects.
     Repository(const Repository& other);
     Repository& operator=(const Repository& other);
@@ -111,6 +115,7 @@ public:
     const std::set<Source*>& getSources() const;
     // Packages taken out of the list by removeDeletedPackages.
     const std::set<Package*>& getDeletedPackages() const { return deletedPackages; }
+    const SystemFacts& getFacts() const { return facts; }
 
 private:
     friend class Source;
@@ -144,6 +149,7 @@ private:
     void addFileConflictsOf(Package* package);
     void addObsoletesOf(Package* package);
 
+    SystemFacts facts;
     cpkgs_t pkgList;
     std::map<Package*, Dependency*> unresolved;
     std::set<Package*> deletedPackages;

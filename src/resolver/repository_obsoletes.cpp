@@ -3,26 +3,6 @@
 #include "common/log.h"
 #include "common/string_pool.h"
 #include "resolver/package_relation.h"
-#include "system/opsys.h"
-
-namespace {
-
-// On this vendor's systems the package tool does not let a package obsolete
-// another through a capability the other only provides. Once seen, the rule
-// holds for the rest of the process.
-bool suseRuleOn = false;
-
-bool suseRule()
-{
-    if (!suseRuleOn && Opsys().vendor() == "SuSE") {
-        suseRuleOn = true;
-        LogRecord(2) << "Warning: SuSE have patched rpm so obsoletes to virtual provides doesn't work."
-                     << " Both distributions' issue trackers have reports on the matter." << std::endl;
-    }
-    return suseRuleOn;
-}
-
-} // namespace
 
 const cpkgs_t& Repository::getObsoletedBy(Package* package)
 {
@@ -52,7 +32,9 @@ void Repository::regenObsoletesCache()
 
 void Repository::addObsoletesOf(Package* package)
 {
-    const bool direct = suseRule() && package->getType() != 'd';
+    // Where the package tool refuses it, a package obsoletes only what bears the
+    // obsoleted name; a removal placeholder still reaches every provider.
+    const bool direct = !facts.obsoletesThroughProvides && package->getType() != 'd';
     for (unsigned i = 0; Dependency* obsolete = package->getObsolete(i); ++i) {
         const char* obsoletedName = nullptr;
         for (Dependency* provide : findProviders(obsolete)) {

@@ -14,9 +14,6 @@
 
 namespace {
 
-// Shared by every transfer; downloads run one at a time.
-char curlErrorText[CURL_ERROR_SIZE];
-
 // Answers that no retry will change.
 bool isFinalStatus(long code)
 {
@@ -28,13 +25,6 @@ std::uint64_t byteCount(curl_off_t value)
     return value > 0 ? static_cast<std::uint64_t>(value) : 0;
 }
 
-// libcurl's text of the failed transfer; the error buffer is cleared before
-// each transfer, so an empty one means libcurl left it alone.
-std::string failureText(CURLcode result)
-{
-    return maskUrlCredentials(curlErrorText[0] ? curlErrorText : curl_easy_strerror(result));
-}
-
 } // namespace
 
 void (*CurlDownloader::pauseBeforeRetry)(int seconds) = &sleepSeconds;
@@ -42,6 +32,7 @@ void (*CurlDownloader::pauseBeforeRetry)(int seconds) = &sleepSeconds;
 CurlDownloader::CurlDownloader(const std::string& targetFile, const std::string& relativePath)
     : Downloader(targetFile, relativePath), handle(nullptr)
 {
+    errorText[0] = '\0';
     state = NotReady;
     handle = curl_easy_init();
     if (!handle)
@@ -55,13 +46,18 @@ CurlDownloader::~CurlDownloader()
     curl_easy_cleanup(handle);
 }
 
+std::string CurlDownloader::failureText(CURLcode result) const
+{
+    return maskUrlCredentials(errorText[0] ? errorText : curl_easy_strerror(result));
+}
+
 CURLcode CurlDownloader::setupHandle(FILE* target, const std::string& url)
 {
     CURLcode rc = curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
     if (rc == CURLE_OK)
         rc = curl_easy_setopt(handle, CURLOPT_WRITEDATA, target);
     if (rc == CURLE_OK)
-        rc = curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, curlErrorText);
+        rc = curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, errorText);
     if (rc == CURLE_OK)
         rc = curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
     if (rc == CURLE_OK)
@@ -99,9 +95,9 @@ CURLcode CurlDownloader::setupHandle(FILE* target, const std::string& url)
 int CurlDownloader::curlProgress(void* clientData, curl_off_t downloadTotal, curl_off_t downloadDone, curl_off_t,
                                  curl_off_t)
 {
-    const CurlDownloader* self = static_cast<const CurlDownloader*>(clientData);
-    if (self->progressCallback)
-        self->progressCallback(byteCount(downloadTotal), byteCount(downloadDone));
+    CurlDownloader* self = static_cast<CurlDownloader*>(clientData);
+    if (self->progressShown)
+        self->printProgress(byteCount(downloadTotal), byteCount(downloadDone));
     return cancellation::takeRequest() ? 1 : 0;
 }
 
@@ -125,7 +121,7 @@ void CurlDownloader::download()
     int retriesLeft = retries;
     long responseCode = 0;
     CURLcode codeQuery = CURLE_OK;
-    curlErrorText[0] = '\0';
+    errorText[0] = '\0';
     CURLcode result = curl_easy_perform(handle);
     for (;;) {
         // A stop wins even over a transfer that has just succeeded.
@@ -152,7 +148,7 @@ void CurlDownloader::download()
         target.restart();
         curl_easy_setopt(handle, CURLOPT_RESUME_FROM, 0L);
         --retriesLeft;
-        curlErrorText[0] = '\0';
+        errorText[0] = '\0';
         result = curl_easy_perform(handle);
     }
 

@@ -24,8 +24,8 @@ public:
     // else CURLE_OK.
     CURLcode setupHandle(FILE* target, const std::string& url);
 
-    // libcurl's progress function, `clientData` being the downloader: feeds the
-    // progress callback and answers 1 (abort) once a stop request is taken.
+    // libcurl's progress function, `clientData` being the downloader: feeds its
+    // percentage when shown and answers 1 (abort) once a stop request is taken.
     static int curlProgress(void* clientData, curl_off_t downloadTotal, curl_off_t downloadDone,
                             curl_off_t uploadTotal, curl_off_t uploadDone);
 
@@ -35,7 +35,13 @@ public:
     static const int retries = 3;
 
 private:
+    // libcurl's text of a failed transfer; an empty buffer means libcurl left
+    // it alone.
+    std::string failureText(CURLcode result) const;
+
     CURL* handle;
+    // Where libcurl writes the text of a failure; cleared before each transfer.
+    char errorText[CURL_ERROR_SIZE];
 };
 
 #endif

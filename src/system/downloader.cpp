@@ -11,10 +11,9 @@ std::string Downloader::proxyHost;
 int Downloader::proxyPort = 3128;
 std::string Downloader::proxyUser;
 std::string Downloader::proxyPassword;
-int Downloader::lastPrintedPercent = 0;
 
 Downloader::Downloader(const std::string& target, const std::string& relative)
-    : targetFile(target), relativePath(relative), progressCallback(nullptr), state(NotReady)
+    : targetFile(target), relativePath(relative), progressShown(false), lastPrintedPercent(0), state(NotReady)
 {
     const std::string directory = getDirName(targetFile);
     try {
@@ -48,7 +47,7 @@ void Downloader::setAuth(const std::string& newUser, const std::string& newPassw
 
 void Downloader::enableProgress()
 {
-    progressCallback = &Downloader::printProgress;
+    progressShown = true;
     lastPrintedPercent = 0;
 }
 
@@ -64,15 +63,14 @@ void Downloader::setProxyAuth(const std::string& newUser, const std::string& new
     proxyPassword = newPassword;
 }
 
-int Downloader::printProgress(std::uint64_t total, std::uint64_t done)
+void Downloader::printProgress(std::uint64_t total, std::uint64_t done)
 {
     const int percent = total != 0 && done != 0 ? static_cast<int>(100.0 * done / total) : 0;
     if (lastPrintedPercent / 10 >= percent / 10)
-        return 0;
+        return;
     if (percent == 100)
         LogRecord(0) << "100% " << Messages::getMessage("download_done") << std::endl;
     else
         LogRecord(0) << percent << "%..";
     lastPrintedPercent = percent;
-    return 0;
 }

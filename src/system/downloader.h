@@ -7,17 +7,18 @@
 #include <vector>
 
 // The download of one file: a path relative to a base URL, fetched into a local
-// target file. Also keeps the proxy that every download of the process uses and
-// the console percentage printer. Downloads run one at a time: the class-wide
-// settings are not locked.
+// target file, with its own console percentage. Also keeps the proxy that every
+// download of the process uses: set at start-up before any download, and not
+// locked.
+//
+// One object is used by one thread at a time; downloads on different threads
+// keep their percentages and error texts apart (their console lines may still
+// mix).
 //
 // Use: create, addSourceUrl once or more, optionally setAuth and enableProgress,
 // download once, destroy.
 class Downloader {
 public:
-    // Total size and amount done so far, in bytes; the result is not used.
-    typedef int (*ProgressCallback)(std::uint64_t total, std::uint64_t done);
-
     enum State { NotReady = 0, Ready = 1, Done = 2, Failed = 3 };
 
     // Creates the target file's directory with its missing parents; throws
@@ -41,9 +42,10 @@ public:
     // file. The target file stays on disk whatever happens.
     virtual void download() = 0;
 
-    // Prints the percentage when it enters a new tens step (never below 10 %);
-    // 100 % ends the console line with download_done.
-    static int printProgress(std::uint64_t total, std::uint64_t done);
+    // Total size and amount done so far, in bytes. Prints the percentage when it
+    // enters a new tens step of this download (never below 10 %); 100 % ends
+    // the console line with download_done.
+    void printProgress(std::uint64_t total, std::uint64_t done);
 
     const std::vector<std::string>& getSourceUrls() const { return sourceUrls; }
     int getState() const { return state; }
@@ -52,7 +54,8 @@ protected:
     std::string targetFile;
     std::string relativePath;
     std::vector<std::string> sourceUrls;
-    ProgressCallback progressCallback;
+    bool progressShown;
+    int lastPrintedPercent;
     std::string user;
     std::string password;
     int state;
@@ -61,7 +64,6 @@ protected:
     static int proxyPort;
     static std::string proxyUser;
     static std::string proxyPassword;
-    static int lastPrintedPercent;
 
 private:
     Downloader(const Downloader&) = delete;

@@ -4,7 +4,6 @@
 
 #include "resolver/fixture_source.h"
 #include "support/log_capture.h"
-#include "system/opsys.h"
 
 namespace {
 
@@ -95,56 +94,49 @@ TEST(RepositoryConflictsTest, DeclaredConflictsFollowVersionsAndAreListedOnce)
     EXPECT_FALSE(repository.isConflicting(oldmail, mailer)) << "declared in one direction only";
 }
 
-TEST(RepositoryConflictsTest, ObsoletesReachProvidersOfOtherNames)
+// Whether an obsolete reaches a provider of another name is a fact of the
+// machine, given to the repository; a removal placeholder reaches it either way.
+TEST(RepositoryConflictsTest, ObsoletesThroughProvidesFollowTheSystemFacts)
 {
-    Repository repository;
-    FixtureSource source(&repository);
-    Package* replacement = makePackage("newlib", "2");
-    replacement->addObsolete("oldlib < 2");
-    Package* oldlib = makePackage("oldlib", "1");
-    oldlib->addProvide("oldlib = 1");
-    Package* virtualProvider = makePackage("compat", "1");
-    virtualProvider->addProvide("oldlib = 1.5");
-    Package* sameName = makePackage("newlib", "1");
-    sameName->addProvide("oldlib = 1");
-    source.add(replacement);
-    source.add(oldlib);
-    source.add(virtualProvider);
-    source.add(sameName);
+    const struct {
+        bool throughProvides;
+        bool virtualProviderObsoleted;
+    } cases[] = {{true, true}, {false, false}};
+    for (const auto& c : cases) {
+        SystemFacts facts;
+        facts.obsoletesThroughProvides = c.throughProvides;
+        Repository repository(facts);
+        FixtureSource source(&repository);
+        Package* replacement = source.add(makePackage("newlib", "2"));
+        replacement->addObsolete("oldlib < 2");
+        Package* oldlib = source.add(makePackage("oldlib", "1"));
+        oldlib->addProvide("oldlib = 1");
+        Package* virtualProvider = source.add(makePackage("compat", "1"));
+        virtualProvider->addProvide("oldlib = 1.5");
+        Package* sameName = source.add(makePackage("newlib", "1"));
+        sameName->addProvide("oldlib = 1");
+        const cpkgs_t expected = c.virtualProviderObsoleted ? cpkgs_t{oldlib, virtualProvider} : cpkgs_t{oldlib};
 
-    if (Opsys().vendor() == "SuSE")
-        GTEST_SKIP() << "the vendor rule applies on this machine";
-    EXPECT_EQ(repository.getObsoletedBy(replacement), (cpkgs_t{oldlib, virtualProvider}))
-        << "a package of the obsoleter's own name is never obsoleted";
-    EXPECT_EQ(repository.getObsoleters(oldlib), cpkgs_t{replacement});
-}
+        test::LogCapture log(2);
+        EXPECT_EQ(repository.getObsoletedBy(replacement), expected)
+            << "through provides " << c.throughProvides << "; a package of the obsoleter's own name is never obsoleted";
+        EXPECT_EQ(repository.getObsoleters(oldlib), cpkgs_t{replacement});
+        EXPECT_EQ(repository.getObsoleters(virtualProvider).size(), c.virtualProviderObsoleted ? 1u : 0u);
+        EXPECT_EQ(log.text().find("Warning: ignore obsolete package compat-1.x86_64 by package newlib-2.x86_64"
+                                  " because it not supporting on this system\n")
+                      != std::string::npos,
+                  !c.virtualProviderObsoleted)
+            << log.text();
 
-// The vendor rule holds for the rest of a process once seen, so it runs in a
-// process of its own.
-TEST(RepositoryConflictsDeathTest, VendorRuleIgnoresObsoletesThroughVirtualProvides)
-{
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            Opsys::override_vendor = "SuSE";
-            Repository repository;
-            FixtureSource source(&repository);
-            Package* replacement = makePackage("newlib", "2");
-            replacement->addObsolete("oldlib");
-            Package* oldlib = makePackage("oldlib", "1");
-            oldlib->addProvide("oldlib = 1");
-            Package* virtualProvider = makePackage("compat", "1");
-            virtualProvider->addProvide("oldlib = 1.5");
-            source.add(replacement);
-            source.add(oldlib);
-            source.add(virtualProvider);
-            bool ok = repository.getObsoletedBy(replacement) == cpkgs_t{oldlib};
-            // A placeholder is not held back.
-            Package* remover = repository.addRemoverFor("oldlib");
-            ok = ok && repository.getObsoletedBy(remover) == (cpkgs_t{oldlib, virtualProvider});
-            std::exit(ok ? 0 : 1);
-        },
-        ::testing::ExitedWithCode(0), "");
+        // The resolver's trial copies plan by the same facts.
+        Repository trial(repository);
+        trial.addPackage(makePackage("other", "1"), &source);
+        EXPECT_EQ(trial.getObsoletedBy(replacement), expected) << "copy, through provides " << c.throughProvides;
+
+        Package* remover = repository.addRemoverFor("oldlib");
+        EXPECT_EQ(repository.getObsoletedBy(remover), (cpkgs_t{oldlib, virtualProvider, sameName}))
+            << "through provides " << c.throughProvides;
+    }
 }
 
 } // namespace

@@ -332,6 +332,43 @@ TEST_F(CurlDownload, CredentialsInTheUrlAreMaskedInTheLogAndTheError)
     EXPECT_NE(std::string::npos, log.text().find(masked)) << log.text();
 }
 
+// Two downloads failing at the same time on two threads: each error names its
+// own answer, never the other transfer's.
+TEST_F(CurlDownload, DownloadsOnTwoThreadsKeepTheirOwnErrorTexts)
+{
+    const int statuses[] = {404, 403};
+    // The message tables load on first use, which the program does on its main
+    // thread before any download.
+    Messages::getMessage("err_pkg_dwnld");
+    std::string crossed;
+    for (int round = 0; round < 100 && crossed.empty(); ++round) {
+        std::unique_ptr<CurlDownloader> downloaders[2];
+        std::string texts[2];
+        for (int i = 0; i < 2; ++i) {
+            const std::string path = "status/" + std::to_string(statuses[i]);
+            downloaders[i].reset(new CurlDownloader(dir.file(path), path));
+            downloaders[i]->addSourceUrl(server.base());
+        }
+        std::atomic<int> ready{0};
+        std::vector<std::thread> threads;
+        for (int i = 0; i < 2; ++i) {
+            threads.emplace_back([&, i] {
+                ++ready;
+                while (ready < 2)
+                    std::this_thread::yield();
+                texts[i] = test::failureOf([&] { downloaders[i]->download(); });
+            });
+        }
+        for (std::thread& thread : threads)
+            thread.join();
+        for (int i = 0; i < 2; ++i) {
+            if (texts[i].find("returned error: " + std::to_string(statuses[i])) == std::string::npos)
+                crossed = texts[i];
+        }
+    }
+    EXPECT_EQ("", crossed);
+}
+
 // The proxy is a second loopback server that answers whatever it is asked for.
 class ProxiedDownload : public CurlDownload {
 protected:

@@ -44,7 +44,7 @@ TEST_F(PercentPrinter, PrintsOncePerTensStepWithTheActualPercentage)
         restart(*downloader);
         log.clear();
         for (int percent : c.percents)
-            EXPECT_EQ(0, Downloader::printProgress(100, percent));
+            downloader->printProgress(100, percent);
         EXPECT_EQ(c.printed, log.text());
     }
 }
@@ -53,21 +53,47 @@ TEST_F(PercentPrinter, UnknownTotalPrintsNothing)
 {
     std::unique_ptr<Downloader> downloader = Downloader::create(dir.file("x"), "x");
     restart(*downloader);
-    Downloader::printProgress(0, 5000);
-    Downloader::printProgress(0, 50000);
+    downloader->printProgress(0, 5000);
+    downloader->printProgress(0, 50000);
     EXPECT_EQ("", log.text());
 }
 
 TEST_F(PercentPrinter, EnablingProgressStartsOverAfterAFinishedDownload)
 {
-    std::unique_ptr<Downloader> first = Downloader::create(dir.file("a"), "a");
-    restart(*first);
-    Downloader::printProgress(100, 100);
+    std::unique_ptr<Downloader> downloader = Downloader::create(dir.file("a"), "a");
+    restart(*downloader);
+    downloader->printProgress(100, 100);
     log.clear();
-    std::unique_ptr<Downloader> second = Downloader::create(dir.file("b"), "b");
-    restart(*second);
-    Downloader::printProgress(1000, 150);
+    restart(*downloader);
+    downloader->printProgress(1000, 150);
     EXPECT_EQ("15%..", log.text());
+}
+
+// Two downloads fed in turn (as on two threads) each print their own steps: one
+// that is further on holds nothing back of the other.
+TEST_F(PercentPrinter, TwoDownloadsKeepTheirOwnPercentages)
+{
+    CurlDownloader first(dir.file("a"), "a");
+    CurlDownloader second(dir.file("b"), "b");
+    first.enableProgress();
+    second.enableProgress();
+    const struct {
+        CurlDownloader* downloader;
+        int percent;
+        std::string printed;
+    } steps[] = {
+        {&first, 55, "55%.."},
+        {&second, 12, "12%.."},
+        {&first, 58, ""},
+        {&second, 30, "30%.."},
+        {&first, 100, "100% " + Messages::getMessage("download_done") + "\n"},
+        {&second, 41, "41%.."},
+    };
+    for (const auto& step : steps) {
+        log.clear();
+        EXPECT_EQ(0, CurlDownloader::curlProgress(step.downloader, 100, step.percent, 0, 0));
+        EXPECT_EQ(step.printed, log.text()) << (step.downloader == &first ? "first " : "second ") << step.percent;
+    }
 }
 
 // libcurl's progress function feeds the callback only when progress is enabled,
