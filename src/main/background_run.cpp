@@ -53,10 +53,14 @@ void redirectToDevNull()
         int status;
         waitRetrying(child, &status);
     }
-    if (n == 1 && word == lockBusy)
+    if (n == 1 && word == lockBusy) {
         printFinalReport(2, Messages::getMessage("status_locked_by_another"));
-    else
-        printFinalReport(1, "The installation could not be started in the background; see the log file.");
+        // The background process goes on to its own failure exit, which sends
+        // the notification mail; a second one from here would repeat it. With
+        // XML output the status is in the answer, so the exit status is 0.
+        _exit(0);
+    }
+    printFinalReport(1, "The installation could not be started in the background; see the log file.");
     exitWithError();
 }
 

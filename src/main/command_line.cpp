@@ -242,10 +242,11 @@ void CommandLineParser::setMode(const std::string& optionName, int mode)
 
 void CommandLineParser::setCommand(const std::string& optionName, int command)
 {
-    if (options_.mode != Options::mode_batch) {
-        options_.mode = Options::mode_batch;
+    // A command replaces any mode, but a later mode conflict still names the
+    // mode option given before it; only with none is the command named.
+    options_.mode = Options::mode_batch;
+    if (lastModeOption_.empty())
         lastModeOption_ = optionName;
-    }
     if (command == Options::cmd_show_packages && options_.command == Options::cmd_install) {
         options_.command = Options::cmd_show_packages;
         return;

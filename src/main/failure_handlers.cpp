@@ -7,10 +7,12 @@
 #include "common/error.h"
 #include "common/log.h"
 #include "common/messages.h"
+#include "common/options.h"
 #include "common/tinybind.h"
 #include "main/final_report.h"
 #include "main/program_exit.h"
 #include "progress/cancellation.h"
+#include "system/http_error.h"
 
 namespace {
 
@@ -29,6 +31,14 @@ std::string typeName(const std::exception& e)
     int status = 0;
     std::unique_ptr<char, void (*)(void*)> readable(abi::__cxa_demangle(name, nullptr, nullptr, &status), std::free);
     return status == 0 && readable ? readable.get() : name;
+}
+
+// The update server itself lacks a file it should have: only support can fix
+// that, whatever the downloader thought.
+bool isMissingFromUpdateServer(const error& e)
+{
+    const http_error* http = dynamic_cast<const http_error*>(&e);
+    return http && http->code == 404 && http->url.rfind(Options::defaultSourceLocation, 0) == 0;
 }
 
 } // namespace
@@ -53,9 +63,12 @@ void handleRunFailure(std::exception_ptr failure)
 {
     try {
         std::rethrow_exception(failure);
-    } catch (const error& e) {
+    } catch (const error& caught) {
         if (!cancellation::isStopped())
             logSelinuxState();
+        error e = caught;
+        if (isMissingFromUpdateServer(caught))
+            e.setSupport(error::su_need);
         logUnlessLogged(e);
         printFinalReport(1, e.getReport(), e.getClassName());
     } catch (const tinybind::err& e) {

@@ -29,8 +29,9 @@ void sendNotifyEmail(bool success)
         return;
     const std::string subject = success ? "The Panel was successfully updated." : "Failed to update the Panel.";
     const std::string body = Log::mailBuffer.str() + "\n\n---\n" + Messages::getMessage("Quillmate") + ".";
-    sendMail(address, subject, body);
-    LogRecord(1) << "A message was sent to " << address << "\n";
+    // sendMail has already logged why a message did not go out.
+    if (sendMail(address, subject, body))
+        LogRecord(1) << "A message was sent to " << address << "\n";
 }
 
 void logSelinuxState()

@@ -79,3 +79,8 @@ void Dependency::addIgnoredName(const char* text)
 {
     ignoredNames().insert(text);
 }
+
+void Dependency::removeIgnoredName(const char* text)
+{
+    ignoredNames().erase(text);
+}

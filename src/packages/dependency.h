@@ -50,6 +50,8 @@ public:
     // rather than reported: rpmlib names and the ignored names.
     static bool isArtificial(const std::string& text);
     static void addIgnoredName(const char* text);
+    // Tests only: takes a name they added out of the set again.
+    static void removeIgnoredName(const char* text);
 
     // The owner given to expressions made without one; made on first need.
     static Package* dummyMasterPackage;

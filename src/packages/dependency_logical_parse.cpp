@@ -1,5 +1,6 @@
 #include <cstring>
 
+#include "common/error.h"
 #include "common/string_pool.h"
 #include "packages/dependency_logical.h"
 #include "packages/version.h"
@@ -7,7 +8,10 @@
 // The text is read from its end: version, operator, name. Position 0 is never
 // a separating blank, so a name always keeps its first character. An operator
 // glued to the name ("foo>= 1.0", "foo>=1.0") is read as the relation it
-// plainly means rather than as a name cut to its first character.
+// plainly means rather than as a name cut to its first character. A text
+// without blanks whose glued reading gives no usable version ("foo=", "foo<")
+// stays a bare name, the plain reading of a text without blanks: one odd
+// capability must not fail the whole package that states it.
 
 namespace {
 
@@ -47,6 +51,7 @@ struct Parts {
     std::size_t opStart;
     std::size_t opLength;
     std::size_t versionStart;
+    bool glued;
 };
 
 // The parts of a text without any separating blank: name, operator, version
@@ -74,6 +79,7 @@ bool splitGlued(const char* text, std::size_t length, Parts& parts)
     parts.opStart = op;
     parts.opLength = end - op;
     parts.versionStart = end;
+    parts.glued = true;
     return true;
 }
 
@@ -89,6 +95,7 @@ bool split(const char* text, std::size_t length, Parts& parts)
     if (lastBlank == length)
         return splitGlued(text, length, parts);
     parts.versionStart = lastBlank + 1;
+    parts.glued = false;
 
     std::size_t opLast = lastBlank - 1;
     while (opLast > 0 && text[opLast] == ' ')
@@ -130,7 +137,15 @@ void DependencyLogical::parse(const char* text)
         return;
     }
     const std::string nameText(text, parts.nameLength);
-    Version* parsed = makeVersion(std::string(text + parts.versionStart));
+    Version* parsed = nullptr;
+    try {
+        parsed = makeVersion(std::string(text + parts.versionStart));
+    } catch (const error&) {
+        if (!parts.glued)
+            throw;
+        setBareName(text);
+        return;
+    }
     delete version;
     version = parsed;
     name = StringPool::intern(nameText.c_str());

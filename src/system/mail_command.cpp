@@ -7,11 +7,11 @@
 #include "common/messages.h"
 #include "system/program_with_input.h"
 
-void sendMail(const std::string& address, const std::string& subject, const std::string& body)
+bool sendMail(const std::string& address, const std::string& subject, const std::string& body)
 {
     if (!address.empty() && address[0] == '-') {
         LogRecord(1) << Messages::getMessage("err_send_mail_address") << address << std::endl;
-        return;
+        return false;
     }
 
     // Subject and address reach `mail` as arguments of their own, never through a shell.
@@ -24,8 +24,11 @@ void sendMail(const std::string& address, const std::string& subject, const std:
                   << "Mail cmd failed: mail -s '" << subject << "' " << address << "\n"
                   << "The body of mail:\n"
                   << body << std::endl;
-        return;
+        return false;
     }
-    if (status != 0)
+    if (status != 0) {
         LogRecord(1) << Messages::getMessage("err_send_mail") << std::endl;
+        return false;
+    }
+    return true;
 }

@@ -111,6 +111,8 @@ TEST_F(CommandLine, RefusesConflictsAndUnknownWords)
         {{"--show-components", "-h"}, overridden("help", "show-components"), error::e_user},
         {{"--web-interface", "-v"}, overridden("version", "web-interface"), error::e_user},
         {{"--web-interface", "--query-status"}, overridden("query-status", "web-interface"), error::e_user},
+        {{"--web-interface", "--show-components", "--version"}, overridden("version", "web-interface"),
+         error::e_user},
         {{"--enable-feedback", "--disable-feedback"}, overridden("disable-feedback", "enable-feedback"), error::e_user},
         {{"--install-everything", "--show-os-list"}, overridden("show-os-list", "install-everything"), error::e_user},
         {{"--select-release-id", "r", "--mirror-os", "a", "--web-interface"}, overridden("web-interface", "mirror-os"),

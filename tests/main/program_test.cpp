@@ -109,6 +109,9 @@ TEST_F(ProgramTest, ModesWithoutTheirSubsystemSaySoClearly)
         EXPECT_NE(result.out.find(std::string("does not include ") + c.missing), std::string::npos)
             << c.arguments << "\n"
             << result.out;
+        // Nothing support could mend: no internal-error line, no support advice.
+        EXPECT_EQ(result.out.find("internal error"), std::string::npos) << c.arguments << "\n" << result.out;
+        EXPECT_EQ(result.out.find("technical support"), std::string::npos) << c.arguments << "\n" << result.out;
     }
 }
 

@@ -10,20 +10,37 @@
 
 namespace {
 
-// Locales built for the tests alone, found through LOCPATH.
+// Locales built for the tests alone, found through LOCPATH. A ctest run builds
+// them once, before these tests (build_test_locales.sh); a program started by
+// hand builds its own.
 class LocaleDir {
 public:
     LocaleDir()
     {
+        if (complete(TEST_LOCALES)) {
+            path = TEST_LOCALES;
+            return;
+        }
+        path = own_.path();
         for (const char* name : {"de_DE", "fr_FR"}) {
-            std::string cmd = std::string("localedef -i ") + name + " -f UTF-8 " + dir.file(name) + ".UTF-8";
+            std::string cmd = std::string("localedef -i ") + name + " -f UTF-8 " + own_.file(name) + ".UTF-8";
             available = available && std::system((cmd + " >/dev/null 2>&1").c_str()) == 0;
         }
         // The same locale under a spelling the catalogue does not accept.
-        available = available && std::system(("cp -r " + dir.file("de_DE.UTF-8") + " " + dir.file("de_DE.utf8")).c_str()) == 0;
+        available = available && std::system(("cp -r " + own_.file("de_DE.UTF-8") + " " + own_.file("de_DE.utf8")).c_str()) == 0;
     }
-    test::TempDir dir;
+    std::string path;
     bool available = true;
+
+private:
+    static bool complete(const std::string& dir)
+    {
+        for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8"})
+            if (!boost::filesystem::is_directory(dir + "/" + name))
+                return false;
+        return true;
+    }
+    test::TempDir own_;
 };
 
 struct ProbeResult {
@@ -58,7 +75,7 @@ TEST(MessagesEnvironmentTest, LocaleChoiceFromTheEnvironment)
 {
     if (!locales().available)
         GTEST_SKIP() << "localedef cannot build test locales here";
-    const std::string locpath = "LOCPATH=" + locales().dir.path();
+    const std::string locpath = "LOCPATH=" + locales().path;
     const std::string unsupported = "Warning: Locale  is not supported, used en_US.";
     const struct {
         std::string env;
@@ -85,7 +102,7 @@ TEST(MessagesEnvironmentTest, GermanEnvironmentGivesGermanTexts)
 {
     if (!locales().available)
         GTEST_SKIP() << "localedef cannot build test locales here";
-    ProbeResult german = probe("LOCPATH=" + locales().dir.path() + " LANG=de_DE.UTF-8", "user_canceled");
+    ProbeResult german = probe("LOCPATH=" + locales().path + " LANG=de_DE.UTF-8", "user_canceled");
     ProbeResult english = probe("LANG=C", "user_canceled");
     EXPECT_EQ(english.out, "C\nInterrupted by user\n");
     EXPECT_NE(german.out, "de_DE.UTF-8\nInterrupted by user\n");

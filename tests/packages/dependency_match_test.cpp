@@ -179,7 +179,11 @@ TEST(DependencyMatch, ArtificialNames)
     EXPECT_TRUE(Dependency::isArtificial("rpmlib(CompressedFileNames) <= 3.0.4-1"));
     EXPECT_FALSE(Dependency::isArtificial("short"));
     EXPECT_FALSE(Dependency::isArtificial("ignored-for-test"));
-    Dependency::addIgnoredName("ignored-for-test");
+    // The set is process-wide: the name leaves it with the test, however it ends.
+    struct IgnoredForTheTest {
+        IgnoredForTheTest() { Dependency::addIgnoredName("ignored-for-test"); }
+        ~IgnoredForTheTest() { Dependency::removeIgnoredName("ignored-for-test"); }
+    } ignored;
     EXPECT_TRUE(Dependency::isArtificial("ignored-for-test"));
     EXPECT_FALSE(Dependency::isArtificial("ignored-for-test = 1")) << "the whole text must be in the set";
 }

@@ -88,6 +88,11 @@ TEST(DependencyParse, OperatorGluedToTheName)
         // An operator at position 0 never makes a relation.
         {"=1.0", "=1.0", DependencyLogical::REL_NONE, nullptr},
         {">=_1.0", ">", DependencyLogical::REL_EQ, "1.0"},
+        // Without blanks and without a usable version it stays a bare name.
+        {"foo=", "foo=", DependencyLogical::REL_NONE, nullptr},
+        {"foo<", "foo<", DependencyLogical::REL_NONE, nullptr},
+        {"foo>=", "foo>=", DependencyLogical::REL_NONE, nullptr},
+        {"foo=-", "foo=-", DependencyLogical::REL_NONE, nullptr},
     };
     for (const ParseCase& c : cases)
         expectParsed(c);
@@ -95,7 +100,7 @@ TEST(DependencyParse, OperatorGluedToTheName)
 
 TEST(DependencyParse, MissingVersionAfterTheOperatorFails)
 {
-    for (const char* text : {"a = ", "a =  ", "foo>="}) {
+    for (const char* text : {"a = ", "a =  ", "foo>= ", "foo> -"}) {
         const std::string failure = test::failureOf([&] { DependencyLogical d(text, nullptr); });
         EXPECT_NE(failure.find("Version is not specified"), std::string::npos) << "'" << text << "': " << failure;
     }

@@ -29,9 +29,9 @@ TEST_F(StatusAnswerTest, WithoutCookieAnyWellFormedRequestGetsTheProgress)
         {"<status/>", freshProgress},
         {"<?xml version=\"1.0\"?><anything cookie=\"whatever\" other=\"1\"><x/></anything>", freshProgress},
         {"<!-- only a comment -->", freshProgress},
-        {"", StatusServer::parseErrorAnswer},
-        {"not xml at all", StatusServer::parseErrorAnswer},
-        {"<open>", StatusServer::parseErrorAnswer},
+        {"", test::parseErrorAnswer},
+        {"not xml at all", test::parseErrorAnswer},
+        {"<open>", test::parseErrorAnswer},
     };
     for (const RequestCase& c : cases)
         EXPECT_EQ(StatusServer::answer(c.request), c.answer) << c.request;
@@ -44,14 +44,14 @@ TEST_F(StatusAnswerTest, CookieMustMatchExactly)
     const RequestCase cases[] = {
         {"<q cookie=\"s3cret\"/>", freshProgress},
         {"<other a=\"b\" cookie=\"s3cret\"></other>", freshProgress},
-        {"<q/>", StatusServer::missingCookieAnswer},
-        {"<!-- no root element -->", StatusServer::missingCookieAnswer},
-        {"<q><x cookie=\"s3cret\"/></q>", StatusServer::missingCookieAnswer},
-        {"<q cookie=\"S3cret\"/>", StatusServer::wrongCookieAnswer},
-        {"<q cookie=\"s3cre\"/>", StatusServer::wrongCookieAnswer},
-        {"<q cookie=\"s3cret \"/>", StatusServer::wrongCookieAnswer},
-        {"<q cookie=\"\"/>", StatusServer::wrongCookieAnswer},
-        {"<q cookie=\"s3cret\">", StatusServer::parseErrorAnswer},
+        {"<q/>", test::missingCookieAnswer},
+        {"<!-- no root element -->", test::missingCookieAnswer},
+        {"<q><x cookie=\"s3cret\"/></q>", test::missingCookieAnswer},
+        {"<q cookie=\"S3cret\"/>", test::wrongCookieAnswer},
+        {"<q cookie=\"s3cre\"/>", test::wrongCookieAnswer},
+        {"<q cookie=\"s3cret \"/>", test::wrongCookieAnswer},
+        {"<q cookie=\"\"/>", test::wrongCookieAnswer},
+        {"<q cookie=\"s3cret\">", test::parseErrorAnswer},
     };
     for (const RequestCase& c : cases)
         EXPECT_EQ(StatusServer::answer(c.request), c.answer) << c.request;
@@ -59,8 +59,8 @@ TEST_F(StatusAnswerTest, CookieMustMatchExactly)
 
 TEST_F(StatusAnswerTest, RemotePeerAlwaysNeedsTheCookie)
 {
-    EXPECT_EQ(StatusServer::answer("<q/>", false), StatusServer::missingCookieAnswer);
-    EXPECT_EQ(StatusServer::answer("<q cookie=\"\"/>", false), StatusServer::wrongCookieAnswer);
+    EXPECT_EQ(StatusServer::answer("<q/>", false), test::missingCookieAnswer);
+    EXPECT_EQ(StatusServer::answer("<q cookie=\"\"/>", false), test::wrongCookieAnswer);
     Progress::setCookie("s3cret");
     EXPECT_EQ(StatusServer::answer("<q cookie=\"s3cret\"/>", false), freshProgress);
 }
@@ -86,9 +86,9 @@ TEST_F(StatusAnswerTest, ErrorAnswersNeverEndTheServer)
 {
     Progress().finish();
     Progress::setCookie("s3cret");
-    EXPECT_EQ(StatusServer::answer("<q/>"), StatusServer::missingCookieAnswer);
-    EXPECT_EQ(StatusServer::answer("<q cookie=\"x\"/>"), StatusServer::wrongCookieAnswer);
-    EXPECT_EQ(StatusServer::answer("<q"), StatusServer::parseErrorAnswer);
+    EXPECT_EQ(StatusServer::answer("<q/>"), test::missingCookieAnswer);
+    EXPECT_EQ(StatusServer::answer("<q cookie=\"x\"/>"), test::wrongCookieAnswer);
+    EXPECT_EQ(StatusServer::answer("<q"), test::parseErrorAnswer);
     EXPECT_EQ(StatusServer::stopRequested, 0);
     EXPECT_NE(StatusServer::answer("<q cookie=\"s3cret\"/>").find("<progress finished=\"true\">"), std::string::npos);
     EXPECT_EQ(StatusServer::stopRequested, 1);

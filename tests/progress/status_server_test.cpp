@@ -54,11 +54,11 @@ TEST_F(StatusServerTest, AnswersEveryKindOfRequestAndKeepsServing)
     } cases[] = {
         {"right cookie", "<status cookie=\"c00kie\"/>", progress},
         {"request of many reads", padded, progress},
-        {"empty request", "", StatusServer::parseErrorAnswer},
-        {"malformed", "<status cookie=\"c00kie\"", StatusServer::parseErrorAnswer},
-        {"no cookie while one is set", "<status/>", StatusServer::missingCookieAnswer},
-        {"wrong cookie", "<status cookie=\"c00kiE\"/>", StatusServer::wrongCookieAnswer},
-        {"oversize", oversize, StatusServer::parseErrorAnswer},
+        {"empty request", "", test::parseErrorAnswer},
+        {"malformed", "<status cookie=\"c00kie\"", test::parseErrorAnswer},
+        {"no cookie while one is set", "<status/>", test::missingCookieAnswer},
+        {"wrong cookie", "<status cookie=\"c00kiE\"/>", test::wrongCookieAnswer},
+        {"oversize", oversize, test::parseErrorAnswer},
     };
     for (const auto& c : cases)
         EXPECT_EQ(env.ask(c.request), c.answer) << c.name;
@@ -102,8 +102,8 @@ TEST_F(StatusServerTest, FinishedRunEndsTheServerAfterTheWholeAnswer)
     Progress().stage(4, 1);
     Progress().fail(std::string(8000, 'e'));
     // Error answers leave it running, even now.
-    EXPECT_EQ(env.ask("<q cookie=\"nope\"/>"), StatusServer::wrongCookieAnswer);
-    EXPECT_EQ(env.ask("<q/>"), StatusServer::missingCookieAnswer);
+    EXPECT_EQ(env.ask("<q cookie=\"nope\"/>"), test::wrongCookieAnswer);
+    EXPECT_EQ(env.ask("<q/>"), test::missingCookieAnswer);
     EXPECT_NE(env.serverPid(), 0);
 
     const std::string answer = env.ask("<q cookie=\"c00kie\"/>");
@@ -172,7 +172,7 @@ TEST_F(StatusServerTest, SecondStartLeavesTheRunningServerInPlace)
     EXPECT_EQ(log.text(), "Server for reporting status is already running: pid=" + std::to_string(first) + "\n");
     EXPECT_EQ(env.serverPid(), first);
     // The running server follows the new run's cookie rule.
-    EXPECT_EQ(env.ask("<q/>"), StatusServer::missingCookieAnswer);
+    EXPECT_EQ(env.ask("<q/>"), test::missingCookieAnswer);
     EXPECT_EQ(env.ask("<q cookie=\"next-run\"/>").substr(0, 10), "<progress>");
 }
 

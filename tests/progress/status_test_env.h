@@ -25,6 +25,11 @@
 
 namespace test {
 
+// The status server's three error answers, as a monitor expects them byte for byte.
+const std::string parseErrorAnswer = "<error text=\"error parse request\" />";
+const std::string missingCookieAnswer = "<error text=\"not specified secure cookie in request\" />";
+const std::string wrongCookieAnswer = "<error text=\"secure cookie don't match\" />";
+
 // A shared-memory key, lock file and free loopback port of this test process's
 // own, with short server times; on the way out a server still running is killed
 // and the segment removed.
@@ -145,7 +150,7 @@ public:
     // Waits until the server holds its semaphore and answers.
     static bool waitForServer()
     {
-        return waitUntil([] { return serverPid() != 0 && ask("") == StatusServer::parseErrorAnswer; }, 5000);
+        return waitUntil([] { return serverPid() != 0 && ask("") == parseErrorAnswer; }, 5000);
     }
 
     static bool waitForEnd()

@@ -184,7 +184,7 @@ TEST_F(SourceManagerTest, ReloadWithoutAReloadingReaderChangesNothing)
     EXPECT_NO_THROW(standard.reloadSystemPackages());
 }
 
-TEST_F(SourceManagerTest, KindsMissingFromThisBuildAnswerWithAnInternalError)
+TEST_F(SourceManagerTest, KindsMissingFromThisBuildSaySoWithoutSupportAdvice)
 {
     SourceManager standard(&repository);
     struct Case {
@@ -199,10 +199,8 @@ TEST_F(SourceManagerTest, KindsMissingFromThisBuildAnswerWithAnInternalError)
     for (const Case& c : cases) {
         error raised;
         const std::string text = test::failureOf(c.make, &raised);
-        EXPECT_EQ(text.substr(0, text.find('\n') + 1),
-                  std::string("This build of the installer does not include ") + c.missing + ".\n");
-        EXPECT_NE(text.find("An internal error occured in quillmate, rev."), std::string::npos) << text;
-        EXPECT_EQ(raised.getClass(), error::e_internal);
+        EXPECT_EQ(text, std::string("This build of the installer does not include ") + c.missing + ".\n");
+        EXPECT_EQ(raised.getReport().find("technical support"), std::string::npos) << raised.getReport();
     }
     EXPECT_EQ(held(standard), "");
 }

@@ -209,10 +209,13 @@ TEST_F(CurlDownload, ARedirectToAFileUrlIsRefused)
     server.server.Get("/to-file", [&](const httplib::Request&, httplib::Response& response) {
         response.set_redirect("file://" + secret);
     });
-    EXPECT_NE("no failure", fetch("to-file"));
+    const std::string refused = "Protocol \"file\" not supported or disabled in libcurl";
+    std::string text = fetch("to-file");
+    EXPECT_NE(std::string::npos, text.find(refused)) << text;
     EXPECT_EQ("", dir.read("target"));
 
-    EXPECT_NE("no failure", fetch("file://" + dir.path() + "/", "secret"));
+    text = fetch("file://" + dir.path() + "/", "secret");
+    EXPECT_NE(std::string::npos, text.find(refused)) << text;
     EXPECT_EQ("", dir.read("target"));
 }
 
@@ -220,9 +223,49 @@ TEST_F(CurlDownload, ARedirectToAFileUrlIsRefused)
 TEST_F(CurlDownload, AnUnverifiedServerCertificateFails)
 {
     test::HttpsTestServer tls(dir);
-    EXPECT_NE("no failure", fetch(tls.base(), "file"));
+    const std::string text = fetch(tls.base(), "file");
+    EXPECT_NE(std::string::npos, text.find("SSL certificate problem: self-signed certificate")) << text;
     EXPECT_EQ(0, tls.served());
     EXPECT_EQ("", dir.read("target"));
+}
+
+// The chain and the host name are both checked, against an authority the test
+// makes and trusts.
+TEST_F(CurlDownload, TlsServersAreVerifiedAgainstTheTrustedAuthority)
+{
+    test::TestCa trusted(dir.file("ca.pem"), dir.file("ca.key"), "trusted test authority");
+    test::TestCa stranger(dir.file("stranger-ca.pem"), dir.file("stranger-ca.key"), "unknown test authority");
+    trusted.issue("IP:127.0.0.1,DNS:localhost", dir.file("good.pem"), dir.file("good.key"));
+    trusted.issue("DNS:other.example", dir.file("other-host.pem"), dir.file("other-host.key"));
+    stranger.issue("IP:127.0.0.1,DNS:localhost", dir.file("stranger.pem"), dir.file("stranger.key"));
+    transfer::caBundle = trusted.certificateFile();
+
+    const struct {
+        const char* certificate;
+        const char* host;
+        const char* failure; // null: the download succeeds
+    } cases[] = {
+        {"good", "127.0.0.1", nullptr},
+        {"good", "localhost", nullptr},
+        {"other-host", "127.0.0.1", "SSL: no alternative certificate subject name matches target host name '127.0.0.1'"},
+        {"stranger", "127.0.0.1", "SSL certificate problem: unable to get local issuer certificate"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.certificate) + " certificate, " + c.host);
+        test::HttpsTestServer tls(dir.file(std::string(c.certificate) + ".pem"),
+                                  dir.file(std::string(c.certificate) + ".key"));
+        const std::string base = std::string("https://") + c.host + ":" + std::to_string(tls.port()) + "/";
+        const std::string text = fetch(base, "file");
+        if (!c.failure) {
+            EXPECT_EQ("no failure", text);
+            EXPECT_EQ("over tls", dir.read("target"));
+            EXPECT_EQ(1, tls.served());
+        } else {
+            EXPECT_NE(std::string::npos, text.find(c.failure)) << text;
+            EXPECT_EQ("", dir.read("target"));
+            EXPECT_EQ(0, tls.served());
+        }
+    }
 }
 
 TEST_F(CurlDownload, AFailingFtpTransferIsRetriedAndHasNoResponseCode)

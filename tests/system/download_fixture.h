@@ -45,6 +45,7 @@ protected:
         CurlDownloader::pauseBeforeRetry = savedPause;
         transfer::lowSpeedBytes = savedLowSpeedBytes;
         transfer::lowSpeedSeconds = savedLowSpeedSeconds;
+        transfer::caBundle.clear();
         Downloader::setProxy("", 3128);
         Downloader::setProxyAuth("", "");
         cancellation::reset();

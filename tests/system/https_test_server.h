@@ -14,14 +14,20 @@
 
 namespace test {
 
-// An HTTPS server on 127.0.0.1 with a certificate nobody vouches for; it
-// answers "/file" and counts how often it did.
+// An HTTPS server on 127.0.0.1; it answers "/file" and counts how often it did.
 class HttpsTestServer {
 public:
+    // With a certificate nobody vouches for.
     explicit HttpsTestServer(const TempDir& dir)
-        : key_(dir.file("key.pem")), certificate_(certificateFor(key_, dir.file("cert.pem"))),
-          server_(certificate_.c_str(), key_.c_str())
+        : HttpsTestServer(certificateFor(dir.file("key.pem"), dir.file("cert.pem")), dir.file("key.pem"))
     {
+    }
+    // With the given certificate and key files.
+    HttpsTestServer(const std::string& certificate, const std::string& key)
+        : key_(key), certificate_(certificate), server_(certificate_.c_str(), key_.c_str())
+    {
+        if (!server_.is_valid())
+            throw std::runtime_error("the TLS test server cannot use its certificate");
         server_.Get("/file", [this](const httplib::Request&, httplib::Response& response) {
             ++served_;
             response.set_content("over tls", "text/plain");

@@ -73,7 +73,7 @@ TEST(MailCommand, SubjectAndAddressArriveLiterallyAsSingleArguments)
     for (const Case& c : cases) {
         MailStandIn mail;
         test::LogCapture log(1);
-        sendMail(c.address, c.subject, c.body);
+        EXPECT_TRUE(sendMail(c.address, c.subject, c.body));
 
         ASSERT_TRUE(mail.ran()) << c.address;
         EXPECT_EQ(mail.args(), std::vector<std::string>({"-s", c.subject, c.address}));
@@ -100,7 +100,7 @@ TEST(MailCommand, AddressThatLooksLikeAnOptionIsRefused)
     for (const std::string address : {"-s", "--help", "-froot@example.com"}) {
         MailStandIn mail;
         test::LogCapture log(1);
-        sendMail(address, "Subject", "body");
+        EXPECT_FALSE(sendMail(address, "Subject", "body"));
         EXPECT_FALSE(mail.ran()) << address;
         EXPECT_EQ(log.text(), refused + address + "\n");
     }
@@ -113,7 +113,7 @@ TEST(MailCommand, FailingOrMissingMailCommandOnlyWarns)
         MailStandIn mail;
         setenv("MAIL_STAND_IN_STATUS", "1", 1);
         test::LogCapture log(1);
-        sendMail("root@localhost", "Subject", "");
+        EXPECT_FALSE(sendMail("root@localhost", "Subject", ""));
         EXPECT_TRUE(mail.ran());
         EXPECT_EQ(mail.input(), "");
         EXPECT_EQ(log.text(), failed);
@@ -124,7 +124,7 @@ TEST(MailCommand, FailingOrMissingMailCommandOnlyWarns)
         setenv("PATH", empty.path().c_str(), 1);
         test::LogCapture log(1);
         test::StderrCapture err;
-        sendMail("root@localhost", "Subject", "body");
+        EXPECT_FALSE(sendMail("root@localhost", "Subject", "body"));
         err.restore();
         setenv("PATH", savedPath.c_str(), 1);
         EXPECT_EQ(log.text(), failed);
