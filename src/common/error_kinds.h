@@ -57,8 +57,8 @@ inline constexpr ErrorKind unclassified{0, error::r_none, error::s_stable, error
 enum class FileStep { open, use };
 
 // The errors of the file operations: one line naming `path` and the system's text
-// for `errnum` (err_fileread1/2, err_filewrite1/2). A system error unless `kind`
-// says otherwise.
+// for `errnum` (err_fileread1/2, err_filewrite1/2), in the current catalogue's
+// language. A system error unless `kind` says otherwise. The caller throws it.
 error fileReadError(FileStep step, const std::string& path, int errnum, const ErrorKind& kind = errkind::system);
 error fileWriteError(FileStep step, const std::string& path, int errnum, const ErrorKind& kind = errkind::system);
 
