@@ -1,6 +1,7 @@
 #include "common/error.h"
 
 #include "common/build_info.h"
+#include "common/error_kinds.h"
 #include "common/messages.h"
 
 error::error() : lines_(1), eclass_(0), report_(0), state_(0), support_(0) {}
@@ -14,6 +15,8 @@ error::error(int eclass, int report, int state, int support)
     : lines_(1), eclass_(eclass), report_(report), state_(state), support_(support)
 {
 }
+
+error::error(const ErrorKind& kind) : error(kind.eclass, kind.report, kind.state, kind.support) {}
 
 error::~error() {}
 
@@ -34,6 +37,11 @@ error& error::nextPart(int eclass, int report, int state, int support)
     lines_.push_back(std::string());
     fillUnset(eclass, report, state, support);
     return *this;
+}
+
+error& error::nextPart(const ErrorKind& kind)
+{
+    return nextPart(kind.eclass, kind.report, kind.state, kind.support);
 }
 
 error& error::prependPart(int eclass, int report, int state, int support)
@@ -110,7 +118,7 @@ error internalError(const char* file, int line)
     if (dot != std::string::npos)
         name.erase(dot);
 
-    error e(error::e_internal, error::s_stable, error::su_need);
+    error e(errkind::internal);
     e << "An internal error occured in quillmate, rev." << build::revision << " " << name << ", line " << line
       << ".";
     return e;

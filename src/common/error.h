@@ -6,6 +6,15 @@
 #include <sstream>
 #include <string>
 
+// The four codes of one kind of error; common/error_kinds.h names the kinds that
+// recur.
+struct ErrorKind {
+    int eclass;
+    int report;
+    int state;
+    int support;
+};
+
 // The one exception type of the program: message lines (the outermost context is
 // shown first) and four codes that tell the user what state the system is in.
 // A code of 0 is unset; outer layers only ever fill unset codes.
@@ -25,9 +34,11 @@ public:
     error();
     error(int eclass, int state, int support);
     error(int eclass, int report, int state, int support);
+    explicit error(const ErrorKind& kind);
     virtual ~error();
 
     error& nextPart(int eclass, int report, int state, int support);
+    error& nextPart(const ErrorKind& kind);
     error& prependPart(int eclass, int report, int state, int support);
     error& mark(int sink);
     bool isMarked(int sink) const;

@@ -9,6 +9,7 @@
 #include <boost/filesystem.hpp>
 
 #include "common/error.h"
+#include "common/error_kinds.h"
 #include "common/log.h"
 #include "common/messages.h"
 #include "common/private_file.h"
@@ -90,8 +91,7 @@ void remove(const std::string& path)
     try {
         fs::remove(path);
     } catch (const boost::system::system_error& e) {
-        throw error(error::e_system, error::r_none, error::s_stable, error::su_maybe)
-            << formatMessage("err_rmfile2", path, e.code().message());
+        throw error(errkind::system) << formatMessage("err_rmfile2", path, e.code().message());
     }
 }
 
@@ -114,8 +114,7 @@ void create_empty(const std::string& path)
         fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0 || ::close(fd) != 0)
-        throw error(error::e_system, error::r_again, error::s_stable, error::su_maybe)
-            << formatMessage("err_filewrite1", path, systemErrorText(errno));
+        throw fileWriteError(FileStep::open, path, errno, errkind::system_retry);
 }
 
 bool create_directory(const std::string& path)
@@ -138,8 +137,7 @@ bool create_directory(const std::string& path)
             const std::string why = systemErrorText(errno);
             LogRecord(1) << "Can't create directory " << path << ": error in create " << prefix << ": " << why
                          << std::endl;
-            throw error(error::e_system, error::r_none, error::s_stable, error::su_maybe)
-                << formatMessage("err_mkdir", path, why);
+            throw error(errkind::system) << formatMessage("err_mkdir", path, why);
         }
     }
     return true;

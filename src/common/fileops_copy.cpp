@@ -10,6 +10,7 @@
 #include <boost/filesystem.hpp>
 
 #include "common/error.h"
+#include "common/error_kinds.h"
 #include "common/log.h"
 #include "common/messages.h"
 #include "common/private_file.h"
@@ -82,15 +83,15 @@ PumpResult pump(int in, int out, char* buffer, std::size_t size)
     }
 }
 
-[[noreturn]] void fail(int report, const char* prefix, const char* id, const std::string& path, int errnum)
+// copy_data's last steps put the call that failed in front of the file error.
+[[noreturn]] void failFinishing(const char* call, const char* id, const std::string& path, int errnum)
 {
-    throw error(error::e_system, report, error::s_stable, error::su_maybe)
-        << prefix << formatMessage(id, path, systemErrorText(errnum));
+    throw error(errkind::system_retry) << call << formatMessage(id, path, systemErrorText(errnum));
 }
 
 error copyRefused(const char* id, const std::string& source, const std::string& target)
 {
-    error e(error::e_system, error::r_none, error::s_stable, error::su_maybe);
+    error e(errkind::system);
     e << formatMessage(id, source, target);
     return e;
 }
@@ -143,8 +144,7 @@ void copy_file(const std::string& source, const std::string& target)
 {
     LogRecord(3) << "fileops::copy_file(" << source << ", " << target << ")" << std::endl;
     if (!exists(source))
-        throw error(error::e_system, error::r_none, error::s_stable, error::su_maybe)
-            << formatMessage("err_copy1", source);
+        throw error(errkind::system) << formatMessage("err_copy1", source);
     if (is_directory(source))
         throw copyRefused("err_copy2", source, target);
     remove(target);
@@ -156,40 +156,40 @@ void copy_file(const std::string& source, const std::string& target)
     // not leave a truncated file where the target is expected.
     Descriptor in(openRetrying(source, O_RDONLY));
     if (!in.valid())
-        fail(error::r_none, "", "err_fileread1", source, errno);
+        throw fileReadError(FileStep::open, source, errno);
     TemporaryBeside out(target);
     if (!out.valid())
-        fail(error::r_none, "", "err_filewrite1", target, errno);
+        throw fileWriteError(FileStep::open, target, errno);
     std::vector<char> buffer(65536);
     switch (pump(in.get(), out.fd(), buffer.data(), buffer.size())) {
-    case pump_read_failed: fail(error::r_none, "", "err_fileread2", source, errno);
-    case pump_write_failed: fail(error::r_none, "", "err_filewrite2", target, errno);
+    case pump_read_failed: throw fileReadError(FileStep::use, source, errno);
+    case pump_write_failed: throw fileWriteError(FileStep::use, target, errno);
     case pump_done: break;
     }
     if (!out.close() || !out.commit(target))
-        fail(error::r_none, "", "err_filewrite2", target, errno);
+        throw fileWriteError(FileStep::use, target, errno);
 }
 
 void copy_data(const std::string& source, const std::string& target)
 {
     Descriptor in(openRetrying(source, O_RDONLY));
     if (!in.valid())
-        fail(error::r_again, "", "err_fileread1", source, errno);
+        throw fileReadError(FileStep::open, source, errno, errkind::system_retry);
     Descriptor out(openRetrying(target, O_WRONLY | O_CREAT | O_TRUNC, 0666));
     if (!out.valid())
-        fail(error::r_again, "", "err_filewrite1", target, errno);
+        throw fileWriteError(FileStep::open, target, errno, errkind::system_retry);
     char buffer[4096];
     switch (pump(in.get(), out.get(), buffer, sizeof buffer)) {
-    case pump_read_failed: fail(error::r_again, "", "err_fileread2", source, errno);
-    case pump_write_failed: fail(error::r_again, "", "err_filewrite2", target, errno);
+    case pump_read_failed: throw fileReadError(FileStep::use, source, errno, errkind::system_retry);
+    case pump_write_failed: throw fileWriteError(FileStep::use, target, errno, errkind::system_retry);
     case pump_done: break;
     }
     if (::fsync(out.get()) != 0)
-        fail(error::r_again, "[fsync] ", "err_filewrite2", target, errno);
+        failFinishing("[fsync] ", "err_filewrite2", target, errno);
     if (!out.close())
-        fail(error::r_again, "[close] ", "err_filewrite2", target, errno);
+        failFinishing("[close] ", "err_filewrite2", target, errno);
     if (!in.close())
-        fail(error::r_again, "[close] ", "err_fileread2", source, errno);
+        failFinishing("[close] ", "err_fileread2", source, errno);
 }
 
 } // namespace fileops

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "common/error.h"
+#include "common/error_kinds.h"
 #include "common/log.h"
 #include "common/messages.h"
 #include "common/private_file.h"
@@ -26,8 +27,7 @@ std::recursive_mutex stateMutex;
 void checkSemaphore(unsigned semaphore)
 {
     if (semaphore > 2)
-        throw error(error::e_internal, error::r_none, error::s_stable, error::su_need)
-            << Messages::getMessage("err_bad_semnum");
+        throw error(errkind::internal) << Messages::getMessage("err_bad_semnum");
 }
 
 struct flock byteLock(short type, unsigned semaphore)
@@ -40,9 +40,9 @@ struct flock byteLock(short type, unsigned semaphore)
     return fl;
 }
 
-error systemFailure(int report, int support, const char* id, const std::string& why)
+error systemFailure(const ErrorKind& kind, const char* id, const std::string& why)
 {
-    error e(error::e_system, report, error::s_stable, support);
+    error e(kind);
     e << formatMessage(id, Lock::fileName, why);
     return e;
 }
@@ -56,7 +56,7 @@ void Lock::openFile()
     fileDescriptor = openPrivateFile(fileName, O_WRONLY | O_CREAT, 0600, why);
     fileOpen = true;
     if (fileDescriptor < 0)
-        throw systemFailure(error::r_none, error::su_maybe, "err_lock_file", why);
+        throw systemFailure(errkind::system, "err_lock_file", why);
 }
 
 void Lock::closeFile()
@@ -84,7 +84,7 @@ int Lock::tryLock(unsigned semaphore)
         if (errno == EAGAIN || errno == EACCES)
             return 1;
         if (errno != EINTR)
-            throw systemFailure(error::r_again, error::su_maybe, "err_lock_failed", systemErrorText(errno));
+            throw systemFailure(errkind::system_retry, "err_lock_failed", systemErrorText(errno));
     }
 }
 
@@ -96,7 +96,7 @@ int Lock::waitLock(unsigned semaphore)
         if (fcntl(fileDescriptor, F_SETLKW, &fl) == 0)
             return 0;
         if (errno != EINTR)
-            throw systemFailure(error::r_again, error::su_maybe, "err_lock_failed", systemErrorText(errno));
+            throw systemFailure(errkind::system_retry, "err_lock_failed", systemErrorText(errno));
     }
 }
 
@@ -108,7 +108,7 @@ int Lock::unlock(unsigned semaphore)
         if (fcntl(fileDescriptor, F_SETLK, &fl) == 0)
             return 0;
         if (errno != EINTR)
-            throw systemFailure(error::r_none, error::su_maybe, "err_unlock_failed", systemErrorText(errno));
+            throw systemFailure(errkind::system, "err_unlock_failed", systemErrorText(errno));
     }
 }
 
@@ -122,7 +122,7 @@ int Lock::test(unsigned semaphore)
     }
     struct flock fl = byteLock(F_WRLCK, semaphore);
     if (fcntl(fileDescriptor, F_GETLK, &fl) != 0)
-        throw systemFailure(error::r_again, error::su_maybe, "err_lock_test", systemErrorText(errno));
+        throw systemFailure(errkind::system_retry, "err_lock_test", systemErrorText(errno));
     return fl.l_type == F_UNLCK ? 0 : static_cast<int>(fl.l_pid);
 }
 
@@ -138,8 +138,7 @@ Lock::Lock(unsigned semaphore, bool wait) : semaphore_(semaphore), uncaught_(std
     if (wait) {
         waitLock(semaphore);
     } else if (tryLock(semaphore) != 0) {
-        throw error(error::e_system, error::r_again, error::s_stable, error::su_none)
-            << Messages::getMessage("err_lock_locked");
+        throw error(errkind::unavailable) << Messages::getMessage("err_lock_locked");
     }
     std::lock_guard<std::recursive_mutex> guard(stateMutex);
     ++guardCount;

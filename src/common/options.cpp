@@ -7,6 +7,7 @@
 
 #include "common/conversions.h"
 #include "common/error.h"
+#include "common/error_kinds.h"
 #include "common/home_dir.h"
 #include "common/log.h"
 #include "common/messages.h"
@@ -24,11 +25,6 @@ namespace {
 Options* theOptions = nullptr;
 void (*theBuilder)(Options&) = nullptr;
 std::vector<std::string> savedArguments;
-
-error userError()
-{
-    return error(error::e_user, error::r_none, error::s_stable, error::su_maybe);
-}
 
 std::string joinQuoted(const std::vector<std::string>& words, std::string (*quote)(const std::string&))
 {
@@ -168,7 +164,7 @@ void Options::addSource(const std::string& text, bool fromCommandLine)
     try {
         const std::vector<std::string> items = splitQuotedList(text);
         if (items.size() != 3 && items.size() != 5) {
-            error e = userError();
+            error e(errkind::user);
             e << Messages::getMessage("err_bad_src_nargs");
             throw e;
         }
@@ -179,7 +175,7 @@ void Options::addSource(const std::string& text, bool fromCommandLine)
         entry.url = items[2];
         if (items.size() == 5) {
             if (priority < 1 || priority > 999) {
-                error e = userError();
+                error e(errkind::user);
                 e << Messages::getMessage("err_src_priority");
                 throw e;
             }
@@ -204,7 +200,7 @@ void Options::addSource(const std::string& text, bool fromCommandLine)
         }
         additionalSources.push_back(entry);
     } catch (error& e) {
-        e.nextPart(error::e_user, error::r_none, error::s_stable, error::su_maybe)
+        e.nextPart(errkind::user)
             << formatMessage("err_src_args", fromCommandLine ? text : maskSourcePassword(text));
         throw;
     }

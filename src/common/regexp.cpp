@@ -4,6 +4,7 @@
 #include <boost/cregex.hpp>
 
 #include "common/error.h"
+#include "common/error_kinds.h"
 #include "common/messages.h"
 
 struct Regexp::Rep {
@@ -19,7 +20,7 @@ const int noSubFlags = withSubFlags | boost::REG_NOSUB;
 
 error internalFailure(const char* id)
 {
-    error e(error::e_internal, error::r_none, error::s_stable, error::su_need);
+    error e(errkind::internal);
     e << Messages::getMessage(id);
     return e;
 }
@@ -38,7 +39,7 @@ Regexp::Regexp(const char* pattern, bool withSub) : rep(new Rep())
         boost::regerrorA(code, &rep->compiled, text, sizeof text);
         delete rep;
         rep = nullptr;
-        error e(0, error::r_none, error::s_stable, error::su_maybe);
+        error e(errkind::unclassified);
         e << formatMessage("err_bad_regexp", pattern, text);
         throw e;
     }
@@ -81,7 +82,7 @@ bool Regexp::match(const char* text) const
     if (code == 0)
         return true;
     if (code == static_cast<int>(boost::REG_ESPACE)) {
-        error e(0, error::r_none, error::s_stable, error::su_maybe);
+        error e(errkind::unclassified);
         e << Messages::getMessage("err_regexp_nomem");
         throw e;
     }

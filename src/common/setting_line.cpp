@@ -1,6 +1,7 @@
 #include "common/setting_line.h"
 
 #include "common/error.h"
+#include "common/error_kinds.h"
 #include "common/messages.h"
 #include "common/quoting.h"
 
@@ -19,11 +20,6 @@ bool isLetter(char c)
 bool isNameChar(char c)
 {
     return isLetter(c) || (c >= '0' && c <= '9') || c == '_';
-}
-
-error syntaxError()
-{
-    return error(error::e_user, error::r_none, error::s_stable, error::su_maybe);
 }
 
 std::string::size_type skipBlanks(const std::string& line, std::string::size_type pos)
@@ -93,7 +89,7 @@ bool readSettingLine(std::istream& in, std::string& name, std::string& value, Se
     }
 
     if (!isLetter(line[pos])) {
-        error e = syntaxError();
+        error e(errkind::user);
         e << Messages::getMessage("err_rc_param");
         throw e;
     }
@@ -105,18 +101,18 @@ bool readSettingLine(std::istream& in, std::string& name, std::string& value, Se
 
     pos = skipBlanks(line, pos);
     if (pos == line.size() || line[pos] == '#') {
-        error e = syntaxError();
+        error e(errkind::user);
         e << formatMessage("err_rc_line", shown);
         throw e;
     }
     if (line[pos] != '=') {
-        error e = syntaxError();
+        error e(errkind::user);
         e << formatMessage("err_rc_eqsign", shown);
         throw e;
     }
     pos = skipBlanks(line, pos + 1);
     if (pos == line.size() || line[pos] == '#') {
-        error e = syntaxError();
+        error e(errkind::user);
         e << formatMessage("err_rc_value", shown);
         throw e;
     }

@@ -1,6 +1,7 @@
 #include "main/option_validation.h"
 
 #include "common/error.h"
+#include "common/error_kinds.h"
 #include "common/fileops.h"
 #include "common/messages.h"
 #include "common/options.h"
@@ -45,19 +46,19 @@ void checkCertificate(Options& options)
 void validate(Options& options)
 {
     if (options.showOptions && options.command != Options::cmd_show_components) {
-        error e(error::e_internal, error::r_none, error::s_stable, error::su_maybe);
+        error e(errkind::inconsistent);
         e << "Option --show-options have effect only with --show-components" << "\n";
         throw e;
     }
     if (options.mode == Options::mode_web_interface)
         checkCertificate(options);
     if (options.reinstallPatch && options.skipPatch) {
-        error e(error::e_internal, error::r_none, error::s_stable, error::su_maybe);
+        error e(errkind::inconsistent);
         e << "Options --reinstall-patch and --skip-patch are mutually exclusive" << "\n";
         throw e;
     }
     if (options.interactiveUninstall && !options.removeEverything) {
-        error e(error::e_internal, error::r_none, error::s_stable, error::su_maybe);
+        error e(errkind::inconsistent);
         e << "Option --interactive-uninstall has effect only with --remove-everything" << "\n";
         throw e;
     }

@@ -1,6 +1,7 @@
 #include "main/options_builder.h"
 
 #include "common/error.h"
+#include "common/error_kinds.h"
 #include "common/home_dir.h"
 #include "common/messages.h"
 #include "common/options.h"
@@ -14,7 +15,7 @@ void buildOptions(Options& options, const std::vector<std::string>& arguments, c
     try {
         readRcFile(options, home);
     } catch (error& e) {
-        e.nextPart(error::e_user, error::r_none, error::s_stable, error::su_maybe)
+        e.nextPart(errkind::user)
             << Messages::getMessage("err_rc_syntax");
         throw;
     }

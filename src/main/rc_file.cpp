@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "common/error.h"
+#include "common/error_kinds.h"
 #include "common/fileops.h"
 #include "common/home_dir.h"
 #include "common/log.h"
@@ -16,11 +17,6 @@
 namespace {
 
 const char* const rcFileName = ".quillmaterc";
-
-error userError()
-{
-    return error(error::e_user, error::r_none, error::s_stable, error::su_maybe);
-}
 
 // What the log and error texts may show of a value.
 std::string shownValue(const std::string& key, const std::string& value)
@@ -58,7 +54,7 @@ void holdPackages(Options& options, const std::string&, const std::string& value
     try {
         options.setHoldPackages(value);
     } catch (error& e) {
-        e.nextPart(error::e_user, error::r_none, error::s_stable, error::su_maybe)
+        e.nextPart(errkind::user)
             << Messages::getMessage("err_holdpkgs_list");
         throw;
     }
@@ -169,7 +165,7 @@ void readRcFile(Options& options, const std::string& home)
 
     std::ifstream in(path.c_str());
     if (!in.is_open()) {
-        error e(error::e_system, error::r_none, error::s_stable, error::su_maybe);
+        error e(errkind::system);
         e << formatMessage("err_rcfile_open", path);
         throw e;
     }
@@ -198,7 +194,7 @@ bool parseYesNo(const std::string& key, const std::string& value)
         return true;
     if (value == "no" || value == "NO")
         return false;
-    error e = userError();
+    error e(errkind::user);
     e << formatMessage("err_bool_val", value, key);
     throw e;
 }

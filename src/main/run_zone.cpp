@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "common/error.h"
+#include "common/error_kinds.h"
 #include "common/lock.h"
 #include "common/log.h"
 #include "common/messages.h"
@@ -77,7 +78,7 @@ void runWorkingMode(int mode)
         runMirroring();
         break;
     default:
-        throw error(error::e_internal, error::s_stable, error::su_need) << Messages::getMessage("err_undef_wmode");
+        throw error(errkind::internal) << Messages::getMessage("err_undef_wmode");
     }
 }
 

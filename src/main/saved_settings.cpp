@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "common/error.h"
+#include "common/error_kinds.h"
 #include "common/fileops.h"
 #include "common/home_dir.h"
 #include "common/log.h"
@@ -62,7 +63,7 @@ void readComponentSettings(Options& options, const std::string& home)
         readSettingLine(in, name, value);
         LogRecord(2) << "read options.ini: '" << name << "' = '" << value << "'" << "\n";
         if (productId.empty()) {
-            error e(error::e_internal, error::r_none, error::s_stable, error::su_maybe);
+            error e(errkind::inconsistent);
             e << "broken component options.ini file: [prod_id] must precede any name=val lines";
             throw e;
         }

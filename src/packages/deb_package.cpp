@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "common/error.h"
+#include "common/error_kinds.h"
 #include "common/line_reader.h"
 #include "common/messages.h"
 #include "common/path_text.h"
@@ -67,7 +68,7 @@ void DebPackage::readInfo()
         // Leaving the scope waits for dpkg and raises a non-zero exit status;
         // while another error is on its way out it only logs it.
     } catch (error& e) {
-        e.nextPart(error::e_system, error::r_none, error::s_stable, error::su_maybe)
+        e.nextPart(errkind::system)
             << formatMessage("err_pkgread", fileName);
         throw;
     }

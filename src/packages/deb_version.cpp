@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "common/error.h"
+#include "common/error_kinds.h"
 #include "common/messages.h"
 #include "packages/version_text.h"
 
@@ -12,7 +13,7 @@ namespace {
 
 error noPartComparison()
 {
-    error e(error::e_internal, error::r_none, error::s_stable, error::su_need);
+    error e(errkind::internal);
     e << Messages::getMessage("err_no_debpartver");
     return e;
 }

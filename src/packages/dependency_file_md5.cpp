@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "common/error.h"
+#include "common/error_kinds.h"
 #include "common/quoting.h"
 #include "packages/dependency_file.h"
 
@@ -11,7 +12,7 @@ const char* const hexDigits = "0123456789abcdef";
 
 error digestError()
 {
-    return error(error::e_internal, error::r_none, error::s_stable, error::su_need);
+    return error(errkind::internal);
 }
 
 int checkedHex(char c)

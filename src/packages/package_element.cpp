@@ -3,6 +3,7 @@
 #include <tinyxml.h>
 
 #include "common/error.h"
+#include "common/error_kinds.h"
 #include "common/log.h"
 #include "common/messages.h"
 #include "packages/package.h"
@@ -12,8 +13,7 @@ std::string Package::requiredAttribute(const TiXmlElement* element, const char* 
     const char* value = element->Attribute(attribute);
     if (!value) {
         LogRecord(1) << "No '" << attribute << "' attribute for tag 'package'" << std::endl;
-        throw error(error::e_repository, error::r_none, error::s_stable, error::su_need)
-            << Messages::getMessage("err_bad_pkgtag");
+        throw error(errkind::broken_data) << Messages::getMessage("err_bad_pkgtag");
     }
     return value;
 }

@@ -1,4 +1,5 @@
 #include "common/error.h"
+#include "common/error_kinds.h"
 #include "common/fileops.h"
 #include "common/log.h"
 #include "common/md5.h"
@@ -11,7 +12,7 @@ void Package::readFileInfo()
     installTime = fileops::last_write_time(fileName);
     const std::string digest = md5File(fileName);
     if (digest.empty()) {
-        error e(error::e_internal, error::r_none, error::s_stable, error::su_need);
+        error e(errkind::internal);
         e << (boost::format("Unable to get MD5 checksum of %s file.") % fileName).str();
         throw e;
     }

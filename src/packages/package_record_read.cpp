@@ -5,6 +5,7 @@
 
 #include "common/conversions.h"
 #include "common/error.h"
+#include "common/error_kinds.h"
 #include "common/line_reader.h"
 #include "common/log.h"
 #include "common/messages.h"
@@ -19,7 +20,7 @@ const char whiteSpace[] = " \t\n\v\f\r";
 
 error readError(const char* id)
 {
-    return error(error::e_repository, error::r_none, error::s_stable, error::su_need) << Messages::getMessage(id);
+    return error(errkind::broken_data) << Messages::getMessage(id);
 }
 
 // Trims the line and deletes the "(none)" markers. False for a comment; a line
@@ -65,7 +66,7 @@ public:
                 if (takeLine())
                     return package_.release();
             } catch (error& e) {
-                e.nextPart(error::e_repository, error::r_none, error::s_stable, error::su_need)
+                e.nextPart(errkind::broken_data)
                     << "Error in Package::createFromCache: input line  " << counter_ << ": " << line_;
                 throw;
             }

@@ -4,6 +4,7 @@
 
 #include "common/conversions.h"
 #include "common/error.h"
+#include "common/error_kinds.h"
 #include "common/messages.h"
 #include "packages/package.h"
 
@@ -38,8 +39,7 @@ Package* Package::createFromTags(std::map<char, std::string>& tags)
         name = "nameless";
     if (versionText.empty()) {
         LogRecord(1) << tags << std::endl;
-        throw error(error::e_repository, error::r_none, error::s_stable, error::su_need)
-            << Messages::getMessage("err_cache_pkgvers");
+        throw error(errkind::broken_data) << Messages::getMessage("err_cache_pkgvers");
     }
     if (!epoch.empty())
         versionText = epoch + ":" + versionText;

@@ -3,19 +3,11 @@
 #include <cstdlib>
 
 #include "common/error.h"
+#include "common/error_kinds.h"
 #include "common/fileops.h"
 #include "common/messages.h"
 #include "common/string_pool.h"
 #include "system/program_output.h"
-
-namespace {
-
-error portError(int eclass, int support, const std::string& text)
-{
-    return error(eclass, error::r_none, error::s_stable, support) << text;
-}
-
-} // namespace
 
 PkgPackage::PkgPackage(const std::string& name_, const std::string& versionText) : Package(name_, versionText) {}
 
@@ -44,9 +36,9 @@ void PkgPackage::readMakeVariables(const std::string& port)
 {
     const std::string directory = portsdir + "/" + port;
     if (!fileops::is_directory(directory))
-        throw portError(error::e_repository, error::su_maybe, formatMessage("err_get_port_version", directory));
+        throw error(errkind::repository) << formatMessage("err_get_port_version", directory);
     if (!fileops::is_file(directory + "/Makefile"))
-        throw portError(error::e_repository, error::su_maybe, formatMessage("err_port_makefile", directory));
+        throw error(errkind::repository) << formatMessage("err_port_makefile", directory);
 
     // Run without a shell, in the port's directory: no port name can become
     // part of a command line.
@@ -56,7 +48,7 @@ void PkgPackage::readMakeVariables(const std::string& port)
                                            "-V", "PORTEPOCH", "-V", "OPTIONSFILE", "-V", "PKGNAME"};
     const std::vector<std::string> lines = getProgramOutputIn(directory, argv);
     if (lines.size() < 6)
-        throw portError(error::e_system, error::su_maybe, formatMessage("err_pkg_readinfo", directory));
+        throw error(errkind::system) << formatMessage("err_pkg_readinfo", directory);
 
     name = StringPool::intern(lines[0].c_str());
     port_options_file = lines[4];

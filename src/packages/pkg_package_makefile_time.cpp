@@ -2,6 +2,7 @@
 #include <ctime>
 
 #include "common/error.h"
+#include "common/error_kinds.h"
 #include "common/log.h"
 #include "common/messages.h"
 #include "packages/pkg_package.h"
@@ -11,8 +12,7 @@ void PkgPackage::readMakefileTime(const std::string& port)
     const std::string path = portsdir + "/" + port + "/Makefile";
     FILE* makefile = std::fopen(path.c_str(), "r");
     if (!makefile)
-        throw error(error::e_system, error::r_none, error::s_stable, error::su_maybe)
-            << formatMessage("err_open_port_makefile", path);
+        throw error(errkind::system) << formatMessage("err_open_port_makefile", path);
 
     // "# $FreeBSD: ports/www/foo/Makefile,v 1.10 2012/03/04 05:06:07 user Exp $"
     struct tm when = {};

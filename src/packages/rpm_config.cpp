@@ -3,6 +3,7 @@
 #include <rpm/rpmlib.h>
 
 #include "common/error.h"
+#include "common/error_kinds.h"
 #include "common/log.h"
 #include "common/messages.h"
 
@@ -22,7 +23,7 @@ void readRpmConfig()
         return;
     }
     LogRecord(1) << "rpmReadConfigFiles() failed." << std::endl;
-    error e(error::e_system, error::r_none, error::s_stable, error::su_maybe);
+    error e(errkind::system);
     e << Messages::getMessage("err_rpm_read_config");
     throw e;
 }

@@ -7,6 +7,7 @@
 #include <rpm/rpmts.h>
 
 #include "common/error.h"
+#include "common/error_kinds.h"
 #include "common/messages.h"
 #include "common/path_text.h"
 #include "common/string_pool.h"
@@ -61,7 +62,7 @@ RPMPackage::~RPMPackage() {}
 
 void RPMPackage::readInfo()
 {
-    error unreadable(error::e_system, error::r_none, error::s_stable, error::su_maybe);
+    error unreadable(errkind::system);
     unreadable << formatMessage("err_pkgread", fileName);
 
     PackageFile file;

@@ -3,12 +3,13 @@
 #include <new>
 
 #include "common/error.h"
+#include "common/error_kinds.h"
 
 namespace {
 
 error cannotGet(const char* text)
 {
-    error e(error::e_internal, error::r_none, error::s_stable, error::su_maybe);
+    error e(errkind::inconsistent);
     e << text;
     return e;
 }

@@ -1,6 +1,7 @@
 #include "packages/script_package.h"
 
 #include "common/error.h"
+#include "common/error_kinds.h"
 #include "common/log.h"
 #include "common/messages.h"
 #include "common/regexp.h"
@@ -26,7 +27,7 @@ void StdPackage::readInfo()
 
     Regexp pattern(fileNamePattern, true);
     if (!pattern.matchSub(fileName)) {
-        error e(error::e_repository, error::r_none, error::s_stable, error::su_need);
+        error e(errkind::broken_data);
         e << formatMessage("err_std_fn_not_match_re", fileName);
         throw e;
     }

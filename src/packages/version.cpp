@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "common/error.h"
+#include "common/error_kinds.h"
 #include "common/messages.h"
 #include "packages/version_text.h"
 
@@ -12,7 +13,7 @@ namespace {
 
 error emptyVersion()
 {
-    error e(error::e_repository, error::r_none, error::s_stable, error::su_need);
+    error e(errkind::broken_data);
     e << Messages::getMessage("err_empty_version");
     return e;
 }

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "common/error.h"
+#include "common/error_kinds.h"
 #include "common/log.h"
 #include "common/private_file.h"
 
@@ -54,8 +55,7 @@ ProgressShm::ProgressShm()
     void* address = shmat(segmentId_, nullptr, 0);
     if (address == reinterpret_cast<void*>(-1)) {
         const int errnum = errno;
-        throw error(error::e_system, error::r_none, error::s_stable, error::su_maybe)
-            << "Can't access to shm segment: " << systemErrorText(errnum);
+        throw error(errkind::system) << "Can't access to shm segment: " << systemErrorText(errnum);
     }
     held_ = true;
     record_ = static_cast<ProgressRecord*>(address);

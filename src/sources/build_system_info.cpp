@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "common/error.h"
+#include "common/error_kinds.h"
 #include "common/log.h"
 #include "common/path_text.h"
 #include "system/opsys.h"
@@ -52,7 +53,7 @@ void BuildSystemInfo::setOsTemplateName(const std::string& name)
         osTemplateName = name;
         return;
     }
-    error e(error::e_repository, error::r_none, error::s_stable, error::su_maybe);
+    error e(errkind::repository);
     e << "OS template name is already defined as " << osTemplateName << " (try set name " << name << ")";
     throw e;
 }

@@ -1,6 +1,7 @@
 #include "sources/shell_words.h"
 
 #include "common/error.h"
+#include "common/error_kinds.h"
 #include "common/messages.h"
 
 namespace {
@@ -45,8 +46,7 @@ std::vector<std::string> splitShellWords(const std::string& line)
         if (quote && pos < end) {
             ++pos; // the closing quote
             if (pos < end && !isSpace(line[pos]))
-                throw error(0, error::r_none, error::s_stable, error::su_maybe)
-                    << formatMessage("err_spsepval", line);
+                throw error(errkind::unclassified) << formatMessage("err_spsepval", line);
         }
         words.push_back(word);
     }

@@ -5,6 +5,7 @@
 #include "catalogue/build.h"
 #include "catalogue/build_inf_file.h"
 #include "common/error.h"
+#include "common/error_kinds.h"
 #include "common/log.h"
 #include "common/messages.h"
 #include "packages/version.h"
@@ -89,7 +90,7 @@ void SourceManager::addAdditionalSource(const std::vector<Options::AdditionalSou
             sources.push_back(kinds.directory(repository, entry.url));
         } else {
             LogRecord(1) << "Incorrect additional source type: " << entry.type << std::endl;
-            error e(error::e_user, error::r_none, error::s_stable, error::su_maybe);
+            error e(errkind::user);
             e << Messages::getMessage("err_malfrm_src");
             throw e;
         }

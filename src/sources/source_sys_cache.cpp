@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "common/error.h"
+#include "common/error_kinds.h"
 #include "common/log.h"
 #include "common/messages.h"
 #include "common/private_file.h"
@@ -13,7 +14,7 @@ namespace {
 
 error cacheError(const char* id, const std::string& path)
 {
-    return error(error::e_system, error::r_none, error::s_stable, error::su_maybe) << formatMessage(id, path);
+    return error(errkind::system) << formatMessage(id, path);
 }
 
 } // namespace

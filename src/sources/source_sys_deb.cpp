@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "common/error.h"
+#include "common/error_kinds.h"
 #include "common/log.h"
 #include "common/messages.h"
 #include "common/shell_quote.h"
@@ -31,8 +32,7 @@ void addRecords(Repository& owner, std::string& records, Source* source)
         return;
     FILE* stream = ::fmemopen(&records[0], records.size(), "r");
     if (!stream)
-        throw error(error::e_system, error::r_again, error::s_unsure, error::su_maybe)
-            << "Can't read the output of dpkg-query";
+        throw error(errkind::command_failed) << "Can't read the output of dpkg-query";
     try {
         owner.addFromCache(stream, 's', Repository::DUPS_APPEND, source);
     } catch (...) {
@@ -57,8 +57,7 @@ void SourceSysDeb::doGetBrief()
         addRecords(*getOwner(), records, this);
         // dpkg-query's own status: no installed package at all is no failure.
         if (dpkg.wait() != 0)
-            throw error(error::e_system, error::r_again, error::s_unsure, error::su_maybe)
-                << "dpkg-query command failed";
+            throw error(errkind::command_failed) << "dpkg-query command failed";
     } catch (error& e) {
         e.nextPart(0, 0, 0, 0) << Messages::getMessage("err_deb_info_brief");
         throw;

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "common/error.h"
+#include "common/error_kinds.h"
 #include "common/messages.h"
 #include "packages/package.h"
 #include "resolver/repository.h"
@@ -85,7 +86,7 @@ void SourceSysPkg::readPackages()
         // A failing pkg_info still leaves what it listed.
         pkgInfo.wait();
     } catch (error& e) {
-        e.nextPart(error::e_system, error::r_none, error::s_stable, error::su_maybe)
+        e.nextPart(errkind::system)
             << Messages::getMessage("err_pkg_info_brief");
         throw;
     }

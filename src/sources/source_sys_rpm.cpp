@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "common/error.h"
+#include "common/error_kinds.h"
 #include "common/log.h"
 #include "common/messages.h"
 #include "common/private_file.h"
@@ -43,7 +44,7 @@ private:
 
 error fullReadError(const char* id)
 {
-    return error(error::e_system, error::r_none, error::s_stable, error::su_maybe) << Messages::getMessage(id);
+    return error(errkind::system) << Messages::getMessage(id);
 }
 
 } // namespace
@@ -58,7 +59,7 @@ void SourceSysRPM::doGetBrief()
         getOwner()->addFromCache(rpm.getFile(), 's', Repository::DUPS_APPEND, this);
         rpm.finish();
     } catch (error& e) {
-        e.nextPart(error::e_system, error::r_none, error::s_stable, error::su_maybe)
+        e.nextPart(errkind::system)
             << Messages::getMessage("err_rpm_info_brief");
         throw;
     }
@@ -74,11 +75,10 @@ void SourceSysRPM::loadFull()
     FdGuard fd(openPrivateFile(cacheFile, O_RDWR | O_CREAT | O_TRUNC, 0644, why));
     try {
         if (fd.get() < 0)
-            throw error(error::e_system, error::r_none, error::s_stable, error::su_maybe)
-                << "Can't create " << cacheFile << ": " << why;
+            throw error(errkind::system) << "Can't create " << cacheFile << ": " << why;
         runFullQuery(fd.get());
     } catch (error& e) {
-        e.nextPart(error::e_system, error::r_none, error::s_stable, error::su_maybe)
+        e.nextPart(errkind::system)
             << Messages::getMessage("err_rpm_info_full");
         throw;
     }

@@ -5,6 +5,7 @@
 #include <boost/algorithm/string/predicate.hpp>
 
 #include "common/error.h"
+#include "common/error_kinds.h"
 #include "common/fileops.h"
 #include "common/log.h"
 #include "common/md5.h"
@@ -63,9 +64,8 @@ std::string FileFetcher::getFile(const std::string& relativePath, const std::str
     const std::string remotePath = subdirsOffset + relativePath;
     const bool local = isAbsolutePath(mainSourceUrl);
     if (!staysInside(remotePath))
-        throw error(error::e_repository, error::r_none, error::s_stable, error::su_maybe)
-            << formatMessage("err_unsafe_file_name", remotePath,
-                             local ? sourceUrls.front() : targetDir);
+        throw error(errkind::repository)
+            << formatMessage("err_unsafe_file_name", remotePath, local ? sourceUrls.front() : targetDir);
 
     std::string resultPath = targetDir + localName(remotePath);
     std::string checkedPath;
@@ -97,15 +97,13 @@ std::string FileFetcher::getFile(const std::string& relativePath, const std::str
     }
 
     if (!fileops::is_file(checkedPath))
-        throw error(error::e_system, error::r_again, error::s_stable, error::su_none)
-            << formatMessage("err_misfile", checkedPath);
+        throw error(errkind::unavailable) << formatMessage("err_misfile", checkedPath);
 
     if (!expectedMd5.empty()) {
         const std::string sum = md5File(checkedPath);
         if (!sameSum(sum, expectedMd5)) {
             LogRecord(2) << "MD5 missmatch: " << sum << std::endl;
-            throw error(error::e_system, error::r_none, error::s_stable, error::su_maybe)
-                << formatMessage("err_mk5check", checkedPath);
+            throw error(errkind::system) << formatMessage("err_mk5check", checkedPath);
         }
     }
 

@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include "common/error.h"
+#include "common/error_kinds.h"
 #include "common/messages.h"
 #include "system/transfer_options.h"
 #include "system/url_mask.h"
@@ -50,9 +51,7 @@ DownloadUrl::DownloadUrl(const std::string& url)
         return;
     bytes_.clear();
     if (result == CURLE_WRITE_ERROR)
-        throw error(error::e_system, error::r_none, error::s_stable, error::su_maybe)
-            << Messages::getMessage("err_no_space2");
+        throw error(errkind::system) << Messages::getMessage("err_no_space2");
     const std::string why = maskUrlCredentials(errorText[0] ? errorText : curl_easy_strerror(result));
-    throw error(error::e_system, error::r_none, error::s_stable, error::su_maybe)
-        << formatMessage("err_pkg_dwnld", maskUrlCredentials(url), why);
+    throw error(errkind::system) << formatMessage("err_pkg_dwnld", maskUrlCredentials(url), why);
 }

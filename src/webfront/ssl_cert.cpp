@@ -3,6 +3,7 @@
 #include <openssl/crypto.h>
 
 #include "common/error.h"
+#include "common/error_kinds.h"
 #include "common/fileops.h"
 #include "common/home_dir.h"
 #include "common/log.h"
@@ -21,8 +22,7 @@ const char* const relativePath = "/.quillmate/quillmate.pem";
 error fileCreateError(const std::string& path, const std::string& why)
 {
     LogRecord(2) << "Cannot write the certificate file " << path << ": " << why << std::endl;
-    return error(error::e_system, error::r_again, error::s_stable, error::su_maybe)
-           << formatMessage("err_file_create", path);
+    return error(errkind::system_retry) << formatMessage("err_file_create", path);
 }
 
 } // namespace
