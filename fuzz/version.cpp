@@ -1,0 +1,38 @@
+// Versions of both orderings: two texts, one a line. Any two versions must
+// order one way only.
+#include <cstdlib>
+
+#include "common/error.h"
+#include "fuzz/fuzz_input.h"
+#include "packages/deb_version.h"
+#include "packages/version.h"
+
+namespace {
+
+template <typename V>
+void compare(const std::string& a, const std::string& b)
+{
+    try {
+        const V first(a);
+        const V second(b);
+        if ((first < second) + (first == second) + (first > second) != 1)
+            std::abort();
+        if ((first < second) != (second > first))
+            std::abort();
+    } catch (const error&) {
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    fuzz::quietLog();
+    const std::string input = fuzz::text(data, size);
+    const std::string::size_type cut = input.find('\n');
+    const std::string a = input.substr(0, cut);
+    const std::string b = cut == std::string::npos ? std::string("1.0") : input.substr(cut + 1);
+    compare<Version>(a, b);
+    compare<DebVersion>(a, b);
+    return 0;
+}
