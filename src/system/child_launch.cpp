@@ -51,9 +51,10 @@ public:
     // In the child only; never returns.
     [[noreturn]] void run(int report) const
     {
-        if (!launch_.directory.empty() && ::chdir(launch_.directory.c_str()) != 0)
-            fail(launch_.setupFailure, report);
+        // Redirected first, so that a failure line goes where the caller asked.
         if (!redirect(launch_.input, 0) || !redirect(launch_.output, 1) || !redirect(launch_.errorOutput, 2))
+            fail(launch_.setupFailure, report);
+        if (!launch_.directory.empty() && ::chdir(launch_.directory.c_str()) != 0)
             fail(launch_.setupFailure, report);
         // Leave at once so that the program is nobody's child to wait for.
         if (launch_.detached && ::fork() != 0)
