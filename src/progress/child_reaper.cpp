@@ -93,7 +93,7 @@ bool ChildReaper::poll()
     return reaped();
 }
 
-const ChildEnd& ChildReaper::wait()
+ChildEnd ChildReaper::wait()
 {
     while (!reaped()) {
         if (!watchStops()) {

@@ -41,7 +41,7 @@ public:
     // blocking; true once the child has been reaped.
     bool poll();
     // Blocks until the child has been reaped; later calls give the same end.
-    const ChildEnd& wait();
+    ChildEnd wait();
 
     bool reaped() const { return pid_ < 0; }
     const ChildEnd& end() const { return end_; }

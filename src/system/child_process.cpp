@@ -8,7 +8,6 @@
 #include "common/error.h"
 #include "common/log.h"
 #include "common/messages.h"
-#include "common/private_file.h"
 #include "system/pipe_write.h"
 
 namespace {

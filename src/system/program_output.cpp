@@ -64,7 +64,7 @@ std::vector<std::string> getProgramOutputIn(const std::string& directory, const 
     const std::string output = readAll(outputPipe.out());
     outputPipe.closeOut();
 
-    const ChildEnd& end = ChildReaper(pid).wait();
+    const ChildEnd end = ChildReaper(pid).wait();
     if (end.signalled || end.number != 0) {
         LogRecord(2) << "Execution of '" << argv[0] << "' failed - exit code not zero" << std::endl;
         throw error(error::e_system, error::r_again, error::s_unsure, error::su_maybe)

@@ -15,9 +15,9 @@
 #include "common/private_file.h"
 #include "progress/cancellation.h"
 #include "progress/child_reaper.h"
+#include "system/child_launch.h"
 #include "system/child_process.h"
 #include "system/command_name.h"
-#include "system/child_launch.h"
 #include "system/pipe.h"
 #include "system/pipe_write.h"
 
