@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <iostream>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "common/log.h"
@@ -11,8 +10,8 @@
 #include "common/options.h"
 #include "main/final_report.h"
 #include "main/program_exit.h"
+#include "progress/child_reaper.h"
 #include "reporters/reporter.h"
-#include "system/forked_child.h"
 #include "system/pipe_write.h"
 
 namespace {
@@ -50,8 +49,7 @@ void redirectToDevNull()
     }
     if (n != 1) {
         // It ended before taking the lock: collect it, so no zombie is left.
-        int status;
-        waitRetrying(child, &status);
+        ChildReaper(child).wait();
     }
     if (n == 1 && word == lockBusy) {
         printFinalReport(2, Messages::getMessage("status_locked_by_another"));

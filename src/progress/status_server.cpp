@@ -8,7 +8,6 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/time.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "common/error.h"
@@ -17,6 +16,7 @@
 #include "common/messages.h"
 #include "common/options.h"
 #include "common/private_file.h"
+#include "progress/child_reaper.h"
 #include "progress/progress.h"
 #include "progress/progress_record.h"
 #include "progress/status_clients.h"
@@ -162,8 +162,7 @@ void StatusServer::start()
         LogRecord(2) << "Server for reporting status run OK: pid=" << pid << std::endl;
         // The child only forks the server and ends; reaping it leaves no zombie
         // behind in the run.
-        while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
-        }
+        ChildReaper(pid).wait();
         return;
     }
 

@@ -3,10 +3,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <sys/wait.h>
 #include <unistd.h>
-
-#include <boost/chrono/duration.hpp>
 
 #include "common/error.h"
 #include "common/log.h"
@@ -14,26 +11,8 @@
 #include "common/messages.h"
 #include "common/path_text.h"
 #include "common/private_file.h"
-#include "system/forked_child.h"
-
-namespace {
-
-// How long the logger may go on once the program has ended.
-const int loggerGraceSeconds = 3;
-
-// The errno a child sent before giving up on exec; 0 when the exec succeeded
-// (the close-on-exec write end closed without a word).
-int readExecFailure(int fd)
-{
-    int why = 0;
-    ssize_t got;
-    do {
-        got = ::read(fd, &why, sizeof why);
-    } while (got < 0 && errno == EINTR);
-    return got == static_cast<ssize_t>(sizeof why) ? why : 0;
-}
-
-} // namespace
+#include "progress/child_reaper.h"
+#include "system/child_launch.h"
 
 ProgramStream::ProgramStream(const std::vector<std::string>& argv, errors_t errors)
     : argv_(argv), file_(nullptr), pid_(0), code_(0), errorFd_(-1)
@@ -54,8 +33,6 @@ void ProgramStream::start(int outputFd, errors_t errors)
         shown += (shown.empty() ? "" : " ") + word;
     LogRecord(2) << "quillmate: read output of " << shown << std::endl;
 
-    const ProgramExec program(argv_, ShellExec::cLocale);
-    Pipe execPipe;
     std::unique_ptr<Pipe> outputPipe(outputFd < 0 ? new Pipe : nullptr);
     std::unique_ptr<Pipe> errorPipe(errors == logErrors ? new Pipe : nullptr);
     int devNull = -1;
@@ -67,48 +44,32 @@ void ProgramStream::start(int outputFd, errors_t errors)
                 << "Can't open /dev/null: " << systemErrorText(why);
         }
     }
-    const int childOut = outputPipe ? outputPipe->in() : outputFd;
-    const int childErr = errorPipe ? errorPipe->in() : devNull;
-    const int childReport = execPipe.in();
+    ChildLaunch launch(argv_);
+    launch.environment = ChildLaunch::cLocale;
+    launch.output = outputPipe ? outputPipe->in() : outputFd;
+    launch.errorOutput = errorPipe ? errorPipe->in() : devNull;
 
-    pid_t forked;
+    int startError = 0;
     try {
-        forked = forkOrThrow();
+        pid_ = startChild(launch, &startError);
     } catch (...) {
         if (devNull >= 0)
             ::close(devNull);
         throw;
     }
-    if (forked == 0) {
-        if (childRedirect(childOut, 1) && childRedirect(childErr, 2))
-            program.exec();
-        const int why = errno;
-        childWrite(2, argv_[0].c_str());
-        childWrite(2, ": ");
-        childWrite(2, childErrorText(why));
-        childWrite(2, "\n");
-        if (::write(childReport, &why, sizeof why) < 0) {
-            // the parent then sees a plain exit 127
-        }
-        ::_exit(127);
-    }
-    pid_ = forked;
     if (devNull >= 0)
         ::close(devNull);
 
-    execPipe.closeIn();
-    const int execFailure = readExecFailure(execPipe.out());
-    if (execFailure != 0) {
-        int status = 0;
-        waitRetrying(pid_, &status);
+    if (startError != 0) {
+        ChildReaper(pid_).wait();
         pid_ = 0;
         code_ = 127;
-        if (execFailure == ENOENT)
+        if (startError == ENOENT)
             throw error(error::e_system, error::r_again, error::s_stable, error::su_none)
                 << formatMessage("err_exec_cmd_not_found", argv_[0]);
         throw error(error::e_system, error::r_again, error::s_stable, error::su_none)
             << Messages::getMessage("err_exec_execfail") << " (" << argv_[0] << ": "
-            << systemErrorText(execFailure) << ")";
+            << systemErrorText(startError) << ")";
     }
 
     try {
@@ -148,14 +109,8 @@ int ProgramStream::wait()
         file_ = nullptr;
     }
     if (pid_ != 0) {
-        int status = 0;
-        if (waitRetrying(pid_, &status) < 0) {
-            const int why = errno;
-            LogRecord(1) << "Warning: cannot wait for process " << pid_ << ": " << systemErrorText(why) << std::endl;
-            status = 127 << 8;
-        }
+        code_ = ChildReaper(pid_).wait().exitCode();
         pid_ = 0;
-        code_ = WIFSIGNALED(status) ? 127 : WEXITSTATUS(status);
     }
     stopLogger();
     return code_;
@@ -164,16 +119,9 @@ int ProgramStream::wait()
 void ProgramStream::stopLogger()
 {
     if (loggerThread_) {
-        // A descendant of the program may keep its standard error open for good.
-        if (!loggerThread_->try_join_for(boost::chrono::seconds(loggerGraceSeconds))) {
-            LogRecord(3) << "ProgramStream: standard error of " << argv_[0]
-                         << " is still open after its end; stop logging it" << std::endl;
-            try {
-                stopPipe_.closeIn();
-            } catch (const error&) {
-            }
-            loggerThread_->join();
-        }
+        SystemCmd::StderrLogger::join(*loggerThread_, stopPipe_,
+                                      "ProgramStream: standard error of " + argv_[0] +
+                                          " is still open after its end; stop logging it");
         loggerThread_.reset();
         logger_.reset();
     }

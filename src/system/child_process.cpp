@@ -1,18 +1,13 @@
 #include "system/child_process.h"
 
 #include <cerrno>
-#include <csignal>
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "common/error.h"
 #include "common/log.h"
 #include "common/messages.h"
-#include "common/private_file.h"
-#include "progress/cancellation.h"
-#include "system/forked_child.h"
 #include "system/pipe_write.h"
 
 namespace {
@@ -40,7 +35,7 @@ ssize_t readRetrying(int fd, char* buffer, std::size_t size)
 
 ChildProcess::ChildProcess(std::istream& input, std::ostream& output, std::ostream& errorOutput)
     : pid_(-1), input_(&input), output_(&output), errorOutput_(&errorOutput), cancellable_(false),
-      inputFill_(0), inputPosition_(0), status_(0)
+      inputFill_(0), inputPosition_(0)
 {
 }
 
@@ -73,28 +68,29 @@ void ChildProcess::createPipe(Ends& ends)
 ChildProcess::Handle ChildProcess::start(const std::string& command, std::istream& input, std::ostream& output,
                                          std::ostream& errorOutput)
 {
-    Handle child(new ChildProcess(input, output, errorOutput));
     LogRecord(3) << "Impl" << ": " << command << std::endl;
+    ChildLaunch launch = ChildLaunch::shell(command);
+    launch.environment = ChildLaunch::cLocale;
+    // 255: the callers read it as "the command could not be executed".
+    launch.setupFailure = {"dup2: ", "\n"};
+    launch.execFailure = {"execl: ", "\n"};
+    launch.failureStatus = 255;
+    return start(launch, input, output, errorOutput);
+}
 
+ChildProcess::Handle ChildProcess::start(ChildLaunch launch, std::istream& input, std::ostream& output,
+                                         std::ostream& errorOutput)
+{
+    Handle child(new ChildProcess(input, output, errorOutput));
     createPipe(child->inputPipe_);
     createPipe(child->outputPipe_);
     createPipe(child->errorPipe_);
 
-    const ShellExec shell("sh", command, ShellExec::cLocale);
-    const int childIn = child->inputPipe_.read;
-    const int childOut = child->outputPipe_.write;
-    const int childErr = child->errorPipe_.write;
+    launch.input = child->inputPipe_.read;
+    launch.output = child->outputPipe_.write;
+    launch.errorOutput = child->errorPipe_.write;
+    child->pid_ = startChild(launch);
 
-    const pid_t pid = forkOrThrow();
-    if (pid == 0) {
-        // Every other descriptor is close-on-exec and goes with the exec.
-        if (!childRedirect(childIn, 0) || !childRedirect(childOut, 1) || !childRedirect(childErr, 2))
-            childFail("dup2: ", errno, "\n", 255);
-        shell.exec();
-        childFail("execl: ", errno, "\n", 255);
-    }
-
-    child->pid_ = pid;
     // Our copies of the child's ends would keep the pipes from ever ending.
     closeEnd(child->inputPipe_.read);
     closeEnd(child->outputPipe_.write);
@@ -182,35 +178,24 @@ void ChildProcess::drainAfterEnd(bool echo)
     }
 }
 
-int ChildProcess::reaped(int status)
+int ChildProcess::reaped()
 {
     pid_ = -1;
-    status_ = status;
-    return status;
-}
-
-int ChildProcess::waitFailed(int why)
-{
-    LogRecord(1) << "Warning: cannot wait for process " << pid_ << ": " << systemErrorText(why) << std::endl;
-    // Nothing is known of the child's end: count it as a command that did not run.
-    return reaped(127 << 8);
+    return reaper_->end().status;
 }
 
 int ChildProcess::wait(bool echo)
 {
-    if (pid_ == -1)
-        return status_;
+    if (reaper_ && reaper_->reaped())
+        return reaper_->end().status;
+    reaper_.reset(new ChildReaper(pid_, cancellable_ ? ChildReaper::stopOnRequest : ChildReaper::ignoreStops));
     inputFill_ = 0;
     inputPosition_ = 0;
 
     for (;;) {
-        // A cancellable child is watched on: it may have closed its output and
-        // still need the SIGTERM of a stop request.
-        if (!cancellable_ && inputPipe_.write == -1 && outputPipe_.read == -1 && errorPipe_.read == -1) {
-            int status = 0;
-            if (waitRetrying(pid_, &status, 0) < 0)
-                return waitFailed(errno);
-            return reaped(status);
+        if (inputPipe_.write == -1 && outputPipe_.read == -1 && errorPipe_.read == -1) {
+            reaper_->wait();
+            return reaped();
         }
 
         struct pollfd entries[3] = {
@@ -229,19 +214,10 @@ int ChildProcess::wait(bool echo)
         if (errorPipe_.read != -1 && (entries[2].revents & (POLLIN | POLLHUP | POLLERR)))
             readChunk(errorPipe_.read, *errorOutput_, echo);
 
-        if (cancellable_ && cancellation::takeRequest()) {
-            LogRecord(3) << "DEBUG: send SIGTERM to child process because Brimcore Installer was canceled by user."
-                         << std::endl;
-            ::kill(pid_, SIGTERM);
-        }
-
-        int status = 0;
-        const pid_t ended = waitRetrying(pid_, &status, WNOHANG);
-        if (ended < 0)
-            return waitFailed(errno);
-        if (ended == pid_) {
+        // A background process of the child may hold the pipes open after its end.
+        if (reaper_->poll()) {
             drainAfterEnd(echo);
-            return reaped(status);
+            return reaped();
         }
     }
 }

@@ -8,17 +8,32 @@
 #include "common/messages.h"
 #include "common/path_text.h"
 #include "common/private_file.h"
+#include "progress/child_reaper.h"
+#include "system/child_launch.h"
 #include "system/command_name.h"
+#include "system/pipe.h"
 
 PopenReader::PopenReader(const std::string& command_, bool noCheck_)
-    : stream(nullptr), command(command_), noCheck(noCheck_), uncaught(std::uncaught_exceptions())
+    : stream(nullptr), pid(0), command(command_), noCheck(noCheck_), uncaught(std::uncaught_exceptions())
 {
     LogRecord(2) << "quillmate: read output of " << command << " with popen\n";
-    errno = 0;
-    // "e": our end of the pipe is not inherited by later children.
-    stream = ::popen(command.c_str(), "re");
-    if (!stream) {
+    try {
+        // Our end of the pipe is close-on-exec: later children do not inherit it.
+        Pipe output;
+        ChildLaunch launch = ChildLaunch::shell(command);
+        launch.output = output.in();
+        errno = 0;
+        pid = startChild(launch);
+        output.closeIn();
+        stream = ::fdopen(output.out(), "r");
+        if (!stream)
+            throw error();
+        output.releaseOut();
+    } catch (const error&) {
         const int why = errno;
+        // Our end of the pipe is closed by now, so a command that writes ends too.
+        if (pid != 0)
+            ChildReaper(pid).wait();
         LogRecord(2) << "popen error: " << systemErrorText(why) << std::endl;
         throw error(error::e_system, error::r_again, error::s_unsure, error::su_maybe)
             << "quillmate: Can't execute " << commandName(command);
@@ -27,12 +42,14 @@ PopenReader::PopenReader(const std::string& command_, bool noCheck_)
 
 PopenReader::~PopenReader() noexcept(false)
 {
-    const int result = ::pclose(stream);
-    if (result == 0) {
+    errno = 0;
+    ::fclose(stream);
+    const ChildEnd end = ChildReaper(pid).wait();
+    const int why = errno;
+    if (!end.signalled && end.number == 0) {
         LogRecord(2) << "quillmate: pclose OK\n";
         return;
     }
-    const int why = errno;
     const std::string name = commandName(command);
     LogRecord(2) << "pclose error: " << systemErrorText(why) << std::endl;
     LogRecord(2) << "Execution of '" << name << "' failed - exit code not zero" << std::endl;

@@ -3,16 +3,17 @@
 
 #include <cstdio>
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
-// The standard output of a short command read through popen, with the program's
-// own environment; standard error goes where ours goes. The exit status is
-// checked when the reader is closed.
+// The standard output of a short shell command ("/bin/sh -c"), with the
+// program's own environment; standard error goes where ours goes. The exit
+// status is checked when the reader is closed.
 class PopenReader {
 public:
     PopenReader(const std::string& command, bool noCheck);
-    // Throws for a failed command (unless noCheck), but only when no other
-    // exception is leaving.
+    // Closes the stream and reaps the command. Throws for a failed command
+    // (unless noCheck), but only when no other exception is leaving.
     ~PopenReader() noexcept(false);
 
     FILE* getFile() const { return stream; }
@@ -22,6 +23,7 @@ private:
     PopenReader& operator=(const PopenReader&) = delete;
 
     FILE* stream;
+    pid_t pid;
     std::string command;
     bool noCheck;
     int uncaught;

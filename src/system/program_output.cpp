@@ -1,13 +1,13 @@
 #include "system/program_output.h"
 
 #include <cerrno>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "common/error.h"
 #include "common/log.h"
 #include "common/path_text.h"
-#include "system/forked_child.h"
+#include "progress/child_reaper.h"
+#include "system/child_launch.h"
 #include "system/pipe.h"
 
 namespace {
@@ -54,26 +54,18 @@ std::vector<std::string> getProgramOutputIn(const std::string& directory, const 
 {
     LogRecord(3) << "Get output from command '" << shownCommand(argv) << "' in " << directory << std::endl;
 
-    // The forked child may only make async-signal-safe calls: prepare all.
-    const ProgramExec program(argv);
-
     Pipe outputPipe;
-    const int childOut = outputPipe.in();
-    const pid_t pid = forkOrThrow();
-    if (pid == 0) {
-        if (::chdir(directory.c_str()) != 0 || !childRedirect(childOut, 1))
-            childFail(program.failurePrefix(), errno, "\n", 127);
-        program.exec();
-        childFail(program.failurePrefix(), errno, "\n", 127);
-    }
+    ChildLaunch launch(argv);
+    launch.directory = directory;
+    launch.output = outputPipe.in();
+    const pid_t pid = startChild(launch);
 
     outputPipe.closeIn();
     const std::string output = readAll(outputPipe.out());
     outputPipe.closeOut();
 
-    int status = 0;
-    waitRetrying(pid, &status);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    const ChildEnd end = ChildReaper(pid).wait();
+    if (end.signalled || end.number != 0) {
         LogRecord(2) << "Execution of '" << argv[0] << "' failed - exit code not zero" << std::endl;
         throw error(error::e_system, error::r_again, error::s_unsure, error::su_maybe)
             << "quillmate: Error in execution of " << argv[0];

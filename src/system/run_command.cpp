@@ -2,9 +2,9 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <iostream>
 #include <memory>
 #include <sstream>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <boost/format.hpp>
@@ -14,9 +14,10 @@
 #include "common/messages.h"
 #include "common/private_file.h"
 #include "progress/cancellation.h"
+#include "progress/child_reaper.h"
+#include "system/child_launch.h"
 #include "system/child_process.h"
 #include "system/command_name.h"
-#include "system/forked_child.h"
 #include "system/pipe.h"
 #include "system/pipe_write.h"
 
@@ -32,11 +33,12 @@ void deliver(const std::string& collected, std::ostream* out, bool logOutput)
 
 int exitCode(const std::string& command, int status, bool checkStatus)
 {
-    if (WIFSIGNALED(status)) {
-        LogRecord(1) << Messages::getMessage("err_exec_signal") << " (" << WTERMSIG(status) << ")" << std::endl;
+    const ChildEnd end = classifyWaitStatus(status);
+    if (end.signalled) {
+        LogRecord(1) << Messages::getMessage("err_exec_signal") << " (" << end.number << ")" << std::endl;
         throw error(error::e_system, error::r_again, 0, error::su_maybe) << Messages::getMessage("err_exec_signal");
     }
-    const int code = WEXITSTATUS(status);
+    const int code = end.number;
     if (code == 255)
         throw error(error::e_system, error::r_none, 0, error::su_need) << Messages::getMessage("err_exec_execfail");
     if (checkStatus && code == 127)
@@ -86,29 +88,26 @@ void runCommandNoInput(const std::string& command, const std::string* input)
         }
     }
 
-    // The forked processes may only make async-signal-safe calls: prepare all.
-    const ShellExec shell("/bin/sh", command, ShellExec::inheritEnvironment);
-    const std::string execFailure = Messages::getMessage("err_exec_systemfail") + " (";
-    const int childIn = inputPipe ? inputPipe->out() : -1;
-
-    const pid_t pid = forkOrThrow();
-    if (pid == 0) {
-        // Read and write: a command whose output descriptor refuses writes may fail.
-        const int devNull = ::open("/dev/null", O_RDWR | O_CLOEXEC);
-        if (devNull < 0) {
-            childWrite(2, "Unable to read from '/dev/null'\n");
-            ::_exit(127);
-        }
-        childRedirect(devNull, 1);
-        childRedirect(devNull, 2);
-        if (childIn != -1)
-            childRedirect(childIn, 0);
-        // Leave at once so that the command is nobody's child to wait for.
-        if (::fork() != 0)
-            ::_exit(0);
-        shell.exec();
-        childFail(execFailure.c_str(), errno, ").\n", 127);
+    // Read and write: a command whose output descriptor refuses writes may fail.
+    const int devNull = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+    if (devNull < 0) {
+        std::cerr << "Unable to read from '/dev/null'" << std::endl;
+        return;
     }
+    ChildLaunch launch = ChildLaunch::shell(command, "/bin/sh");
+    launch.input = inputPipe ? inputPipe->out() : -1;
+    launch.output = devNull;
+    launch.errorOutput = devNull;
+    launch.detached = true;
+    launch.execFailure = {Messages::getMessage("err_exec_systemfail") + " (", ").\n"};
+    pid_t pid;
+    try {
+        pid = startChild(launch);
+    } catch (...) {
+        ::close(devNull);
+        throw;
+    }
+    ::close(devNull);
 
     if (inputPipe) {
         inputPipe->closeOut();
@@ -116,6 +115,6 @@ void runCommandNoInput(const std::string& command, const std::string* input)
         writeAllToPipe(inputPipe->in(), input->data(), input->size());
         inputPipe->closeIn();
     }
-    int status;
-    waitRetrying(pid, &status);
+    // Only the child that started the command and left at once.
+    ChildReaper(pid).wait();
 }

@@ -2,8 +2,13 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <boost/chrono/duration.hpp>
+
+#include "common/error.h"
 #include "common/log.h"
 #include "system/system_cmd.h"
+
+int SystemCmd::StderrLogger::graceMs = 3000;
 
 SystemCmd::StderrLogger::StderrLogger(int fd_, int stopFd_) : fd(fd_), stopFd(stopFd_) {}
 
@@ -31,4 +36,16 @@ void SystemCmd::StderrLogger::operator()() const
             return;
         }
     }
+}
+
+void SystemCmd::StderrLogger::join(boost::thread& thread, Pipe& stopPipe, const std::string& lateLine)
+{
+    if (thread.try_join_for(boost::chrono::milliseconds(graceMs)))
+        return;
+    LogRecord(3) << lateLine << std::endl;
+    try {
+        stopPipe.closeIn();
+    } catch (const error&) {
+    }
+    thread.join();
 }

@@ -3,26 +3,19 @@
 #include <cerrno>
 #include <chrono>
 #include <exception>
-#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
-
-#include <boost/chrono/duration.hpp>
 
 #include "common/error.h"
 #include "common/log.h"
 #include "common/messages.h"
 #include "common/private_file.h"
+#include "progress/child_reaper.h"
+#include "system/child_launch.h"
 #include "system/command_name.h"
-#include "system/forked_child.h"
 #include "system/pipe_write.h"
 
-namespace {
-
-// How long the destructor lets the logger finish once the command has ended.
-const int loggerGraceSeconds = 3;
-
-} // namespace
+int SystemCmd::closePauseMs = 100;
 
 SystemCmd::SystemCmd(const std::string& command_, open_mode_t mode, bool check_status_)
     : command(command_), file(nullptr), check_status(check_status_), pid(0), status(0),
@@ -31,24 +24,21 @@ SystemCmd::SystemCmd(const std::string& command_, open_mode_t mode, bool check_s
     const bool reading = mode == mode_read;
     LogRecord(2) << "quillmate: read output of " << command << std::endl;
 
-    // The child may only make async-signal-safe calls: prepare all it needs.
-    const ShellExec shell("sh", command, ShellExec::cLocale);
-    const std::string redirectFailure = "ERROR (child): Can't redirect the standard descriptors: ";
-    const std::string execFailure = Messages::getMessage("err_exec_systemfail") + " (";
-    const int childErr = stderr_pipe.in();
-    const int childStream = reading ? stream_pipe.in() : stream_pipe.out();
-
-    const pid_t forked = ::fork();
-    if (forked < 0)
-        throw error(error::e_system, error::r_again, error::s_stable, error::su_none)
-            << Messages::getMessage("err_exec_forkfail");
-    if (forked == 0) {
-        if (!childRedirect(childErr, 2) || !childRedirect(childStream, reading ? 1 : 0))
-            childFail(redirectFailure.c_str(), errno, "\n", 127);
-        shell.exec();
-        childFail(execFailure.c_str(), errno, ").\n", 127);
+    ChildLaunch launch = ChildLaunch::shell(command);
+    launch.environment = ChildLaunch::cLocale;
+    launch.errorOutput = stderr_pipe.in();
+    if (reading)
+        launch.output = stream_pipe.in();
+    else
+        launch.input = stream_pipe.out();
+    launch.setupFailure = {"ERROR (child): Can't redirect the standard descriptors: ", "\n"};
+    launch.execFailure = {Messages::getMessage("err_exec_systemfail") + " (", ").\n"};
+    try {
+        pid = startChild(launch);
+    } catch (const error& e) {
+        // The stream's own codes for a child that could not be made.
+        throw error(error::e_system, error::r_again, error::s_stable, error::su_none) << e.lines().back();
     }
-    pid = forked;
 
     try {
         stderr_pipe.closeIn();
@@ -95,7 +85,7 @@ void SystemCmd::abandonChild()
         } catch (const error&) {
         }
     }
-    waitRetrying(pid, &status);
+    status = ChildReaper(pid).wait().status;
     pid = 0;
 }
 
@@ -106,21 +96,12 @@ SystemCmd::~SystemCmd() noexcept(false)
         ::fclose(file);
         file = nullptr;
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    std::this_thread::sleep_for(std::chrono::milliseconds(closePauseMs));
     const int code = wait();
 
-    if (logger_thread) {
-        // A background process of the command may hold standard error for good.
-        if (!logger_thread->try_join_for(boost::chrono::seconds(loggerGraceSeconds))) {
-            LogRecord(3) << "SystemCmd: standard error of '" << command
-                         << "' is still open after its end; stop logging it" << std::endl;
-            try {
-                stop_pipe.closeIn();
-            } catch (const error&) {
-            }
-            logger_thread->join();
-        }
-    }
+    if (logger_thread)
+        StderrLogger::join(*logger_thread, stop_pipe,
+                           "SystemCmd: standard error of '" + command + "' is still open after its end; stop logging it");
 
     if (check_status && code != 0) {
         const std::string line = "quillmate: Error in execution of " + commandName(command);
@@ -136,15 +117,8 @@ SystemCmd::~SystemCmd() noexcept(false)
 int SystemCmd::wait()
 {
     if (pid != 0) {
-        int raw = 0;
-        if (waitRetrying(pid, &raw) < 0) {
-            const int why = errno;
-            LogRecord(1) << "Warning: cannot wait for process " << pid << ": " << systemErrorText(why) << std::endl;
-            // Nothing is known of the child's end: count it as a command that did not run.
-            raw = 127 << 8;
-        }
-        status = raw;
+        status = ChildReaper(pid).wait().status;
         pid = 0;
     }
-    return WIFSIGNALED(status) ? 127 : WEXITSTATUS(status);
+    return classifyWaitStatus(status).exitCode();
 }

@@ -19,12 +19,26 @@ class SystemCmd {
 public:
     enum open_mode_t { mode_read = 0, mode_write = 1 };
 
+    // The destructor's pause between closing the stream and waiting; tests
+    // shorten it.
+    static int closePauseMs;
+
     // Logs what arrives on `fd` until it ends or `stopFd` (a pipe's read end)
     // signals that nobody waits for the rest any more.
     class StderrLogger {
     public:
+        // How long a logger may go on once its command has ended: a background
+        // process of the command may hold standard error for good. Process-wide;
+        // tests shorten it.
+        static int graceMs;
+
         StderrLogger(int fd, int stopFd);
         void operator()() const;
+
+        // Joins `thread`, which runs a logger reading until `stopPipe` signals;
+        // a logger still running graceMs after the call has `lateLine` logged at
+        // level 3 and is stopped by closing the write end of `stopPipe`.
+        static void join(boost::thread& thread, Pipe& stopPipe, const std::string& lateLine);
 
     private:
         int fd;

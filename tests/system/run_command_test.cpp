@@ -1,15 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <unistd.h>
 
 #include "common/error.h"
 #include "common/messages.h"
 #include "progress/cancellation.h"
+#include "progress/child_reaper.h"
 #include "support/failure.h"
 #include "support/log_capture.h"
 #include "support/stderr_capture.h"
@@ -187,15 +190,49 @@ TEST_F(RunCommandCancel, StopRequestEndsTheCommandOnce)
     }
 }
 
+TEST_F(RunCommandCancel, StopRequestEndsACommandThatIgnoresSigterm)
+{
+    const int savedGrace = ChildReaper::stopGraceMs;
+    ChildReaper::stopGraceMs = 200;
+    test::TempDir dir;
+    const std::string pidFile = dir.file("pid");
+    test::LogCapture log(3);
+    // exec: the command is the child itself, so nothing outlives the test.
+    const std::string command = "trap '' TERM; echo $$ > " + pidFile + ".tmp; mv " + pidFile + ".tmp " + pidFile +
+                                "; exec sleep 30";
+    std::thread stopper([&] {
+        for (int i = 0; i < 200 && ::access(pidFile.c_str(), F_OK) != 0; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        cancellation::requestStop(0);
+    });
+    const auto start = std::chrono::steady_clock::now();
+    const std::string failure = test::failureOf([&] { runCommand(command.c_str(), false, true, nullptr); });
+    const double took = secondsSince(start);
+    stopper.join();
+    ChildReaper::stopGraceMs = savedGrace;
+
+    EXPECT_EQ(Messages::getMessage("user_canceled") + "\n", failure);
+    EXPECT_LT(took, 5.0);
+    EXPECT_NE(std::string::npos, log.text().find("send SIGKILL"));
+    const pid_t child = std::atoi(test::TempDir::readFile(pidFile).c_str());
+    ASSERT_GT(child, 0);
+    EXPECT_NE(0, ::kill(child, 0)) << "the child was reaped, not left a zombie";
+    EXPECT_EQ(ESRCH, errno);
+}
+
 TEST(RunCommandNoInput, FeedsTheInputToADetachedCommand)
 {
     test::TempDir dir;
+    const std::string gate = dir.file("gate");
     const std::string target = dir.file("received");
     const std::string text = "report line 1\nreport line 2\n";
-    const auto start = std::chrono::steady_clock::now();
-    runCommandNoInput("sleep 3; cat > " + target, &text);
-    // Nobody waits for the command.
-    EXPECT_LT(secondsSince(start), 2.5);
+    // The command waits (10 s at most) for a gate that only opens after the call.
+    runCommandNoInput("for i in $(seq 200); do [ -e " + gate + " ] && break; sleep 0.05; done; cat > " + target +
+                          ".tmp; mv " + target + ".tmp " + target,
+                      &text);
+    // Nobody waited for the command: it is still held at the gate.
+    EXPECT_NE(0, ::access(target.c_str(), F_OK));
+    dir.write("gate", "");
     EXPECT_TRUE(fileBecomes(target, text));
 }
 

@@ -31,6 +31,13 @@ double secondsSince(std::chrono::steady_clock::time_point start)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// The destructor's pause before its wait only costs these tests time.
+class NoClosePause : public ::testing::Environment {
+public:
+    void SetUp() override { SystemCmd::closePauseMs = 0; }
+};
+::testing::Environment* const noClosePause = ::testing::AddGlobalTestEnvironment(new NoClosePause);
+
 TEST(SystemCmd, ReadModeReadsOutputAndLogsStandardError)
 {
     test::LogCapture log(0);
@@ -164,14 +171,19 @@ TEST(SystemCmd, WriteModeSurvivesACommandThatReadsNothing)
 
 TEST(SystemCmd, BackgroundProcessHoldingStandardErrorDoesNotHang)
 {
-    test::LogCapture quiet(0);
+    const int savedGrace = SystemCmd::StderrLogger::graceMs;
+    SystemCmd::StderrLogger::graceMs = 200;
+    test::LogCapture log(3);
     int background = 0;
     const auto start = std::chrono::steady_clock::now();
     {
         SystemCmd cmd("sleep 30 >/dev/null & echo $!", SystemCmd::mode_read, true);
         background = std::atoi(readAll(cmd.getFile()).c_str());
     }
-    EXPECT_LT(secondsSince(start), 10.0);
+    const double took = secondsSince(start);
+    SystemCmd::StderrLogger::graceMs = savedGrace;
+    EXPECT_LT(took, 5.0);
+    EXPECT_NE(std::string::npos, log.text().find("is still open after its end; stop logging it\n"));
     ASSERT_GT(background, 0);
     kill(background, SIGKILL);
 }

@@ -1,0 +1,58 @@
+#ifndef BRIM_SYSTEM_CHILD_LAUNCH_H
+#define BRIM_SYSTEM_CHILD_LAUNCH_H
+
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+// One program to start as a child: an argument vector, never a command line, so
+// no word is read as shell syntax unless the program is the shell itself. Every
+// program the installer runs is started from one of these by startChild and
+// reaped by ChildReaper (progress/child_reaper.h).
+struct ChildLaunch {
+    enum Environment {
+        inheritEnvironment, // the program's environment unchanged
+        cLocale             // the program's environment with LC_ALL=C and LANG=C
+    };
+
+    // What the child writes to its standard error when it cannot start: `before`,
+    // the system's text for the error, `after`.
+    struct FailureLine {
+        std::string before;
+        std::string after;
+    };
+
+    // `argv[0]` is the program, looked up on PATH unless it holds a '/'.
+    explicit ChildLaunch(const std::vector<std::string>& argv);
+    // "/bin/sh" "-c" `command`, the shell calling itself `argv0`.
+    static ChildLaunch shell(const std::string& command, const char* argv0 = "sh");
+
+    std::string program;
+    std::vector<std::string> argv;
+    Environment environment = inheritEnvironment;
+    // The child's working directory when not empty.
+    std::string directory;
+    // The descriptors that become the child's 0, 1 and 2; -1 leaves ours. Every
+    // other descriptor is expected to be close-on-exec.
+    int input = -1;
+    int output = -1;
+    int errorOutput = -1;
+    // The program runs as a grandchild that nobody waits for; the child leaves
+    // as soon as it has started it.
+    bool detached = false;
+    // A failed directory change or redirection, and a failed exec; by default
+    // "<argv[0]>: " and a line end. The child then ends with failureStatus.
+    FailureLine setupFailure;
+    FailureLine execFailure;
+    int failureStatus = 127;
+};
+
+// Starts the child and returns its process id, for ChildReaper; for a detached
+// launch that of the child that leaves at once. Returns once the program runs or
+// the child has given up: `startError`, when given, is then 0 or the errno of the
+// failed set-up or exec. Throws `error` (err_exec_forkfail, or a pipe error) when
+// no child can be made; errno then holds the cause. Safe from any thread: the
+// child makes only async-signal-safe calls.
+pid_t startChild(const ChildLaunch& launch, int* startError = nullptr);
+
+#endif
