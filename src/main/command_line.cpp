@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/error.h"
+#include "common/error_kinds.h"
 #include "common/log.h"
 #include "common/messages.h"
 #include "common/options.h"
@@ -182,11 +183,6 @@ std::vector<struct option> optionTable()
     return table;
 }
 
-error userError()
-{
-    return error(error::e_user, error::r_none, error::s_stable, error::su_maybe);
-}
-
 } // namespace
 
 CommandLineParser::CommandLineParser(Options& options) : options_(options) {}
@@ -206,7 +202,7 @@ void CommandLineParser::parse(int argc, char** argv)
         if (option == -1)
             break;
         if (option == '?' || option == ':') {
-            error e = userError();
+            error e(errkind::user);
             e << Messages::getMessage("err_unkn_option");
             throw e;
         }
@@ -232,7 +228,7 @@ void CommandLineParser::setMode(const std::string& optionName, int mode)
     if (mode == Options::mode_mirroring && options_.mode == Options::mode_mirroring)
         return;
     if (options_.mode != Options::mode_text_wizard) {
-        error e = userError();
+        error e(errkind::user);
         e << formatMessage("err_cmd_override", optionName, lastModeOption_);
         throw e;
     }
@@ -254,7 +250,7 @@ void CommandLineParser::setCommand(const std::string& optionName, int command)
     if (command == Options::cmd_install && options_.command == Options::cmd_show_packages)
         return;
     if (options_.command != Options::cmd_none && options_.command != command) {
-        error e = userError();
+        error e(errkind::user);
         e << formatMessage("err_cmd_override", optionName, lastCommandOption_);
         throw e;
     }
@@ -266,7 +262,7 @@ void CommandLineParser::setComponentSelectionKind(const std::string& productId, 
 {
     Options::ComponentSelection& selection = options_.componentSelections[productId];
     if (selection.kind != Options::ComponentSelection::nothing && selection.kind != kind) {
-        error e = userError();
+        error e(errkind::user);
         e << Messages::getMessage("err_comp_sel_opts_conflict");
         throw e;
     }
@@ -309,7 +305,7 @@ void CommandLineParser::apply(int option, const std::string& name, const char* a
     case o_mirror_os:
         setMode(name, Options::mode_mirroring);
         if (lastReleaseId_.empty()) {
-            error e = userError();
+            error e(errkind::user);
             e << Messages::getMessage("err_mirror_order");
             throw e;
         }
@@ -447,7 +443,7 @@ void CommandLineParser::applyInteractionMode(const std::string& name, const std:
     else if (value == "webUI")
         mode = Options::mode_web_interface;
     else {
-        error e(error::e_internal, error::r_none, error::s_stable, error::su_maybe);
+        error e(errkind::inconsistent);
         e << "Invalid argument for option --" << name << "=" << value;
         throw e;
     }

@@ -5,6 +5,7 @@
 #include <typeinfo>
 
 #include "common/error.h"
+#include "common/error_kinds.h"
 #include "common/log.h"
 #include "common/messages.h"
 #include "common/options.h"
@@ -52,7 +53,7 @@ void handleOptionsFailure(const error& e)
 
 void handleLockTestFailure(error e)
 {
-    e.nextPart(error::e_system, error::r_none, error::s_stable, error::su_maybe)
+    e.nextPart(errkind::system)
         << Messages::getMessage("err_chk_exclusive");
     logUnlessLogged(e);
     printFinalReport(1, e.getReport());

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "common/error.h"
+#include "common/error_kinds.h"
 #include "common/lock.h"
 #include "common/log.h"
 #include "common/messages.h"
@@ -155,7 +156,7 @@ void StatusServer::start()
     if (pid < 0) {
         const int errnum = errno;
         LogRecord(2) << "Can't run server for reporting status: fork fails: " << systemErrorText(errnum) << std::endl;
-        throw error(error::e_system, error::r_none, error::s_stable, error::su_maybe)
+        throw error(errkind::system)
             << Messages::getMessage("err_start_remote_monitor_server");
     }
     if (pid > 0) {

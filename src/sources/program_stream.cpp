@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "common/error.h"
+#include "common/error_kinds.h"
 #include "common/log.h"
 #include "common/line_reader.h"
 #include "common/messages.h"
@@ -40,7 +41,7 @@ void ProgramStream::start(int outputFd, errors_t errors)
         devNull = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
         if (devNull < 0) {
             const int why = errno;
-            throw error(error::e_system, error::r_again, error::s_stable, error::su_none)
+            throw error(errkind::unavailable)
                 << "Can't open /dev/null: " << systemErrorText(why);
         }
     }
@@ -65,9 +66,9 @@ void ProgramStream::start(int outputFd, errors_t errors)
         pid_ = 0;
         code_ = 127;
         if (startError == ENOENT)
-            throw error(error::e_system, error::r_again, error::s_stable, error::su_none)
+            throw error(errkind::unavailable)
                 << formatMessage("err_exec_cmd_not_found", argv_[0]);
-        throw error(error::e_system, error::r_again, error::s_stable, error::su_none)
+        throw error(errkind::unavailable)
             << Messages::getMessage("err_exec_execfail") << " (" << argv_[0] << ": "
             << systemErrorText(startError) << ")";
     }
@@ -78,7 +79,7 @@ void ProgramStream::start(int outputFd, errors_t errors)
             file_ = ::fdopen(outputPipe->out(), "r");
             if (!file_) {
                 const int why = errno;
-                throw error(error::e_system, error::r_again, error::s_stable, error::su_none)
+                throw error(errkind::unavailable)
                     << "Can't read the output of " << argv_[0] << ": " << systemErrorText(why);
             }
             outputPipe->releaseOut();
@@ -134,7 +135,7 @@ void ProgramStream::stopLogger()
 void ProgramStream::finish()
 {
     if (wait() != 0)
-        throw error(error::e_system, error::r_again, error::s_unsure, error::su_maybe)
+        throw error(errkind::command_failed)
             << "quillmate: Error in execution of " << argv_[0];
 }
 

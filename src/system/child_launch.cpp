@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "common/error.h"
+#include "common/error_kinds.h"
 #include "common/log.h"
 #include "common/messages.h"
 #include "common/private_file.h"
@@ -158,7 +159,7 @@ pid_t startChild(const ChildLaunch& launch, int* startError)
         LogRecord(1) << Messages::getMessage("err_exec_forkfail") << " (" << systemErrorText(why) << ")."
                      << std::endl;
         errno = why;
-        throw error(error::e_system, error::r_none, 0, error::su_maybe) << Messages::getMessage("err_exec_forkfail");
+        throw error(errkind::spawn_failed) << Messages::getMessage("err_exec_forkfail");
     }
     if (pid == 0)
         prepared.run(reportEnd);

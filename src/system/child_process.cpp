@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "common/error.h"
+#include "common/error_kinds.h"
 #include "common/log.h"
 #include "common/messages.h"
 #include "system/pipe_write.h"
@@ -60,7 +61,7 @@ void ChildProcess::createPipe(Ends& ends)
 {
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0)
-        throw error(error::e_system, error::r_none, 0, error::su_maybe) << Messages::getMessage("err_exec_pipefail");
+        throw error(errkind::spawn_failed) << Messages::getMessage("err_exec_pipefail");
     ends.read = fds[0];
     ends.write = fds[1];
 }

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "common/error.h"
+#include "common/error_kinds.h"
 #include "common/log.h"
 #include "common/messages.h"
 #include "common/process_helpers.h"
@@ -36,7 +37,7 @@ CurlDownloader::CurlDownloader(const std::string& targetFile, const std::string&
     state = NotReady;
     handle = curl_easy_init();
     if (!handle)
-        throw error(error::e_system, error::r_none, error::s_stable, error::su_maybe)
+        throw error(errkind::system)
             << Messages::getMessage("err_curl_init");
     state = Ready;
 }
@@ -106,7 +107,7 @@ void CurlDownloader::download()
     if (state != Ready)
         return;
     if (sourceUrls.empty())
-        throw error(error::e_internal, error::r_none, error::s_stable, error::su_need)
+        throw error(errkind::internal)
             << Messages::getMessage("err_srcs_empty");
 
     const std::string url = sourceUrls.front() + relativePath;
@@ -115,7 +116,7 @@ void CurlDownloader::download()
 
     ExclusiveFile target(targetFile);
     if (setupHandle(target.file, url) != CURLE_OK)
-        throw error(error::e_internal, error::r_none, error::s_stable, error::su_need)
+        throw error(errkind::internal)
             << Messages::getMessage("err_curl_setup");
 
     int retriesLeft = retries;
@@ -133,7 +134,7 @@ void CurlDownloader::download()
         }
         state = Failed;
         if (result == CURLE_WRITE_ERROR)
-            throw error(error::e_system, error::r_none, error::s_stable, error::su_maybe)
+            throw error(errkind::system)
                 << Messages::getMessage("err_no_space2");
         if (url.compare(0, 4, "http") == 0) {
             codeQuery = curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &responseCode);
@@ -154,7 +155,7 @@ void CurlDownloader::download()
 
     const std::string text = formatMessage("err_pkg_dwnld", shownUrl, failureText(result));
     if (codeQuery != CURLE_OK)
-        throw error(error::e_system, error::r_none, error::s_stable, error::su_maybe) << text;
+        throw error(errkind::system) << text;
     http_error failure(error::e_repository, error::r_again, error::s_stable, error::su_maybe, shownUrl, responseCode);
     failure << text;
     throw failure;

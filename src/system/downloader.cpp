@@ -1,6 +1,7 @@
 #include "system/downloader.h"
 
 #include "common/error.h"
+#include "common/error_kinds.h"
 #include "common/fileops.h"
 #include "common/log.h"
 #include "common/messages.h"
@@ -19,7 +20,7 @@ Downloader::Downloader(const std::string& target, const std::string& relative)
     try {
         fileops::create_directory(directory);
     } catch (error& e) {
-        e.nextPart(error::e_system, error::r_none, error::s_stable, error::su_maybe)
+        e.nextPart(errkind::system)
             << formatMessage("err_download_mkdir", directory);
         throw;
     }

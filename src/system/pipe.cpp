@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "common/error.h"
+#include "common/error_kinds.h"
 #include "common/private_file.h"
 
 Pipe::Pipe() : readEnd_(-1), writeEnd_(-1)
@@ -12,7 +13,7 @@ Pipe::Pipe() : readEnd_(-1), writeEnd_(-1)
     int ends[2];
     if (::pipe2(ends, O_CLOEXEC) != 0) {
         const int why = errno;
-        throw error(error::e_system, error::r_again, error::s_stable, error::su_none)
+        throw error(errkind::unavailable)
             << "Pipe: Can't create pipe: " << systemErrorText(why);
     }
     readEnd_ = ends[0];
@@ -60,7 +61,7 @@ void Pipe::closeEnd(int& end, const char* which)
     // On Linux the descriptor is gone even when close reports EINTR.
     if (::close(end) != 0 && errno != EINTR) {
         const int why = errno;
-        throw error(error::e_system, error::r_again, error::s_stable, error::su_none)
+        throw error(errkind::unavailable)
             << "Pipe: " << static_cast<const void*>(this) << which << end << ":" << systemErrorText(why);
     }
     end = -1;

@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "common/error.h"
+#include "common/error_kinds.h"
 #include "common/log.h"
 #include "common/messages.h"
 #include "common/path_text.h"
@@ -35,7 +36,7 @@ PopenReader::PopenReader(const std::string& command_, bool noCheck_)
         if (pid != 0)
             ChildReaper(pid).wait();
         LogRecord(2) << "popen error: " << systemErrorText(why) << std::endl;
-        throw error(error::e_system, error::r_again, error::s_unsure, error::su_maybe)
+        throw error(errkind::command_failed)
             << "quillmate: Can't execute " << commandName(command);
     }
 }
@@ -58,7 +59,7 @@ PopenReader::~PopenReader() noexcept(false)
     const std::string line = "quillmate: Error in execution of " + name;
     // A second exception while another one is leaving would end the process.
     if (std::uncaught_exceptions() == uncaught)
-        throw error(error::e_system, error::r_again, error::s_unsure, error::su_maybe) << line;
+        throw error(errkind::command_failed) << line;
     LogRecord(1) << line << std::endl;
 }
 

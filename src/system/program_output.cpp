@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "common/error.h"
+#include "common/error_kinds.h"
 #include "common/log.h"
 #include "common/path_text.h"
 #include "progress/child_reaper.h"
@@ -67,7 +68,7 @@ std::vector<std::string> getProgramOutputIn(const std::string& directory, const 
     const ChildEnd end = ChildReaper(pid).wait();
     if (end.signalled || end.number != 0) {
         LogRecord(2) << "Execution of '" << argv[0] << "' failed - exit code not zero" << std::endl;
-        throw error(error::e_system, error::r_again, error::s_unsure, error::su_maybe)
+        throw error(errkind::command_failed)
             << "quillmate: Error in execution of " << argv[0];
     }
     return splitLines(output);

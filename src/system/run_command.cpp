@@ -10,6 +10,7 @@
 #include <boost/format.hpp>
 
 #include "common/error.h"
+#include "common/error_kinds.h"
 #include "common/log.h"
 #include "common/messages.h"
 #include "common/private_file.h"
@@ -84,7 +85,7 @@ void runCommandNoInput(const std::string& command, const std::string* input)
         try {
             inputPipe.reset(new Pipe);
         } catch (const error&) {
-            throw error(error::e_system, error::r_none, 0, error::su_maybe) << Messages::getMessage("err_exec_pipefail");
+            throw error(errkind::spawn_failed) << Messages::getMessage("err_exec_pipefail");
         }
     }
 

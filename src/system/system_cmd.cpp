@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "common/error.h"
+#include "common/error_kinds.h"
 #include "common/log.h"
 #include "common/messages.h"
 #include "common/private_file.h"
@@ -37,7 +38,7 @@ SystemCmd::SystemCmd(const std::string& command_, open_mode_t mode, bool check_s
         pid = startChild(launch);
     } catch (const error& e) {
         // The stream's own codes for a child that could not be made.
-        throw error(error::e_system, error::r_again, error::s_stable, error::su_none) << e.lines().back();
+        throw error(errkind::unavailable) << e.lines().back();
     }
 
     try {
@@ -52,7 +53,7 @@ SystemCmd::SystemCmd(const std::string& command_, open_mode_t mode, bool check_s
         }
         if (!file) {
             const int why = errno;
-            throw error(error::e_system, error::r_again, error::s_stable, error::su_none)
+            throw error(errkind::unavailable)
                 << "SystemCmd: Can't create FILE from FD: " << systemErrorText(why);
         }
         if (reading)
@@ -107,7 +108,7 @@ SystemCmd::~SystemCmd() noexcept(false)
         const std::string line = "quillmate: Error in execution of " + commandName(command);
         // A second exception while another one is leaving would end the process.
         if (std::uncaught_exceptions() == uncaught)
-            throw error(error::e_system, error::r_again, error::s_unsure, error::su_maybe) << line;
+            throw error(errkind::command_failed) << line;
         LogRecord(1) << line << std::endl;
         return;
     }
