@@ -16,6 +16,7 @@
 #include "main/background_run.h"
 #include "main/run_zone.h"
 #include "reporters/reporter.h"
+#include "support/lock_holder.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -26,43 +27,6 @@ void buildBackgroundInstall(Options& options)
     options.command = Options::cmd_install;
     options.notifyEmail = "admin@example.com";
 }
-
-// A process that holds the installer lock of `lockFile` until it is killed.
-class LockHolder {
-public:
-    explicit LockHolder(const std::string& lockFile)
-    {
-        int fds[2];
-        if (pipe(fds) != 0)
-            throw std::runtime_error("pipe");
-        pid_ = fork();
-        if (pid_ == 0) {
-            close(fds[0]);
-            Lock::closeFile();
-            Lock::fileName = lockFile;
-            Lock guard(Lock::run, false);
-            char c = 'x';
-            if (write(fds[1], &c, 1) != 1)
-                _exit(1);
-            pause();
-            _exit(0);
-        }
-        close(fds[1]);
-        char c;
-        if (read(fds[0], &c, 1) != 1)
-            throw std::runtime_error("no lock");
-        close(fds[0]);
-    }
-    ~LockHolder()
-    {
-        kill(pid_, SIGKILL);
-        int status;
-        waitpid(pid_, &status, 0);
-    }
-
-private:
-    pid_t pid_;
-};
 
 int count(const std::string& text, const std::string& what)
 {
@@ -82,7 +46,7 @@ TEST(BackgroundRun, LosingTheLockRaceSendsOneMail)
     boost::filesystem::create_directories(dir.file("bin"));
     dir.write("bin/mail", "#!/bin/sh\n{ echo \"MAIL $*\"; cat; echo; } >> '" + dir.file("mails") + "'\n");
     chmod(dir.file("bin/mail").c_str(), 0755);
-    LockHolder other(dir.file("installer.lock"));
+    test::LockHolder other(dir.file("installer.lock"));
 
     const pid_t caller = fork();
     if (caller == 0) {

@@ -7,6 +7,7 @@
 
 #include "common/lock.h"
 #include "common/messages.h"
+#include "support/lock_holder.h"
 #include "support/installer_run.h"
 
 namespace {
@@ -24,41 +25,6 @@ protected:
     const std::string english = "LC_ALL=C";
 };
 
-// Another process holding semaphore 0 of the stand-in lock file.
-class OtherRun {
-public:
-    explicit OtherRun(const std::string& lockFile)
-    {
-        int fds[2];
-        if (pipe(fds) != 0)
-            throw std::runtime_error("pipe");
-        pid_ = fork();
-        if (pid_ == 0) {
-            close(fds[0]);
-            Lock::fileName = lockFile;
-            Lock guard(Lock::run, false);
-            char c = 'x';
-            if (write(fds[1], &c, 1) != 1)
-                _exit(1);
-            pause();
-            _exit(0);
-        }
-        close(fds[1]);
-        char c;
-        if (read(fds[0], &c, 1) != 1)
-            throw std::runtime_error("no lock");
-        close(fds[0]);
-    }
-    ~OtherRun()
-    {
-        kill(pid_, SIGKILL);
-        int status;
-        waitpid(pid_, &status, 0);
-    }
-
-private:
-    pid_t pid_;
-};
 
 TEST_F(ProgramTest, OneShotAnswers)
 {
@@ -133,7 +99,7 @@ TEST_F(ProgramTest, QueryStatusReportsFreeBusyAndFinishedRuns)
     EXPECT_EQ(std::system(("xmllint --noout " + installer.tmpFile("status.xml")).c_str()), 0) << xml.out;
     EXPECT_NE(xml.out.find("<progress finished=\"true\" failed=\"true\""), std::string::npos) << xml.out;
 
-    OtherRun other(installer.tmpFile("hqt-installer.lock"));
+    test::LockHolder other(installer.tmpFile("hqt-installer.lock"));
     auto busy = installer.run("--query-status", english);
     EXPECT_EQ(busy.status, 0);
     EXPECT_EQ(busy.out, "\nBUSY: " + Messages::getMessage("status_locked_by_another") + "\n\n");
@@ -172,7 +138,7 @@ TEST_F(ProgramTest, SeparateLogsAreNamedByDateAndTime)
 
 TEST_F(ProgramTest, BusyInstallerIsReported)
 {
-    OtherRun other(installer.tmpFile("hqt-installer.lock"));
+    test::LockHolder other(installer.tmpFile("hqt-installer.lock"));
 
     auto releases = installer.run("--show-releases", english);
     EXPECT_EQ(releases.status, 1);
@@ -191,7 +157,7 @@ TEST_F(ProgramTest, BackgroundRunAnswersOnlyOnceItHoldsTheLock)
 {
     const std::string install = "--enable-xml-output --select-product-id panel --install-component x";
     {
-        OtherRun other(installer.tmpFile("hqt-installer.lock"));
+        test::LockHolder other(installer.tmpFile("hqt-installer.lock"));
         auto busy = installer.run(install, english);
         EXPECT_EQ(busy.status, 0);
         EXPECT_NE(busy.out.find("status=\"install_busy\""), std::string::npos) << busy.out;
