@@ -467,3 +467,28 @@ void parseCommandLine(Options& options, int argc, char** argv)
 {
     CommandLineParser(options).parse(argc, argv);
 }
+
+bool asksForXmlOutput(const std::vector<std::string>& arguments)
+{
+    // getopt_long reorders what it is given: it gets a copy.
+    std::vector<std::string> words = arguments;
+    std::vector<char*> argv;
+    for (std::string& word : words)
+        argv.push_back(&word[0]);
+    argv.push_back(nullptr);
+    const std::vector<struct option> table = optionTable();
+
+    optind = 0;
+    opterr = 0; // the real parse reports what is wrong
+    bool xml = false;
+    for (;;) {
+        const int option = getopt_long(static_cast<int>(words.size()), argv.data(), "hv", table.data(), nullptr);
+        if (option == -1)
+            break;
+        if (option == o_enable_xml_output)
+            xml = true;
+    }
+    optind = 0;
+    opterr = 1;
+    return xml;
+}

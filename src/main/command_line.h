@@ -2,6 +2,7 @@
 #define BRIM_MAIN_COMMAND_LINE_H
 
 #include <string>
+#include <vector>
 
 class Options;
 
@@ -40,5 +41,10 @@ private:
 };
 
 void parseCommandLine(Options& options, int argc, char** argv);
+
+// Whether the command line (program name first) asks for XML output, read as
+// the parser reads it but acting on nothing and reporting nothing. For failures
+// that come before the command line is parsed, such as a broken rc file.
+bool asksForXmlOutput(const std::vector<std::string>& arguments);
 
 #endif

@@ -9,9 +9,14 @@
 #include "main/option_validation.h"
 #include "main/rc_file.h"
 #include "main/saved_settings.h"
+#include "reporters/reporter.h"
 
 void buildOptions(Options& options, const std::vector<std::string>& arguments, const std::string& home)
 {
+    // The rc file is read before the command line, yet its errors must answer
+    // in the form the command line asks for.
+    if (asksForXmlOutput(arguments))
+        Reporter::xml_output = true;
     try {
         readRcFile(options, home);
     } catch (error& e) {

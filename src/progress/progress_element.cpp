@@ -1,5 +1,9 @@
 #include "progress/progress_element.h"
 
+#include <memory>
+
+#include "common/xml_safe_text.h"
+
 TiXmlElement progressElement(const ProgressRecord& record)
 {
     TiXmlElement progress("progress");
@@ -30,8 +34,10 @@ TiXmlElement progressElement(const ProgressRecord& record)
 
 std::string compactXml(const TiXmlNode& node)
 {
+    const std::unique_ptr<TiXmlNode> safe(node.Clone());
+    makeXmlSafe(*safe);
     TiXmlPrinter printer;
     printer.SetStreamPrinting();
-    node.Accept(&printer);
+    safe->Accept(&printer);
     return printer.Str();
 }

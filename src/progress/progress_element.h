@@ -12,7 +12,8 @@
 // stage and the step.
 TiXmlElement progressElement(const ProgressRecord& record);
 
-// A node printed on one line: no declaration, no indentation, no line breaks.
+// A node printed on one line: no declaration, no indentation, no line breaks;
+// its values made fit for XML (xmlSafeText) on the way.
 std::string compactXml(const TiXmlNode& node);
 
 #endif

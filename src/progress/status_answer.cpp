@@ -2,9 +2,9 @@
 
 #include <openssl/crypto.h>
 
-#include "common/tinybind.h"
 #include "progress/progress_element.h"
 #include "progress/progress_record.h"
+#include "progress/status_request.h"
 
 const char* const StatusServer::parseErrorAnswer = "<error text=\"error parse request\" />";
 const char* const StatusServer::missingCookieAnswer = "<error text=\"not specified secure cookie in request\" />";
@@ -20,30 +20,20 @@ bool sameCookie(const std::string& given, const std::string& cookie)
 
 } // namespace
 
-std::string StatusServer::answer(const std::string& request, bool localPeer)
+std::string StatusServer::answer(const std::string& text, bool localPeer)
 {
-    std::string cookieGiven;
-    bool hasCookie = false;
-    try {
-        tinybind::Document document = tinybind::Document::fromText(request);
-        if (const TiXmlElement* root = document.RootElement()) {
-            if (const char* value = root->Attribute("cookie")) {
-                cookieGiven = value;
-                hasCookie = true;
-            }
-        }
-    } catch (const tinybind::err&) {
+    const StatusRequest request = readStatusRequest(text);
+    if (!request.readable)
         return parseErrorAnswer;
-    }
 
     ProgressShm shm;
     const ProgressRecord& record = *shm.data();
     const std::string cookie = fieldText(record.cookie);
     if (!cookie.empty() || !localPeer) {
-        if (!hasCookie)
+        if (!request.hasCookie)
             return missingCookieAnswer;
         // No cookie at all matches nothing a remote peer could send.
-        if (cookie.empty() || !sameCookie(cookieGiven, cookie))
+        if (cookie.empty() || !sameCookie(request.cookie, cookie))
             return wrongCookieAnswer;
     }
     if (record.finished)

@@ -24,9 +24,10 @@ public:
     // True once the request is complete: end of stream, a read failure (noted on
     // standard error), or more than maxRequest bytes.
     static bool readRequest(int socket, std::string& request);
-    // The answer to one request. A peer outside this machine must always present
-    // the record's cookie, so a server left listening widely by an earlier run
-    // never answers it without one.
+    // The answer to one request. A request beyond the shape bounds of
+    // readStatusRequest gets parseErrorAnswer without being parsed. A peer
+    // outside this machine must always present the record's cookie, so a server
+    // left listening widely by an earlier run never answers it without one.
     static std::string answer(const std::string& request, bool localPeer = true);
 
     static void onAlarm(int signalNumber);

@@ -2,6 +2,8 @@
 
 #include <tinyxml.h>
 
+#include "common/xml_safe_text.h"
+
 namespace {
 
 const char* statusWord(int status)
@@ -35,6 +37,8 @@ std::ostream& Reporter::printXml(std::ostream& out, const TiXmlElement* data) co
     }
     if (data)
         root->InsertEndChild(*data);
+    // Messages carry whatever the operator, a file or a server put in them.
+    makeXmlSafe(document);
 
     // TinyXML's stream form: no indentation, no line breaks, so one line.
     out << document << std::endl;

@@ -59,6 +59,47 @@ TEST_F(ProgramTest, UnknownOptionIsATextErrorOrAnXmlAnswer)
     EXPECT_NE(xml.out.find("error_class=\"user\""), std::string::npos) << xml.out;
 }
 
+TEST_F(ProgramTest, ErrorAnswerIsWellFormedWhateverTheValuesHold)
+{
+    // A control character, bytes that are not UTF-8 and the text of a reference
+    // to a control character, all in an unknown argument.
+    auto xml = installer.run("--enable-xml-output 'a\x01" "b\xff" "c&#x1;d&#x'", english);
+    EXPECT_EQ(xml.status, 0);
+    std::ofstream(installer.tmpFile("answer.xml")) << xml.out;
+    EXPECT_EQ(std::system(("xmllint --noout " + installer.tmpFile("answer.xml")).c_str()), 0) << xml.out;
+    EXPECT_NE(xml.out.find("ab\xEF\xBF\xBD" "c&amp;#x1;d&amp;#x"), std::string::npos) << xml.out;
+}
+
+TEST_F(ProgramTest, BrokenRcFileAnswersInXmlWhenAsked)
+{
+    // The home directory comes from the password database: the rc file is
+    // found through the configuration directory instead.
+    installer.root.write("home/.quillmaterc", "TARGET=\"/t\n");
+    const std::string environment = english + " XDG_CONFIG_HOME=/tmp/home";
+    auto text = installer.run("--check-updates", environment);
+    EXPECT_EQ(text.status, 1);
+    EXPECT_EQ(text.out.substr(0, 8), "\nERROR: ") << text.out;
+    EXPECT_NE(text.out.find(Messages::getMessage("err_noquote_closed")), std::string::npos) << text.out;
+
+    // The option may come anywhere, abbreviated as getopt allows.
+    for (const char* arguments : {"--enable-xml-output --check-updates", "--check-updates --enable-xml"}) {
+        auto xml = installer.run(arguments, environment);
+        EXPECT_EQ(xml.status, 0) << arguments;
+        EXPECT_EQ(xml.out.rfind("<?xml ", 0), 0u) << arguments << "\n" << xml.out;
+        std::ofstream(installer.tmpFile("answer.xml")) << xml.out;
+        EXPECT_EQ(std::system(("xmllint --noout " + installer.tmpFile("answer.xml")).c_str()), 0) << xml.out;
+        EXPECT_NE(xml.out.find("status=\"error\""), std::string::npos) << xml.out;
+        EXPECT_NE(xml.out.find("error_class=\"user\""), std::string::npos) << xml.out;
+        EXPECT_NE(xml.out.find(Messages::getMessage("err_noquote_closed")), std::string::npos) << xml.out;
+    }
+
+    // An option argument that only looks like the option asks for nothing.
+    auto argument = installer.run("--notify-email --enable-xml-output", environment);
+    EXPECT_EQ(argument.status, 1);
+    EXPECT_EQ(argument.out.substr(0, 8), "\nERROR: ") << argument.out;
+    EXPECT_NE(argument.out.find(Messages::getMessage("err_noquote_closed")), std::string::npos) << argument.out;
+}
+
 TEST_F(ProgramTest, ModesWithoutTheirSubsystemSaySoClearly)
 {
     const struct {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "common/options.h"
@@ -80,6 +81,19 @@ TEST_F(StatusAnswerTest, ProgressElementOfARunningAndAFailedRun)
               "<stage stage=\"3\" stage_n=\"4\" id=\"download\" title=\"Downloading packages\" />"
               "<step step=\"1\" step_n=\"2\" id=\"download\" title='File downloading &quot;a&amp;b&quot;.rpm' /></progress>");
     EXPECT_EQ(StatusServer::stopRequested, 1) << "a finished run ends the server after this answer";
+}
+
+TEST_F(StatusAnswerTest, ProgressAnswerIsWellFormedWhateverTheRecordHolds)
+{
+    Progress().stage(3, 2);
+    Progress().step("download", "File downloading a\x01" "b\xff.rpm");
+    Progress().fail("Disk \x1b[31mfull &#x7;");
+    const std::string answer = StatusServer::answer("<q/>");
+    test::TempDir dir;
+    const std::string file = dir.write("answer.xml", answer);
+    EXPECT_EQ(std::system(("xmllint --noout " + file).c_str()), 0) << answer;
+    EXPECT_NE(answer.find("title=\"File downloading ab\xEF\xBF\xBD.rpm\""), std::string::npos) << answer;
+    EXPECT_NE(answer.find("<error>Disk [31mfull &amp;#x7;</error>"), std::string::npos) << answer;
 }
 
 TEST_F(StatusAnswerTest, ErrorAnswersNeverEndTheServer)

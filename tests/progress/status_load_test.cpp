@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <iostream>
+#include <mutex>
 #include <poll.h>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "progress/status_server.h"
@@ -134,6 +138,63 @@ TEST(StatusLoadTest, StallingCrowdLeavesTheServerAnswering)
         if (client.fd >= 0)
             close(client.fd);
     }
+}
+
+// A request of the largest size the server reads, nested as deep as it goes.
+std::string deepestRequest()
+{
+    const std::size_t depth = StatusServer::maxRequest / 7;
+    std::string request;
+    for (std::size_t i = 0; i < depth; ++i)
+        request += "<a>";
+    for (std::size_t i = 0; i < depth; ++i)
+        request += "</a>";
+    return request;
+}
+
+TEST(StatusLoadTest, DeepRequestsInALoopLeaveHonestQueriesPrompt)
+{
+    test::StatusTestEnv env;
+    StatusServer::start();
+    ASSERT_TRUE(env.waitForServer());
+
+    const std::string attack = deepestRequest();
+    ASSERT_LE(attack.size(), std::size_t(StatusServer::maxRequest));
+    std::atomic<bool> stop(false);
+    std::mutex answersGuard;
+    std::vector<std::string> attackAnswers;
+    std::vector<std::thread> attackers;
+    for (int i = 0; i < 3; ++i) {
+        attackers.emplace_back([&] {
+            while (!stop) {
+                const std::string answer = env.ask(attack);
+                std::lock_guard<std::mutex> lock(answersGuard);
+                attackAnswers.push_back(answer);
+            }
+        });
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+
+    long slowestMs = 0;
+    std::string answer;
+    for (int i = 0; i < 10; ++i) {
+        const Clock::time_point start = Clock::now();
+        answer = env.ask("<status/>");
+        slowestMs = std::max(slowestMs, millisecondsSince(start));
+        if (answer.compare(0, 10, "<progress>") != 0)
+            break;
+    }
+    stop = true;
+    for (std::thread& attacker : attackers)
+        attacker.join();
+
+    std::cout << attackAnswers.size() << " deep requests answered; slowest honest query " << slowestMs << " ms"
+              << std::endl;
+    EXPECT_EQ(answer.compare(0, 10, "<progress>"), 0) << answer;
+    EXPECT_LT(slowestMs, 100);
+    ASSERT_FALSE(attackAnswers.empty());
+    for (const std::string& attackAnswer : attackAnswers)
+        EXPECT_EQ(attackAnswer, test::parseErrorAnswer);
 }
 
 } // namespace
