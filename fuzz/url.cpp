@@ -1,8 +1,8 @@
 // Source locations and the credential mask of everything that logs a URL.
 #include "common/error.h"
+#include "common/secret_mask.h"
 #include "common/source_url.h"
 #include "fuzz/fuzz_input.h"
-#include "system/url_mask.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

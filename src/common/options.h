@@ -115,8 +115,10 @@ public:
     // Splits at every comma (an empty text switches tier filtering off).
     void setTiers(const std::string& tiers);
     // "type,priority,url[,user,password]"; from the command line the fifth item
-    // names an environment variable holding the password. An entry with a known
-    // URL replaces that entry.
+    // names an environment variable holding the password. The priority is a
+    // number from 1 to 999 in either form. An entry with a known URL replaces
+    // that entry. Throws `error`, whose last line quotes the text with its
+    // secrets masked.
     void addSource(const std::string& text, bool fromCommandLine);
     void setHoldPackages(const std::string& text);
     bool isProdIDSelected(const std::string& productId) const;
