@@ -106,7 +106,12 @@ std::string::size_type nameEnd(const std::string& name, const std::string& line)
 
 bool namesPassword(const std::string& name)
 {
-    return lowerCase(name).find("password") != std::string::npos;
+    // Also the usual short and misspelt forms ("passwd", "PASWORD", "db_pwd").
+    const std::string lower = lowerCase(name);
+    for (const char* part : {"passw", "pasw", "pwd"})
+        if (lower.find(part) != std::string::npos)
+            return true;
+    return false;
 }
 
 std::string maskUrlCredentials(const std::string& text)

@@ -8,7 +8,7 @@
 // may show of what the operator typed or configured. It hides:
 // - the password of every URL ("scheme://user:***@host");
 // - the value of every setting or option whose name contains "password" in any
-//   case;
+//   case, or a usual short or misspelt form of it ("passwd", "pasword", "pwd");
 // - the fifth item (the password) of an additional-source list;
 // - the value of every --set-option (component settings hold passwords under
 //   names of the product's choosing).

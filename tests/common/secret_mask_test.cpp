@@ -41,6 +41,10 @@ TEST(SecretMask, SettingsHidePasswordsSourcePasswordsAndUrlPasswords)
         {"PROXY_PASSWORD", "s3cret", "***"},
         {"Proxy_Password", "s3cret", "***"},
         {"admin_password_confirm", "s3cret", "***"},
+        {"PROXY_PASWORD", "s3cret", "***"},
+        {"db_passwd", "s3cret", "***"},
+        {"DB_PWD", "s3cret", "***"},
+        {"PROXY_USER", "s3cret", "s3cret"},
         {"PROXY_PASSWORD", "", ""},
         {"SOURCE", "http://admin:s3cret@host/dist/", "http://admin:***@host/dist/"},
         {"FREEBSD_PORTS_URL", "ftp://u:s3cret@h/ports.tgz", "ftp://u:***@h/ports.tgz"},
@@ -95,6 +99,7 @@ TEST(SecretMask, CommandLinesHidePasswordOptionsSetOptionsAndUrls)
         // Misspelt or differently cased: refused by the parser, yet still logged.
         {{"p", "--Proxy-Password=s3cret"}, {"p", "--Proxy-Password=***"}},
         {{"p", "--admin-PASSWORD", "s3cret"}, {"p", "--admin-PASSWORD", "***"}},
+        {{"p", "--proxy-passwd", "s3cret"}, {"p", "--proxy-passwd", "***"}},
         {{"p", "--proxy-port", "8080", "--proxy-user", "me"}, {"p", "--proxy-port", "8080", "--proxy-user", "me"}},
         {{"p", "--set-option", "admin_pw=s3cret"}, {"p", "--set-option", "admin_pw=***"}},
         {{"p", "--set-option= key = s3cret"}, {"p", "--set-option= key =***"}},
