@@ -25,6 +25,7 @@ namespace {
 Options* theOptions = nullptr;
 void (*theBuilder)(Options&) = nullptr;
 std::vector<std::string> savedArguments;
+const char* const webInterfaceArguments = " --web-interface --with-ssl --disable-browser";
 
 // A source priority: decimal digits (a '+' may lead) worth 1 to 999; anything
 // else, however it converts, is refused with err_src_priority.
@@ -167,7 +168,12 @@ std::string Options::maskedCommandLine()
 
 std::string Options::serviceLaunchCommand()
 {
-    return joinQuoted(savedArguments, quoteShell) + " --web-interface --with-ssl --disable-browser";
+    return joinQuoted(savedArguments, quoteShell) + webInterfaceArguments;
+}
+
+std::string Options::maskedServiceLaunchCommand()
+{
+    return joinQuoted(maskedArguments(), quoteShell) + webInterfaceArguments;
 }
 
 void Options::setTiers(const std::string& tiers)

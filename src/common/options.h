@@ -110,6 +110,8 @@ public:
     // A shell command that runs this program again with the saved arguments as the
     // web interface; every word is single-quoted, so nothing in them is expanded.
     static std::string serviceLaunchCommand();
+    // The same with the secrets masked, for the log.
+    static std::string maskedServiceLaunchCommand();
 
     void setDefaults();
     // Splits at every comma (an empty text switches tier filtering off).

@@ -11,6 +11,7 @@
 #include "common/log.h"
 #include "common/messages.h"
 #include "common/private_file.h"
+#include "common/secret_mask.h"
 #include "progress/cancellation.h"
 #include "system/forked_child.h"
 #include "system/pipe_write.h"
@@ -74,7 +75,7 @@ ChildProcess::Handle ChildProcess::start(const std::string& command, std::istrea
                                          std::ostream& errorOutput)
 {
     Handle child(new ChildProcess(input, output, errorOutput));
-    LogRecord(3) << "Impl" << ": " << command << std::endl;
+    LogRecord(3) << "Impl" << ": " << maskUrlCredentials(command) << std::endl;
 
     createPipe(child->inputPipe_);
     createPipe(child->outputPipe_);

@@ -8,12 +8,13 @@
 #include "common/messages.h"
 #include "common/path_text.h"
 #include "common/private_file.h"
+#include "common/secret_mask.h"
 #include "system/command_name.h"
 
 PopenReader::PopenReader(const std::string& command_, bool noCheck_)
     : stream(nullptr), command(command_), noCheck(noCheck_), uncaught(std::uncaught_exceptions())
 {
-    LogRecord(2) << "quillmate: read output of " << command << " with popen\n";
+    LogRecord(2) << "quillmate: read output of " << maskUrlCredentials(command) << " with popen\n";
     errno = 0;
     // "e": our end of the pipe is not inherited by later children.
     stream = ::popen(command.c_str(), "re");
@@ -48,7 +49,7 @@ PopenReader::~PopenReader() noexcept(false)
 std::vector<std::string> getCommandOutput(const std::string& command, const std::string& arguments)
 {
     const std::string full = arguments.empty() ? command : command + " " + arguments;
-    LogRecord(3) << "Get output from command '" << full << "'" << std::endl;
+    LogRecord(3) << "Get output from command '" << maskUrlCredentials(full) << "'" << std::endl;
 
     std::vector<std::string> lines;
     {

@@ -7,6 +7,7 @@
 #include "common/error.h"
 #include "common/log.h"
 #include "common/path_text.h"
+#include "common/secret_mask.h"
 #include "system/forked_child.h"
 #include "system/pipe.h"
 
@@ -45,7 +46,7 @@ std::string shownCommand(const std::vector<std::string>& argv)
     std::string text;
     for (const std::string& word : argv)
         text += (text.empty() ? "" : " ") + word;
-    return text;
+    return maskUrlCredentials(text);
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "common/log.h"
 #include "common/messages.h"
 #include "common/private_file.h"
+#include "common/secret_mask.h"
 #include "system/command_name.h"
 #include "system/forked_child.h"
 #include "system/pipe_write.h"
@@ -29,7 +30,7 @@ SystemCmd::SystemCmd(const std::string& command_, open_mode_t mode, bool check_s
       uncaught(std::uncaught_exceptions())
 {
     const bool reading = mode == mode_read;
-    LogRecord(2) << "quillmate: read output of " << command << std::endl;
+    LogRecord(2) << "quillmate: read output of " << maskUrlCredentials(command) << std::endl;
 
     // The child may only make async-signal-safe calls: prepare all it needs.
     const ShellExec shell("sh", command, ShellExec::cLocale);
@@ -112,7 +113,7 @@ SystemCmd::~SystemCmd() noexcept(false)
     if (logger_thread) {
         // A background process of the command may hold standard error for good.
         if (!logger_thread->try_join_for(boost::chrono::seconds(loggerGraceSeconds))) {
-            LogRecord(3) << "SystemCmd: standard error of '" << command
+            LogRecord(3) << "SystemCmd: standard error of '" << maskUrlCredentials(command)
                          << "' is still open after its end; stop logging it" << std::endl;
             try {
                 stop_pipe.closeIn();

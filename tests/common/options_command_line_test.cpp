@@ -87,6 +87,9 @@ TEST(OptionsCommandLine, MaskedArgumentsHideTheProxyPassword)
               (std::vector<std::string>{"prog", "--proxy-password", "***", "--proxy-host=h"}));
     EXPECT_EQ(Options::maskedCommandLine(), "\"prog\" \"--proxy-password\" \"***\" \"--proxy-host=h\" ");
     EXPECT_NE(Options::commandLineText().find("s3cret"), std::string::npos);
+    EXPECT_EQ(Options::maskedServiceLaunchCommand(),
+              "'prog' '--proxy-password' '***' '--proxy-host=h'  --web-interface --with-ssl --disable-browser");
+    EXPECT_NE(Options::serviceLaunchCommand().find("'s3cret'"), std::string::npos);
 }
 
 } // namespace
