@@ -1,11 +1,11 @@
 #include "common/options.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include <boost/algorithm/string/classification.hpp>
 #include <boost/algorithm/string/split.hpp>
 
-#include "common/conversions.h"
 #include "common/error.h"
 #include "common/error_kinds.h"
 #include "common/home_dir.h"
@@ -25,6 +25,26 @@ namespace {
 Options* theOptions = nullptr;
 void (*theBuilder)(Options&) = nullptr;
 std::vector<std::string> savedArguments;
+const char* const webInterfaceArguments = " --web-interface --with-ssl --disable-browser";
+
+// A source priority: decimal digits (a '+' may lead) worth 1 to 999; anything
+// else, however it converts, is refused with err_src_priority.
+int sourcePriority(const std::string& text)
+{
+    std::string::size_type pos = !text.empty() && text[0] == '+' ? 1 : 0;
+    int value = 0;
+    bool digits = pos < text.size();
+    for (; pos < text.size() && digits; ++pos) {
+        digits = text[pos] >= '0' && text[pos] <= '9';
+        value = std::min(value * 10 + (text[pos] - '0'), 1000);
+    }
+    if (!digits || value < 1 || value > 999) {
+        error e(errkind::user);
+        e << Messages::getMessage("err_src_priority");
+        throw e;
+    }
+    return value;
+}
 
 std::string joinQuoted(const std::vector<std::string>& words, std::string (*quote)(const std::string&))
 {
@@ -148,7 +168,12 @@ std::string Options::maskedCommandLine()
 
 std::string Options::serviceLaunchCommand()
 {
-    return joinQuoted(savedArguments, quoteShell) + " --web-interface --with-ssl --disable-browser";
+    return joinQuoted(savedArguments, quoteShell) + webInterfaceArguments;
+}
+
+std::string Options::maskedServiceLaunchCommand()
+{
+    return joinQuoted(maskedArguments(), quoteShell) + webInterfaceArguments;
 }
 
 void Options::setTiers(const std::string& tiers)
@@ -170,15 +195,9 @@ void Options::addSource(const std::string& text, bool fromCommandLine)
         }
         AdditionalSource entry;
         entry.type = items[0];
-        const std::int64_t priority = stringToInt(items[1]);
-        entry.priority = static_cast<int>(priority);
+        entry.priority = sourcePriority(items[1]);
         entry.url = items[2];
         if (items.size() == 5) {
-            if (priority < 1 || priority > 999) {
-                error e(errkind::user);
-                e << Messages::getMessage("err_src_priority");
-                throw e;
-            }
             entry.user = items[3];
             if (!fromCommandLine) {
                 entry.password = items[4];
@@ -201,7 +220,7 @@ void Options::addSource(const std::string& text, bool fromCommandLine)
         additionalSources.push_back(entry);
     } catch (error& e) {
         e.nextPart(errkind::user)
-            << formatMessage("err_src_args", fromCommandLine ? text : maskSourcePassword(text));
+            << formatMessage("err_src_args", fromCommandLine ? maskUrlCredentials(text) : maskSourcePassword(text));
         throw;
     }
 }

@@ -110,13 +110,17 @@ public:
     // A shell command that runs this program again with the saved arguments as the
     // web interface; every word is single-quoted, so nothing in them is expanded.
     static std::string serviceLaunchCommand();
+    // The same with the secrets masked, for the log.
+    static std::string maskedServiceLaunchCommand();
 
     void setDefaults();
     // Splits at every comma (an empty text switches tier filtering off).
     void setTiers(const std::string& tiers);
     // "type,priority,url[,user,password]"; from the command line the fifth item
-    // names an environment variable holding the password. An entry with a known
-    // URL replaces that entry.
+    // names an environment variable holding the password. The priority is a
+    // number from 1 to 999 in either form. An entry with a known URL replaces
+    // that entry. Throws `error`, whose last line quotes the text with its
+    // secrets masked.
     void addSource(const std::string& text, bool fromCommandLine);
     void setHoldPackages(const std::string& text);
     bool isProdIDSelected(const std::string& productId) const;

@@ -1,23 +1,143 @@
 #include "common/secret_mask.h"
 
+#include <cctype>
 #include <cstring>
+
+#include "common/quoting.h"
 
 const char* const maskedSecret = "***";
 
 namespace {
 
-const char* const passwordOption = "proxy-password";
+std::string lowerCase(const std::string& text)
+{
+    std::string lower = text;
+    for (char& c : lower)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return lower;
+}
+
+// The rc key and the option that take an additional-source list.
+bool namesSourceList(const std::string& name)
+{
+    const std::string lower = lowerCase(name);
+    return lower == "additional_source" || lower == "add-source";
+}
+
+// True when `name` is `full` or an abbreviation of it at least `shortest` long,
+// as getopt_long would take it.
+bool abbreviates(const std::string& name, const char* full, std::string::size_type shortest)
+{
+    return name.size() >= shortest && name.size() <= std::strlen(full) && std::string(full).compare(0, name.size(), name) == 0;
+}
+
 // "--proxy-p" is the shortest form that can only be heading for the password;
 // masking a few ambiguous shorter ones is harmless.
-const std::string::size_type shortestPasswordPrefix = std::strlen("proxy-p");
-
 bool namesPasswordOption(const std::string& name)
 {
-    return name.size() >= shortestPasswordPrefix && name.size() <= std::strlen(passwordOption)
-           && std::string(passwordOption).compare(0, name.size(), name) == 0;
+    return namesPassword(name) || abbreviates(name, "proxy-password", std::strlen("proxy-p"));
+}
+
+bool namesSetOption(const std::string& name)
+{
+    return abbreviates(name, "set-option", std::strlen("set-o"));
+}
+
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+bool isNameChar(char c)
+{
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+}
+
+// A --set-option text "name=value" with the value masked; the whole text when
+// it does not start with a plain name and '='.
+std::string maskSetOption(const std::string& text)
+{
+    std::string::size_type pos = 0;
+    while (pos < text.size() && isBlank(text[pos]))
+        ++pos;
+    const std::string::size_type nameStart = pos;
+    while (pos < text.size() && isNameChar(text[pos]))
+        ++pos;
+    const bool named = pos > nameStart;
+    while (pos < text.size() && isBlank(text[pos]))
+        ++pos;
+    if (!named || pos == text.size() || text[pos] != '=')
+        return text.empty() ? text : maskedSecret;
+    ++pos;
+    return pos == text.size() ? text : text.substr(0, pos) + maskedSecret;
+}
+
+// Where the authority part that starts at `from` ends.
+std::string::size_type authorityEnd(const std::string& text, std::string::size_type from)
+{
+    std::string::size_type at = from;
+    while (at < text.size() && !std::strchr("/?#'\" \t\r\n", text[at]))
+        ++at;
+    return at;
+}
+
+std::string decodeEscapes(const std::string& text)
+{
+    std::string plain;
+    for (std::string::size_type i = 0; i < text.size(); ++i) {
+        if (char byte; decodeHexEscape(text, i, byte)) {
+            plain += byte;
+            i += 3;
+        } else {
+            plain += text[i];
+        }
+    }
+    return plain;
+}
+
+// Where the name ends in a raw line: after its first occurrence.
+std::string::size_type nameEnd(const std::string& name, const std::string& line)
+{
+    const std::string::size_type at = line.find(name);
+    return at == std::string::npos ? 0 : at + name.size();
 }
 
 } // namespace
+
+bool namesPassword(const std::string& name)
+{
+    // Also the usual short and misspelt forms ("passwd", "PASWORD", "db_pwd").
+    const std::string lower = lowerCase(name);
+    for (const char* part : {"passw", "pasw", "pwd"})
+        if (lower.find(part) != std::string::npos)
+            return true;
+    return false;
+}
+
+std::string maskUrlCredentials(const std::string& text)
+{
+    std::string result;
+    std::string::size_type done = 0;
+    for (std::string::size_type scheme = text.find("://"); scheme != std::string::npos;
+         scheme = text.find("://", done)) {
+        const std::string::size_type start = scheme + 3;
+        const std::string::size_type end = authorityEnd(text, start);
+        std::string::size_type at = end == start ? std::string::npos : text.rfind('@', end - 1);
+        if (at != std::string::npos && at < start)
+            at = std::string::npos;
+        const std::string::size_type colon = at == std::string::npos ? at : text.find(':', start);
+        if (colon != std::string::npos && colon < at) {
+            result.append(text, done, colon + 1 - done);
+            result += maskedSecret;
+            done = at;
+        } else {
+            result.append(text, done, end - done);
+            done = end;
+        }
+    }
+    result.append(text, done, std::string::npos);
+    return result;
+}
 
 std::string maskSourcePassword(const std::string& sourceText)
 {
@@ -25,28 +145,66 @@ std::string maskSourcePassword(const std::string& sourceText)
     for (int count = 0; count < 4; ++count) {
         comma = sourceText.find(',', comma == std::string::npos ? 0 : comma + 1);
         if (comma == std::string::npos)
-            return sourceText;
+            return maskUrlCredentials(sourceText);
     }
-    return sourceText.substr(0, comma + 1) + maskedSecret;
+    return maskUrlCredentials(sourceText.substr(0, comma + 1)) + maskedSecret;
+}
+
+std::string maskSetting(const std::string& name, const std::string& value)
+{
+    if (value.empty())
+        return value;
+    if (namesPassword(name))
+        return maskedSecret;
+    if (namesSourceList(name))
+        return maskSourcePassword(value);
+    return maskUrlCredentials(value);
+}
+
+std::string maskSettingLine(const std::string& name, const std::string& line)
+{
+    const std::string rest = decodeEscapes(line.substr(nameEnd(name, line)));
+    return maskSetting(name, rest) == rest ? line : hideSettingValue(name, line);
+}
+
+std::string hideSettingValue(const std::string& name, const std::string& line)
+{
+    const std::string::size_type end = nameEnd(name, line);
+    if (line.find_first_not_of(" \t\r", end) == std::string::npos)
+        return line;
+    return line.substr(0, end) + " " + maskedSecret;
 }
 
 std::vector<std::string> maskCommandLineSecrets(const std::vector<std::string>& arguments)
 {
     std::vector<std::string> masked = arguments;
+    bool options = true;
     for (std::vector<std::string>::size_type i = 1; i < masked.size(); ++i) {
-        const std::string& word = masked[i];
-        if (word == "--")
-            break;
+        const std::string word = masked[i];
+        masked[i] = maskUrlCredentials(word);
+        if (!options)
+            continue;
+        if (word == "--") {
+            options = false;
+            continue;
+        }
         if (word.compare(0, 2, "--") != 0)
             continue;
         const std::string::size_type equals = word.find('=');
         const std::string name = word.substr(2, equals == std::string::npos ? std::string::npos : equals - 2);
-        if (!namesPasswordOption(name))
+        std::string (*hide)(const std::string&) = nullptr;
+        if (namesPasswordOption(name))
+            hide = [](const std::string& value) { return value.empty() ? value : std::string(maskedSecret); };
+        else if (namesSetOption(name))
+            hide = maskSetOption;
+        else
             continue;
         if (equals != std::string::npos)
-            masked[i] = word.substr(0, equals + 1) + maskedSecret;
-        else if (i + 1 < masked.size())
-            masked[++i] = maskedSecret;
+            masked[i] = word.substr(0, equals + 1) + hide(word.substr(equals + 1));
+        else if (i + 1 < masked.size()) {
+            ++i;
+            masked[i] = hide(masked[i]);
+        }
     }
     return masked;
 }

@@ -4,17 +4,50 @@
 #include <string>
 #include <vector>
 
-// Passwords never reach the log, the mail transcript or an error text; this is
-// what is shown in their place.
+// The one rule for what the log, the output, the mail transcript and error texts
+// may show of what the operator typed or configured. It hides:
+// - the password of every URL ("scheme://user:***@host");
+// - the value of every setting or option whose name contains "password" in any
+//   case, or a usual short or misspelt form of it ("passwd", "pasword", "pwd");
+// - the fifth item (the password) of an additional-source list;
+// - the value of every --set-option (component settings hold passwords under
+//   names of the product's choosing).
+// Pure functions of their arguments; they never fail.
+
+// What is shown in place of a secret.
 extern const char* const maskedSecret;
 
+// True for a setting or option name that holds a password.
+bool namesPassword(const std::string& name);
+
+// The text with the password of every URL in it masked. The last '@' of the
+// authority ends the user part, so an unencoded '@' in a password stays hidden.
+std::string maskUrlCredentials(const std::string& text);
+
 // An additional-source value "type,priority,url,user,password" with everything
-// after the fourth comma masked. Counting raw commas may mask more than the
-// password when an item is quoted, never less.
+// after the fourth comma masked, and URL passwords masked. Counting raw commas
+// may mask more than the password when an item is quoted, never less.
 std::string maskSourcePassword(const std::string& sourceText);
 
-// The program's arguments with the value of --proxy-password (also abbreviated,
-// as a separate word or after '=') masked. "--" ends the options.
+// The value of the setting `name` (an rc key, a saved component setting) as it
+// may be shown. An empty value stays empty.
+std::string maskSetting(const std::string& name, const std::string& value);
+
+// A raw settings line that an error quotes, `name` being the setting's name at
+// the start of it. The \xNN escapes of the line are undone before the rule is
+// applied, so an escaped comma or '@' hides nothing. When anything of the value
+// must be masked the line shows as its text up to the name, a blank and "***";
+// otherwise it shows unchanged.
+std::string maskSettingLine(const std::string& name, const std::string& line);
+// The line up to the name, a blank and "***" whatever the value holds: for a
+// name whose meaning is unknown, such as a misspelt key.
+std::string hideSettingValue(const std::string& name, const std::string& line);
+
+// The program's arguments (program name first) as they may be shown: URL
+// passwords in every word; the value (after '=' or the next word) of every long
+// option whose name contains "password", or is an abbreviation of
+// --proxy-password, and of every --set-option (also abbreviated), whose setting
+// name is kept. "--" ends the options; URLs after it are still masked.
 std::vector<std::string> maskCommandLineSecrets(const std::vector<std::string>& arguments);
 
 #endif

@@ -5,6 +5,7 @@
 #include "common/fileops.h"
 #include "common/log.h"
 #include "common/path_text.h"
+#include "common/secret_mask.h"
 
 namespace {
 
@@ -46,9 +47,19 @@ std::string fixNetwork(const std::string& location)
     return fixed;
 }
 
+// A location as the log may show it; one without a scheme is taken for a
+// network one, as fixNetwork would.
+std::string shownLocation(const std::string& location)
+{
+    if (location.find("://") != std::string::npos || isAbsolutePath(location))
+        return maskUrlCredentials(location);
+    const std::string scheme = "http://";
+    return maskUrlCredentials(scheme + location).substr(scheme.size());
+}
+
 std::string fixLocation(const std::string& location)
 {
-    LogRecord(2) << "SourceUrl: original source url is " << location << "\n";
+    LogRecord(2) << "SourceUrl: original source url is " << shownLocation(location) << "\n";
     if (location.empty())
         return location;
 
@@ -72,7 +83,7 @@ std::string fixLocation(const std::string& location)
         LogRecord(3) << "DEBUG: SourceUrl: process as network with hope on success.\n";
         fixed = fixNetwork(location);
     }
-    LogRecord(2) << "SourceUrl: fixed url is " << fixed << "\n";
+    LogRecord(2) << "SourceUrl: fixed url is " << maskUrlCredentials(fixed) << "\n";
     return fixed;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <getopt.h>
+#include <iostream>
 #include <sstream>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "common/messages.h"
 #include "common/options.h"
 #include "common/process_helpers.h"
+#include "common/secret_mask.h"
 #include "common/setting_line.h"
 #include "reporters/reporter.h"
 #include "system/opsys.h"
@@ -183,6 +185,24 @@ std::vector<struct option> optionTable()
     return table;
 }
 
+// What getopt_long would say of a refused option, but with the word masked: its
+// own diagnostic quotes a mistyped password option with the password.
+// `word` is the last word getopt_long took, `code` its optopt.
+void reportRefusedOption(const std::string& program, const std::string& word, int code)
+{
+    std::string text;
+    if (word.compare(0, 2, "--") != 0) {
+        text = std::string("invalid option -- '") + static_cast<char>(code) + "'";
+    } else if (code == 0) {
+        text = "unrecognized or ambiguous option '" + maskCommandLineSecrets({program, word})[1] + "'";
+    } else {
+        const std::string name = word.substr(0, word.find('='));
+        text = "option '" + name + "'"
+               + (name.size() < word.size() ? " doesn't allow an argument" : " requires an argument");
+    }
+    std::cerr << program << ": " << text << std::endl;
+}
+
 } // namespace
 
 CommandLineParser::CommandLineParser(Options& options) : options_(options) {}
@@ -195,13 +215,15 @@ void CommandLineParser::parse(int argc, char** argv)
     const std::vector<struct option> table = optionTable();
 
     optind = 0; // a full restart of getopt's scan
-    opterr = 1;
+    opterr = 0;
     for (;;) {
         int index = -1;
         const int option = getopt_long(argc, words.data(), "hv", table.data(), &index);
         if (option == -1)
             break;
         if (option == '?' || option == ':') {
+            reportRefusedOption(argc > 0 ? words[0] : "", optind > 0 && optind <= argc ? words[optind - 1] : "",
+                                optopt);
             error e(errkind::user);
             e << Messages::getMessage("err_unkn_option");
             throw e;
@@ -218,7 +240,7 @@ void CommandLineParser::parse(int argc, char** argv)
         error e;
         e << Messages::getMessage("err_unkn_arg");
         for (int i = optind; i < argc; ++i)
-            e << words[i] << "\n";
+            e << maskUrlCredentials(words[i]) << "\n";
         throw e;
     }
 }
@@ -459,7 +481,7 @@ void CommandLineParser::setOption(const std::string& text)
     std::istringstream in(text);
     std::string name;
     std::string value;
-    readSettingLine(in, name, value);
+    readSettingLine(in, name, value, hideSettingValue);
     options_.componentOptions[productId_.empty() ? defaultProductId : productId_][name] = value;
 }
 

@@ -14,7 +14,8 @@ class CommandLineParser {
 public:
     explicit CommandLineParser(Options& options);
 
-    // getopt_long rules: its own diagnostic goes to standard error first.
+    // getopt_long rules. A refused option is reported on standard error first,
+    // as getopt_long would, but with the word's secrets masked.
     void parse(int argc, char** argv);
 
     // A second, different mode is refused; mode 0 counts as no choice yet.

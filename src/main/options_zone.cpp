@@ -31,7 +31,7 @@ void launchWebService()
         return;
     }
     makeWebSecret();
-    runCommandNoInput(Options::instance().serviceLaunchCommand(), nullptr);
+    runCommandNoInput(Options::serviceLaunchCommand(), nullptr, Options::maskedServiceLaunchCommand());
     sleepSeconds(1);
     const std::string secret = getEnv("WEB_SECRET");
     if (Reporter::xml_output) {

@@ -18,25 +18,6 @@ namespace {
 
 const char* const rcFileName = ".quillmaterc";
 
-// What the log and error texts may show of a value.
-std::string shownValue(const std::string& key, const std::string& value)
-{
-    if (key == "PROXY_PASSWORD")
-        return value.empty() ? value : maskedSecret;
-    if (key == "ADDITIONAL_SOURCE")
-        return maskSourcePassword(value);
-    return value;
-}
-
-std::string shownLine(const std::string& key, const std::string& line)
-{
-    if (key == "PROXY_PASSWORD")
-        return line.substr(0, line.find(key) + key.size()) + " " + maskedSecret;
-    if (key == "ADDITIONAL_SOURCE")
-        return maskSourcePassword(line);
-    return line;
-}
-
 struct RcKey {
     const char* name;
     void (*apply)(Options& options, const std::string& key, const std::string& value);
@@ -131,6 +112,12 @@ const RcKey* findKey(const std::string& name)
     return nullptr;
 }
 
+// What an error may show of a bad line.
+std::string shownLine(const std::string& name, const std::string& line)
+{
+    return findKey(name) ? maskSettingLine(name, line) : hideSettingValue(name, line);
+}
+
 } // namespace
 
 std::string findRcFile(const std::string& home)
@@ -172,9 +159,10 @@ void readRcFile(Options& options, const std::string& home)
     std::string name;
     std::string value;
     while (readSettingLine(in, name, value, shownLine)) {
-        const std::string shown = shownValue(name, value);
-        LogRecord(2) << "Option from rc file:: '" << name << "' = '" << shown << "'" << "\n";
         const RcKey* key = findKey(name);
+        // A key we do not know may be a misspelt password key: its value is never shown.
+        const std::string shown = key ? maskSetting(name, value) : value.empty() ? value : maskedSecret;
+        LogRecord(2) << "Option from rc file:: '" << name << "' = '" << shown << "'" << "\n";
         if (!key) {
             LogRecord(0) << Messages::getMessage("err_rc_param") << "'" << name << "' = '" << shown << "'" << "\n";
             continue;

@@ -12,6 +12,7 @@
 #include "common/log.h"
 #include "common/messages.h"
 #include "common/options.h"
+#include "common/secret_mask.h"
 #include "common/setting_line.h"
 
 namespace {
@@ -60,8 +61,11 @@ void readComponentSettings(Options& options, const std::string& home)
         in.unget();
         std::string name;
         std::string value;
-        readSettingLine(in, name, value);
-        LogRecord(2) << "read options.ini: '" << name << "' = '" << value << "'" << "\n";
+        // Component settings keep passwords under names of the product's choosing,
+        // so no value is shown, as with --set-option.
+        readSettingLine(in, name, value, hideSettingValue);
+        LogRecord(2) << "read options.ini: '" << name << "' = '" << (value.empty() ? value : maskedSecret) << "'"
+                     << "\n";
         if (productId.empty()) {
             error e(errkind::inconsistent);
             e << "broken component options.ini file: [prod_id] must precede any name=val lines";

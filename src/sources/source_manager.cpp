@@ -8,8 +8,8 @@
 #include "common/error_kinds.h"
 #include "common/log.h"
 #include "common/messages.h"
+#include "common/secret_mask.h"
 #include "packages/version.h"
-#include "system/url_mask.h"
 #include "resolver/repository.h"
 #include "sources/build_tree_source.h"
 

@@ -9,6 +9,7 @@
 #include "common/error_kinds.h"
 #include "common/log.h"
 #include "common/messages.h"
+#include "common/secret_mask.h"
 #include "system/pipe_write.h"
 
 namespace {
@@ -69,7 +70,7 @@ void ChildProcess::createPipe(Ends& ends)
 ChildProcess::Handle ChildProcess::start(const std::string& command, std::istream& input, std::ostream& output,
                                          std::ostream& errorOutput)
 {
-    LogRecord(3) << "Impl" << ": " << command << std::endl;
+    LogRecord(3) << "Impl" << ": " << maskUrlCredentials(command) << std::endl;
     ChildLaunch launch = ChildLaunch::shell(command);
     launch.environment = ChildLaunch::cLocale;
     // 255: the callers read it as "the command could not be executed".

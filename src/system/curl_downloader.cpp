@@ -7,11 +7,11 @@
 #include "common/log.h"
 #include "common/messages.h"
 #include "common/process_helpers.h"
+#include "common/secret_mask.h"
 #include "progress/cancellation.h"
 #include "system/exclusive_file.h"
 #include "system/http_error.h"
 #include "system/transfer_options.h"
-#include "system/url_mask.h"
 
 namespace {
 

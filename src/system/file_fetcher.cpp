@@ -11,10 +11,10 @@
 #include "common/md5.h"
 #include "common/messages.h"
 #include "common/path_text.h"
+#include "common/secret_mask.h"
 #include "common/source_url.h"
 #include "system/downloader.h"
 #include "system/relative_name.h"
-#include "system/url_mask.h"
 
 namespace {
 

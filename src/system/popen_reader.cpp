@@ -9,6 +9,7 @@
 #include "common/messages.h"
 #include "common/path_text.h"
 #include "common/private_file.h"
+#include "common/secret_mask.h"
 #include "progress/child_reaper.h"
 #include "system/child_launch.h"
 #include "system/command_name.h"
@@ -17,7 +18,7 @@
 PopenReader::PopenReader(const std::string& command_, bool noCheck_)
     : stream(nullptr), pid(0), command(command_), noCheck(noCheck_), uncaught(std::uncaught_exceptions())
 {
-    LogRecord(2) << "quillmate: read output of " << command << " with popen\n";
+    LogRecord(2) << "quillmate: read output of " << maskUrlCredentials(command) << " with popen\n";
     try {
         // Our end of the pipe is close-on-exec: later children do not inherit it.
         Pipe output;
@@ -66,7 +67,7 @@ PopenReader::~PopenReader() noexcept(false)
 std::vector<std::string> getCommandOutput(const std::string& command, const std::string& arguments)
 {
     const std::string full = arguments.empty() ? command : command + " " + arguments;
-    LogRecord(3) << "Get output from command '" << full << "'" << std::endl;
+    LogRecord(3) << "Get output from command '" << maskUrlCredentials(full) << "'" << std::endl;
 
     std::vector<std::string> lines;
     {

@@ -7,6 +7,7 @@
 #include "common/error_kinds.h"
 #include "common/log.h"
 #include "common/path_text.h"
+#include "common/secret_mask.h"
 #include "progress/child_reaper.h"
 #include "system/child_launch.h"
 #include "system/pipe.h"
@@ -46,7 +47,7 @@ std::string shownCommand(const std::vector<std::string>& argv)
     std::string text;
     for (const std::string& word : argv)
         text += (text.empty() ? "" : " ") + word;
-    return text;
+    return maskUrlCredentials(text);
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "common/log.h"
 #include "common/messages.h"
 #include "common/private_file.h"
+#include "common/secret_mask.h"
 #include "progress/cancellation.h"
 #include "progress/child_reaper.h"
 #include "system/child_launch.h"
@@ -76,9 +77,9 @@ int runCommand(const char* command, bool logOutput, bool checkStatus, std::ostre
     return code;
 }
 
-void runCommandNoInput(const std::string& command, const std::string* input)
+void runCommandNoInput(const std::string& command, const std::string* input, const std::string& shown)
 {
-    LogRecord(2) << "Execute command " << command << std::endl;
+    LogRecord(2) << "Execute command " << (shown.empty() ? maskUrlCredentials(command) : shown) << std::endl;
 
     std::unique_ptr<Pipe> inputPipe;
     if (input) {

@@ -14,6 +14,9 @@ int runCommand(const char* command, bool logOutput, bool checkStatus, std::ostre
 
 // Starts a command detached in the background with its output discarded and,
 // when `input` is given, that text as its standard input; does not wait for it.
-void runCommandNoInput(const std::string& command, const std::string* input);
+// The log shows `shown` in place of a command that holds secrets, else the
+// command with URL passwords masked.
+void runCommandNoInput(const std::string& command, const std::string* input,
+                       const std::string& shown = std::string());
 
 #endif

@@ -11,6 +11,7 @@
 #include "common/log.h"
 #include "common/messages.h"
 #include "common/private_file.h"
+#include "common/secret_mask.h"
 #include "progress/child_reaper.h"
 #include "system/child_launch.h"
 #include "system/command_name.h"
@@ -23,7 +24,7 @@ SystemCmd::SystemCmd(const std::string& command_, open_mode_t mode, bool check_s
       uncaught(std::uncaught_exceptions())
 {
     const bool reading = mode == mode_read;
-    LogRecord(2) << "quillmate: read output of " << command << std::endl;
+    LogRecord(2) << "quillmate: read output of " << maskUrlCredentials(command) << std::endl;
 
     ChildLaunch launch = ChildLaunch::shell(command);
     launch.environment = ChildLaunch::cLocale;
@@ -102,7 +103,7 @@ SystemCmd::~SystemCmd() noexcept(false)
 
     if (logger_thread)
         StderrLogger::join(*logger_thread, stop_pipe,
-                           "SystemCmd: standard error of '" + command + "' is still open after its end; stop logging it");
+                           "SystemCmd: standard error of '" + maskUrlCredentials(command) + "' is still open after its end; stop logging it");
 
     if (check_status && code != 0) {
         const std::string line = "quillmate: Error in execution of " + commandName(command);

@@ -5,8 +5,8 @@
 #include "common/error.h"
 #include "common/error_kinds.h"
 #include "common/messages.h"
+#include "common/secret_mask.h"
 #include "system/transfer_options.h"
-#include "system/url_mask.h"
 
 namespace {
 

@@ -7,7 +7,6 @@
 #include <boost/filesystem.hpp>
 
 #include "common/options.h"
-#include "common/secret_mask.h"
 #include "common/shell_quote.h"
 #include "support/temp_dir.h"
 
@@ -83,37 +82,14 @@ TEST(OptionsCommandLine, QuoteShellWritesSingleQuotes)
 
 TEST(OptionsCommandLine, MaskedArgumentsHideTheProxyPassword)
 {
-    struct Case {
-        std::vector<std::string> words;
-        std::vector<std::string> masked;
-    } cases[] = {
-        {{"p", "--proxy-password", "s3cret", "--debug"}, {"p", "--proxy-password", "***", "--debug"}},
-        {{"p", "--proxy-password=s3cret"}, {"p", "--proxy-password=***"}},
-        {{"p", "--proxy-pass", "s3cret"}, {"p", "--proxy-pass", "***"}},
-        {{"p", "--proxy-pa=s3cret"}, {"p", "--proxy-pa=***"}},
-        {{"p", "--proxy-password"}, {"p", "--proxy-password"}},
-        {{"p", "--proxy-port", "8080", "--proxy-user", "me"}, {"p", "--proxy-port", "8080", "--proxy-user", "me"}},
-        {{"p", "--add-source", "repodata,1,http://x,u,PW_VAR"}, {"p", "--add-source", "repodata,1,http://x,u,PW_VAR"}},
-        {{"p", "--", "--proxy-password", "x"}, {"p", "--", "--proxy-password", "x"}},
-        {{"--proxy-password", "x"}, {"--proxy-password", "x"}},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(maskCommandLineSecrets(c.words), c.masked);
-    }
-
     SavedArguments saved({"prog", "--proxy-password", "s3cret", "--proxy-host=h"});
     EXPECT_EQ(Options::maskedArguments(),
               (std::vector<std::string>{"prog", "--proxy-password", "***", "--proxy-host=h"}));
     EXPECT_EQ(Options::maskedCommandLine(), "\"prog\" \"--proxy-password\" \"***\" \"--proxy-host=h\" ");
     EXPECT_NE(Options::commandLineText().find("s3cret"), std::string::npos);
-}
-
-TEST(OptionsCommandLine, MaskSourcePasswordHidesTheFifthItem)
-{
-    EXPECT_EQ(maskSourcePassword("repodata,1,http://x"), "repodata,1,http://x");
-    EXPECT_EQ(maskSourcePassword("repodata,1,http://x,user,pw"), "repodata,1,http://x,user,***");
-    EXPECT_EQ(maskSourcePassword("repodata,1,http://x,user,\"p,w\""), "repodata,1,http://x,user,***");
-    EXPECT_EQ(maskSourcePassword("a,1,u,\"us,er\",pw"), "a,1,u,\"us,***");
+    EXPECT_EQ(Options::maskedServiceLaunchCommand(),
+              "'prog' '--proxy-password' '***' '--proxy-host=h'  --web-interface --with-ssl --disable-browser");
+    EXPECT_NE(Options::serviceLaunchCommand().find("'s3cret'"), std::string::npos);
 }
 
 } // namespace

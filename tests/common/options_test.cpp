@@ -58,11 +58,11 @@ TEST(Options, SetTiersSplitsAtEveryComma)
 TEST(Options, AddSourceAcceptsThreeOrFiveItems)
 {
     Options o;
-    o.addSource("repodata,0,http://repo/a", false);
+    o.addSource("repodata,1,http://repo/a", false);
     o.addSource("directory, 20, \"/srv/my repo\", user, \"pass word\"", false);
     ASSERT_EQ(o.additionalSources.size(), 2u);
     const Options::AdditionalSource& first = o.additionalSources[0];
-    EXPECT_EQ(first.type + "|" + std::to_string(first.priority) + "|" + first.url, "repodata|0|http://repo/a");
+    EXPECT_EQ(first.type + "|" + std::to_string(first.priority) + "|" + first.url, "repodata|1|http://repo/a");
     EXPECT_TRUE(first.user.empty() && first.password.empty());
     const Options::AdditionalSource& second = o.additionalSources[1];
     EXPECT_EQ(second.type + "|" + std::to_string(second.priority) + "|" + second.url + "|" + second.user + "|"
@@ -112,10 +112,6 @@ TEST(Options, AddSourceRefusals)
         {"repodata,1", "err_bad_src_nargs"},
         {"repodata,1,http://x,user", "err_bad_src_nargs"},
         {"a,1,b,c,d,e", "err_bad_src_nargs"},
-        {"repodata,0,http://x,user,pw", "err_src_priority"},
-        {"repodata,1000,http://x,user,pw", "err_src_priority"},
-        {"repodata,4294967297,http://x,user,pw", "err_src_priority"},
-        {"repodata,high,http://x", "err_non_digit"},
         {"repodata 1,http://x", "err_csv_no_quote"},
     };
     for (const Case& c : cases) {
@@ -130,12 +126,51 @@ TEST(Options, AddSourceRefusals)
     }
 }
 
+// Both forms take priorities from 1 to 999 only; a number that does not fit an
+// int must not wrap into the range.
+TEST(Options, AddSourcePriorityRange)
+{
+    const struct {
+        const char* priority;
+        int taken; // 0: refused with err_src_priority
+    } cases[] = {
+        {"1", 1}, {"999", 999}, {"+7", 7}, {"007", 7},
+        {"0", 0}, {"1000", 0}, {"-7", 0}, {"4294967297", 0}, {"4294967296", 0},
+        {"99999999999999999999999", 0}, {"high", 0}, {"12-3", 0}, {"+", 0}, {"\"\"", 0}, {"1e2", 0},
+    };
+    for (const auto& c : cases) {
+        for (const std::string tail : {"", ",user,pw"}) {
+            const std::string text = std::string("repodata,") + c.priority + ",http://x" + tail;
+            Options o;
+            const std::string failure = test::failureOf([&] { o.addSource(text, false); });
+            if (c.taken) {
+                EXPECT_EQ(failure, "no failure") << text;
+                ASSERT_EQ(o.additionalSources.size(), 1u) << text;
+                EXPECT_EQ(o.additionalSources[0].priority, c.taken) << text;
+            } else {
+                EXPECT_EQ(failure, formatMessage("err_src_args", tail.empty() ? text : "repodata," + std::string(c.priority) + ",http://x,user,***") + "\n"
+                                       + Messages::getMessage("err_src_priority") + "\n")
+                    << text;
+                EXPECT_TRUE(o.additionalSources.empty()) << text;
+            }
+        }
+    }
+}
+
 TEST(Options, AddSourceErrorsHideAnRcPassword)
 {
     Options o;
     const std::string text = test::failureOf([&] { o.addSource("repodata,0,http://x,user,s3cret", false); });
     EXPECT_EQ(text.find("s3cret"), std::string::npos) << text;
     EXPECT_NE(text.find(formatMessage("err_src_args", "repodata,0,http://x,user,***")), std::string::npos) << text;
+
+    // On the command line the fifth item names a variable; a URL's password is hidden in either form.
+    for (bool fromCommandLine : {true, false}) {
+        const std::string shown = test::failureOf(
+            [&] { o.addSource("repodata,0,http://admin:s3cret@x/", fromCommandLine); });
+        EXPECT_NE(shown.find(formatMessage("err_src_args", "repodata,0,http://admin:***@x/")), std::string::npos)
+            << shown;
+    }
 }
 
 TEST(Options, IsProdIDSelectedMatchesExactly)

@@ -155,6 +155,39 @@ TEST_F(CommandLine, RefusalCodesAndTheLibraryDiagnostic)
     EXPECT_EQ(stray.getReportCode() + stray.getState() + stray.getSupport(), 0);
 }
 
+// The library's own diagnostic would quote a mistyped password option whole;
+// ours says the same with the secret masked, and error texts mask it too.
+TEST_F(CommandLine, RefusalsShowNoSecret)
+{
+    const struct {
+        std::vector<std::string> words;
+        const char* said; // on standard error, after the program name; "" for none
+        const char* refused; // the error text, besides its message id
+    } cases[] = {
+        {{"--Proxy-Password=s3cret"}, "unrecognized or ambiguous option '--Proxy-Password=***'", ""},
+        {{"--proxy-p=s3cret"}, "unrecognized or ambiguous option '--proxy-p=***'", ""},
+        {{"--bogus=http://u:s3cret@h/"}, "unrecognized or ambiguous option '--bogus=http://u:***@h/'", ""},
+        {{"--debug=s3cret"}, "option '--debug' doesn't allow an argument", ""},
+        {{"--proxy-password"}, "option '--proxy-password' requires an argument", ""},
+        {{"-x"}, "invalid option -- 'x'", ""},
+        {{"--check-updates", "http://u:s3cret@h/"}, "", "http://u:***@h/"},
+        {{"--set-option", "admin_password s3cret"}, "", "admin_password ***"},
+        {{"--add-source", "repodata,0,http://u:s3cret@h/"}, "", "repodata,0,http://u:***@h/"},
+    };
+    for (const auto& c : cases) {
+        const std::string text = parse(c.words);
+        const std::string shown = ::testing::PrintToString(c.words);
+        EXPECT_NE(text, "") << shown;
+        EXPECT_EQ(text.find("s3cret"), std::string::npos) << text;
+        EXPECT_NE(text.find(c.refused), std::string::npos) << text;
+        EXPECT_EQ(diagnostics.find("s3cret"), std::string::npos) << diagnostics;
+        if (*c.said)
+            EXPECT_EQ(diagnostics, std::string("brimcore_installer: ") + c.said + "\n") << shown;
+        else
+            EXPECT_EQ(diagnostics, "") << shown;
+    }
+}
+
 TEST_F(CommandLine, SelectsReleasesPerProduct)
 {
     ASSERT_EQ(parse({"--select-release-latest", "--select-release-id", "10.4", "--select-product-id", "p",

@@ -158,7 +158,7 @@ TEST_F(RcFile, UnknownKeysAreLoggedAndSkipped)
     test::LogCapture log(0);
     ASSERT_EQ(read("FOO=bar\nTARGET=/t\n"), "");
     EXPECT_EQ(options.target, "/t");
-    EXPECT_NE(log.text().find(Messages::getMessage("err_rc_param") + "'FOO' = 'bar'\n"), std::string::npos)
+    EXPECT_NE(log.text().find(Messages::getMessage("err_rc_param") + "'FOO' = '***'\n"), std::string::npos)
         << log.text();
 }
 
@@ -213,12 +213,34 @@ TEST_F(RcFile, PasswordsStayOutOfTheLogAndErrors)
     EXPECT_NE(log.text().find("'ADDITIONAL_SOURCE' = 'repodata,5,http://x,user,***'"), std::string::npos);
 
     for (const char* line : {"PROXY_PASSWORD s3cret", "  PROXY_PASSWORD # s3cret",
-                             "ADDITIONAL_SOURCE x,1,u,user,s3cret", "ADDITIONAL_SOURCE=x,0,u,user,s3cret"}) {
+                             "ADDITIONAL_SOURCE x,1,u,user,s3cret", "ADDITIONAL_SOURCE=x,0,u,user,s3cret",
+                             "ADDITIONAL_SOURCE \"x\\x2c1\\x2cu\\x2cuser\\x2cs3cret\"",
+                             "ADDITIONAL_SOURCE=\"x\\x2c0\\x2cu\\x2cuser\\x2cs3cret\"",
+                             "ADDITIONAL_SOURCE=x,0,http://admin:s3cret@host/", "SOURCE \"http://a:s3cret\\x40h/\"",
+                             "Proxy_Password s3cret", "PROXY_PASWORD s3cret"}) {
         const std::string text = read(std::string(line) + "\n");
         EXPECT_NE(text, "");
         EXPECT_EQ(text.find("s3cret"), std::string::npos) << text;
     }
     EXPECT_EQ(read("PROXY_PASSWORD s3cret\n"), formatMessage("err_rc_eqsign", "PROXY_PASSWORD ***") + "\n");
+    EXPECT_EQ(read("TARGET /t\n"), formatMessage("err_rc_eqsign", "TARGET /t") + "\n");
+}
+
+// Keys we do not know may be misspelt password keys; URLs of any key lose their password.
+TEST_F(RcFile, NoValueOfAnUnknownKeyAndNoUrlPasswordIsLogged)
+{
+    test::LogCapture log(3);
+    ASSERT_EQ(read("Proxy_Password=s3cret\nPROXY_PASWORD=s3cret\nSOURCE=http://admin:s3cret@host/dist/\n"
+                   "ADDITIONAL_SOURCE=\"repodata\\x2c5\\x2chttp://u:s3cret@x/\\x2cuser\\x2cs3cret\"\n"),
+              "");
+    EXPECT_EQ(options.additionalSources.at(0).password, "s3cret");
+    EXPECT_EQ(log.text().find("s3cret"), std::string::npos) << log.text();
+    EXPECT_NE(log.text().find(Messages::getMessage("err_rc_param") + "'PROXY_PASWORD' = '***'"), std::string::npos)
+        << log.text();
+    EXPECT_NE(log.text().find("'ADDITIONAL_SOURCE' = 'repodata,5,http://u:***@x/,user,***'"), std::string::npos)
+        << log.text();
+    EXPECT_NE(log.text().find("SourceUrl: original source url is http://admin:***@host/dist/"), std::string::npos)
+        << log.text();
 }
 
 TEST_F(RcFile, EnvironmentFollowsTheRcFile)

@@ -102,7 +102,7 @@ TEST_F(SavedSettings, AMissingFileIsNoError)
     home.write(".quillmate/options.ini", "[p]\nk=\"v\"\n");
     readComponentSettings(options, home.path());
     EXPECT_NE(log.text().find("Read component settings from " + savedSettingsPath(home.path()) + "\n"
-                              + "read options.ini: prod_id=p\nread options.ini: 'k' = 'v'\n"),
+                              + "read options.ini: prod_id=p\nread options.ini: 'k' = '***'\n"),
               std::string::npos)
         << log.text();
 }
