@@ -19,10 +19,15 @@ error readError(const char* id)
     return error(errkind::broken_data) << Messages::getMessage(id);
 }
 
+// The white space that the reader trims from both ends of a line.
+bool isWhiteSpace(char c)
+{
+    return c != '\0' && std::strchr(" \t\n\v\f\r", c) != nullptr;
+}
+
 bool hasOuterWhiteSpace(const std::string& text)
 {
-    static const char whiteSpace[] = " \t\n\v\f\r";
-    return !text.empty() && (std::strchr(whiteSpace, text.front()) || std::strchr(whiteSpace, text.back()));
+    return !text.empty() && (isWhiteSpace(text.front()) || isWhiteSpace(text.back()));
 }
 
 } // namespace

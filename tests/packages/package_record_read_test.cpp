@@ -240,7 +240,7 @@ TEST(PackageRecordRead, MalformedRecordsFailWithTheLineRead)
         {"N:a\nV:1\nC:b < 1-2-\nX:\n", badVersion, 3},
         {"N:a\nV:1\nO:b >= -1:2-3\nX:\n", badVersion, 3},
         {"N:a\nV:1\nP:b = 1:\nX:\n", badVersion, 3},
-        {"N:a\nE:-1\nV:1\nX:\n", badNumber, 4},
+        {"N:a\nE:-1\nV:1\nL:2\nX:\n", badNumber, 5},
         {"N:a\nE:1x\nV:1\nX:\n", badNumber, 4},
         {"N:a\nE:9223372036854775808\nV:1\nX:\n", badNumber, 4},
         {"N:a\nV:1\nB:-1\nX:\n", badNumber, 4},
@@ -262,7 +262,10 @@ TEST(PackageRecordRead, MalformedRecordsFailWithTheLineRead)
         error e;
         int lines = 0;
         const std::string text = failureReading(c.record, &e, &lines);
-        ASSERT_EQ(e.lines().size(), 2u) << text;
+        if (e.lines().size() != 2u) {
+            ADD_FAILURE() << "expected a message and the line, got: " << text;
+            continue;
+        }
         EXPECT_EQ(e.lines().front().find(c.text), 0u) << text;
         EXPECT_EQ(e.lines().back().find(where + std::to_string(c.lines) + ": "), 0u) << text;
         EXPECT_EQ(lines, c.lines);
