@@ -1,9 +1,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <memory>
 
-#include "common/conversions.h"
 #include "common/error.h"
 #include "common/error_kinds.h"
 #include "common/line_reader.h"
@@ -23,16 +23,26 @@ error readError(const char* id)
     return error(errkind::broken_data) << Messages::getMessage(id);
 }
 
+void trimEnd(std::string& line)
+{
+    const std::string::size_type last = line.find_last_not_of(whiteSpace);
+    line.erase(last == std::string::npos ? 0 : last + 1);
+}
+
 // Trims the line and deletes the "(none)" markers. False for a comment; a line
 // that cannot be a field raises its error.
 bool applyLineRules(std::string& line)
 {
-    const std::string::size_type last = line.find_last_not_of(whiteSpace);
-    line.erase(last == std::string::npos ? 0 : last + 1);
+    trimEnd(line);
     line.erase(0, line.find_first_not_of(whiteSpace));
     if (!line.empty() && line[0] == '#')
         return false;
+    // Values are C strings further on: a NUL would cut them short unseen.
+    if (line.find('\0') != std::string::npos)
+        throw readError("err_cache_nulbyte");
     removeNoneMarkers(line);
+    // "N:a (none)" must not leave a blank that no written line could carry.
+    trimEnd(line);
     if (line.size() < 2)
         throw readError("err_cache_shortline");
     if (line[1] != ':')
@@ -44,6 +54,19 @@ std::string valueOf(const std::string& line)
 {
     const std::string::size_type start = line.find_first_not_of(whiteSpace, 2);
     return start == std::string::npos ? std::string() : line.substr(start);
+}
+
+// The line as an error shows it: NUL bytes as "\\0".
+std::string shown(const std::string& line)
+{
+    std::string text;
+    for (const char c : line) {
+        if (c == '\0')
+            text += "\\0";
+        else
+            text += c;
+    }
+    return text;
 }
 
 bool isSingleTag(char tag)
@@ -67,7 +90,7 @@ public:
                     return package_.release();
             } catch (error& e) {
                 e.nextPart(errkind::broken_data)
-                    << "Error in Package::createFromCache: input line  " << counter_ << ": " << line_;
+                    << "Error in Package::createFromCache: input line  " << counter_ << ": " << shown(line_);
                 throw;
             }
         }
@@ -88,15 +111,19 @@ private:
         switch (tag) {
         case 'R':
             made()->addRequire(valueOf(line_));
+            checkAdded(&Package::getRequire, requires_);
             return false;
         case 'C':
             made()->addConflict(valueOf(line_));
+            checkAdded(&Package::getConflict, conflicts_);
             return false;
         case 'O':
             made()->addObsolete(valueOf(line_));
+            checkAdded(&Package::getObsolete, obsoletes_);
             return false;
         case 'P':
             readProvide();
+            checkAdded(&Package::getProvide, provides_);
             return false;
         case 'X':
             made();
@@ -125,6 +152,20 @@ private:
         stored = valueOf(line_);
     }
 
+    // Refuses the entry just added to a list (if one was: empty texts and
+    // rpmlib requirements are not) when its version would print as a text that
+    // reads back otherwise.
+    void checkAdded(Dependency* (Package::*entry)(unsigned) const, unsigned& count)
+    {
+        const Dependency* added = (package_.get()->*entry)(count);
+        if (!added)
+            return;
+        ++count;
+        const DependencyLogical* logical = dynamic_cast<const DependencyLogical*>(added);
+        if (logical && logical->hasVersion() && !versionReadsBack(logical->getVersion()))
+            throw readError("err_cache_badvers");
+    }
+
     Package* made()
     {
         if (!package_)
@@ -137,6 +178,8 @@ private:
     {
         Package* package = made();
         const std::string path = valueOf(line_);
+        if (path.empty())
+            throw readError("err_cache_provname");
         std::string mode;
         std::string digest;
         for (;;) {
@@ -155,7 +198,8 @@ private:
             package->addProvide(new DependencyLogical(path, package));
             return;
         }
-        const int fileMode = static_cast<int>(stringToInt(mode));
+        const int fileMode =
+            mode.empty() ? 0 : static_cast<int>(recordNumber(mode, std::numeric_limits<int>::max()));
         package->addProvide(new DependencyFile(path, fileMode, digest, package));
     }
 
@@ -165,6 +209,11 @@ private:
     std::string line_;
     std::map<char, std::string> tags_;
     std::unique_ptr<Package> package_;
+    // Entries of each list so far.
+    unsigned requires_ = 0;
+    unsigned provides_ = 0;
+    unsigned conflicts_ = 0;
+    unsigned obsoletes_ = 0;
 };
 
 } // namespace

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <ctime>
 #include <memory>
+#include <random>
 #include <sstream>
 #include <string>
 
@@ -17,6 +19,8 @@
 #include "support/log_capture.h"
 
 namespace {
+
+using namespace std::string_literals;
 
 // A record stream over a text, as the caches are read.
 class RecordStream {
@@ -200,11 +204,13 @@ TEST(PackageRecordRead, EmptySingleValueMayBeGivenAgain)
 TEST(PackageRecordRead, MalformedRecordsFailWithTheLineRead)
 {
     struct Case {
-        const char* record;
+        std::string record;
         const char* text;
         int lines;
     };
     const char* where = "Error in Package::createFromCache: input line  ";
+    const char* badVersion = "Malformed package description: incorrect version number.";
+    const char* badNumber = "Invalid number format.";
     const Case cases[] = {
         {"X:\n", "Version number is missing from the package description.", 1},
         {"N:a\nN:b\nV:1\nX:\n", "Duplicate entries in package description.", 2},
@@ -223,6 +229,32 @@ TEST(PackageRecordRead, MalformedRecordsFailWithTheLineRead)
         {"N:a\nV:1\ns:12kB\nX:\n", "Invalid number format.", 4},
         {"N:a\nV:1\nB:1e9\nR:b\nX:\n", "Invalid number format.", 4},
         {"F:a-1.0.tar.gz\nN:a\nV:1\nX:\n", "Unable to create package object from file a-1.0.tar.gz", 4},
+        // What the writer could not write back as it was read.
+        {"N:a\nV:1:\nX:\n", "Version number is missing from the package description.", 3},
+        {"N:a\nV:1:-2\nX:\n", "Version number is missing from the package description.", 3},
+        {"N:a\nV:-1-\nX:\n", badVersion, 3},
+        {"N:a\nV:1-2-\nX:\n", badVersion, 3},
+        {"N:a\nV:-1:2-3\nX:\n", badVersion, 3},
+        {"N:a\nV:1: 2\nX:\n", badVersion, 3},
+        {"N:a\nV:1\nR:b = 1:\nX:\n", badVersion, 3},
+        {"N:a\nV:1\nC:b < 1-2-\nX:\n", badVersion, 3},
+        {"N:a\nV:1\nO:b >= -1:2-3\nX:\n", badVersion, 3},
+        {"N:a\nV:1\nP:b = 1:\nX:\n", badVersion, 3},
+        {"N:a\nE:-1\nV:1\nL:2\nX:\n", badNumber, 5},
+        {"N:a\nE:1x\nV:1\nX:\n", badNumber, 4},
+        {"N:a\nE:9223372036854775808\nV:1\nX:\n", badNumber, 4},
+        {"N:a\nV:1\nB:-1\nX:\n", badNumber, 4},
+        {"N:a\nV:1\nf:-1\nX:\n", badNumber, 4},
+        {"N:a\nV:1\ns:12-3\nX:\n", badNumber, 4},
+        {"N:a\nV:1\ns:+5\nX:\n", badNumber, 4},
+        {"N:a\nV:1\ns:9223372036854775808\nX:\n", badNumber, 4},
+        {"N:a\nV:1\nP:/bin/a\nm:-1\nX:\n", badNumber, 4},
+        {"N:a\nV:1\nP:/bin/a\nm:2147483648\nX:\n", badNumber, 4},
+        {"N:a\nV:1\nP:\nX:\n", "Malformed package description: a provide has no name.", 3},
+        {"N:a\nV:1\nP:(none)\nm:0\nX:\n", "Malformed package description: a provide has no name.", 3},
+        {"N:a\0b\nV:1\nX:\n"s, "Malformed package description: a line holds a NUL byte.", 1},
+        {"N:a\nV:1\nP:\0\nX:\n"s, "Malformed package description: a line holds a NUL byte.", 3},
+        {"N:a\nV:1\nP:/bin/a\n5:\0\nX:\n"s, "Malformed package description: a line holds a NUL byte.", 4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.record);
@@ -230,7 +262,10 @@ TEST(PackageRecordRead, MalformedRecordsFailWithTheLineRead)
         error e;
         int lines = 0;
         const std::string text = failureReading(c.record, &e, &lines);
-        ASSERT_EQ(e.lines().size(), 2u) << text;
+        if (e.lines().size() != 2u) {
+            ADD_FAILURE() << "expected a message and the line, got: " << text;
+            continue;
+        }
         EXPECT_EQ(e.lines().front().find(c.text), 0u) << text;
         EXPECT_EQ(e.lines().back().find(where + std::to_string(c.lines) + ": "), 0u) << text;
         EXPECT_EQ(lines, c.lines);
@@ -243,6 +278,19 @@ TEST(PackageRecordRead, FailuresShowTheLineAfterTheLineRules)
     error e;
     failureReading("N:a\n  V(none)=1 \nX:\n", &e);
     EXPECT_EQ(e.lines().back(), "Error in Package::createFromCache: input line  2: V=1");
+    failureReading("N:a\0b\n"s, &e);
+    EXPECT_EQ(e.lines().back(), "Error in Package::createFromCache: input line  1: N:a\\0b");
+}
+
+TEST(PackageRecordRead, NumbersAndMarkersThatReadBackAlike)
+{
+    RecordStream stream("N:a (none)\nE:007\nV:1.0(none)\t(none)\nL:(none)\ns:0\nB:9223372036854775807\nP:/bin/a\n"
+                        "m:2147483647\nX:\n");
+    std::unique_ptr<Package> p = stream.next();
+    EXPECT_STREQ(p->getName(), "a") << "no blank is left where a marker was deleted";
+    EXPECT_EQ(p->getVersion().toString(), "7:1.0");
+    EXPECT_EQ(p->getBuildTime(), 9223372036854775807u);
+    EXPECT_EQ(dynamic_cast<DependencyFile*>(p->getProvide(0))->getMode(), 2147483647);
 }
 
 TEST(PackageRecordRead, ErrorsWithTheirOwnCodesKeepThem)
@@ -308,13 +356,69 @@ TEST(PackageRecordRead, NoneMarkersAreDeletedEverywhere)
         const char* out;
     };
     const Case cases[] = {
-        {"E:(none)", "E:"}, {"(none)(none)", ""}, {"((none)none)", ""}, {"a(none)b(none)", "ab"}, {"(non)", "(non)"},
+        {"E:(none)", "E:"},
+        {"(none)(none)", ""},
+        {"((none)none)", ""},
+        {"(((none)none)none)x", "x"},
+        {"(no(none)ne)", ""},
+        {"(n(none)o(none)ne)", ""},
+        {"a(none)b(none)", "ab"},
+        {"(non)", "(non)"},
+        {"(none", "(none"},
+        {"((none)", "("},
+        {"(none))", ")"},
+        {"", ""},
     };
     for (const Case& c : cases) {
         std::string text = c.in;
         removeNoneMarkers(text);
         EXPECT_EQ(text, c.out) << c.in;
     }
+}
+
+// Deleting the first marker and searching again from the start, as plainly as
+// it can be written.
+std::string withoutMarkersPlainly(std::string text)
+{
+    for (std::string::size_type at; (at = text.find("(none)")) != std::string::npos;)
+        text.erase(at, 6);
+    return text;
+}
+
+TEST(PackageRecordRead, NoneMarkersGoAsIfSearchedFromTheStartAfterEachDeletion)
+{
+    std::mt19937 random(20240611);
+    const char letters[] = "()noe";
+    for (int round = 0; round < 20000; ++round) {
+        std::string text(random() % 40, ' ');
+        for (char& c : text)
+            c = letters[random() % 5];
+        std::string fast = text;
+        removeNoneMarkers(fast);
+        ASSERT_EQ(fast, withoutMarkersPlainly(text)) << text;
+    }
+}
+
+TEST(PackageRecordRead, LongLineWithManyMarkersIsReadInLinearTime)
+{
+    // A 10 MB line of markers nested so that each deletion brings the next one
+    // together; the requirement that is left shows the exact result.
+    const std::size_t depth = 10 * 1000 * 1000 / 6;
+    std::string line = "R:" + std::string(depth, '(');
+    for (std::size_t i = 0; i < depth; ++i)
+        line += "none)";
+    line += "cap";
+
+    RecordStream stream("N:a\nV:1\n" + line + "\nX:\n");
+    // Processor time, not wall time: the machine may be busy with other work.
+    const std::clock_t start = std::clock();
+    std::unique_ptr<Package> p = stream.next();
+    const double seconds = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
+    EXPECT_EQ(printed(p->getRequire(0)), "cap");
+    EXPECT_EQ(p->getRequire(1), nullptr);
+    // About a third of a second even with the sanitizers; searching from the
+    // start after each deletion took hours.
+    EXPECT_LT(seconds, 1.0);
 }
 
 } // namespace
