@@ -22,7 +22,7 @@ int openPrivateFile(const std::string& path, int flags, mode_t mode, std::string
         fd = ::open(path.c_str(), (flags & ~O_TRUNC) | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, mode);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) {
-        why = systemErrorText(errno);
+        why = errno == ELOOP ? "it is a symbolic link" : systemErrorText(errno);
         return -1;
     }
     struct stat st;
@@ -32,9 +32,14 @@ int openPrivateFile(const std::string& path, int flags, mode_t mode, std::string
         return -1;
     }
     // A second hard link could be a system file planted under our name.
+    if (!S_ISREG(st.st_mode))
+        why = "it is not a regular file";
+    else if (st.st_uid != geteuid())
+        why = "it is owned by user id " + std::to_string(st.st_uid) + ", not by this user";
+    else if (st.st_nlink != 1)
+        why = "it has another hard link";
     if (!S_ISREG(st.st_mode) || st.st_uid != geteuid() || st.st_nlink != 1) {
         ::close(fd);
-        why = "not a regular file owned by the current user";
         errno = EPERM;
         return -1;
     }
