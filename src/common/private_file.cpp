@@ -22,7 +22,13 @@ int openPrivateFile(const std::string& path, int flags, mode_t mode, std::string
         fd = ::open(path.c_str(), (flags & ~O_TRUNC) | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, mode);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) {
-        why = errno == ELOOP ? "it is a symbolic link" : systemErrorText(errno);
+        // ENXIO: a FIFO nobody reads, or a socket.
+        if (errno == ELOOP)
+            why = "it is a symbolic link";
+        else if (errno == ENXIO)
+            why = "it is not a regular file";
+        else
+            why = systemErrorText(errno);
         return -1;
     }
     struct stat st;

@@ -206,10 +206,12 @@ TEST_F(LogTest, ARefusedLogPathIsLeftAloneAndAPrivateFileTakesTheRun)
             // Nothing reached the planted entry or what it points at.
             EXPECT_EQ(dir.read("target"), "precious\n") << c.kind;
             EXPECT_FALSE(boost::filesystem::exists(dir.file("nowhere"))) << c.kind;
-            if (std::string(c.kind) == "foreign owner")
+            if (std::string(c.kind) == "foreign owner") {
                 EXPECT_EQ(dir.read("quillmate3.log"), "precious\n");
-            if (std::string(c.kind) == "fifo")
+            }
+            if (std::string(c.kind) == "fifo") {
                 EXPECT_TRUE(boost::filesystem::is_other(path));
+            }
         }
     }
 }
