@@ -191,6 +191,7 @@ TEST_F(LogTest, ARefusedLogPathIsLeftAloneAndAPrivateFileTakesTheRun)
             console.restore();
 
             const std::string fallback = Log::getFileName();
+            ASSERT_NE(fallback, path) << c.kind;
             EXPECT_EQ(fallback.size(), path.size() - std::string("log").size() + 6) << c.kind;
             EXPECT_EQ(fallback.rfind(dir.file("quillmate3."), 0), 0u) << c.kind << ": " << fallback;
             const std::string note = "Warning: the log file " + path + " is refused: " + c.why +
