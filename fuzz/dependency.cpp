@@ -10,7 +10,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::quietLog();
     std::istringstream lines(fuzz::text(data, size));
     std::string line;
-    Package* package = Package::create("fuzz", "1.0-1", "");
+    Package* package = Package::create("fuzz", "1.0-1", "fuzz-1.0-1.rpm");
     while (std::getline(lines, line)) {
         try {
             package->addRequire(line);
