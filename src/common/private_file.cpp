@@ -37,15 +37,16 @@ int openPrivateFile(const std::string& path, int flags, mode_t mode, std::string
         ::close(fd);
         return -1;
     }
-    // A second hard link could be a system file planted under our name.
+    std::string refusal;
     if (!S_ISREG(st.st_mode))
-        why = "it is not a regular file";
+        refusal = "it is not a regular file";
     else if (st.st_uid != geteuid())
-        why = "it is owned by user id " + std::to_string(st.st_uid) + ", not by this user";
-    else if (st.st_nlink != 1)
-        why = "it has another hard link";
-    if (!S_ISREG(st.st_mode) || st.st_uid != geteuid() || st.st_nlink != 1) {
+        refusal = "it is owned by user id " + std::to_string(st.st_uid) + ", not by this user";
+    else if (st.st_nlink != 1) // could be a system file planted under our name
+        refusal = "it has another hard link";
+    if (!refusal.empty()) {
         ::close(fd);
+        why = refusal;
         errno = EPERM;
         return -1;
     }
