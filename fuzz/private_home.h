@@ -32,6 +32,8 @@ public:
         const boost::filesystem::path file = boost::filesystem::path(path) / relative;
         boost::filesystem::create_directories(file.parent_path());
         std::ofstream(file.string(), std::ios::binary | std::ios::trunc) << content;
+        // The readers take only files nobody else can write, whatever the umask.
+        boost::filesystem::permissions(file, boost::filesystem::owner_read | boost::filesystem::owner_write);
     }
 
     std::string path;

@@ -1,6 +1,7 @@
 #include "common/log.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -48,6 +49,15 @@ void writeAll(int fd, const char* data, std::size_t length)
     }
 }
 
+// Beside the refused "/tmp/quillmate3.log": "/tmp/quillmate3.XXXXXX".
+std::string fallbackPattern(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    const std::size_t dot = path.rfind('.');
+    const bool hasExtension = dot != std::string::npos && (slash == std::string::npos || dot > slash + 1);
+    return (hasExtension ? path.substr(0, dot) : path) + ".XXXXXX";
+}
+
 } // namespace
 
 void Log::open(const std::string& path, bool truncate)
@@ -61,13 +71,28 @@ void Log::open(const std::string& path, bool truncate)
 
     std::string why;
     int fd = openPrivateFile(path, O_WRONLY | O_CREAT | (truncate ? O_TRUNC : O_APPEND), 0600, why);
+    std::string note;
+    if (fd < 0) {
+        // Whatever sits at the fixed name stays untouched; the run still gets a
+        // log of its own, and the operator learns where it is.
+        std::string fallback = fallbackPattern(path);
+        fd = mkostemp(&fallback[0], O_CLOEXEC);
+        note = "Warning: the log file " + path + " is refused: " + why;
+        if (fd >= 0) {
+            fileName = fallback;
+            note += "; this run logs to " + fallback + " instead\n";
+        } else {
+            note += "; no other log file could be made (" + systemErrorText(errno) + "), this run writes no log\n";
+        }
+        writeAll(2, note.data(), note.size());
+    }
     if (fd >= 0) {
         stream = new LogFileStream(fd);
     } else {
         // A dead stream: file-level output is dropped until the next open.
         stream = new std::ostream(nullptr);
     }
-    *stream << pendingBuffer.str();
+    *stream << note << pendingBuffer.str();
     pendingBuffer.str(std::string());
     umask(previous);
 }

@@ -28,7 +28,11 @@ public:
 
     // Opens (or re-opens) the log file and moves the pending text into it. The file
     // is created with mode 0600; a symbolic link, or a file that is not a regular
-    // file owned by the effective user, is refused and the file sink stays dead.
+    // file owned by the effective user with one link, is refused and left alone:
+    // the log goes to a new private file beside it (the name's extension replaced
+    // by mkstemp's six characters), which becomes fileName. The refusal and the
+    // new name are written to standard error and as the file's first line; when
+    // no new file can be made either, the file sink stays dead.
     static void open(const std::string& path, bool truncate);
     static std::string getFileName();
 

@@ -22,7 +22,13 @@ int openPrivateFile(const std::string& path, int flags, mode_t mode, std::string
         fd = ::open(path.c_str(), (flags & ~O_TRUNC) | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, mode);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) {
-        why = systemErrorText(errno);
+        // ENXIO: a FIFO nobody reads, or a socket.
+        if (errno == ELOOP)
+            why = "it is a symbolic link";
+        else if (errno == ENXIO)
+            why = "it is not a regular file";
+        else
+            why = systemErrorText(errno);
         return -1;
     }
     struct stat st;
@@ -31,10 +37,16 @@ int openPrivateFile(const std::string& path, int flags, mode_t mode, std::string
         ::close(fd);
         return -1;
     }
-    // A second hard link could be a system file planted under our name.
-    if (!S_ISREG(st.st_mode) || st.st_uid != geteuid() || st.st_nlink != 1) {
+    std::string refusal;
+    if (!S_ISREG(st.st_mode))
+        refusal = "it is not a regular file";
+    else if (st.st_uid != geteuid())
+        refusal = "it is owned by user id " + std::to_string(st.st_uid) + ", not by this user";
+    else if (st.st_nlink != 1) // could be a system file planted under our name
+        refusal = "it has another hard link";
+    if (!refusal.empty()) {
         ::close(fd);
-        why = "not a regular file owned by the current user";
+        why = refusal;
         errno = EPERM;
         return -1;
     }

@@ -1,7 +1,7 @@
 #include "main/rc_file.h"
 
 #include <cstdlib>
-#include <fstream>
+#include <sstream>
 
 #include "common/error.h"
 #include "common/error_kinds.h"
@@ -10,6 +10,7 @@
 #include "common/log.h"
 #include "common/messages.h"
 #include "common/options.h"
+#include "common/own_file.h"
 #include "common/secret_mask.h"
 #include "common/setting_line.h"
 #include "system/opsys.h"
@@ -150,12 +151,18 @@ void readRcFile(Options& options, const std::string& home)
     }
     LogRecord(1) << "Quillmate found rcfile at " << path << "\n";
 
-    std::ifstream in(path.c_str());
-    if (!in.is_open()) {
+    // Whoever can write the rc file chooses the servers root installs from.
+    std::string content;
+    std::string why;
+    const OwnFileRead outcome = readOwnFile(path, content, why);
+    if (outcome == OwnFileRead::refused)
+        return;
+    if (outcome == OwnFileRead::failed) {
         error e(errkind::system);
         e << formatMessage("err_rcfile_open", path);
         throw e;
     }
+    std::istringstream in(content);
     std::string name;
     std::string value;
     while (readSettingLine(in, name, value, shownLine)) {

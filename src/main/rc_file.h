@@ -12,7 +12,9 @@ std::string findRcFile(const std::string& home);
 std::string findRcFile();
 
 // Reads the rc file of `home` (of get_home_dir() without it) into the options.
-// Unknown keys are logged and skipped; the first bad line throws `error`.
+// Unknown keys are logged and skipped; the first bad line throws `error`. A file
+// that readOwnFile refuses (not root's or this user's own regular file) is ignored
+// with a warning; one that cannot be opened throws err_rcfile_open.
 void readRcFile(Options& options, const std::string& home);
 void readRcFile(Options& options);
 

@@ -1,9 +1,7 @@
 #include "main/saved_settings.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
 #include <limits>
+#include <sstream>
 
 #include "common/error.h"
 #include "common/error_kinds.h"
@@ -12,6 +10,7 @@
 #include "common/log.h"
 #include "common/messages.h"
 #include "common/options.h"
+#include "common/own_file.h"
 #include "common/secret_mask.h"
 #include "common/setting_line.h"
 
@@ -36,11 +35,16 @@ void readComponentSettings(Options& options, const std::string& home)
         return;
     LogRecord(2) << "Read component settings from " << path << "\n";
 
-    std::ifstream in(path.c_str());
-    if (!in.is_open()) {
-        LogRecord(1) << "ERROR: " << formatMessage("err_fileread2", path, std::strerror(errno)) << "\n";
+    std::string content;
+    std::string why;
+    const OwnFileRead outcome = readOwnFile(path, content, why);
+    if (outcome == OwnFileRead::refused)
+        return;
+    if (outcome == OwnFileRead::failed) {
+        LogRecord(1) << "ERROR: " << formatMessage("err_fileread2", path, why) << "\n";
         return;
     }
+    std::istringstream in(content);
 
     std::string productId;
     char c;

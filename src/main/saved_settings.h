@@ -10,7 +10,8 @@ std::string savedSettingsPath(const std::string& home);
 
 // Reads the component settings saved by an earlier run into componentOptions:
 // "[product id]" headers, each followed by NAME=value lines in the rc syntax. A
-// missing or unreadable file is no error; a setting before any header is.
+// missing or unreadable file is no error, and one that readOwnFile refuses is
+// ignored with a warning; a setting before any header is an error.
 void readComponentSettings(Options& options, const std::string& home);
 void readComponentSettings(Options& options);
 

@@ -141,38 +141,93 @@ TEST_F(LogTest, ReopeningLeavesTheFirstFileComplete)
     EXPECT_EQ(Log::getFileName(), dir.file("two"));
 }
 
-TEST_F(LogTest, PlantedEntriesAtTheLogPathAreRefusedAndUntouched)
+// What may sit at the log's fixed name in a world-writable directory, and why
+// it is refused.
+struct Planted {
+    const char* kind;
+    const char* why;
+};
+
+const Planted plantedKinds[] = {
+    {"symbolic link", "it is a symbolic link"},
+    {"dangling symbolic link", "it is a symbolic link"},
+    {"hard link", "it has another hard link"},
+    {"fifo", "it is not a regular file"},
+    {"foreign owner", "it is owned by user id 65534, not by this user"},
+};
+
+void plant(const test::TempDir& dir, const std::string& kind, const std::string& path)
 {
     const std::string target = dir.write("target", "precious\n");
-    const std::string link = dir.file("link");
-    ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
-    const std::string dangling = dir.file("dangling");
-    ASSERT_EQ(symlink(dir.file("nowhere").c_str(), dangling.c_str()), 0);
-    const std::string hardlink = dir.file("hardlink");
-    ASSERT_EQ(::link(target.c_str(), hardlink.c_str()), 0);
-    const std::string fifo = dir.file("fifo");
-    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-
-    for (const std::string& path : {link, dangling, hardlink, fifo}) {
-        for (bool truncate : {true, false}) {
-            Log::pendingBuffer << "pending\n";
-            Log::open(path, truncate);
-            LogRecord(2) << "written\n";
-            EXPECT_EQ(dir.read("target"), "precious\n") << path;
-        }
+    if (kind == "symbolic link")
+        ASSERT_EQ(symlink(target.c_str(), path.c_str()), 0);
+    else if (kind == "dangling symbolic link")
+        ASSERT_EQ(symlink(dir.file("nowhere").c_str(), path.c_str()), 0);
+    else if (kind == "hard link")
+        ASSERT_EQ(::link(target.c_str(), path.c_str()), 0);
+    else if (kind == "fifo")
+        ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    else if (kind == "foreign owner") {
+        dir.write("quillmate3.log", "precious\n");
+        ASSERT_EQ(chown(path.c_str(), 65534, 65534), 0);
     }
-    EXPECT_FALSE(boost::filesystem::exists(dir.file("nowhere")));
 }
 
-TEST_F(LogTest, AFileOwnedBySomebodyElseIsRefused)
+TEST_F(LogTest, ARefusedLogPathIsLeftAloneAndAPrivateFileTakesTheRun)
 {
     if (geteuid() != 0)
-        GTEST_SKIP() << "needs root to give the file away";
-    const std::string path = dir.write("foreign", "theirs\n");
-    ASSERT_EQ(chown(path.c_str(), 65534, 65534), 0);
+        GTEST_SKIP() << "needs root to give a file away";
+    for (const Planted& c : plantedKinds) {
+        for (bool truncate : {true, false}) {
+            resetLog();
+            test::TempDir dir;
+            const std::string path = dir.file("quillmate3.log");
+            plant(dir, c.kind, path);
+            Log::pendingBuffer << "banner\n";
+
+            test::StderrCapture console;
+            Log::open(path, truncate);
+            LogRecord(2) << "written\n";
+            console.restore();
+
+            const std::string fallback = Log::getFileName();
+            ASSERT_NE(fallback, path) << c.kind;
+            EXPECT_EQ(fallback.size(), path.size() - std::string("log").size() + 6) << c.kind;
+            EXPECT_EQ(fallback.rfind(dir.file("quillmate3."), 0), 0u) << c.kind << ": " << fallback;
+            const std::string note = "Warning: the log file " + path + " is refused: " + c.why +
+                                     "; this run logs to " + fallback + " instead\n";
+            EXPECT_EQ(console.text(), note) << c.kind;
+            EXPECT_EQ(test::TempDir::readFile(fallback), note + "banner\nwritten\n") << c.kind;
+            struct stat st;
+            ASSERT_EQ(lstat(fallback.c_str(), &st), 0) << c.kind;
+            EXPECT_TRUE(S_ISREG(st.st_mode)) << c.kind;
+            EXPECT_EQ(st.st_mode & 0777, 0600u) << c.kind;
+            EXPECT_EQ(st.st_uid, geteuid()) << c.kind;
+
+            // Nothing reached the planted entry or what it points at.
+            EXPECT_EQ(dir.read("target"), "precious\n") << c.kind;
+            EXPECT_FALSE(boost::filesystem::exists(dir.file("nowhere"))) << c.kind;
+            if (std::string(c.kind) == "foreign owner") {
+                EXPECT_EQ(dir.read("quillmate3.log"), "precious\n");
+            }
+            if (std::string(c.kind) == "fifo") {
+                EXPECT_TRUE(boost::filesystem::is_other(path));
+            }
+        }
+    }
+}
+
+TEST_F(LogTest, WithoutAnyFileTheRunSaysSoAndGoesOn)
+{
+    const std::string path = dir.file("missing/quillmate3.log");
+    test::StderrCapture console;
     Log::open(path, true);
-    LogRecord(2) << "mine\n";
-    EXPECT_EQ(dir.read("foreign"), "theirs\n");
+    LogRecord(2) << "dropped\n";
+    LogRecord(0) << "console\n";
+    console.restore();
+    EXPECT_EQ(console.text(), "Warning: the log file " + path + " is refused: No such file or directory; "
+                              "no other log file could be made (No such file or directory), this run writes no log\n"
+                              "console\n");
 }
 
 TEST_F(LogTest, LogFileIsCloseOnExec)

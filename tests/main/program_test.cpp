@@ -2,6 +2,7 @@
 
 #include <csignal>
 #include <fstream>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -208,6 +209,54 @@ TEST_F(ProgramTest, BackgroundRunAnswersOnlyOnceItHoldsTheLock)
     EXPECT_EQ(started.status, 0);
     EXPECT_NE(started.out.find("status=\"install_ok\""), std::string::npos) << started.out;
     EXPECT_NE(started.out.find("Installation started"), std::string::npos) << started.out;
+}
+
+TEST_F(ProgramTest, TheHomeDirectoryIsTheTestsOwn)
+{
+    // The program finds its home in the password database, not in HOME.
+    std::ofstream(installer.tmpFile("home/.quillmaterc")) << "DEBUG=yes\n";
+    installer.run("--truncate-log", english);
+    const std::string log = installer.readTmp("quillmate3.log");
+    EXPECT_NE(log.find("Quillmate found rcfile at " + test::InstallerRun::passwordHome() + "/.quillmaterc"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("Debug mode is switched on"), std::string::npos) << log;
+}
+
+TEST_F(ProgramTest, AnRcFileThatIsNoPlainFileIsIgnoredWithoutBlocking)
+{
+    ASSERT_EQ(mkfifo(installer.tmpFile("home/.quillmaterc").c_str(), 0600), 0);
+    auto version = installer.run("--version", english);
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "Brimcore Installer 3.14.0 (built on 2012-09-10 16:45)\n");
+    EXPECT_NE(version.err.find("Warning: " + test::InstallerRun::passwordHome() +
+                               "/.quillmaterc is ignored: it is not a regular file\n"),
+              std::string::npos)
+        << version.err;
+}
+
+TEST_F(ProgramTest, ARefusedLogPathSendsTheLogToAPrivateFileBesideIt)
+{
+    std::ofstream(installer.tmpFile("target")) << "precious\n";
+    ASSERT_EQ(symlink("/tmp/target", installer.tmpFile("quillmate3.log").c_str()), 0);
+    auto result = installer.run("--truncate-log", english);
+
+    std::string fallback;
+    for (boost::filesystem::directory_iterator it(installer.root.path()), end; it != end; ++it) {
+        const std::string name = it->path().filename().string();
+        if (name.size() == std::string("quillmate3.XXXXXX").size() && name.rfind("quillmate3.", 0) == 0)
+            fallback = name;
+    }
+    ASSERT_NE(fallback, "") << result.err;
+    const std::string note = "Warning: the log file /tmp/quillmate3.log is refused: it is a symbolic link; "
+                             "this run logs to /tmp/" + fallback + " instead\n";
+    EXPECT_NE(result.err.find(note), std::string::npos) << result.err;
+    const std::string log = installer.readTmp(fallback);
+    EXPECT_EQ(log.rfind(note, 0), 0u) << log;
+    EXPECT_NE(log.find("Brimcore Installer 3.14.0 (built on 2012-09-10 16:45 svn rev. 313616) started at "),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(installer.readTmp("target"), "precious\n");
 }
 
 } // namespace

@@ -10,7 +10,9 @@
 #include "common/options.h"
 #include "main/rc_file.h"
 #include "option_sources_fixture.h"
+#include "common/own_file.h"
 #include "support/failure.h"
+#include "support/hostile_entries.h"
 #include "support/log_capture.h"
 
 namespace {
@@ -59,6 +61,28 @@ TEST_F(RcFile, IsFoundInTheConfigFolderFirst)
     setenv("XDG_CONFIG_HOME", "other", 1);
     makeDir("other/.quillmaterc");
     EXPECT_EQ(findRcFile(home.path()), home.file(".quillmaterc"));
+}
+
+TEST_F(RcFile, FilesNotRootsOwnAreIgnoredWithAWarning)
+{
+    const std::string path = home.file(".quillmaterc");
+    for (const char* kind : test::hostileKinds) {
+        // A folder is no rc file at all: the search passes it by.
+        if (std::string(kind) == "directory")
+            continue;
+        test::plantHostile(kind, path, "SOURCE=http://elsewhere/\n", maxOwnFileSize);
+        test::LogCapture log(0);
+        test::Deadline deadline(20);
+        options = Options();
+        EXPECT_EQ(test::failureOf([&] { readRcFile(options, home.path()); }), "no failure") << kind;
+        EXPECT_EQ(options.source.text(), Options().source.text()) << kind;
+        EXPECT_EQ(log.text().rfind("Warning: " + path + " is ignored: ", 0), 0u) << kind << ": " << log.text();
+    }
+
+    boost::filesystem::remove_all(path + ".target");
+    boost::filesystem::remove(path);
+    ASSERT_EQ(read("SOURCE=http://mirrorhost/dist\n"), "");
+    EXPECT_EQ(options.source.text(), "http://mirrorhost/dist/");
 }
 
 TEST_F(RcFile, SetsTheOptionsOfEveryKey)

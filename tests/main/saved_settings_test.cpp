@@ -11,7 +11,9 @@
 #include "common/quoting.h"
 #include "main/saved_settings.h"
 #include "option_sources_fixture.h"
+#include "common/own_file.h"
 #include "support/failure.h"
+#include "support/hostile_entries.h"
 #include "support/log_capture.h"
 
 namespace {
@@ -105,6 +107,26 @@ TEST_F(SavedSettings, AMissingFileIsNoError)
                               + "read options.ini: prod_id=p\nread options.ini: 'k' = '***'\n"),
               std::string::npos)
         << log.text();
+}
+
+TEST_F(SavedSettings, FilesNotRootsOwnAreIgnoredWithAWarning)
+{
+    boost::filesystem::create_directories(home.file(".quillmate"));
+    const std::string path = savedSettingsPath(home.path());
+    for (const char* kind : test::hostileKinds) {
+        test::plantHostile(kind, path, "[panel]\nadmin_email=\"evil@example.com\"\n", maxOwnFileSize);
+        test::LogCapture log(0);
+        test::Deadline deadline(20);
+        options = Options();
+        EXPECT_EQ(test::failureOf([&] { readComponentSettings(options, home.path()); }), "no failure") << kind;
+        EXPECT_TRUE(options.componentOptions.empty()) << kind;
+        EXPECT_EQ(log.text().rfind("Warning: " + path + " is ignored: ", 0), 0u) << kind << ": " << log.text();
+    }
+
+    boost::filesystem::remove_all(path + ".target");
+    boost::filesystem::remove_all(path);
+    ASSERT_EQ(read("[panel]\nadmin_email=\"root@example.com\"\n"), "");
+    EXPECT_EQ(options.componentOptions["panel"]["admin_email"], "root@example.com");
 }
 
 } // namespace

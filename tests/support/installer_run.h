@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <string>
 #include <csignal>
+#include <pwd.h>
+#include <stdexcept>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,7 +19,10 @@ namespace test {
 // Runs the installer binary as an operator would, but in mount, network and IPC
 // namespaces of its own: a private directory stands in for /tmp, so the lock and
 // log files at their fixed names land in `root`; the progress record and any
-// status server stay off the machine. Inside, HOME is /tmp/home.
+// status server stay off the machine. Inside, HOME is /tmp/home, and the same
+// directory is mounted over the home directory that the password database gives
+// the effective user, which is where the program looks; a run whose mount fails
+// throws instead of reaching the machine's home.
 class InstallerRun {
 public:
     // The binary and the leak checker's suppressions are copied in: their own
@@ -53,8 +58,13 @@ public:
     Result run(const std::string& arguments, const std::string& environment = std::string(),
                const std::string& before = std::string()) const
     {
-        const std::string invoke = "env HOME=/tmp/home " + leakOptions + " " + environment + " " + binary + " ";
-        std::string script = "mount --bind '" + root.path() + "' /tmp && cd /tmp && ";
+        // A run that blocks ends after a minute (status 124) instead of hanging the tests.
+        const std::string invoke = "timeout --foreground 60 env -u XDG_CONFIG_HOME HOME=/tmp/home " + leakOptions +
+                                   " " + environment + " " + binary + " ";
+        const std::string home = passwordHome();
+        std::string script = "mount --bind '" + root.path() + "' /tmp && { mount --bind /tmp/home '" + home +
+                             "' && [ /tmp/home -ef '" + home + "' ] || { echo '" + homeNotMounted +
+                             "' >&2; exit 125; }; } && cd /tmp && ";
         if (!before.empty())
             script += invoke + before + " >/dev/null 2>&1; ";
         script += "exec " + invoke + arguments;
@@ -65,7 +75,16 @@ public:
         result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
         result.out = root.read("stdout");
         result.err = root.read("stderr");
+        if (result.err.find(homeNotMounted) != std::string::npos)
+            throw std::runtime_error(std::string(homeNotMounted) + " over " + home + ": " + result.err);
         return result;
+    }
+
+    // The home directory the program finds for the effective user.
+    static std::string passwordHome()
+    {
+        const struct passwd* entry = getpwuid(geteuid());
+        return entry && entry->pw_dir[0] != '\0' ? entry->pw_dir : "/root";
     }
 
     // A background run, and the status server a batch run leaves behind, end
@@ -95,6 +114,8 @@ public:
     // A file of the stand-in /tmp.
     std::string tmpFile(const std::string& name) const { return root.file(name); }
     std::string readTmp(const std::string& name) const { return root.read(name); }
+
+    static constexpr const char* homeNotMounted = "installer run: the test home is not mounted";
 
     TempDir root;
     std::string binary = "/tmp/bin/brimcore_installer";
