@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "packages/package.h"
+#include "packages/record_text.h"
 #include "support/failure.h"
 
 namespace {
@@ -118,29 +119,11 @@ private:
     std::mt19937 random_;
 };
 
-std::string dumped(Package& p)
+// The writer skips packages without a type.
+std::string typedDump(Package& p)
 {
-    p.setType('s');  // the writer skips packages without a type
-    char* buffer = nullptr;
-    std::size_t size = 0;
-    FILE* stream = open_memstream(&buffer, &size);
-    p.dump(stream);
-    std::fclose(stream);
-    std::string text(buffer, size);
-    std::free(buffer);
-    return text;
-}
-
-std::unique_ptr<Package> readRecord(const std::string& text)
-{
-    std::string copy = text;
-    FILE* stream = fmemopen(&copy[0], copy.size(), "r");
-    int lines = 0;
-    std::unique_ptr<Package> p;
-    const std::string failure = test::failureOf([&] { p.reset(Package::createFromCache(stream, lines)); });
-    std::fclose(stream);
-    EXPECT_EQ(failure, "no failure");
-    return p;
+    p.setType('s');
+    return test::dumped(p);
 }
 
 TEST(PackageRecordRoundTrip, GeneratedRecordsReadAndWriteBackUnchanged)
@@ -149,13 +132,13 @@ TEST(PackageRecordRoundTrip, GeneratedRecordsReadAndWriteBackUnchanged)
     for (int i = 0; i < 400; ++i) {
         const std::string record = maker.record();
         SCOPED_TRACE(record);
-        std::unique_ptr<Package> first = readRecord(record);
+        std::unique_ptr<Package> first = test::readBack(record);
         ASSERT_NE(first, nullptr);
-        const std::string written = dumped(*first);
+        const std::string written = typedDump(*first);
         ASSERT_EQ(written, record);
-        std::unique_ptr<Package> second = readRecord(written);
+        std::unique_ptr<Package> second = test::readBack(written);
         ASSERT_NE(second, nullptr);
-        EXPECT_EQ(dumped(*second), written);
+        EXPECT_EQ(typedDump(*second), written);
         EXPECT_EQ(second->getVersion().toString(), first->getVersion().toString());
     }
 }

@@ -13,6 +13,7 @@
 #include "packages/pkg_package.h"
 #include "packages/rpm_package.h"
 #include "packages/script_package.h"
+#include "packages/record_text.h"
 #include "support/failure.h"
 #include "support/log_capture.h"
 
@@ -26,30 +27,6 @@ public:
     void setInstallTime(std::int64_t time) { this->installTime = time; }
 };
 
-std::string dumped(const Package& p, const char* fileName = nullptr)
-{
-    char* buffer = nullptr;
-    std::size_t size = 0;
-    FILE* stream = open_memstream(&buffer, &size);
-    p.dump(stream, fileName);
-    std::fclose(stream);
-    std::string text(buffer, size);
-    std::free(buffer);
-    return text;
-}
-
-std::unique_ptr<Package> readBack(const std::string& text)
-{
-    std::string copy = text;
-    FILE* stream = fmemopen(&copy[0], copy.size(), "r");
-    int lines = 0;
-    std::unique_ptr<Package> p;
-    const std::string failure = test::failureOf([&] { p.reset(Package::createFromCache(stream, lines)); });
-    std::fclose(stream);
-    EXPECT_EQ(failure, "no failure");
-    return p;
-}
-
 TEST(PackageRecordWrite, WritesTheRecordOfTheExample)
 {
     Recorded<RPMPackage> a("a", "1.0-2");
@@ -61,7 +38,7 @@ TEST(PackageRecordWrite, WritesTheRecordOfTheExample)
     a.addRequire("b >= 1.1");
     a.addProvide(new DependencyFile("/usr/bin/a", 0100755, "", &a));
     a.setType('s');
-    EXPECT_EQ(dumped(a), "F:a-1.0-2.i386.rpm\n"
+    EXPECT_EQ(test::dumped(a), "F:a-1.0-2.i386.rpm\n"
                          "N:a\n"
                          "V:1.0\n"
                          "L:2\n"
@@ -91,7 +68,7 @@ TEST(PackageRecordWrite, EpochDigestsListsAndGivenFileName)
     p.addConflict("q < 2");
     p.addObsolete("old-p");
     p.setType('u');
-    EXPECT_EQ(dumped(p, "p-2.0.x86_64.rpm"), "F:p-2.0.x86_64.rpm\n"
+    EXPECT_EQ(test::dumped(p, "p-2.0.x86_64.rpm"), "F:p-2.0.x86_64.rpm\n"
                                              "N:p\n"
                                              "E:3\n"
                                              "V:2.0\n"
@@ -119,20 +96,20 @@ TEST(PackageRecordWrite, PackagesThatCannotBeWrittenAreLoggedAndSkipped)
     test::LogCapture log(0);
     Package untyped("untyped", "1.0");
     untyped.setFileName("untyped-1.0.rpm");
-    EXPECT_EQ(dumped(untyped), "");
+    EXPECT_EQ(test::dumped(untyped), "");
     EXPECT_EQ(log.text(), "skip dump package of no type\n");
 
     log.clear();
     Package nameless("", "1.0");
     nameless.setFileName("x.rpm");
     nameless.setType('s');
-    EXPECT_EQ(dumped(nameless), "");
+    EXPECT_EQ(test::dumped(nameless), "");
     EXPECT_EQ(log.text().find("Cant dump package if name or filename is empty(name="), 0u);
 
     log.clear();
     Package unnamedFile("unnamed-file", "1.0");
     unnamedFile.setType('d');
-    EXPECT_EQ(dumped(unnamedFile, "given.rpm"), "");
+    EXPECT_EQ(test::dumped(unnamedFile, "given.rpm"), "");
     EXPECT_EQ(log.text().find("Cant dump package if name or filename is empty(name=unnamed-file filename="), 0u);
 }
 
@@ -179,11 +156,11 @@ TEST(PackageRecordWrite, RecordsRoundTripForEveryKind)
         p.addConflict("other < 1");
         p.addObsolete("old-" + std::string(p.getName()));
 
-        const std::string record = dumped(p, c.fileName);
-        std::unique_ptr<Package> copy = readBack(record);
+        const std::string record = test::dumped(p, c.fileName);
+        std::unique_ptr<Package> copy = test::readBack(record);
         ASSERT_NE(copy, nullptr);
         copy->setType(p.getType());
-        EXPECT_EQ(dumped(*copy, c.fileName), record);
+        EXPECT_EQ(test::dumped(*copy, c.fileName), record);
 
         const std::string kind = c.kind;
         EXPECT_EQ(dynamic_cast<RPMPackage*>(copy.get()) != nullptr, kind == "rpm");
@@ -208,16 +185,16 @@ TEST(PackageRecordWrite, LongLinesRoundTripWhole)
     p.addRequire(capability);
     p.addProvide(new DependencyFile("/opt/" + std::string(3000, 'd') + "/f", 0100644, "", &p));
 
-    const std::string record = dumped(p);
+    const std::string record = test::dumped(p);
     EXPECT_NE(record.find("\nR:" + capability + "\n"), std::string::npos);
-    std::unique_ptr<Package> copy = readBack(record);
+    std::unique_ptr<Package> copy = test::readBack(record);
     ASSERT_NE(copy, nullptr);
     std::ostringstream requirement;
     copy->getRequire(0)->print(requirement);
     EXPECT_EQ(requirement.str(), capability);
     EXPECT_EQ(copy->getRequire(1), nullptr);
     copy->setType('s');
-    EXPECT_TRUE(dumped(*copy) == record) << "the record written again differs";
+    EXPECT_TRUE(test::dumped(*copy) == record) << "the record written again differs";
 }
 
 } // namespace
