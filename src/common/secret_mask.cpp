@@ -3,18 +3,17 @@
 #include <cctype>
 #include <cstring>
 
+#include "common/path_text.h"
 #include "common/quoting.h"
 
 const char* const maskedSecret = "***";
 
 namespace {
 
-std::string lowerCase(const std::string& text)
+std::string lowerCase(std::string text)
 {
-    std::string lower = text;
-    for (char& c : lower)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return lower;
+    toLower(text);
+    return text;
 }
 
 // The rc key and the option that take an additional-source list.
