@@ -8,16 +8,17 @@
 
 #include "packages/package.h"
 
-// One parsed build descriptor, only read once it is complete. This header holds
-// the record's plain fields, which the sources and the run-wide settings read;
-// the reading constructor and the component, group and installation-type
-// sections arrive with the descriptor reader.
+// One parsed build descriptor, only read once it is complete.
 class BuildInfFile {
 public:
     typedef std::map<std::string, std::string> options_t;
 
     // An empty descriptor: every text, list and map empty, every flag false.
     BuildInfFile() : _repodata(false), _send_feedback(false), _uninstall_support(false) {}
+    // Reads the descriptor at `path`; `displayName` is how messages name it.
+    // Failures raise `error` (or the XML layer's tinybind::err); no partly
+    // read descriptor exists then.
+    BuildInfFile(const std::string& path, const std::string& displayName);
 
     // The name by which messages refer to the descriptor.
     std::string _display_name;

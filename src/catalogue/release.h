@@ -12,7 +12,10 @@
 #include "packages/release_tag.h"
 #include "packages/version.h"
 
+class Build;
 class LogRecord;
+class Opsys;
+class Repository;
 struct Product;
 
 // One release of a product. A release and its builds point at each other, so
@@ -23,6 +26,37 @@ public:
     // of `Version`.
     Release(const boost::shared_ptr<Product>& product, const std::string& id, const std::string& name,
             const std::string& version, const std::string& upgradeAllowedFrom);
+
+    // Works out the installed version of the product, whether the release fits
+    // `system` over what is installed, and the update mode.
+    void checkFitness(Repository& installed, const Opsys& system);
+    // The installed version of the product (key packages first, then the
+    // standard products' version files on systems without them); empty when
+    // it is not installed.
+    std::string calculate_current_release(Repository& installed, const Opsys& system) const;
+
+    // These need checkFitness first; before it they raise an internal error.
+    bool isFit() const;
+    bool isCurrentlyInstalled() const;
+    std::int32_t getUpdateMode() const;
+    std::string getActionName() const;
+    std::string getReportActionName() const;
+    std::int32_t getUpdateAvailability() const;
+    // Whether the branch text is shown in `context` (1 console, 2 web, 4
+    // release reports, 8 other).
+    bool isVisible(std::int32_t context) const;
+    std::string getBranchText() const;
+    std::string getCaution() const;
+    std::string getDetailsUrl() const;
+    void addNotInstalledComponent(const std::string& name);
+    void markMicroUpdateAvailable();
+    void markComponentUpgradeAvailable();
+
+    void addBuild(const boost::shared_ptr<Build>& build) { _builds.add(build); }
+    // Whether the build chosen for `system` exists and is not deprecated.
+    bool hasBuildForCurrentOs(const Opsys& system) const;
+    // Whether this release's product names the other's product as incompatible.
+    bool isIncompatibleWith(const Release& other) const;
 
     // Product id to version text; equal keys stay in insertion order.
     std::multimap<std::string, std::string> _best_with;
