@@ -18,6 +18,8 @@ public:
     bool contains(const std::string& tag) const;
     // The tags joined with ",", in no particular order; "stable" for none.
     std::string toString() const;
+    // Whether the release carries no tags of its own (it then counts as "stable").
+    bool empty() const { return tags_.empty(); }
 
     static std::string normalize(const std::string& tag);
 
