@@ -43,7 +43,8 @@ inline boost::shared_ptr<Build> makeBuild(const std::string& vendor, const std::
                                           const std::string& deprecated = "")
 {
     return boost::shared_ptr<Build>(
-        new Build(boost::shared_ptr<Release>(), "Linux", vendor, version, "x86_64", "", environment, config, deprecated));
+        new Build(boost::shared_ptr<Release>(), "Linux", vendor, version, "x86_64", "", environment, config,
+                  deprecated));
 }
 
 // A release with one build for the test system unless told otherwise.

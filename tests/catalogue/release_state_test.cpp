@@ -16,6 +16,15 @@ using test::centos53;
 using test::makeProduct;
 using test::makeRelease;
 
+// Puts the catalogue hooks back to their fallbacks when a test ends, passed or not.
+struct HookReset {
+    ~HookReset()
+    {
+        cataloguehooks::stdProductVersion().install(nullptr);
+        cataloguehooks::substituteVariables().install(nullptr);
+    }
+};
+
 // A release 2.0 of "panel" (key packages panel-core, then panel-base) that may
 // be upgraded to from 1.5.
 class ReleaseStateTest : public ::testing::Test {
@@ -28,6 +37,7 @@ protected:
 
     void check(const Opsys& system = centos53()) { release->checkFitness(installed.repository, system); }
 
+    HookReset hookReset;
     test::InstalledPackages installed;
     boost::shared_ptr<Product> product;
     boost::shared_ptr<Release> release;
@@ -125,7 +135,6 @@ TEST_F(ReleaseStateTest, StandardProductVersionBySystemName)
 
     installed.install("panel-core", "1.9");
     EXPECT_EQ(release->calculate_current_release(installed.repository, Opsys("FreeBSD", "", "", "", "")), "1.9");
-    cataloguehooks::stdProductVersion().install(nullptr);
 }
 
 TEST_F(ReleaseStateTest, EmptyStandardProductAnswerIsAFirstInstallation)
@@ -144,7 +153,6 @@ TEST_F(ReleaseStateTest, FailingLookupLeavesTheStateAsItWas)
         throw error(error::e_system, error::r_none, error::s_stable, error::su_maybe) << "unreadable";
     });
     EXPECT_EQ(test::failureOf([&] { check(Opsys("FreeBSD", "", "", "", "")); }), "unreadable\n");
-    cataloguehooks::stdProductVersion().install(nullptr);
     EXPECT_EQ(release->_state, 0);
 }
 
@@ -266,7 +274,6 @@ TEST_F(ReleaseStateTest, DetailsUrlGoesThroughVariableSubstitution)
     EXPECT_EQ(release->getDetailsUrl(), "https://example.test/[LOCALE]/notes");
     cataloguehooks::substituteVariables().install([](const std::string& text) { return text + "?en-US"; });
     EXPECT_EQ(release->getDetailsUrl(), "https://example.test/[LOCALE]/notes?en-US");
-    cataloguehooks::substituteVariables().install(nullptr);
 }
 
 TEST_F(ReleaseStateTest, IncompatibilityIsOneSidedAndExact)

@@ -63,7 +63,8 @@ TEST_F(CompatibilityTest, IncompatibilityDeclaredByOneSide)
     EXPECT_TRUE(checker.isError());
     EXPECT_FALSE(checker.isWarning());
     EXPECT_EQ(checker.getErrorText(), incompatible("Product a", "Product b"));
-    EXPECT_EQ(checker.getErrorText(), "The products 'Product a' and 'Product b' cannot be installed on the same server.");
+    EXPECT_EQ(checker.getErrorText(),
+              "The products 'Product a' and 'Product b' cannot be installed on the same server.");
 }
 
 TEST_F(CompatibilityTest, IncompatibilityDeclaredByBothSides)
