@@ -1,0 +1,201 @@
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <boost/shared_ptr.hpp>
+#include <gtest/gtest.h>
+
+#include "catalogue/product_inf3_file_guard.h"
+#include "common/md5.h"
+#include "common/messages.h"
+#include "progress/cancellation.h"
+#include "support/failure.h"
+#include "support/log_capture.h"
+#include "support/temp_dir.h"
+#include "system/file_fetcher.h"
+
+namespace {
+
+// Every file descriptor taken while it lives, so that no file can be opened
+// (root reads files whatever their mode). Undone when the object goes.
+class NoFreeDescriptors {
+public:
+    NoFreeDescriptors()
+    {
+        getrlimit(RLIMIT_NOFILE, &saved_);
+        rlimit limit = saved_;
+        limit.rlim_cur = 512;
+        setrlimit(RLIMIT_NOFILE, &limit);
+        for (int fd = dup(2); fd >= 0; fd = dup(2))
+            taken_.push_back(fd);
+    }
+    ~NoFreeDescriptors()
+    {
+        for (int fd : taken_)
+            close(fd);
+        setrlimit(RLIMIT_NOFILE, &saved_);
+    }
+
+private:
+    rlimit saved_;
+    std::vector<int> taken_;
+};
+
+// The local source stands in for the server: the fetcher uses its files where
+// they lie, so rewriting one is a new build published during the run.
+class GuardTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Messages::setLocale("en_US");
+        ProductInf3FileGuard::new_build_detected = false;
+        dir.write("build.inf3", "<build/>");
+    }
+    void TearDown() override
+    {
+        ProductInf3FileGuard::new_build_detected = false;
+        cancellation::reset();
+    }
+
+    FileFetcher fetcher() const { return FileFetcher(dir.path() + "/products.inf3", dir.file("target")); }
+
+    // Makes a guard, runs `during` with it held, then fails the run.
+    void failWhileHeld(const std::function<void()>& during)
+    {
+        try {
+            ProductInf3FileGuard guard(fetcher(), "build.inf3");
+            during();
+            throw std::runtime_error("the run failed");
+        } catch (const std::runtime_error&) {
+        }
+    }
+
+    test::TempDir dir;
+};
+
+TEST_F(GuardTest, KeepsTheLocalCopyAndItsSum)
+{
+    FileFetcher f = fetcher();
+    const ProductInf3FileGuard guard(f, "build.inf3");
+    EXPECT_EQ(guard.name, "build.inf3");
+    EXPECT_EQ(guard.local_path, dir.file("build.inf3"));
+    EXPECT_EQ(guard.md5, md5File(dir.file("build.inf3")));
+    EXPECT_EQ(guard.md5.size(), 32u);
+    EXPECT_FALSE(guard.fetcher.quiet);
+}
+
+TEST_F(GuardTest, OrdinaryReleaseChecksNothing)
+{
+    test::LogCapture log(0);
+    {
+        ProductInf3FileGuard guard(fetcher(), "build.inf3");
+        dir.write("build.inf3", "<build_1/>");
+    }
+    EXPECT_EQ(log.text(), "");
+    EXPECT_FALSE(ProductInf3FileGuard::new_build_detected);
+}
+
+TEST_F(GuardTest, ReleaseDuringAFailureComparesWithTheServer)
+{
+    struct Case {
+        const char* name;
+        bool change;
+        std::string log;
+        bool detected;
+    };
+    const Case cases[] = {
+        {"unchanged", false, "", false},
+        {"changed", true, "Warning: A new product build is available at the server.\n", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProductInf3FileGuard::new_build_detected = false;
+        dir.write("build.inf3", "<build/>");
+        test::LogCapture log(0);
+        failWhileHeld([&] {
+            if (c.change)
+                dir.write("build.inf3", "<build_1/>");
+        });
+        EXPECT_EQ(log.text(), c.log);
+        EXPECT_EQ(ProductInf3FileGuard::new_build_detected, c.detected);
+    }
+}
+
+TEST_F(GuardTest, OneLinePerChangedDescriptor)
+{
+    dir.write("other.inf3", "<build/>");
+    test::LogCapture log(0);
+    try {
+        ProductInf3FileGuard a(fetcher(), "build.inf3");
+        ProductInf3FileGuard b(fetcher(), "other.inf3");
+        ProductInf3FileGuard same(fetcher(), "build.inf3");
+        dir.write("other.inf3", "<build_1/>");
+        throw std::runtime_error("failed");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_EQ(log.text(), "Warning: A new product build is available at the server.\n");
+    EXPECT_TRUE(ProductInf3FileGuard::new_build_detected);
+}
+
+TEST_F(GuardTest, StopRequestedSkipsTheCheck)
+{
+    test::LogCapture log(0);
+    cancellation::requestStop(0);
+    try {
+        ProductInf3FileGuard guard(fetcher(), "build.inf3");
+        dir.write("build.inf3", "<build_1/>");
+        cancellation::checkPoint();
+    } catch (const error&) {
+    }
+    EXPECT_TRUE(cancellation::isStopped());
+    EXPECT_EQ(log.text(), "");
+    EXPECT_FALSE(ProductInf3FileGuard::new_build_detected);
+}
+
+TEST_F(GuardTest, FailuresOfTheSecondLookAreOnlyLogged)
+{
+    {
+        test::LogCapture log(0);
+        failWhileHeld([&] { unlink(dir.file("build.inf3").c_str()); });
+        EXPECT_EQ(log.text(), "Failed to calculate a checksum for the file build.inf3\n");
+    }
+    dir.write("build.inf3", "<build/>");
+    {
+        test::LogCapture log(0);
+        try {
+            // Released after the guard: no file can be opened while it checks.
+            std::unique_ptr<NoFreeDescriptors> full;
+            ProductInf3FileGuard guard(fetcher(), "build.inf3");
+            dir.write("build.inf3", "<build_1/>");
+            full.reset(new NoFreeDescriptors);
+            throw std::runtime_error("failed");
+        } catch (const std::runtime_error&) {
+        }
+        EXPECT_EQ(log.text(), "Failed to calculate a checksum for the file " + dir.file("build.inf3") + "\n");
+    }
+    EXPECT_FALSE(ProductInf3FileGuard::new_build_detected);
+}
+
+TEST_F(GuardTest, ConstructionFailures)
+{
+    error err;
+    {
+        NoFreeDescriptors full;
+        const std::string text =
+            test::failureOf([&] { ProductInf3FileGuard guard(fetcher(), "build.inf3"); }, &err);
+        EXPECT_EQ(text, "Failed to calculate the MD5 checksum for the file " + dir.file("build.inf3") + ".\n");
+    }
+    EXPECT_EQ(err.getClass(), error::e_system);
+    EXPECT_EQ(err.getReportCode(), error::r_none);
+    EXPECT_EQ(err.getState(), error::s_stable);
+    EXPECT_EQ(err.getSupport(), error::su_maybe);
+
+    const std::string missing = test::failureOf([&] { ProductInf3FileGuard guard(fetcher(), "missing.inf3"); });
+    EXPECT_NE(missing.find(dir.file("missing.inf3")), std::string::npos) << missing;
+}
+
+} // namespace
