@@ -1,9 +1,9 @@
-#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <boost/shared_ptr.hpp>
@@ -20,30 +20,18 @@
 
 namespace {
 
-// Every file descriptor taken while it lives, so that no file can be opened
-// (root reads files whatever their mode). Undone when the object goes.
-class NoFreeDescriptors {
-public:
-    NoFreeDescriptors()
-    {
-        getrlimit(RLIMIT_NOFILE, &saved_);
-        rlimit limit = saved_;
-        limit.rlim_cur = 512;
-        setrlimit(RLIMIT_NOFILE, &limit);
-        for (int fd = dup(2); fd >= 0; fd = dup(2))
-            taken_.push_back(fd);
-    }
-    ~NoFreeDescriptors()
-    {
-        for (int fd : taken_)
-            close(fd);
-        setrlimit(RLIMIT_NOFILE, &saved_);
-    }
-
-private:
-    rlimit saved_;
-    std::vector<int> taken_;
-};
+// Puts a Unix socket where the file was: it exists and is no directory, but
+// opening it fails for root too, so its sum cannot be computed.
+void replaceWithSocket(const std::string& path)
+{
+    unlink(path.c_str());
+    const int s = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address = {};
+    address.sun_family = AF_UNIX;
+    path.copy(address.sun_path, sizeof(address.sun_path) - 1);
+    EXPECT_EQ(bind(s, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0) << path;
+    close(s);
+}
 
 // The local source stands in for the server: the fetcher uses its files where
 // they lie, so rewriting one is a new build published during the run.
@@ -167,11 +155,8 @@ TEST_F(GuardTest, FailuresOfTheSecondLookAreOnlyLogged)
     {
         test::LogCapture log(0);
         try {
-            // Released after the guard: no file can be opened while it checks.
-            std::unique_ptr<NoFreeDescriptors> full;
             ProductInf3FileGuard guard(fetcher(), "build.inf3");
-            dir.write("build.inf3", "<build_1/>");
-            full.reset(new NoFreeDescriptors);
+            replaceWithSocket(dir.file("build.inf3"));
             throw std::runtime_error("failed");
         } catch (const std::runtime_error&) {
         }
@@ -183,12 +168,9 @@ TEST_F(GuardTest, FailuresOfTheSecondLookAreOnlyLogged)
 TEST_F(GuardTest, ConstructionFailures)
 {
     error err;
-    {
-        NoFreeDescriptors full;
-        const std::string text =
-            test::failureOf([&] { ProductInf3FileGuard guard(fetcher(), "build.inf3"); }, &err);
-        EXPECT_EQ(text, "Failed to calculate the MD5 checksum for the file " + dir.file("build.inf3") + ".\n");
-    }
+    replaceWithSocket(dir.file("build.inf3"));
+    EXPECT_EQ(test::failureOf([&] { ProductInf3FileGuard guard(fetcher(), "build.inf3"); }, &err),
+              "Failed to calculate the MD5 checksum for the file " + dir.file("build.inf3") + ".\n");
     EXPECT_EQ(err.getClass(), error::e_system);
     EXPECT_EQ(err.getReportCode(), error::r_none);
     EXPECT_EQ(err.getState(), error::s_stable);
