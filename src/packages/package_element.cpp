@@ -1,3 +1,5 @@
+#include <cstdint>
+#include <limits>
 #include <memory>
 
 #include <tinyxml.h>
@@ -18,6 +20,25 @@ std::string Package::requiredAttribute(const TiXmlElement* element, const char* 
     return value;
 }
 
+namespace {
+
+// Bytes, 64-bit; an empty text is an unknown size (0). A sign, any other
+// character or an overflow is refused with the element's line rather than read
+// as some other size.
+std::int64_t sizeOf(const TiXmlElement* element, const std::string& text)
+{
+    std::int64_t size = 0;
+    for (char c : text) {
+        const int digit = c - '0';
+        if (c < '0' || c > '9' || size > (std::numeric_limits<std::int64_t>::max() - digit) / 10)
+            throw error(errkind::broken_data) << formatMessage("err_pkg_size", text, element->Row());
+        size = size * 10 + digit;
+    }
+    return size;
+}
+
+} // namespace
+
 Package* Package::createFromXml(const TiXmlElement* element)
 {
     const std::string name = requiredAttribute(element, "name");
@@ -31,7 +52,7 @@ Package* Package::createFromXml(const TiXmlElement* element)
     package->setArch(requiredAttribute(element, "arch"));
     package->setMD5(requiredAttribute(element, "md5"));
     package->setBuildTime(requiredAttribute(element, "buildtime").c_str());
-    package->setSize(requiredAttribute(element, "size"));
+    package->size = sizeOf(element, requiredAttribute(element, "size"));
     package->setType('n');
     return package.release();
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -135,9 +136,10 @@ TEST(PackageElement, ErrorsOfTheValuesPassThrough)
     const Case cases[] = {
         // The kind is chosen before the arch is read.
         {"file", "httpd-2.2.15.tar.gz", "Unable to create package object from file httpd-2.2.15.tar.gz\n"},
-        {"size", "4k", "Invalid number format.\n"},
+        {"size", "4k", "The package size '4k' (line 0) is not a non-negative number of bytes within range\n"},
         {"buildtime", "yesterday", "Invalid number format.\n"},
     };
+    Messages::setLocale("en_US");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.attribute);
         TiXmlElement e = element();
@@ -148,6 +150,44 @@ TEST(PackageElement, ErrorsOfTheValuesPassThrough)
     TiXmlElement e = element();
     e.SetAttribute("md5", "xyz");
     EXPECT_NE(test::failureOf([&] { created(e); }).find("MD5 string size is not 32"), std::string::npos);
+}
+
+TEST(PackageElement, SizeIsA64BitCountOfBytesOrAFailureNamingTheLine)
+{
+    Messages::setLocale("en_US");
+    struct Case {
+        const char* size;
+        std::int64_t bytes;  // -1: refused
+    };
+    const Case cases[] = {
+        {"5368709120", 5368709120LL},  // above 32 bits
+        {"9223372036854775807", 9223372036854775807LL},
+        {"9223372036854775808", -1},
+        {"-1", -1},
+        {"+1", -1},
+        {"12 ", -1},
+        {"1e3", -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.size);
+        TiXmlDocument document;
+        const std::string text = "<packages>\n\n<package name='a' file='a-1-1.x86_64.rpm' version='1' release='1' "
+                                 "arch='x86_64' md5='' buildtime='1' size='" +
+                                 std::string(c.size) + "'/></packages>";
+        document.Parse(text.c_str());
+        ASSERT_FALSE(document.Error());
+        const TiXmlElement* e = document.RootElement()->FirstChildElement("package");
+        if (c.bytes >= 0) {
+            EXPECT_EQ(created(*e)->getSize(), c.bytes);
+            continue;
+        }
+        error err;
+        EXPECT_EQ(test::failureOf([&] { created(*e); }, &err),
+                  "The package size '" + std::string(c.size) +
+                      "' (line 3) is not a non-negative number of bytes within range\n");
+        EXPECT_EQ(err.getClass(), error::e_repository);
+        EXPECT_EQ(err.getSupport(), error::su_need);
+    }
 }
 
 } // namespace
