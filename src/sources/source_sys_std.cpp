@@ -22,6 +22,10 @@ struct Collect {
 
     void operator()(const Build& build, const cpkgs_t& packages) const
     {
+        // The tree hands in builds of selected releases only; anything else
+        // is a fault of the caller, not of the machine.
+        if (!build._parent || !build._parent->_product)
+            throw internalError("SourceSysStd", __LINE__);
         const std::string& product = build._parent->_product->_id;
         std::string text;
         if (product == "orvane")

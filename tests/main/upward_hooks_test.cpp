@@ -13,6 +13,7 @@ TEST(UpwardHooksTest, CatalogueAsksTheStandardProductsSourceForInstalledVersions
     test::StdVersionFiles files;
     files.writeOrvane("10.4.4 w2 w3 45\n");
     files.writeLumbrel("4.5.0 build 7\n");
+    cataloguehooks::stdProductVersion().install(nullptr);
     EXPECT_EQ(cataloguehooks::stdProductVersion()("orvane", "Linux"), "");
 
     installUpwardHooks();

@@ -30,10 +30,14 @@ class FakeTree : public ComponentPackages {
 public:
     void add(const std::string& product, const std::vector<std::pair<const char*, const char*> >& packages)
     {
-        boost::shared_ptr<Product> p = boost::make_shared<Product>();
-        p->_id = product;
-        boost::shared_ptr<Release> release = boost::make_shared<Release>(p, product + "-r", product, "1.0", "0");
         Component c;
+        // No product: a build outside any release.
+        boost::shared_ptr<Release> release;
+        if (!product.empty()) {
+            boost::shared_ptr<Product> p = boost::make_shared<Product>();
+            p->_id = product;
+            release = boost::make_shared<Release>(p, product + "-r", product, "1.0", "0");
+        }
         c.build = boost::make_shared<Build>(release, "Linux", "CentOS", "5", "x86_64", "", "", "b.inf3", "");
         for (const auto& nameVersion : packages) {
             owned.emplace_back(new Package(nameVersion.first, nameVersion.second));
@@ -126,6 +130,18 @@ TEST_F(SourceSysStdTest, BrokenPanelFileStopsTheBriefLoading)
     EXPECT_EQ(test::failureOf([&] { source.ensureBrief(); }),
               "Error in product description file " + files.orvane() + ".\n");
     EXPECT_FALSE(source.isBriefLoaded());
+}
+
+TEST_F(SourceSysStdTest, BuildOutsideAReleaseIsAnInternalError)
+{
+    files.writeOrvane("10.4.4 w2 w3 45\n");
+    FakeTree tree;
+    tree.add("", {{"stray", "1.0-1"}});
+    SourceSysStd source(&repository, &tree);
+    error raised;
+    test::failureOf([&] { source.ensureBrief(); }, &raised);
+    EXPECT_EQ(raised.getClass(), error::e_internal);
+    EXPECT_EQ(repository.getPackages().size(), 0u);
 }
 
 TEST_F(SourceSysStdTest, WithoutAComponentTreeNothingIsWalked)
