@@ -6,9 +6,11 @@
 #include "main/options_zone.h"
 #include "main/run_zone.h"
 #include "main/start_banner.h"
+#include "main/upward_hooks.h"
 
 int main(int argc, char** argv)
 {
+    installUpwardHooks();
     startProgram(argc, argv);
     Options::setBuilder(buildOptions);
 

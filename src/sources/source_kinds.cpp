@@ -3,6 +3,7 @@
 #include "common/missing_subsystem.h"
 #include "sources/source_sys_pkg.h"
 #include "sources/source_sys_rpm.h"
+#include "sources/source_sys_std.h"
 
 namespace {
 
@@ -23,8 +24,8 @@ SourceKinds SourceKinds::standard()
     };
     kinds.buildSection = [](Repository*, const FileFetcher&, const boost::shared_ptr<Build>&,
                             Package::type_t) -> source_ptr { missing("the update-server sources", __LINE__); };
-    kinds.standardProducts = [](Repository*, ComponentManager*) -> source_ptr {
-        missing("the standard products source", __LINE__);
+    kinds.standardProducts = [](Repository* owner, const ComponentPackages* components) {
+        return source_ptr(new SourceSysStd(owner, components));
     };
     kinds.repodata = [](Repository*, const std::string&, const std::string&, const std::string&,
                         const std::string&) -> source_ptr { missing("the repodata source", __LINE__); };

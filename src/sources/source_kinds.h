@@ -9,7 +9,7 @@
 #include "packages/package.h"
 
 class Build;
-class ComponentManager;
+class ComponentPackages;
 class FileFetcher;
 class Repository;
 class Source;
@@ -28,8 +28,9 @@ struct SourceKinds {
     // The build's updates ('u') or thirdparty ('t') directory.
     std::function<source_ptr(Repository*, const FileFetcher&, const boost::shared_ptr<Build>&, Package::type_t)>
         buildSection;
-    // The standard products installed without packages.
-    std::function<source_ptr(Repository*, ComponentManager*)> standardProducts;
+    // The standard products installed without packages; the component tree
+    // is not owned and may be null.
+    std::function<source_ptr(Repository*, const ComponentPackages*)> standardProducts;
     // An additional repository in repodata layout; its metadata is kept under
     // `targetDir`.
     std::function<source_ptr(Repository*, const std::string& location, const std::string& user,

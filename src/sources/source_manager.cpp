@@ -74,7 +74,7 @@ void SourceManager::dropSource(const boost::weak_ptr<Build>& build)
     }
 }
 
-void SourceManager::addSysStdSource(ComponentManager* components)
+void SourceManager::addSysStdSource(const ComponentPackages* components)
 {
     sources.push_back(kinds.standardProducts(repository, components));
 }

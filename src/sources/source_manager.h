@@ -13,7 +13,7 @@
 #include "sources/source_kinds.h"
 
 class Build;
-class ComponentManager;
+class ComponentPackages;
 class FileFetcher;
 class Repository;
 class Source;
@@ -45,7 +45,8 @@ public:
     void addBuildSources(const FileFetcher& fetcher, const boost::shared_ptr<Build>& build);
     // Drops every update-server source of the build (an add-on switched off).
     void dropSource(const boost::weak_ptr<Build>& build);
-    void addSysStdSource(ComponentManager* components);
+    // `components` is not owned and must outlive the source.
+    void addSysStdSource(const ComponentPackages* components);
     // One source per entry, in order; an unknown type raises a user error, and
     // the sources of the entries before it stay.
     void addAdditionalSource(const std::vector<Options::AdditionalSource>& list, const std::string& targetDir);

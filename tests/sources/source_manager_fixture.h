@@ -131,7 +131,7 @@ protected:
             }
             return source_ptr(new TreeSource(owner, f, b, kind));
         };
-        k.standardProducts = [this](Repository* owner, ComponentManager* components) {
+        k.standardProducts = [this](Repository* owner, const ComponentPackages* components) {
             madeWith.push_back(components == fakeComponents() ? "standard products" : "wrong component manager");
             return source_ptr(new NamedSource(owner, "std"));
         };
@@ -154,11 +154,11 @@ protected:
         return k;
     }
 
-    // A component manager is only passed on, never reached through.
-    static ComponentManager* fakeComponents()
+    // A component tree is only passed on, never walked.
+    static const ComponentPackages* fakeComponents()
     {
         static int stand_in;
-        return reinterpret_cast<ComponentManager*>(&stand_in);
+        return reinterpret_cast<const ComponentPackages*>(&stand_in);
     }
 
     // The held sources, printed, blank-separated.

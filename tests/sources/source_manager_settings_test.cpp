@@ -6,6 +6,7 @@
 
 #include "common/messages.h"
 #include "sources/source_manager_fixture.h"
+#include "sources/source_sys_std.h"
 #include "support/failure.h"
 #include "support/log_capture.h"
 
@@ -192,7 +193,6 @@ TEST_F(SourceManagerTest, KindsMissingFromThisBuildSaySoWithoutSupportAdvice)
         std::function<void()> make;
     } const cases[] = {
         {"the update-server sources", [&] { standard.addBuildSources(fetcher, test::loadedBuild("p/c.inf3")); }},
-        {"the standard products source", [&] { standard.addSysStdSource(fakeComponents()); }},
         {"the repodata source", [&] { standard.addAdditionalSource({{"repodata", 1, "/r", "", ""}}, "/t"); }},
         {"the directory source", [&] { standard.addAdditionalSource({{"directory", 1, "/d", "", ""}}, "/t"); }},
     };
@@ -203,6 +203,14 @@ TEST_F(SourceManagerTest, KindsMissingFromThisBuildSaySoWithoutSupportAdvice)
         EXPECT_EQ(raised.getReport().find("technical support"), std::string::npos) << raised.getReport();
     }
     EXPECT_EQ(held(standard), "");
+}
+
+TEST_F(SourceManagerTest, StandardKindsMakeTheStandardProductsSource)
+{
+    SourceManager standard(&repository);
+    standard.addSysStdSource(nullptr);
+    ASSERT_EQ(standard.getSources().size(), 1u);
+    EXPECT_NE(dynamic_cast<SourceSysStd*>(standard.getSources().front().get()), nullptr);
 }
 
 } // namespace
