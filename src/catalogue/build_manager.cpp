@@ -66,9 +66,20 @@ std::string fetchDescriptor(FileFetcher& fetcher, const std::string& reference)
     return path;
 }
 
-} // namespace
+// A release and its builds hold each other; on a failed construction nobody
+// else has seen them, so the links are cut for them to go with the manager.
+void dropPartialCatalogue(BuildManager& manager)
+{
+    for (const boost::shared_ptr<Release>& release : manager._releases)
+        for (const boost::shared_ptr<Build>& build : release->_builds)
+            build->_parent.reset();
+    manager._releases.clear();
+    manager._addons.clear();
+}
 
-BuildManager::BuildManager(FileFetcher& fetcher, const std::string& sourceFileName, const Opsys& system)
+// Finds and reads the entry file and every descriptor it names into `manager`.
+void loadCatalogue(BuildManager& manager, FileFetcher& fetcher, const std::string& sourceFileName,
+                   const Opsys& system)
 {
     LogRecord(3) << "BuildManager::BuildManager: source_filename=" << sourceFileName << std::endl;
 
@@ -99,7 +110,7 @@ BuildManager::BuildManager(FileFetcher& fetcher, const std::string& sourceFileNa
         const std::string kind = root->ValueStr();
         if (kind == "vendors") {
             cataloguehooks::requiredInstallerCheck()(*root);
-            products = readProductList(*this, document, addons, _cautions, system);
+            products = readProductList(manager, document, addons, manager._cautions, system);
         } else if (kind == "product") {
             cataloguehooks::requiredInstallerCheck()(*root);
             ProductListEntry entry;
@@ -108,17 +119,29 @@ BuildManager::BuildManager(FileFetcher& fetcher, const std::string& sourceFileNa
             entry.reference = getBaseName(localPath);
             products.push_back(entry);
         } else if (kind == "build" || kind == "build_1") {
-            loadBuildDescriptor(*this, localPath);
+            loadBuildDescriptor(manager, localPath);
         } else {
             throw error(errkind::broken_data) << "Unsupported config file";
         }
 
         for (const ProductListEntry& entry : products)
-            readProductDescriptor(*this, entry, fetchDescriptor(fetcher, entry.reference));
+            readProductDescriptor(manager, entry, fetchDescriptor(fetcher, entry.reference));
         for (const ProductListEntry& entry : addons)
-            parseAddon(*this, entry, fetchDescriptor(fetcher, entry.reference));
+            parseAddon(manager, entry, fetchDescriptor(fetcher, entry.reference));
     } catch (const tinybind::err& e) {
         throw error(errkind::repository) << "Can't parse " << localPath << ": " << e.text;
+    }
+}
+
+} // namespace
+
+BuildManager::BuildManager(FileFetcher& fetcher, const std::string& sourceFileName, const Opsys& system)
+{
+    try {
+        loadCatalogue(*this, fetcher, sourceFileName, system);
+    } catch (...) {
+        dropPartialCatalogue(*this);
+        throw;
     }
 }
 

@@ -163,9 +163,14 @@ void readRelease(BuildManager& manager, TiXmlElement* element, const boost::shar
         LogRecord(1) << "In release " << id << " no builds\n";
         return;
     }
+    // The release takes its builds only once the element is read whole: a
+    // fault before that leaves no release and build holding each other alive.
+    std::vector<boost::shared_ptr<Build> > builds;
     for (tinybind::ChildIterator it(element, "build"); !it.atEnd(); ++it)
-        release->addBuild(readBuild(manager, release, (*it).element, productDir));
+        builds.push_back(readBuild(manager, release, (*it).element, productDir));
     parseBestWith(manager, element, *release);
+    for (const boost::shared_ptr<Build>& build : builds)
+        release->addBuild(build);
     manager._releases.push_back(release);
 }
 
