@@ -14,11 +14,16 @@
 
 namespace {
 
+// A descriptor needs one component that is kept, which takes a key package.
+const std::string component =
+    "<component name=\"base\" description=\"Base\"><keypackages><keypackage name=\"base\"/></keypackages></component>";
+
 std::string buildDescriptor(const std::string& productId, const std::string& os, const std::string& product)
 {
     return "<build " + os + " environment=\"\" build_dir=\"dist\" deprecated=\"true\" os_release_name=\"Final\">" +
            "<product id=\"" + productId + "\">" + product +
-           "<release id=\"r1\" name=\"Release 1\" version=\"10.4\" upgrade_allowed_from=\"9.0\"/></product></build>";
+           "<release id=\"r1\" name=\"Release 1\" version=\"10.4\" upgrade_allowed_from=\"9.0\"/></product>" +
+           component + "</build>";
 }
 
 const std::string centos = "os_name=\"Linux\" os_vendor=\"CentOS\" os_version=\"5\" os_arch=\"x86_64\"";
@@ -83,7 +88,8 @@ TEST(BuildManagerBuildEntry, DISABLED_SeveralOperatingSystems)
     for (const Case& c : cases) {
         test::CatalogueSource source;
         source.write("sub/build.xml", buildDescriptor("orvane", c.os, keys));
-        const Build& build = **source.load("sub/build.xml")->_releases[0]->_builds.begin();
+        const test::LoadedCatalogue manager = source.load("sub/build.xml");
+        const Build& build = **manager->_releases[0]->_builds.begin();
         EXPECT_EQ(build._os_vendor, c.vendor);
         EXPECT_EQ(build._os_arch, c.arch);
         EXPECT_EQ(build._config, "build.xml");
@@ -93,7 +99,9 @@ TEST(BuildManagerBuildEntry, DISABLED_SeveralOperatingSystems)
 TEST(BuildManagerBuildEntry, DISABLED_WithoutKeyPackagesIsAccepted)
 {
     test::CatalogueSource source;
-    source.write("build_1.xml", "<build_1 " + centos + " environment=\"\" build_dir=\"d\"/>");
+    source.write("build_1.xml", "<build_1 " + centos + " environment=\"\" build_dir=\"d\"><product id=\"x\">"
+                                "<release id=\"r\" name=\"n\" version=\"1.0\" upgrade_allowed_from=\"1.0\"/>"
+                                "</product>" + component + "</build_1>");
     const test::LoadedCatalogue manager = source.load("build_1.xml");
     ASSERT_EQ(manager->_releases.size(), 1u);
     EXPECT_TRUE(manager->_releases[0]->_product->_keypackages.empty());
