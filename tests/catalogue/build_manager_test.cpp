@@ -1,3 +1,4 @@
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -5,10 +6,12 @@
 #include <boost/shared_ptr.hpp>
 #include <boost/weak_ptr.hpp>
 #include <gtest/gtest.h>
+#include <tinyxml.h>
 
 #include "catalogue/addon.h"
 #include "catalogue/build.h"
 #include "catalogue/build_manager.h"
+#include "catalogue/catalogue_hooks.h"
 #include "catalogue/product.h"
 #include "catalogue/release.h"
 #include "catalogue_fixture.h"
@@ -243,6 +246,39 @@ TEST(BuildManagerLoad, FailingLaterEntryLeavesNoCatalogue)
     test::LoadedCatalogue manager;
     EXPECT_NE(test::failureOf([&] { manager = source.load(""); }), "no failure");
     EXPECT_FALSE(manager);
+}
+
+// Puts the fallback of the self-upgrade check back whatever the outcome.
+struct InstallerCheck {
+    explicit InstallerCheck(std::function<void(const TiXmlElement&)> check)
+    {
+        cataloguehooks::requiredInstallerCheck().install(check);
+    }
+    ~InstallerCheck() { cataloguehooks::requiredInstallerCheck().install(nullptr); }
+};
+
+struct NeedNewerInstaller {};
+
+TEST(BuildManagerLoad, TheSelfUpgradeCheckSeesEveryListAndProductRoot)
+{
+    test::CatalogueSource source;
+    writeCatalogue(source, "products.inf3");
+    std::vector<std::string> roots;
+    {
+        InstallerCheck check([&](const TiXmlElement& root) { roots.push_back(root.ValueStr()); });
+        source.load("");
+    }
+    // Add-on descriptors carry no installer requirement.
+    EXPECT_EQ(roots, (std::vector<std::string>{"vendors", "product", "product"}));
+
+    // The request passes unchanged, whichever descriptor raises it.
+    for (const char* raisedAt : {"vendors", "product"}) {
+        InstallerCheck check([&](const TiXmlElement& root) {
+            if (root.ValueStr() == raisedAt)
+                throw NeedNewerInstaller();
+        });
+        EXPECT_THROW(source.load(""), NeedNewerInstaller) << raisedAt;
+    }
 }
 
 // A catalogue with records put in place, for the queries.
