@@ -26,9 +26,10 @@ struct HideWord {
     std::uint32_t bits;
 };
 
+// The low four bits name front ends, the bits from 0x100 situations.
 const HideWord hideWords[] = {
-    {"none", 0x000},     {"cli", 0x001},          {"web", 0x002},          {"interactive", 0x003},
-    {"query", 0x004},    {"other", 0x008},        {"all", 0x00f},          {"filtered", 0x100},
+    {"none", 0x000},        {"cli", 0x001},          {"web", 0x002},       {"interactive", 0x003},
+    {"query", 0x004},       {"other", 0x008},        {"all", 0x00f},       {"filtered", 0x100},
     {"nonfiltered", 0x200}, {"autoassigned", 0x400}, {"inanycase", 0x700},
 };
 

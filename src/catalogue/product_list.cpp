@@ -13,7 +13,8 @@ std::string cautionFor(const tinybind::ChildElement& caution, const Opsys& syste
     if (text.empty())
         return text;
     const Opsys described(tinybind::getAttribute(caution, "os_name"), tinybind::getAttribute(caution, "os_vendor"),
-                          tinybind::getAttribute(caution, "os_version"), tinybind::getAttribute(caution, "os_arch"), "");
+                          tinybind::getAttribute(caution, "os_version"), tinybind::getAttribute(caution, "os_arch"),
+                          "");
     return described.matches(system, true) ? text : std::string();
 }
 

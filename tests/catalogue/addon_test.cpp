@@ -79,7 +79,8 @@ TEST(AddonApplicability, BadVersionTextsAddALineAndNoRange)
     Addon addon("ext", "", "", false);
     error e;
     const std::string text = test::failureOf([&] { addon.addCompatible("orvane", "1.0", ""); }, &e);
-    EXPECT_EQ(text, "Wrong addon's compat info: orvane  from 1.0 to \n" + Messages::getMessage("err_empty_version") + "\n");
+    EXPECT_EQ(text,
+              "Wrong addon's compat info: orvane  from 1.0 to \n" + Messages::getMessage("err_empty_version") + "\n");
     EXPECT_FALSE(addon.hasCompatInfo());
     EXPECT_NE(e.getClass(), 0);
 }
@@ -177,7 +178,8 @@ TEST(AddonDescriptor, AFaultEndsTheFileAndKeepsWhatWasRead)
          {"good:1"},
          "Wrong addon's compat info: orvane  from 1 to "},
         // The broken build's add-on stays with the builds read before it.
-        {test::addonXml(test::addonReleaseXml("part", fits, test::buildXml("b.inf3") + "<build os_name=\"L\"/>") + late),
+        {test::addonXml(test::addonReleaseXml("part", fits, test::buildXml("b.inf3") + "<build os_name=\"L\"/>") +
+                        late),
          {"part:1"},
          "The 'os_vendor' build attribute was not found in file "},
         {"<lazy_addon>" + good + "</lazy_addon>", {}, "Root element name not match\n"},
@@ -198,7 +200,8 @@ TEST(AddonDescriptor, BuildErrorsNameTheAddonDescriptor)
 {
     test::LogCapture log(2);
     AddonRead r;
-    r.read(test::addonXml(test::addonReleaseXml("a", fits, "<build os_name=\"L\" os_vendor=\"C\" os_version=\"5\" os_arch=\"x\"/>")));
+    r.read(test::addonXml(
+        test::addonReleaseXml("a", fits, "<build os_name=\"L\" os_vendor=\"C\" os_version=\"5\" os_arch=\"x\"/>")));
     const std::string path = r.source.path("ext/addon.inf3");
     EXPECT_NE(log.text().find(formatMessage("err_inf3_bcfg", path, " (" + path + ": row 1, col ")), std::string::npos)
         << log.text();

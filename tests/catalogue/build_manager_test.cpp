@@ -160,7 +160,8 @@ TEST(BuildManagerLoad, EntryFileFaults)
     for (const Case& c : cases) {
         test::CatalogueSource source;
         const std::string path = source.write("products.inf3", c.content);
-        source.write("p.inf3", product(test::releaseXml("r", "1", build5) + "<keypackages><keypackage/></keypackages>"));
+        source.write("p.inf3",
+                     product(test::releaseXml("r", "1", build5) + "<keypackages><keypackage/></keypackages>"));
         error e;
         const std::string text = test::failureOf([&] { source.load(""); }, &e);
         if (c.text == "Can't parse ")
@@ -229,8 +230,9 @@ TEST(BuildManagerLoad, ReferencesLeavingTheSourceAreRefused)
                          test::listXml(test::vendorXml(test::entryXml(kind, "p", reference))));
             error e;
             const std::string text = test::failureOf([&] { source.load(""); }, &e);
-            const std::string expected = *reference ? formatMessage("err_unsafe_file_name", reference, source.root() + "/")
-                                                    : formatMessage("err_misfile", source.root() + "/");
+            const std::string expected = *reference
+                                             ? formatMessage("err_unsafe_file_name", reference, source.root() + "/")
+                                             : formatMessage("err_misfile", source.root() + "/");
             EXPECT_EQ(text, expected + "\n") << kind << " " << reference;
         }
     }

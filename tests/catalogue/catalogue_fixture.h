@@ -94,8 +94,9 @@ inline std::string releaseXml(const std::string& id, const std::string& version,
            "\" upgrade_allowed_from=\"1.0\"" + extra + ">" + body + "</release>";
 }
 
-inline std::string productXml(const std::string& body,
-                              const std::string& keypackages = "<keypackages><keypackage>core</keypackage></keypackages>")
+const char* const oneKeyPackage = "<keypackages><keypackage>core</keypackage></keypackages>";
+
+inline std::string productXml(const std::string& body, const std::string& keypackages = oneKeyPackage)
 {
     return "<product id=\"p\">" + keypackages + body + "</product>";
 }

@@ -50,7 +50,8 @@ TEST(ProductDescriptor, ProductReleasesAndBuilds)
            "<keypackages/><keypackages><upgrade_code>U2</upgrade_code></keypackages>"
            "<active_icon src=\"a.png\"/><active_icon src=\"second.png\"/><product_site src=\"http://site\"/>"
            "<disabled_icon/>" +
-           test::releaseXml("r1", "10.4", "<caution>careful</caution>" + oneBuild + test::buildXml("c.inf3", "Debian", "4"),
+           test::releaseXml("r1", "10.4",
+                            "<caution>careful</caution>" + oneBuild + test::buildXml("c.inf3", "Debian", "4"),
                             " details_url=\"http://d\" tags=\"beta, stable\" hide_tags=\"cli web\"") +
            "<release_1 id=\"r2\" name=\"\" version=\"2:11.0-1\" upgrade_allowed_from=\"10\">" + oneBuild +
            "</release_1></product>",
@@ -120,7 +121,8 @@ TEST(ProductDescriptor, DeprecatedOnlyWhenExactlyTrue)
     Read r;
     r.read(test::productXml(test::releaseXml(
         "r", "1.0",
-        test::buildXml("a", "CentOS", "5", " deprecated=\"true\"") + test::buildXml("b", "CentOS", "5", " deprecated=\"True\"") +
+        test::buildXml("a", "CentOS", "5", " deprecated=\"true\"") +
+            test::buildXml("b", "CentOS", "5", " deprecated=\"True\"") +
             test::buildXml("c"))));
     std::vector<bool> flags;
     for (const boost::shared_ptr<Build>& b : r.manager._releases[0]->_builds)
@@ -141,7 +143,8 @@ TEST(ProductDescriptor, ReleaseWithoutBuildsIsDroppedButCounted)
 
     // Counted, so no "no releases" error even when every release is dropped.
     Read alone;
-    EXPECT_EQ(test::failureOf([&] { alone.read(test::productXml(test::releaseXml("empty", "1.0", ""))); }), "no failure");
+    EXPECT_EQ(test::failureOf([&] { alone.read(test::productXml(test::releaseXml("empty", "1.0", ""))); }),
+              "no failure");
     EXPECT_TRUE(alone.manager._releases.empty());
 }
 
@@ -268,7 +271,8 @@ TEST(ProductDescriptor, PositionTextsOfReleaseAndBuild)
     Read b;
     const std::string buildText = test::failureOf([&] {
         b.read(test::productXml(
-            "<release id=\"r\" name=\"n\" version=\"1\" upgrade_allowed_from=\"1\">\n  <build os_name=\"L\"/></release>"));
+            "<release id=\"r\" name=\"n\" version=\"1\" upgrade_allowed_from=\"1\">\n"
+            "  <build os_name=\"L\"/></release>"));
     });
     const std::string path = b.source.path("product.inf3");
     EXPECT_EQ(buildText, formatMessage("err_inf3_vndr", path, " (" + path + ": row 2, col 3)") + "\n");
@@ -317,8 +321,10 @@ TEST(ProductDescriptor, HideTags)
         test::LogCapture log(2);
         test::EmptyCatalogue manager;
         EXPECT_EQ(parseHideTags(manager, c.text), c.bits) << c.text;
+        const std::string text = log.text();
         int lines = 0;
-        for (std::string::size_type at = 0; (at = log.text().find("Unrecognized control word '", at)) != std::string::npos; ++at)
+        for (std::string::size_type at = 0; (at = text.find("Unrecognized control word '", at)) != std::string::npos;
+             ++at)
             ++lines;
         EXPECT_EQ(lines, c.unrecognised) << c.text;
     }

@@ -124,7 +124,8 @@ TEST(ProductList, FaultsFailTheWholeList)
     } cases[] = {
         {test::listXml(test::vendorXml(test::entryXml("product", "a", "a.inf3")) + "<vendor/>"),
          "There is no child element 'products' in tag 'vendor'"},
-        {"<vendors>\n<vendor><products>\n  <product id=\"a\"><incompatible_with/></product></products></vendor></vendors>",
+        {"<vendors>\n<vendor><products>\n"
+         "  <product id=\"a\"><incompatible_with/></product></products></vendor></vendors>",
          "There is no attribute 'prod_id' in element incompatible_with (row:3 col:19)"},
         {"<vendors><vendor><products/>\n<caution>a<b/>b</caution></vendor></vendors>",
          "There is not only text node in element 'caution' (row:2 col:1)"},
