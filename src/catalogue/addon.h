@@ -8,6 +8,8 @@
 #include "catalogue/build_list.h"
 #include "packages/version.h"
 
+class Release;
+
 // One release of an add-on: builds that extend releases of other products.
 class Addon {
 public:
@@ -24,6 +26,15 @@ public:
     };
 
     Addon(const std::string& id, const std::string& name, const std::string& version, bool lazy);
+
+    // Appends the range [from, to] of `productId`'s release versions. A text
+    // that is not a version raises the error of `Version` with one more line
+    // naming the range; nothing is appended then.
+    void addCompatible(const std::string& productId, const std::string& from, const std::string& to);
+    bool hasCompatInfo() const { return !_compat.empty(); }
+    // Whether a range names the release's product and holds its version. An
+    // add-on without ranges is misuse: internal error.
+    bool applicableTo(const Release& release) const;
 
     std::string _id;
     std::string _name;
