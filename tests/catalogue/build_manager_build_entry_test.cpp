@@ -30,7 +30,7 @@ const std::string centos = "os_name=\"Linux\" os_vendor=\"CentOS\" os_version=\"
 const std::string keys = "<keypackages><keypackage>core</keypackage><upgrade_code>U</upgrade_code>"
                          "<product_code>P</product_code></keypackages><keypackages/>";
 
-TEST(BuildManagerBuildEntry, DISABLED_OneProductReleaseAndBuild)
+TEST(BuildManagerBuildEntry, OneProductReleaseAndBuild)
 {
     test::CatalogueSource source;
     source.write("build.xml", buildDescriptor("lumbrel", centos, keys));
@@ -60,7 +60,7 @@ TEST(BuildManagerBuildEntry, DISABLED_OneProductReleaseAndBuild)
     EXPECT_TRUE(manager->_addons.empty());
 }
 
-TEST(BuildManagerBuildEntry, DISABLED_ProductNames)
+TEST(BuildManagerBuildEntry, ProductNames)
 {
     struct Case {
         const char* id;
@@ -74,7 +74,7 @@ TEST(BuildManagerBuildEntry, DISABLED_ProductNames)
     }
 }
 
-TEST(BuildManagerBuildEntry, DISABLED_SeveralOperatingSystems)
+TEST(BuildManagerBuildEntry, SeveralOperatingSystems)
 {
     struct Case {
         const char* os;
@@ -96,7 +96,7 @@ TEST(BuildManagerBuildEntry, DISABLED_SeveralOperatingSystems)
     }
 }
 
-TEST(BuildManagerBuildEntry, DISABLED_WithoutKeyPackagesIsAccepted)
+TEST(BuildManagerBuildEntry, WithoutKeyPackagesIsAccepted)
 {
     test::CatalogueSource source;
     source.write("build_1.xml", "<build_1 " + centos + " environment=\"\" build_dir=\"d\"><product id=\"x\">"
