@@ -27,7 +27,7 @@ struct SelectionCase {
 
 TEST(BuildSelection, ChoiceAmongFittingBuilds)
 {
-    const Opsys centos53 = test::centos53();
+    const Opsys centos53 = test::centos5();
     const Opsys centos53qv("Linux", "CentOS", "5.3", "x86_64", "qv");
     const SelectionCase cases[] = {
         {"one build for the system", {{"CentOS", "5.3", "", ""}}, centos53, 0},
@@ -63,12 +63,12 @@ TEST(BuildSelection, SelectedBuildIsLogged)
 {
     boost::shared_ptr<Release> release = test::makeRelease(test::makeProduct("panel", "Panel"), "panel-2", "2.0");
     test::LogCapture log(3);
-    const boost::shared_ptr<Build> chosen = SelectBestBuild(*release, test::centos53());
+    const boost::shared_ptr<Build> chosen = SelectBestBuild(*release, test::centos5());
     ASSERT_TRUE(chosen);
     EXPECT_EQ(log.text(), "Select best build of panel-2 for current OS\n"
                           "DEBUG: BuildList::getBestBuild for 'CentOS' 'Linux' '5.3' 'x86_64'\n"
                           "The SelectBestBuild function has selected the build panel-2.inf3 for installation.\n");
-    EXPECT_TRUE(release->hasBuildForCurrentOs(test::centos53()));
+    EXPECT_TRUE(release->hasBuildForCurrentOs(test::centos5()));
 }
 
 TEST(BuildSelection, NoFittingBuildLogsEachBuild)
@@ -78,12 +78,12 @@ TEST(BuildSelection, NoFittingBuildLogsEachBuild)
     release->addBuild(makeBuild("CentOS", "6.1", "", "el6.inf3"));
     release->addBuild(makeBuild("Debian", "7", "qv", ""));
     test::LogCapture log(3);
-    EXPECT_FALSE(SelectBestBuild(*release, test::centos53()));
+    EXPECT_FALSE(SelectBestBuild(*release, test::centos5()));
     EXPECT_EQ(log.text(), "Select best build of panel-2 for current OS\n"
                           "DEBUG: BuildList::getBestBuild for 'CentOS' 'Linux' '5.3' 'x86_64'\n"
                           "DEBUG: build for Linux CentOS 6.1 x86_64 (el6.inf3) is not compatible\n"
                           "DEBUG: build for Linux Debian 7 x86_64 under qv is not compatible\n");
-    EXPECT_FALSE(release->hasBuildForCurrentOs(test::centos53()));
+    EXPECT_FALSE(release->hasBuildForCurrentOs(test::centos5()));
 }
 
 TEST(BuildSelection, DeprecatedChoiceMeansNoBuildForThisSystem)
@@ -93,8 +93,8 @@ TEST(BuildSelection, DeprecatedChoiceMeansNoBuildForThisSystem)
     // The fitting build that is not deprecated loses to the exact one.
     release->addBuild(makeBuild("CentOS", "5.2", "", "old.inf3"));
     release->addBuild(makeBuild("CentOS", "5.3", "", "exact.inf3", "true"));
-    EXPECT_EQ(SelectBestBuild(*release, test::centos53())->_config, "exact.inf3");
-    EXPECT_FALSE(release->hasBuildForCurrentOs(test::centos53()));
+    EXPECT_EQ(SelectBestBuild(*release, test::centos5())->_config, "exact.inf3");
+    EXPECT_FALSE(release->hasBuildForCurrentOs(test::centos5()));
 }
 
 } // namespace

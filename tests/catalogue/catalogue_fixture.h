@@ -31,12 +31,19 @@ inline void cutRecordLinks(BuildManager& manager)
             build->_parent.reset();
 }
 
+// Also cuts the links of the releases that filters have taken out of the list
+// since the catalogue was loaded.
 struct CatalogueDeleter {
     void operator()(BuildManager* manager) const
     {
+        for (const boost::shared_ptr<Release>& release : loaded)
+            for (const boost::shared_ptr<Build>& build : release->_builds)
+                build->_parent.reset();
         cutRecordLinks(*manager);
         delete manager;
     }
+
+    BuildManager::releases_t loaded;
 };
 
 typedef std::unique_ptr<BuildManager, CatalogueDeleter> LoadedCatalogue;
@@ -71,7 +78,8 @@ public:
     LoadedCatalogue load(const std::string& entry, const Opsys& system = centos5()) const
     {
         FileFetcher f = fetcher();
-        return LoadedCatalogue(new BuildManager(f, entry, system));
+        BuildManager* manager = new BuildManager(f, entry, system);
+        return LoadedCatalogue(manager, CatalogueDeleter{manager->_releases});
     }
 
 private:

@@ -47,11 +47,11 @@ protected:
     void checkFitness(test::InstalledPackages& packages)
     {
         for (const boost::shared_ptr<Release>& release : catalogue._releases)
-            release->checkFitness(packages.repository, test::centos53());
+            release->checkFitness(packages.repository, test::centos5());
     }
 
     test::InstalledPackages installed;
-    test::TestCatalogue catalogue;
+    test::EmptyCatalogue catalogue;
 };
 
 TEST_F(ReleaseFilterTest, ReleasesThatDoNotFitAreDropped)
@@ -132,14 +132,14 @@ protected:
         boost::shared_ptr<Release> release = makeRelease(p, id, version);
         if (tags)
             release->_tags.parse(tags);
-        release->checkFitness(installed.repository, test::centos53());
+        release->checkFitness(installed.repository, test::centos5());
         catalogue._releases.push_back(release);
         return release;
     }
 
     std::map<std::string, boost::shared_ptr<Product> > products;
     test::InstalledPackages installed;
-    test::TestCatalogue catalogue;
+    test::EmptyCatalogue catalogue;
 };
 
 TEST_F(CropTest, EachTierGoesToTheFirstReleaseThatCarriesIt)
@@ -246,7 +246,7 @@ protected:
         return flags;
     }
 
-    test::TestCatalogue catalogue;
+    test::EmptyCatalogue catalogue;
 };
 
 TEST_F(SelectTest, SelectsWithinTheProduct)
@@ -294,7 +294,7 @@ TEST_F(SelectTest, Failures)
 
 TEST(SelectEmptyCatalogue, NamesAnEmptyProduct)
 {
-    test::TestCatalogue catalogue;
+    test::EmptyCatalogue catalogue;
     EXPECT_EQ(test::failureOf([&] { catalogue.selectRelease("", "x"); }), "There is no product with ID \n");
 }
 

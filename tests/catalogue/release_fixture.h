@@ -8,6 +8,7 @@
 
 #include "catalogue/build.h"
 #include "catalogue/build_manager.h"
+#include "catalogue/catalogue_fixture.h"
 #include "catalogue/product.h"
 #include "catalogue/release.h"
 #include "common/options.h"
@@ -16,12 +17,6 @@
 #include "system/opsys.h"
 
 namespace test {
-
-// The running system of the catalogue tests.
-inline Opsys centos53()
-{
-    return Opsys("Linux", "CentOS", "5.3", "x86_64", "");
-}
 
 inline boost::shared_ptr<Product> makeProduct(const std::string& id, const std::string& name,
                                               const std::vector<std::string>& keyPackages = {},
@@ -58,6 +53,18 @@ inline boost::shared_ptr<Release> makeRelease(const boost::shared_ptr<Product>& 
     return release;
 }
 
+// A release checked as a first installation that fits, without builds.
+inline boost::shared_ptr<Release> checkedRelease(const std::string& productId, const std::string& id,
+                                                 const std::string& caution, bool selected)
+{
+    boost::shared_ptr<Release> release = makeRelease(makeProduct(productId, productId), id, "1.0", "0.1", false);
+    release->_state = 2;
+    release->_update_mode = 1;
+    release->_caution = caution;
+    release->_selected = selected;
+    return release;
+}
+
 // An installed-package repository: packages of type 's'.
 class InstalledPackages {
 public:
@@ -69,12 +76,6 @@ public:
 
     Repository repository;
     FixtureSource source;
-};
-
-// A catalogue whose release list the test fills.
-class TestCatalogue : public BuildManager {
-public:
-    TestCatalogue() {}
 };
 
 // Keeps the options' release tiers and batch command for the test's time.

@@ -12,7 +12,7 @@
 
 namespace {
 
-using test::centos53;
+using test::centos5;
 using test::makeProduct;
 using test::makeRelease;
 
@@ -35,7 +35,7 @@ protected:
     {
     }
 
-    void check(const Opsys& system = centos53()) { release->checkFitness(installed.repository, system); }
+    void check(const Opsys& system = centos5()) { release->checkFitness(installed.repository, system); }
 
     HookReset hookReset;
     test::InstalledPackages installed;
@@ -70,7 +70,7 @@ TEST_F(ReleaseStateTest, FitnessTiers)
             packages.install("panel-base", c.installedVersion);
         boost::shared_ptr<Release> r = makeRelease(product, "panel-2", "2.0", "1.5", c.withBuild);
         test::LogCapture log(3);
-        r->checkFitness(packages.repository, centos53());
+        r->checkFitness(packages.repository, centos5());
         EXPECT_EQ(r->_state, c.state);
         EXPECT_EQ(r->_update_mode, c.mode);
         EXPECT_EQ(r->_installed_version, c.installedVersion);
@@ -104,7 +104,7 @@ TEST_F(ReleaseStateTest, OfferedPackagesDoNotCountAsInstalled)
 TEST_F(ReleaseStateTest, ProductWithoutKeyPackagesIsANewInstallation)
 {
     boost::shared_ptr<Release> bare = makeRelease(makeProduct("lone", "Lone"), "lone-1", "1.0");
-    bare->checkFitness(installed.repository, centos53());
+    bare->checkFitness(installed.repository, centos5());
     EXPECT_EQ(bare->_state, 2);
     EXPECT_EQ(bare->_update_mode, 1);
 }

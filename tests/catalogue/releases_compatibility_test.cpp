@@ -35,7 +35,7 @@ protected:
     void checkFitness()
     {
         for (const boost::shared_ptr<Release>& release : catalogue._releases)
-            release->checkFitness(installed.repository, test::centos53());
+            release->checkFitness(installed.repository, test::centos5());
     }
     // Checks the catalogue as the front ends do.
     void run(ReleasesCompatibilityChecker& checker)
@@ -50,7 +50,7 @@ protected:
 
     std::map<std::string, boost::shared_ptr<Product> > products;
     test::InstalledPackages installed;
-    test::TestCatalogue catalogue;
+    test::EmptyCatalogue catalogue;
 };
 
 TEST_F(CompatibilityTest, IncompatibilityDeclaredByOneSide)

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "common/question_maker.h"
-#include "support/catalogue_records.h"
+#include "catalogue/release_fixture.h"
 #include "textui/caution_collector.h"
 
 namespace {
@@ -32,7 +32,7 @@ struct RecordingDialogs : QuestionMaker {
 
 TEST(TextCautionCollector, ShowsTheCautionOfEachSelectedReleaseOnce)
 {
-    test::RecordCatalogue catalogue;
+    test::EmptyCatalogue catalogue;
     catalogue._releases.push_back(test::checkedRelease("panel", "p1", "Back up first.", true));
     catalogue._releases.push_back(test::checkedRelease("panel", "p2", "Not chosen.", false));
     catalogue._releases.push_back(test::checkedRelease("sites", "s1", "", true));

@@ -3,14 +3,14 @@
 
 #include <gtest/gtest.h>
 
-#include "support/catalogue_records.h"
+#include "catalogue/release_fixture.h"
 #include "webui/caution_collector.h"
 
 namespace {
 
 TEST(WebCautionCollector, GathersSelectedCautionsInCatalogueOrder)
 {
-    test::RecordCatalogue catalogue;
+    test::EmptyCatalogue catalogue;
     catalogue._releases.push_back(test::checkedRelease("panel", "p1", "First.", true));
     catalogue._releases.push_back(test::checkedRelease("panel", "p2", "Unselected.", false));
     catalogue._releases.push_back(test::checkedRelease("sites", "s1", "", true));
