@@ -5,6 +5,7 @@
 #include <string>
 #include <sys/resource.h>
 
+#include "catalogue/build.h"
 #include "catalogue/build_manager.h"
 #include "catalogue/release.h"
 #include "common/log.h"
@@ -67,6 +68,22 @@ struct Catalogue {
 
 const Opsys running("Linux", "Debian", "12.4", "x86_64", "");
 
+// A run reads its catalogue once and keeps it to the end (releases and builds
+// hold each other); the repeated loads here free theirs.
+void release(BuildManager& manager)
+{
+    for (const boost::shared_ptr<Release>& r : manager._releases)
+        for (const boost::shared_ptr<Build>& b : r->_builds)
+            b->_parent.reset();
+}
+
+long peakKiB()
+{
+    rusage usage;
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
 void BM_ReadCatalogue(benchmark::State& state)
 {
     Catalogue catalogue;
@@ -75,6 +92,7 @@ void BM_ReadCatalogue(benchmark::State& state)
         FileFetcher fetcher(catalogue.dir.path() + "/", catalogue.dir.file("target"));
         BuildManager manager(fetcher, "", running);
         benchmark::DoNotOptimize(manager._releases.size());
+        release(manager);
     }
 }
 BENCHMARK(BM_ReadCatalogue)->Unit(benchmark::kMillisecond);
@@ -86,11 +104,14 @@ void BM_ReadCheckAndFilter(benchmark::State& state)
     for (auto _ : state) {
         FileFetcher fetcher(catalogue.dir.path() + "/", catalogue.dir.file("target"));
         BuildManager manager(fetcher, "", running);
+        BuildManager::releases_t all = manager._releases;
         Repository installed;
         manager.checkFitness(installed, running);
         manager.removeNotActualReleases();
         manager.cropReleasesByTags({"stable", "release", "current"}, {});
         benchmark::DoNotOptimize(manager._releases.size());
+        manager._releases = all;
+        release(manager);
     }
 }
 BENCHMARK(BM_ReadCheckAndFilter)->Unit(benchmark::kMillisecond);
@@ -100,10 +121,19 @@ BENCHMARK(BM_ReadCheckAndFilter)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
+    {
+        // The memory one load adds to the process, before anything else runs.
+        Catalogue catalogue;
+        Log::consoleLevel = -1;
+        const long before = peakKiB();
+        FileFetcher fetcher(catalogue.dir.path() + "/", catalogue.dir.file("target"));
+        BuildManager manager(fetcher, "", running);
+        std::printf("catalogue: %d products x %d releases x 6 builds: %zu releases; peak memory %ld MiB, "
+                    "of which the load added %ld MiB\n",
+                    productCount, releaseCount, manager._releases.size(), peakKiB() / 1024,
+                    (peakKiB() - before) / 1024);
+        release(manager);
+    }
     benchmark::RunSpecifiedBenchmarks();
-    rusage usage;
-    getrusage(RUSAGE_SELF, &usage);
-    std::printf("catalogue: %d products x %d releases x 6 builds, peak memory (ru_maxrss): %ld MiB\n", productCount,
-                releaseCount, usage.ru_maxrss / 1024);
     return 0;
 }
