@@ -4,6 +4,7 @@
 
 #include "catalogue/build_inf_reader.h"
 #include "catalogue/catalogue_hooks.h"
+#include "catalogue/descriptor_document.h"
 #include "common/error.h"
 #include "common/error_kinds.h"
 #include "common/log.h"
@@ -71,12 +72,7 @@ BuildInfFile::BuildInfFile(const std::string& path, const std::string& displayNa
         throw catalogueError() << Messages::getMessage("err_inf_fname");
     LogRecord(3) << "Load and parse component list from " << path << std::endl;
 
-    std::unique_ptr<tinybind::Document> document;
-    try {
-        document.reset(new tinybind::Document(path));
-    } catch (const tinybind::err& e) {
-        throw catalogueError() << formatMessage("err_config_parse", path, e.text);
-    }
+    const std::unique_ptr<tinybind::Document> document = loadDescriptorDocument(path, "err_config_parse");
     TiXmlElement* rootElement = document->RootElement();
     if (!rootElement)
         throw catalogueError() << formatMessage("err_inf3_root", path);

@@ -9,6 +9,7 @@
 #include "catalogue/build.h"
 #include "catalogue/build_manager.h"
 #include "catalogue/catalogue_hooks.h"
+#include "catalogue/descriptor_document.h"
 #include "catalogue/descriptor_scope.h"
 #include "catalogue/product.h"
 #include "catalogue/product_list.h"
@@ -84,12 +85,7 @@ void readProductDescriptor(BuildManager& manager, const ProductListEntry& entry,
     LogRecord(3) << "Try to read and parse " << path << std::endl;
     const DescriptorScope scope(manager, path);
 
-    std::unique_ptr<tinybind::Document> document;
-    try {
-        document.reset(new tinybind::Document(path));
-    } catch (const tinybind::err& e) {
-        throw descriptorError() << formatMessage("err_inf3_parse", path, e.text);
-    }
+    const std::unique_ptr<tinybind::Document> document = loadDescriptorDocument(path, "err_inf3_parse");
     TiXmlElement* root = document->RootElement();
     if (!root)
         throw descriptorError() << formatMessage("err_inf3_root", path);
