@@ -1,56 +1,11 @@
 #include "packages/rpm_package.h"
 
-#include <rpm/header.h>
-#include <rpm/rpmio.h>
-#include <rpm/rpmlib.h>
-#include <rpm/rpmlog.h>
-#include <rpm/rpmts.h>
-
-#include "common/error.h"
-#include "common/error_kinds.h"
-#include "common/messages.h"
-#include "common/path_text.h"
 #include "common/string_pool.h"
 #include "packages/rpm_config.h"
 #include "packages/rpm_dependencies.h"
 #include "packages/rpm_file_list.h"
+#include "packages/rpm_header_file.h"
 #include "packages/rpm_tag_data.h"
-
-namespace {
-
-// Owners of the librpm objects of one read, released on every way out.
-struct TransactionSet {
-    rpmts ts = rpmtsCreate();
-    ~TransactionSet() { rpmtsFree(ts); }
-};
-
-struct PackageHeader {
-    Header header = nullptr;
-    ~PackageHeader() { headerFree(header); }
-};
-
-struct PackageFile {
-    FD_t fd = nullptr;
-    ~PackageFile() { close(); }
-    void close()
-    {
-        if (fd)
-            Fclose(fd);
-        fd = nullptr;
-    }
-};
-
-// librpm's last complaint as one line, when it was made after `records` were
-// kept: an earlier one is about another file.
-std::string rpmMessageSince(int records)
-{
-    if (rpmlogGetNrecs() == records)
-        return std::string();
-    const char* message = rpmlogMessage();
-    return message ? trim(std::string(message)) : std::string();
-}
-
-} // namespace
 
 RPMPackage::RPMPackage(const std::string& name_, const std::string& versionText)
     : Package(name_, versionText)
@@ -62,27 +17,8 @@ RPMPackage::~RPMPackage() {}
 
 void RPMPackage::readInfo()
 {
-    error unreadable(errkind::system);
-    unreadable << formatMessage("err_pkgread", fileName);
-
-    PackageFile file;
-    file.fd = Fopen(fileName.c_str(), "r");
-    if (!file.fd || Ferror(file.fd)) {
-        unreadable << ": " << Fstrerror(file.fd);
-        throw unreadable;
-    }
-
-    TransactionSet transaction;
-    PackageHeader package;
-    const int records = rpmlogGetNrecs();
-    const rpmRC rc = rpmReadPackageFile(transaction.ts, file.fd, fileName.c_str(), &package.header);
-    file.close();
-    // A missing signing key does not make the package unreadable.
-    if ((rc != RPMRC_OK && rc != RPMRC_NOKEY) || !package.header) {
-        unreadable << ": " << rpmMessageSince(records);
-        throw unreadable;
-    }
-    const Header header = package.header;
+    const RpmHeaderFile file(fileName);
+    const Header header = file.get();
 
     const RpmTagData nameTag(header, RPMTAG_NAME);
     const RpmTagData versionTag(header, RPMTAG_VERSION);

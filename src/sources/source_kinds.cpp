@@ -1,6 +1,7 @@
 #include "sources/source_kinds.h"
 
 #include "common/missing_subsystem.h"
+#include "sources/source_directory.h"
 #include "sources/source_sys_pkg.h"
 #include "sources/source_sys_rpm.h"
 #include "sources/source_sys_std.h"
@@ -29,8 +30,8 @@ SourceKinds SourceKinds::standard()
     };
     kinds.repodata = [](Repository*, const std::string&, const std::string&, const std::string&,
                         const std::string&) -> source_ptr { missing("the repodata source", __LINE__); };
-    kinds.directory = [](Repository*, const std::string&) -> source_ptr {
-        missing("the directory source", __LINE__);
+    kinds.directory = [](Repository* owner, const std::string& location) {
+        return source_ptr(new SourceDirectory(owner, location));
     };
     kinds.reloadInstalled = [](Source& source) {
         if (SourceSysRPM* rpm = dynamic_cast<SourceSysRPM*>(&source)) {

@@ -21,6 +21,8 @@ public:
     }
 
     std::string home() const { return dir_.file("home"); }
+    // The package files rpmbuild wrote, one folder per arch.
+    std::string builtPackages() const { return dir_.file("top") + "/RPMS"; }
 
 private:
     RpmFixture()

@@ -194,7 +194,6 @@ TEST_F(SourceManagerTest, KindsMissingFromThisBuildSaySoWithoutSupportAdvice)
     } const cases[] = {
         {"the update-server sources", [&] { standard.addBuildSources(fetcher, test::loadedBuild("p/c.inf3")); }},
         {"the repodata source", [&] { standard.addAdditionalSource({{"repodata", 1, "/r", "", ""}}, "/t"); }},
-        {"the directory source", [&] { standard.addAdditionalSource({{"directory", 1, "/d", "", ""}}, "/t"); }},
     };
     for (const Case& c : cases) {
         error raised;
