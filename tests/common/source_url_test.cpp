@@ -72,6 +72,13 @@ TEST_F(SourceUrlTest, FixesEveryKindOfLocation)
     }
 }
 
+TEST_F(SourceUrlTest, RelativePathUnderTheRootGetsNoSecondSlash)
+{
+    ASSERT_EQ(chdir("/"), 0);
+    EXPECT_EQ(SourceUrl(std::string("tmp")).text(), "/tmp/");
+    EXPECT_EQ(SourceUrl(std::string("file://tmp")).text(), "/tmp/");
+}
+
 TEST_F(SourceUrlTest, LogsTheGivenAndTheFixedText)
 {
     test::LogCapture log(2);

@@ -100,6 +100,8 @@ TEST_F(SourceDirectoryTest, ListsEveryPackageFileBelowTheTreeInPathOrder)
     put(twin686, "tree/x.rpm/twin-1.0-1.i686.rpm");
     // The identity comes from the header, not from the file name.
     put(twinHere, "tree/z/twin.rpm");
+    // The same package twice is two packages, each with its own file.
+    put(alpha, "tree/z/again.rpm");
     write("tree/readme.txt", "not listed");
     write("tree/z/notes.rpm.txt", "not listed");
     // Links are not followed, whether to a package or to a directory outside.
@@ -113,6 +115,7 @@ TEST_F(SourceDirectoryTest, ListsEveryPackageFileBelowTheTreeInPathOrder)
         "alpha 2:1.0-1 noarch u " + tree + "/a/b/c/alpha-1.0-1.noarch.rpm",
         "beta 0.9-3 noarch u " + tree + "/beta-0.9-3.noarch.rpm",
         "twin 1.0-1 i686 u " + tree + "/x.rpm/twin-1.0-1.i686.rpm",
+        "alpha 2:1.0-1 noarch u " + tree + "/z/again.rpm",
         "twin 1.0-1 " + machineArch + " u " + tree + "/z/twin.rpm",
     };
     for (const std::string& given : {tree, tree + "/", tree + "//"}) {
