@@ -44,6 +44,8 @@ void runMirroring()
     // An empty or relative target is taken against the working directory, never the root.
     const std::string target = std::filesystem::absolute(options.target).string();
     FileFetcher fetcher(source, target);
+    // The catalogue files are part of the mirror too: a web server must read them.
+    fetcher.fileMode = 0644;
     BuildManager catalogue(fetcher, getUrlFileName(source));
     CatalogueLinks links(catalogue);
 

@@ -32,8 +32,13 @@ TEST_F(MirroringTest, ALocalSourceIsRefusedBeforeAnyDownload)
     EXPECT_NE(result.status, 0);
     const std::string deprecated = Messages::getMessage("mirroring_mode_is_deprecated");
     const std::string refused = Messages::getMessage("err_mirr_src");
-    ASSERT_NE(result.out.find(deprecated), std::string::npos) << result.out;
-    EXPECT_GT(result.out.find(refused), result.out.find(deprecated)) << result.out;
+    // The console shows both; the log keeps their order.
+    EXPECT_NE(result.err.find(deprecated), std::string::npos) << result.err;
+    EXPECT_NE(result.out.find(refused), std::string::npos) << result.out;
+    const std::string log = installer.readTmp("quillmate3.log");
+    ASSERT_NE(log.find(deprecated), std::string::npos) << log;
+    EXPECT_GT(log.find("Error: " + refused), log.find(deprecated)) << log;
+    EXPECT_EQ(log.find("FileFetcher"), std::string::npos) << log;
     EXPECT_EQ(result.out.find("internal error"), std::string::npos) << result.out;
     EXPECT_FALSE(std::filesystem::exists(installer.tmpFile("m")));
 }

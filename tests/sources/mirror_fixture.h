@@ -54,10 +54,12 @@ public:
                (sum.empty() ? real : sum) + "' buildtime='1' size='" + std::to_string(content.size()) + "'/>";
     }
 
+    // As the mirroring run makes it: files readable by a web server.
     FileFetcher fetcher() const
     {
         FileFetcher f(server.base(), mirror());
         f.quiet = true;
+        f.fileMode = 0644;
         return f;
     }
 
@@ -93,7 +95,7 @@ inline std::string component(const std::string& name, const std::string& package
 
 // The catalogue: product p with release R (version 1.5) of two builds,
 // "panel/c5/build.inf3" (with patch list "panel/patches.xml") and
-// "panel/c6/build.inf3"; add-on ext for p 1.0 to 2.0 with one CentOS 5 build,
+// "panel/c6/build6.inf3"; add-on ext for p 1.0 to 2.0 with one CentOS 5 build,
 // "ext/a5/build.inf3". `withAddon` false leaves the add-on out.
 inline void writeCatalogue(const MirrorTree& t, bool withAddon = true)
 {
@@ -102,7 +104,7 @@ inline void writeCatalogue(const MirrorTree& t, bool withAddon = true)
     t.write("panel/product.inf3",
             productXml(releaseXml("R", "1.5",
                                   buildXml("c5/build.inf3", "CentOS", "5", " patches=\"patches.xml\"") +
-                                      buildXml("c6/build.inf3", "CentOS", "6"))));
+                                      buildXml("c6/build6.inf3", "CentOS", "6"))));
     if (withAddon)
         t.write("ext/addon.inf3",
                 addonXml(addonReleaseXml("ext1", compatibleXml("p", "1.0", "2.0"),
@@ -145,7 +147,7 @@ inline void writeBuilds(const MirrorTree& t)
                                                  component("more", t.package("panel/c5/inc/deep/d", "more",
                                                                              "more payload"))));
 
-    t.write("panel/c6/build.inf3", buildDescriptor("build_dir='dist'",
+    t.write("panel/c6/build6.inf3", buildDescriptor("build_dir='dist'",
                                                    component("base", t.package("panel/c6/dist", "base6", "six"))));
     t.write("ext/a5/build.inf3",
             buildDescriptor("build_dir='dist'", component("marker", "") +
