@@ -15,7 +15,6 @@ namespace {
 void runBatchMode() { missing("the batch installation driver", __LINE__); }
 void runTextWizard() { missing("the console wizard", __LINE__); }
 void runWebInterface() { missing("the web interface", __LINE__); }
-void runMirroring() { missing("the mirroring run", __LINE__); }
 
 void reportAdditionalSourceTypes() { missing("the report of additional source types", __LINE__); }
 void reportAdditionalSources() { missing("the report of additional sources", __LINE__); }

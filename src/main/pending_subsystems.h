@@ -11,7 +11,6 @@
 void runBatchMode();
 void runTextWizard();
 void runWebInterface();
-void runMirroring();
 
 // One-shot answers.
 void reportAdditionalSourceTypes();

@@ -14,6 +14,7 @@
 #include "main/background_run.h"
 #include "main/failure_handlers.h"
 #include "main/final_report.h"
+#include "main/mirroring_run.h"
 #include "main/pending_subsystems.h"
 #include "main/program_exit.h"
 #include "main/proxy_settings.h"

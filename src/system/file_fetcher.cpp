@@ -1,6 +1,9 @@
 #include "system/file_fetcher.h"
 
+#include <cerrno>
 #include <memory>
+
+#include <sys/stat.h>
 
 #include <boost/algorithm/string/predicate.hpp>
 
@@ -35,6 +38,12 @@ std::string localName(const std::string& remotePath)
 bool sameSum(const std::string& computed, const std::string& expected)
 {
     return !computed.empty() && boost::algorithm::iequals(computed, expected);
+}
+
+void setMode(const std::string& path, unsigned mode)
+{
+    if (mode != 0 && ::chmod(path.c_str(), mode) != 0)
+        throw fileWriteError(FileStep::open, path, errno);
 }
 
 } // namespace
@@ -79,6 +88,7 @@ std::string FileFetcher::getFile(const std::string& relativePath, const std::str
             LogRecord(3) << "FileFetcher: calculate md5sum of " << resultPath << std::endl;
             if (sameSum(md5File(resultPath), expectedMd5)) {
                 LogRecord(0) << Messages::getMessage("download_completed") << std::endl;
+                setMode(resultPath, fileMode);
                 return resultPath;
             }
         }
@@ -108,7 +118,9 @@ std::string FileFetcher::getFile(const std::string& relativePath, const std::str
     }
 
     // rename replaces the old copy in one step: there is never a moment without one.
-    if (!local)
+    if (!local) {
         fileops::rename(checkedPath, resultPath);
+        setMode(resultPath, fileMode);
+    }
     return resultPath;
 }

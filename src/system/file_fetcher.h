@@ -36,6 +36,9 @@ public:
     bool quiet;
     std::string user;
     std::string password;
+    // The mode of each file fetched from a network source; 0 keeps the
+    // downloader's private 0600. A mirror that a web server serves sets 0644.
+    unsigned fileMode = 0;
 };
 
 #endif

@@ -68,7 +68,8 @@ public:
         if (!before.empty())
             script += invoke + before + " >/dev/null 2>&1; ";
         script += "exec " + invoke + arguments;
-        const std::string command = "unshare -m -n -i --propagation private sh -c \"" + script + "\" >" +
+        const std::string command = std::string("unshare -m ") + (privateNetwork ? "-n " : "") +
+                                    "-i --propagation private sh -c \"" + script + "\" >" +
                                     root.file("stdout") + " 2>" + root.file("stderr") + " </dev/null";
         Result result;
         int raw = std::system(command.c_str());
@@ -118,6 +119,8 @@ public:
     static constexpr const char* homeNotMounted = "installer run: the test home is not mounted";
 
     TempDir root;
+    // Off for a run that must reach a server the test started on the loopback.
+    bool privateNetwork = true;
     std::string binary = "/tmp/bin/brimcore_installer";
     std::string leakOptions;
 };

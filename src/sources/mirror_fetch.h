@@ -1,0 +1,18 @@
+#ifndef BRIM_SOURCES_MIRROR_FETCH_H
+#define BRIM_SOURCES_MIRROR_FETCH_H
+
+#include <string>
+
+class FileFetcher;
+
+// One fetch into a mirror. A mirror is served by a web server, so the file is
+// made readable by all (0644) and the directories between the target and it
+// 0755, where the downloader keeps its files private. A fetch that fails leaves
+// no "<file>.tmp" behind; a copy fetched before stays. Files of a local source
+// are used where they lie and never touched.
+//
+// `md5`: 32 hex digits, or empty for no check. Failures are those of
+// FileFetcher::getFile, passed on unchanged.
+std::string fetchIntoMirror(FileFetcher& fetcher, const std::string& path, const std::string& md5);
+
+#endif
