@@ -63,7 +63,8 @@ std::string FileFetcher::getFile(const std::string& relativePath, const std::str
 
     const std::string remotePath = subdirsOffset + relativePath;
     const bool local = isAbsolutePath(mainSourceUrl);
-    if (!staysInside(remotePath))
+    // The name on its own too: after an offset, "/etc/x" would pass as "dir//etc/x".
+    if (!staysInside(relativePath) || !staysInside(remotePath))
         throw error(errkind::repository)
             << formatMessage("err_unsafe_file_name", remotePath, local ? sourceUrls.front() : targetDir);
 

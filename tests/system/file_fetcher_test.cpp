@@ -148,6 +148,7 @@ TEST_F(FetchFromServer, NamesThatLeaveTheTargetAreRefused)
         const char* name;
     } refused[] = {
         {"", "/etc/passwd"}, {"", "../x"}, {"", "a/../../x"}, {"", ".."}, {"", "a/.."}, {"../", "x"}, {"a/../../", "x"},
+        {"a/", "/etc/passwd"},
     };
     for (const auto& c : refused) {
         SCOPED_TRACE(std::string(c.offset) + c.name);
