@@ -1,5 +1,7 @@
 #include "system/file_fetcher.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <memory>
 
 #include <boost/algorithm/string/predicate.hpp>
@@ -11,6 +13,7 @@
 #include "common/md5.h"
 #include "common/messages.h"
 #include "common/path_text.h"
+#include "common/private_file.h"
 #include "common/secret_mask.h"
 #include "common/source_url.h"
 #include "system/downloader.h"
@@ -35,6 +38,14 @@ std::string localName(const std::string& remotePath)
 bool sameSum(const std::string& computed, const std::string& expected)
 {
     return !computed.empty() && boost::algorithm::iequals(computed, expected);
+}
+
+// A download that failed or was rejected leaves nothing behind; the copy
+// already in place, if any, is untouched.
+void discard(const std::string& partial)
+{
+    if (std::remove(partial.c_str()) != 0 && errno != ENOENT)
+        LogRecord(1) << "Warning: cannot remove " << partial << ": " << systemErrorText(errno) << std::endl;
 }
 
 } // namespace
@@ -94,7 +105,12 @@ std::string FileFetcher::getFile(const std::string& relativePath, const std::str
         }
         if (!quiet)
             downloader->enableProgress();
-        downloader->download();
+        try {
+            downloader->download();
+        } catch (...) {
+            discard(checkedPath);
+            throw;
+        }
     }
 
     if (!fileops::is_file(checkedPath))
@@ -104,6 +120,8 @@ std::string FileFetcher::getFile(const std::string& relativePath, const std::str
         const std::string sum = md5File(checkedPath);
         if (!sameSum(sum, expectedMd5)) {
             LogRecord(2) << "MD5 missmatch: " << sum << std::endl;
+            if (!local)
+                discard(checkedPath);
             throw error(errkind::system) << formatMessage("err_mk5check", checkedPath);
         }
     }

@@ -188,6 +188,7 @@ TEST_P(SourceOrvaneTree, RefusedDownloadLeavesThePackageAndNoFile)
         EXPECT_NE(failure.find(overHttp() ? c.httpFailure : c.localFailure), std::string::npos) << failure;
         EXPECT_EQ(package->getFileName(), c.file);
         EXPECT_FALSE(exists(tree.target() + "orv/10/dist/" + c.file));
+        EXPECT_FALSE(exists(tree.target() + "orv/10/dist/" + c.file + ".tmp"));
         if (c.localFailure == "leads outside") {
             EXPECT_EQ(server.requests(), before);
             EXPECT_FALSE(exists(tree.target() + "orv/10/x.rpm"));
@@ -233,6 +234,7 @@ TEST_P(SourceOrvaneTree, MissingHeadersFileFailsTheLoad)
     EXPECT_NE(failure.find(overHttp() ? "Failed to download" : "was not found"), std::string::npos) << failure;
     EXPECT_FALSE(source.isFullLoaded());
     EXPECT_FALSE(exists(tree.target() + "orv/10/dist/headers.gz"));
+    EXPECT_FALSE(exists(tree.target() + "orv/10/dist/headers.gz.tmp"));
 }
 
 TEST_P(SourceOrvaneTree, BadRecordIsReportedAsUnreadableProductPackages)
