@@ -44,8 +44,10 @@ bool sameSum(const std::string& computed, const std::string& expected)
 // already in place, if any, is untouched.
 void discard(const std::string& partial)
 {
-    if (std::remove(partial.c_str()) != 0 && errno != ENOENT)
-        LogRecord(1) << "Warning: cannot remove " << partial << ": " << systemErrorText(errno) << std::endl;
+    if (std::remove(partial.c_str()) == 0 || errno == ENOENT)
+        return;
+    const int why = errno;
+    LogRecord(1) << "Warning: cannot remove " << partial << ": " << systemErrorText(why) << std::endl;
 }
 
 } // namespace
