@@ -2,6 +2,8 @@
 
 #include "common/missing_subsystem.h"
 #include "sources/source_directory.h"
+#include "sources/source_dist_orvane.h"
+#include "sources/source_orvane.h"
 #include "sources/source_sys_pkg.h"
 #include "sources/source_sys_rpm.h"
 #include "sources/source_sys_std.h"
@@ -20,11 +22,11 @@ namespace {
 SourceKinds SourceKinds::standard()
 {
     SourceKinds kinds;
-    kinds.buildTree = [](Repository*, const FileFetcher&, const boost::shared_ptr<Build>&) -> source_ptr {
-        missing("the update-server sources", __LINE__);
+    kinds.buildTree = [](Repository* owner, const FileFetcher& fetcher, const boost::shared_ptr<Build>& build) {
+        return source_ptr(new SourceDistOrvane(owner, fetcher, build));
     };
-    kinds.buildSection = [](Repository*, const FileFetcher&, const boost::shared_ptr<Build>&,
-                            Package::type_t) -> source_ptr { missing("the update-server sources", __LINE__); };
+    kinds.buildSection = [](Repository* owner, const FileFetcher& fetcher, const boost::shared_ptr<Build>& build,
+                            Package::type_t kind) { return source_ptr(new SourceOrvane(owner, fetcher, build, kind)); };
     kinds.standardProducts = [](Repository* owner, const ComponentPackages* components) {
         return source_ptr(new SourceSysStd(owner, components));
     };

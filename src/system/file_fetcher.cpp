@@ -1,6 +1,7 @@
 #include "system/file_fetcher.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <memory>
 
 #include <sys/stat.h>
@@ -14,6 +15,7 @@
 #include "common/md5.h"
 #include "common/messages.h"
 #include "common/path_text.h"
+#include "common/private_file.h"
 #include "common/secret_mask.h"
 #include "common/source_url.h"
 #include "system/downloader.h"
@@ -46,6 +48,16 @@ void setMode(const std::string& path, unsigned mode)
         throw fileWriteError(FileStep::open, path, errno);
 }
 
+// A download that failed or was rejected leaves nothing behind; the copy
+// already in place, if any, is untouched.
+void discard(const std::string& partial)
+{
+    if (std::remove(partial.c_str()) == 0 || errno == ENOENT)
+        return;
+    const int why = errno;
+    LogRecord(1) << "Warning: cannot remove " << partial << ": " << systemErrorText(why) << std::endl;
+}
+
 } // namespace
 
 FileFetcher::FileFetcher(const std::string& sourceLocation, const std::string& target)
@@ -72,7 +84,8 @@ std::string FileFetcher::getFile(const std::string& relativePath, const std::str
 
     const std::string remotePath = subdirsOffset + relativePath;
     const bool local = isAbsolutePath(mainSourceUrl);
-    if (!staysInside(remotePath))
+    // The name on its own too: after an offset, "/etc/x" would pass as "dir//etc/x".
+    if (!staysInside(relativePath) || !staysInside(remotePath))
         throw error(errkind::repository)
             << formatMessage("err_unsafe_file_name", remotePath, local ? sourceUrls.front() : targetDir);
 
@@ -103,7 +116,12 @@ std::string FileFetcher::getFile(const std::string& relativePath, const std::str
         }
         if (!quiet)
             downloader->enableProgress();
-        downloader->download();
+        try {
+            downloader->download();
+        } catch (...) {
+            discard(checkedPath);
+            throw;
+        }
     }
 
     if (!fileops::is_file(checkedPath))
@@ -113,6 +131,8 @@ std::string FileFetcher::getFile(const std::string& relativePath, const std::str
         const std::string sum = md5File(checkedPath);
         if (!sameSum(sum, expectedMd5)) {
             LogRecord(2) << "MD5 missmatch: " << sum << std::endl;
+            if (!local)
+                discard(checkedPath);
             throw error(errkind::system) << formatMessage("err_mk5check", checkedPath);
         }
     }

@@ -8,7 +8,7 @@
 // source (an absolute path) is used where it lies; a network source is
 // downloaded into the target directory, first into "<file>.tmp", checked, and
 // only then renamed over the file, so a copy already there survives every
-// failed or rejected download.
+// failed or rejected download; a failed or rejected "<file>.tmp" is removed.
 //
 // A plain value: a copy is independent, so a user that needs a sub-tree copies
 // the fetcher and gives the copy the sub-directory.

@@ -192,7 +192,6 @@ TEST_F(SourceManagerTest, KindsMissingFromThisBuildSaySoWithoutSupportAdvice)
         const char* missing;
         std::function<void()> make;
     } const cases[] = {
-        {"the update-server sources", [&] { standard.addBuildSources(fetcher, test::loadedBuild("p/c.inf3")); }},
         {"the repodata source", [&] { standard.addAdditionalSource({{"repodata", 1, "/r", "", ""}}, "/t"); }},
     };
     for (const Case& c : cases) {

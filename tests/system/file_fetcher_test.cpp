@@ -107,21 +107,22 @@ TEST_F(FetchFromServer, SumsCompareWithoutRegardToCase)
     EXPECT_EQ(1, server.requests("/tree/file"));
 }
 
-TEST_F(FetchFromServer, AMismatchKeepsTheOldFileAndTheNextFetchStartsOver)
+TEST_F(FetchFromServer, AMismatchKeepsTheOldFileAndLeavesNoDownloadBehind)
 {
     FileFetcher f = fetcher();
     fileops::create_directory(dir.file("target"));
     dir.write("target/other", "old copy");
+    const std::string servedSum = md5File(dir.write("served", "something else"));
     error failure;
     EXPECT_EQ(formatMessage("err_mk5check", local("other.tmp")) + "\n",
               test::failureOf([&] { f.getFile("other", helloSum); }, &failure));
     EXPECT_EQ(error::e_system, failure.getClass());
     EXPECT_EQ("old copy", test::TempDir::readFile(local("other")));
-    EXPECT_EQ("something else", test::TempDir::readFile(local("other.tmp")));
-    EXPECT_NE(std::string::npos, log.text().find("MD5 missmatch: " + md5File(local("other.tmp")) + "\n"));
+    EXPECT_FALSE(fileops::exists(local("other.tmp")));
+    EXPECT_NE(std::string::npos, log.text().find("MD5 missmatch: " + servedSum + "\n"));
 
-    // The stale temporary file is replaced, and the good download moves into place.
-    EXPECT_EQ(local("other"), f.getFile("other", md5File(local("other.tmp"))));
+    // The good download moves into place.
+    EXPECT_EQ(local("other"), f.getFile("other", servedSum));
     EXPECT_EQ("something else", test::TempDir::readFile(local("other")));
     EXPECT_FALSE(fileops::exists(local("other.tmp")));
 }
@@ -138,6 +139,7 @@ TEST_F(FetchFromServer, AFailedDownloadKeepsTheOldFile)
         EXPECT_EQ(404, e.code);
     }
     EXPECT_EQ("old copy", test::TempDir::readFile(local("missing")));
+    EXPECT_FALSE(fileops::exists(local("missing.tmp")));
 }
 
 // A name from a server or a descriptor must not lead out of the target directory.
@@ -148,6 +150,7 @@ TEST_F(FetchFromServer, NamesThatLeaveTheTargetAreRefused)
         const char* name;
     } refused[] = {
         {"", "/etc/passwd"}, {"", "../x"}, {"", "a/../../x"}, {"", ".."}, {"", "a/.."}, {"../", "x"}, {"a/../../", "x"},
+        {"a/", "/etc/passwd"},
     };
     for (const auto& c : refused) {
         SCOPED_TRACE(std::string(c.offset) + c.name);

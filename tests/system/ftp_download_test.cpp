@@ -111,12 +111,12 @@ TEST_F(FtpFetch, SumsDecideWhetherTheServerIsAsked)
     EXPECT_EQ(1, ftp.asked("SIZE", "/pub/file"));
 
     // The server's file changed: the download is checked and refused; the
-    // copy in place stays as it was, the refused one is left beside it.
+    // copy in place stays as it was, and the refused one is not kept.
     ftp.put("pub/file", "tampered");
     EXPECT_NE("no failure", test::failureOf([&] { f.getFile("file", sumOf("something else")); }));
     EXPECT_EQ(2, ftp.retrievals("/pub/file"));
     EXPECT_EQ("over ftp", test::TempDir::readFile(local("file")));
-    EXPECT_EQ("tampered", test::TempDir::readFile(local("file.tmp")));
+    EXPECT_FALSE(fileops::exists(local("file.tmp")));
 }
 
 // A large file shows its progress in tens on the console line, ending with
