@@ -1,6 +1,7 @@
 #include "sources/source_kinds.h"
 
 #include "common/missing_subsystem.h"
+#include "sources/source_repodata.h"
 #include "sources/source_sys_pkg.h"
 #include "sources/source_sys_rpm.h"
 #include "sources/source_sys_std.h"
@@ -27,8 +28,10 @@ SourceKinds SourceKinds::standard()
     kinds.standardProducts = [](Repository* owner, const ComponentPackages* components) {
         return source_ptr(new SourceSysStd(owner, components));
     };
-    kinds.repodata = [](Repository*, const std::string&, const std::string&, const std::string&,
-                        const std::string&) -> source_ptr { missing("the repodata source", __LINE__); };
+    kinds.repodata = [](Repository* owner, const std::string& location, const std::string& user,
+                        const std::string& password, const std::string& targetDir) {
+        return source_ptr(new SourceRepodata(owner, location, user, password, targetDir));
+    };
     kinds.directory = [](Repository*, const std::string&) -> source_ptr {
         missing("the directory source", __LINE__);
     };

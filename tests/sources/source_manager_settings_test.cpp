@@ -193,7 +193,6 @@ TEST_F(SourceManagerTest, KindsMissingFromThisBuildSaySoWithoutSupportAdvice)
         std::function<void()> make;
     } const cases[] = {
         {"the update-server sources", [&] { standard.addBuildSources(fetcher, test::loadedBuild("p/c.inf3")); }},
-        {"the repodata source", [&] { standard.addAdditionalSource({{"repodata", 1, "/r", "", ""}}, "/t"); }},
         {"the directory source", [&] { standard.addAdditionalSource({{"directory", 1, "/d", "", ""}}, "/t"); }},
     };
     for (const Case& c : cases) {
