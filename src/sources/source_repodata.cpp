@@ -34,7 +34,7 @@ SourceRepodata::SourceRepodata(Repository* owner, const std::string& location, c
                  << std::endl;
     fetcher.user = user;
     fetcher.password = password;
-    index = RepodataIndex::read(fetcher.getFile("repodata/repomd.xml", ""));
+    index = RepodataIndex::read(fetch("repodata/repomd.xml"));
 }
 
 SourceRepodata::~SourceRepodata() {}
@@ -42,6 +42,21 @@ SourceRepodata::~SourceRepodata() {}
 const std::string& SourceRepodata::repositoryName() const
 {
     return fetcher.sourceUrls.front();
+}
+
+std::string SourceRepodata::fetch(const std::string& relativePath)
+{
+    try {
+        return fetcher.getFile(relativePath, "");
+    } catch (...) {
+        // The downloader leaves what it got; a failed fetch must leave nothing.
+        if (!isAbsolutePath(fetcher.mainSourceUrl)) {
+            const std::string target = fetcher.downloadPath(relativePath);
+            if (!target.empty())
+                ::unlink((target + ".tmp").c_str());
+        }
+        throw;
+    }
 }
 
 void SourceRepodata::checkFile(const std::string& path, const Checksum& expected, bool isPackage,
@@ -68,7 +83,7 @@ void SourceRepodata::checkFile(const std::string& path, const Checksum& expected
 
 std::string SourceRepodata::fetchMetadata(const RepodataIndex::Entry& entry)
 {
-    const std::string path = fetcher.getFile(entry.href, "");
+    const std::string path = fetch(entry.href);
     if (path.empty())
         throw error(errkind::unavailable) << formatMessage("err_misfile", entry.href);
     checkFile(path, Checksum{entry.checksumType, entry.checksum}, false, entry.href);
@@ -138,7 +153,7 @@ void SourceRepodata::downloadPackage(Package* package)
     std::map<const Package*, Checksum>::const_iterator expected = packageChecksums.find(package);
     if (expected == packageChecksums.end())
         throw internalError(__FILE__, __LINE__);
-    const std::string path = fetcher.getFile(package->getFileName(), "");
+    const std::string path = fetch(package->getFileName());
     if (path.empty())
         throw error(errkind::unavailable) << formatMessage("err_misfile", package->getFileName());
     std::ostringstream describe;

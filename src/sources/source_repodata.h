@@ -55,6 +55,8 @@ private:
 
     // The repository as its errors name it.
     const std::string& repositoryName() const;
+    // The fetcher's getFile without an MD5, removing a partial download on failure.
+    std::string fetch(const std::string& relativePath);
     // The local path of a metadata file, its checksum checked.
     std::string fetchMetadata(const RepodataIndex::Entry& entry);
     // Throws (and removes a downloaded copy) when the file at `path` does not
