@@ -161,19 +161,9 @@ int main(int argc, char** argv)
                     peakKiB() / 1024);
         return 0;
     }
+    // Peak memory only means something in a process that did nothing else:
+    // see --read-once. Generating the list here costs more than reading it.
     benchmark::Initialize(&argc, argv);
-    {
-        // What one load adds to the process, before the timed runs.
-        test::TempDir dir;
-        writeRepository(dir.file("repo"));
-        struct stat info;
-        ::stat(dir.file("repo/repodata/primary.xml.gz").c_str(), &info);
-        const long before = peakKiB();
-        const std::size_t count = readRepository(dir.file("repo"), dir.file("target"));
-        std::printf("primary list: %zu packages, %lld KiB compressed; peak memory %ld MiB, of which the load "
-                    "added %ld MiB\n",
-                    count, static_cast<long long>(info.st_size / 1024), peakKiB() / 1024, (peakKiB() - before) / 1024);
-    }
     benchmark::RunSpecifiedBenchmarks();
     return 0;
 }

@@ -30,7 +30,7 @@ measure() {
 }
 
 measure "repodata source" "$bench" --read-once "$work/repo"
-cat >"$work/solv.py" <<'PY'
+cat >"$work/read_rpmmd.py" <<'PY'
 import sys, time, solv
 start = time.monotonic()
 pool = solv.Pool()
@@ -40,4 +40,4 @@ repo.add_rpmmd(f, None, 0)
 f.close()
 print("libsolv add_rpmmd: %d packages in %.3f s" % (repo.nsolvables, time.monotonic() - start))
 PY
-measure "libsolv" /usr/bin/python3 "$work/solv.py" "$primary"
+measure "libsolv" /usr/bin/python3 "$work/read_rpmmd.py" "$primary"
