@@ -98,6 +98,8 @@ public:
     // Decimal texts; `err_non_digit` passes to the caller.
     void setBuildTime(const char* text);
     void setSize(const std::string& text);
+    void setSize(std::int64_t bytes) { size = bytes; }
+    void setInstallTime(std::int64_t time) { installTime = time; }
     // Hexadecimal text; an empty text gives "no digest".
     void setMD5(const std::string& text);
     // Set by the repository when it adds the package under a source.

@@ -1,23 +1,12 @@
 #include "sources/source_kinds.h"
 
-#include "common/missing_subsystem.h"
 #include "sources/source_directory.h"
 #include "sources/source_dist_orvane.h"
 #include "sources/source_orvane.h"
+#include "sources/source_repodata.h"
 #include "sources/source_sys_pkg.h"
 #include "sources/source_sys_rpm.h"
 #include "sources/source_sys_std.h"
-
-namespace {
-
-// The kinds of source whose code this build does not have yet answer with an
-// internal error naming what is missing.
-[[noreturn]] void missing(const char* what, int line)
-{
-    throwMissingSubsystem(what, __FILE__, line);
-}
-
-} // namespace
 
 SourceKinds SourceKinds::standard()
 {
@@ -30,8 +19,10 @@ SourceKinds SourceKinds::standard()
     kinds.standardProducts = [](Repository* owner, const ComponentPackages* components) {
         return source_ptr(new SourceSysStd(owner, components));
     };
-    kinds.repodata = [](Repository*, const std::string&, const std::string&, const std::string&,
-                        const std::string&) -> source_ptr { missing("the repodata source", __LINE__); };
+    kinds.repodata = [](Repository* owner, const std::string& location, const std::string& user,
+                        const std::string& password, const std::string& targetDir) {
+        return source_ptr(new SourceRepodata(owner, location, user, password, targetDir));
+    };
     kinds.directory = [](Repository* owner, const std::string& location) {
         return source_ptr(new SourceDirectory(owner, location));
     };

@@ -185,24 +185,6 @@ TEST_F(SourceManagerTest, ReloadWithoutAReloadingReaderChangesNothing)
     EXPECT_NO_THROW(standard.reloadSystemPackages());
 }
 
-TEST_F(SourceManagerTest, KindsMissingFromThisBuildSaySoWithoutSupportAdvice)
-{
-    SourceManager standard(&repository);
-    struct Case {
-        const char* missing;
-        std::function<void()> make;
-    } const cases[] = {
-        {"the repodata source", [&] { standard.addAdditionalSource({{"repodata", 1, "/r", "", ""}}, "/t"); }},
-    };
-    for (const Case& c : cases) {
-        error raised;
-        const std::string text = test::failureOf(c.make, &raised);
-        EXPECT_EQ(text, std::string("This build of the installer does not include ") + c.missing + ".\n");
-        EXPECT_EQ(raised.getReport().find("technical support"), std::string::npos) << raised.getReport();
-    }
-    EXPECT_EQ(held(standard), "");
-}
-
 TEST_F(SourceManagerTest, StandardKindsMakeTheStandardProductsSource)
 {
     SourceManager standard(&repository);
