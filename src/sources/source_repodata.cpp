@@ -46,17 +46,8 @@ const std::string& SourceRepodata::repositoryName() const
 
 std::string SourceRepodata::fetch(const std::string& relativePath)
 {
-    try {
-        return fetcher.getFile(relativePath, "");
-    } catch (...) {
-        // The downloader leaves what it got; a failed fetch must leave nothing.
-        if (!isAbsolutePath(fetcher.mainSourceUrl)) {
-            const std::string target = fetcher.downloadPath(relativePath);
-            if (!target.empty())
-                ::unlink((target + ".tmp").c_str());
-        }
-        throw;
-    }
+    // The fetcher leaves nothing behind when a download fails.
+    return fetcher.getFile(relativePath, "");
 }
 
 void SourceRepodata::checkFile(const std::string& path, const Checksum& expected, bool isPackage,

@@ -78,12 +78,6 @@ void FileFetcher::setSubdirsOffset(const std::string& subdir)
     LogRecord(3) << "FileFetcher: current subdirs offset is " << subdirsOffset << std::endl;
 }
 
-std::string FileFetcher::downloadPath(const std::string& relativePath) const
-{
-    const std::string remotePath = subdirsOffset + relativePath;
-    return staysInside(remotePath) ? targetDir + localName(remotePath) : std::string();
-}
-
 std::string FileFetcher::getFile(const std::string& relativePath, const std::string& expectedMd5)
 {
     LogRecord(2) << "FileFetcher: get file (" << subdirsOffset << ")/" << relativePath << std::endl;

@@ -27,9 +27,6 @@ public:
     // refused (err_unsafe_file_name); other failures: http_error, err_misfile,
     // err_mk5check, err_no_space2, user_canceled.
     std::string getFile(const std::string& relativePath, const std::string& expectedMd5);
-    // Where getFile puts the file of a network source (the download goes to
-    // this path and ".tmp" first); empty for a name that getFile refuses.
-    std::string downloadPath(const std::string& relativePath) const;
 
     std::vector<std::string> sourceUrls;
     std::string mainSourceUrl;
