@@ -1,11 +1,15 @@
 #ifndef BRIM_TESTS_SOURCES_REPODATA_FIXTURE_H
 #define BRIM_TESTS_SOURCES_REPODATA_FIXTURE_H
 
+#include <sstream>
 #include <string>
 
 #include <boost/filesystem.hpp>
 
+#include "packages/package.h"
 #include "packages/shell_output.h"
+#include "resolver/repository.h"
+#include "sources/rpm_fixture.h"
 #include "support/temp_dir.h"
 
 namespace test {
@@ -14,6 +18,18 @@ namespace test {
 inline std::string sha256Of(const std::string& path)
 {
     return shellOutput("sha256sum " + path + " | cut -d' ' -f1").substr(0, 64);
+}
+
+// "name-version.arch" of every package, in the repository's order.
+inline std::string listedPackages(const Repository& repository)
+{
+    std::string text;
+    for (const Package* package : repository.getPackages()) {
+        std::ostringstream one;
+        one << *package;
+        text += (text.empty() ? "" : " ") + one.str();
+    }
+    return text;
 }
 
 // A repodata repository indexed by createrepo_c (gzip-compressed metadata) over
@@ -35,22 +51,11 @@ public:
     void copyTo(const std::string& target) const { shellOutput("cp -r " + root() + " " + target); }
 
 private:
+    // The noarch packages of the rpm fixture, indexed.
     RepodataTree()
     {
-        const std::string top = dir_.file("top");
-        dir_.write("alpha.build",
-                   "Name: alpha\nVersion: 1.0\nRelease: 1\nEpoch: 2\nSummary: t\nLicense: none\n"
-                   "BuildArch: noarch\nRequires: beta >= 0.5\nProvides: alpha-cap = 1.0\n"
-                   "Conflicts: gamma < 1\nObsoletes: oldalpha < 1.0\n%description\nt\n"
-                   "%install\nmkdir -p %{buildroot}/opt/brimtest\n"
-                   "echo hello > %{buildroot}/opt/brimtest/alpha.txt\n"
-                   "ln -s alpha.txt %{buildroot}/opt/brimtest/alpha-link\n"
-                   "%files\n%dir /opt/brimtest\n/opt/brimtest/alpha.txt\n/opt/brimtest/alpha-link\n");
-        dir_.write("beta.build", "Name: beta\nVersion: 0.9\nRelease: 3\nSummary: t\nLicense: none\n"
-                                "BuildArch: noarch\n%description\nt\n%files\n");
-        const std::string build = "rpmbuild -bb --quiet --define '_topdir " + top + "' ";
-        shellOutput("cd " + dir_.path() + " && { set -e; " + build + "alpha.build; " + build +
-                    "beta.build; mkdir repo; cp " + top + "/RPMS/noarch/*.rpm repo/; "
+        shellOutput("cd " + dir_.path() + " && { set -e; mkdir repo; cp " + RpmFixture::get().builtPackages() +
+                    "/noarch/*.rpm repo/; "
                     "createrepo_c --quiet --no-database --general-compress-type=gz --simple-md-filenames repo; } 2>&1");
     }
 

@@ -94,17 +94,6 @@ std::string xmlFailureOf(const std::function<void()>& action)
     return "no failure";
 }
 
-std::string versions(const Repository& repository)
-{
-    std::string text;
-    for (const Package* package : repository.getPackages()) {
-        std::ostringstream one;
-        one << *package;
-        text += (text.empty() ? "" : " ") + one.str();
-    }
-    return text;
-}
-
 class SourceRepodataListsTest : public ::testing::Test {
 protected:
     SourceRepodataListsTest() : log(3) {}
@@ -129,14 +118,14 @@ TEST_F(SourceRepodataListsTest, VersionTextsFollowTheEpochRuleOfTheGivenSystem)
     {
         SourceRepodata source(&repository, repo.root(), "", "", repo.file("t"), debian);
         source.ensureBrief();
-        EXPECT_EQ(versions(repository),
+        EXPECT_EQ(test::listedPackages(repository),
                   "samba-1.2-3.x86_64 samba-client-2:1.2-3.x86_64 tool-1:1.2-3.x86_64 plain-1.2-3.x86_64");
     }
-    EXPECT_EQ(versions(repository), "");
+    EXPECT_EQ(test::listedPackages(repository), "");
     SourceRepodata centos(&repository, repo.root(), "", "", repo.file("t"),
                           Opsys("Linux", "CentOS", "5.8", "x86_64", ""));
     centos.ensureBrief();
-    EXPECT_EQ(versions(repository),
+    EXPECT_EQ(test::listedPackages(repository),
               "samba-0:1.2-3.x86_64 samba-client-0:1.2-3.x86_64 tool-1:1.2-3.x86_64 plain-1.2-3.x86_64");
     const Package* samba = repository.getPackages().front();
     EXPECT_EQ(samba->getInstallTime(), 7);
@@ -152,7 +141,7 @@ TEST_F(SourceRepodataListsTest, PrimaryNamesWithGzAnywhereAreDecompressedOthersR
         Repository packages;
         SourceRepodata source(&packages, own.root(), "", "", own.file("t"), debian);
         source.ensureBrief();
-        EXPECT_EQ(versions(packages), "one-1.2-3.x86_64") << name;
+        EXPECT_EQ(test::listedPackages(packages), "one-1.2-3.x86_64") << name;
     }
 }
 

@@ -22,18 +22,6 @@ namespace fs = boost::filesystem;
 
 const Opsys debian("Linux", "Debian", "12", "x86_64", "");
 
-// "name-version.arch" of every package, in the repository's order.
-std::string listed(const Repository& repository)
-{
-    std::string text;
-    for (const Package* package : repository.getPackages()) {
-        std::ostringstream one;
-        one << *package;
-        text += (text.empty() ? "" : " ") + one.str();
-    }
-    return text;
-}
-
 Package* named(const Repository& repository, const std::string& name)
 {
     for (Package* package : repository.getPackages())
@@ -103,7 +91,7 @@ TEST_F(SourceRepodataTreeTest, LocalDirectoryGivesTheBriefListWithDependencies)
     EXPECT_EQ(source.fileListLocation(), "repodata/filelists.xml.gz");
     source.ensureBrief();
 
-    EXPECT_EQ(listed(repository), "alpha-2:1.0-1.noarch beta-0.9-3.noarch");
+    EXPECT_EQ(test::listedPackages(repository), "alpha-2:1.0-1.noarch beta-0.9-3.noarch");
     const Package* alpha = named(repository, "alpha");
     ASSERT_NE(alpha, nullptr);
     EXPECT_EQ(alpha->getType(), 'u');
@@ -203,7 +191,7 @@ TEST_F(SourceRepodataTreeTest, PrimaryThatFailsTheIndexChecksumIsRefusedAndRemov
     EXPECT_NE(text.find("found " + test::sha256Of(root + "/repodata/primary.xml.gz")), std::string::npos) << text;
     EXPECT_EQ(raised.getClass(), error::e_repository);
     EXPECT_FALSE(source.isBriefLoaded());
-    EXPECT_EQ(listed(repository), "");
+    EXPECT_EQ(test::listedPackages(repository), "");
     EXPECT_FALSE(fs::exists(dir.file("target/repodata/primary.xml.gz")));
 }
 
