@@ -51,14 +51,3 @@ std::size_t GzipReader::read(char* buffer, std::size_t size)
         damaged(path_, reason);
     return static_cast<std::size_t>(got);
 }
-
-GzipStreamBuf::int_type GzipStreamBuf::underflow()
-{
-    if (gptr() < egptr())
-        return traits_type::to_int_type(*gptr());
-    const std::size_t got = reader_.read(buffer_.data(), buffer_.size());
-    if (got == 0)
-        return traits_type::eof();
-    setg(buffer_.data(), buffer_.data(), buffer_.data() + got);
-    return traits_type::to_int_type(*gptr());
-}

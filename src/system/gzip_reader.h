@@ -2,9 +2,7 @@
 #define BRIM_SYSTEM_GZIP_READER_H
 
 #include <cstddef>
-#include <streambuf>
 #include <string>
-#include <vector>
 
 typedef struct gzFile_s* gzFile;
 
@@ -29,21 +27,6 @@ private:
 
     std::string path_;
     gzFile file_;
-};
-
-// An input stream buffer over a GzipReader, for readers that take a
-// std::istream. Give the stream badbit in its exceptions() mask: the reader's
-// error then reaches the caller instead of ending the stream quietly.
-class GzipStreamBuf : public std::streambuf {
-public:
-    explicit GzipStreamBuf(GzipReader& reader) : reader_(reader), buffer_(64 * 1024) {}
-
-protected:
-    int_type underflow() override;
-
-private:
-    GzipReader& reader_;
-    std::vector<char> buffer_;
 };
 
 #endif

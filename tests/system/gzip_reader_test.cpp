@@ -1,4 +1,3 @@
-#include <istream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -29,13 +28,10 @@ std::string compressed(const std::string& text)
 std::string readAll(const std::string& path)
 {
     GzipReader reader(path);
-    GzipStreamBuf buffer(reader);
-    std::istream in(&buffer);
-    in.exceptions(std::ios::badbit);
     std::string text;
-    char c;
-    while (in.get(c))
-        text += c;
+    char buffer[4096];
+    while (const std::size_t got = reader.read(buffer, sizeof buffer))
+        text.append(buffer, got);
     return text;
 }
 
