@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <string>
 
 std::size_t StringPool::TextHash::operator()(const char* text) const
 {
@@ -24,6 +25,11 @@ const char* StringPool::intern(const char* text)
 {
     static StringPool* pool = new StringPool;
     return pool->add(text);
+}
+
+const char* StringPool::intern(std::string_view text)
+{
+    return intern(std::string(text).c_str());
 }
 
 const char* StringPool::add(const char* text)

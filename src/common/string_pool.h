@@ -2,6 +2,7 @@
 #define BRIM_COMMON_STRING_POOL_H
 
 #include <cstddef>
+#include <string_view>
 #include <unordered_set>
 #include <vector>
 
@@ -16,6 +17,8 @@ class StringPool {
 public:
     // The pooled copy of `text` (NUL-terminated), added on first sight.
     static const char* intern(const char* text);
+    // The same for a text that need not be NUL-terminated.
+    static const char* intern(std::string_view text);
 
     static const std::size_t blockSize = 65536;
 
