@@ -35,11 +35,20 @@ int orderValue(char c)
     return isLetter(c) ? code : code + 256;
 }
 
-// Reads one side of a comparison, complaining on standard error as "version a"
-// or "version b" when it cannot be read.
-bool readSide(const char* text, const char* side, DebianVersionParts& parts)
+// Any version's Debian reading: a DebVersion's kept one, else that of its
+// printed text.
+const char* readSide(const Version& v, DebianVersionParts& parts, std::optional<VersionText>& text)
 {
-    const char* reason = readDebianVersionText(text, parts);
+    if (const DebVersion* deb = dynamic_cast<const DebVersion*>(&v))
+        return deb->readParts(parts, text);
+    text.emplace(v);
+    return readDebianVersionText(text->c_str(), parts);
+}
+
+// Complains on standard error as "version a" or "version b" when a side
+// cannot be read.
+bool readable(const char* reason, const char* side)
+{
     if (reason) {
         std::fprintf(stderr, "version %s has bad syntax: %s\n", side, reason);
         return false;
@@ -47,9 +56,83 @@ bool readSide(const char* text, const char* side, DebianVersionParts& parts)
     return true;
 }
 
+// Where `part`, a view into `printed`, lies in `field`, itself a view into
+// `printed`; false when it does not lie wholly inside or does not fit a byte.
+bool locate(std::string_view part, std::string_view printed, std::size_t fieldBegin, std::size_t fieldSize,
+            std::uint8_t& begin, std::uint8_t& size)
+{
+    std::size_t offset = part.data() - printed.data();
+    if (offset < fieldBegin || offset + part.size() > fieldBegin + fieldSize)
+        return false;
+    offset -= fieldBegin;
+    if (offset > 255 || part.size() > 255)
+        return false;
+    begin = static_cast<std::uint8_t>(offset);
+    size = static_cast<std::uint8_t>(part.size());
+    return true;
+}
+
 } // namespace
 
-DebVersion::DebVersion(const std::string& text) : Version(text) {}
+DebVersion::DebVersion(const std::string& text) : Version(text), debianEpoch_(0)
+{
+    keepReading();
+}
+
+void DebVersion::fieldsChanged()
+{
+    keepReading();
+}
+
+void DebVersion::keepReading()
+{
+    kept_ = NotKept;
+    VersionText text(*this);
+    DebianVersionParts parts;
+    if (const char* reason = readDebianVersionText(text.c_str(), parts)) {
+        reason_ = reason;
+        kept_ = Unreadable;
+        return;
+    }
+    // The printed text is [epoch:]body[-release].
+    const std::string_view printed = text.view();
+    const std::size_t bodySize = VersionText::body(*this).size();
+    const std::size_t releaseBegin = printed.size() - release.size();
+    const std::size_t bodyBegin = (release.empty() ? printed.size() : releaseBegin - 1) - bodySize;
+    auto place = [&](std::string_view part, std::uint8_t& begin, std::uint8_t& size, bool& inRelease) {
+        inRelease = false;
+        if (part.empty()) {
+            begin = size = 0;
+            return true;
+        }
+        if (locate(part, printed, bodyBegin, bodySize, begin, size))
+            return true;
+        inRelease = true;
+        return !release.empty() && locate(part, printed, releaseBegin, release.size(), begin, size);
+    };
+    if (!place(parts.version, versionBegin_, versionSize_, versionInRelease_) ||
+        !place(parts.revision, revisionBegin_, revisionSize_, revisionInRelease_))
+        return;
+    debianEpoch_ = parts.epoch;
+    kept_ = Readable;
+}
+
+const char* DebVersion::readParts(DebianVersionParts& parts, std::optional<VersionText>& text) const
+{
+    if (kept_ == Readable) {
+        const std::string_view body = VersionText::body(*this);
+        const char* versionField = versionInRelease_ ? release.data() : body.data();
+        const char* revisionField = revisionInRelease_ ? release.data() : body.data();
+        parts.epoch = debianEpoch_;
+        parts.version = std::string_view(versionField + versionBegin_, versionSize_);
+        parts.revision = std::string_view(revisionField + revisionBegin_, revisionSize_);
+        return nullptr;
+    }
+    if (kept_ == Unreadable)
+        return reason_;
+    text.emplace(*this);
+    return readDebianVersionText(text->c_str(), parts);
+}
 
 int DebVersion::compareEpoch(const Version&) const
 {
@@ -73,11 +156,11 @@ int DebVersion::compareText(const char*, const char*) const
 
 int DebVersion::compare(const Version& other) const
 {
-    VersionText a(*this);
-    VersionText b(other);
+    std::optional<VersionText> ta;
+    std::optional<VersionText> tb;
     DebianVersionParts pa;
     DebianVersionParts pb;
-    if (!readSide(a.c_str(), "a", pa) || !readSide(b.c_str(), "b", pb))
+    if (!readable(readParts(pa, ta), "a") || !readable(readSide(other, pb, tb), "b"))
         return -255;
     if (isNoninformative(pa)) {
         std::fputs("version a is noninformative\n", stderr);

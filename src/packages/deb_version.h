@@ -2,15 +2,36 @@
 #define BRIM_PACKAGES_DEB_VERSION_H
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "packages/version.h"
+#include "packages/version_text.h"
+
+// One Debian version text split for comparison. The views point into the text
+// that was read; a view with no data stands for "none", which compares as empty.
+struct DebianVersionParts {
+    std::uint64_t epoch = 0;
+    std::string_view version;
+    std::string_view revision;
+};
 
 // The version of a Debian package: built, stored and printed like a Version,
 // ordered by the Debian rules ('~' before everything, letters before other
 // punctuation, digit runs as numbers). Only the whole comparison means anything
 // for it: the part comparisons raise the internal error `err_no_debpartver`.
+//
+// The Debian reading of the printed text (epoch, upstream version, revision, or
+// the reason it cannot be read) is made once, when the version is built and
+// whenever parse, parseVersion, setRelease or an assignment changes it, so that
+// comparing two DebVersions neither prints, parses nor allocates. Assigning the
+// public fields directly is not supported: the reading would go stale; change a
+// DebVersion through those methods. The rare texts whose parts the reading
+// cannot point at (over 255 bytes, or a part that spans the '-' before the
+// release) are read again on each comparison, with the same answers.
+//
+// Not thread-safe for writing, like Version; concurrent comparisons are fine.
 class DebVersion : public Version {
 public:
     explicit DebVersion(const std::string& text);
@@ -22,14 +43,33 @@ public:
     // complaint on standard error, when either text cannot be read.
     int compare(const Version& other) const override;
     int compareText(const char* a, const char* b) const override;
-};
 
-// One Debian version text split for comparison. The views point into the text
-// that was read; a view with no data stands for "none", which compares as empty.
-struct DebianVersionParts {
-    std::uint64_t epoch = 0;
-    std::string_view version;
-    std::string_view revision;
+    // The Debian reading of the printed text, as the comparison sees it: null
+    // and `parts` on success, else the reason. The views point into this
+    // object's fields, or into `text` when the reading is not kept; they stay
+    // valid while both are unchanged.
+    const char* readParts(DebianVersionParts& parts, std::optional<VersionText>& text) const;
+
+protected:
+    void fieldsChanged() override;
+
+private:
+    enum Kept : std::uint8_t { Readable, Unreadable, NotKept };
+    void keepReading();
+
+    union {
+        std::uint64_t debianEpoch_;  // Readable
+        const char* reason_;         // Unreadable
+    };
+    // Each part lies in the printed body (VersionText::body) or in the
+    // release, at an offset and size that fit a byte.
+    std::uint8_t versionBegin_ = 0;
+    std::uint8_t versionSize_ = 0;
+    std::uint8_t revisionBegin_ = 0;
+    std::uint8_t revisionSize_ = 0;
+    Kept kept_ = NotKept;
+    bool versionInRelease_ = false;
+    bool revisionInRelease_ = false;
 };
 
 // Reads one Debian version text into `parts`. Returns null on success, else the

@@ -40,7 +40,7 @@ int compareSegments(const char* a, std::size_t aSize, const char* b, std::size_t
 
 Version::Version(const std::string& text) : epoch(0), hasEpoch(false)
 {
-    parse(text.c_str());
+    readWhole(text.c_str());
 }
 
 Version::Version(const Version& other)
@@ -54,26 +54,53 @@ Version& Version::operator=(const Version& other)
     hasEpoch = other.hasEpoch;
     version = other.version;
     release = other.release;
+    fieldsChanged();
     return *this;
 }
 
 Version::~Version() {}
 
+void Version::fieldsChanged() {}
+
 int Version::parse(const char* text)
+{
+    // Also on -1: a text ending in '-' has still changed the version. A throw
+    // comes before any change.
+    int rc = readWhole(text);
+    fieldsChanged();
+    return rc;
+}
+
+int Version::parseVersion(const char* text)
+{
+    int rc = readVersion(text);
+    fieldsChanged();
+    return rc;
+}
+
+int Version::setRelease(const char* text)
+{
+    int rc = readRelease(text);
+    if (rc == 0)
+        fieldsChanged();
+    return rc;
+}
+
+int Version::readWhole(const char* text)
 {
     if (!text || !*text)
         throw emptyVersion();
     const char* dash = std::strrchr(text, '-');
     if (!dash)
-        return parseVersion(text);
+        return readVersion(text);
     std::string head(text, dash - text);
-    int rc = parseVersion(head.c_str());
+    int rc = readVersion(head.c_str());
     if (rc != 0)
         return rc;
-    return setRelease(dash + 1);
+    return readRelease(dash + 1);
 }
 
-int Version::parseVersion(const char* text)
+int Version::readVersion(const char* text)
 {
     if (!text || !*text)
         throw emptyVersion();
@@ -96,7 +123,7 @@ int Version::parseVersion(const char* text)
     return 0;
 }
 
-int Version::setRelease(const char* text)
+int Version::readRelease(const char* text)
 {
     if (!text || !*text)
         return -1;

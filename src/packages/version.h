@@ -56,6 +56,18 @@ public:
     bool hasEpoch;        // an absent epoch orders below every present one
     std::string version;
     std::string release;  // empty when the text had none
+
+protected:
+    // Called after parse, parseVersion, setRelease and assignment changed the
+    // fields, so that a subclass can keep what it derives from them. Not called
+    // while the Version part of an object is being built, nor when a caller
+    // assigns the public fields directly.
+    virtual void fieldsChanged();
+
+private:
+    int readWhole(const char* text);
+    int readVersion(const char* text);
+    int readRelease(const char* text);
 };
 
 std::ostream& operator<<(std::ostream& out, const Version& v);

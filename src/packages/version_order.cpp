@@ -1,5 +1,7 @@
 #include "packages/version_order.h"
 
+#include <optional>
+
 #include "packages/deb_version.h"
 #include "packages/version.h"
 #include "packages/version_text.h"
@@ -66,14 +68,14 @@ int orderEpochs(const Version& a, const Version& b)
     return a.epoch < b.epoch ? -1 : 1;
 }
 
-int orderDebian(const Version& a, const Version& b)
+int orderDebian(const DebVersion& a, const DebVersion& b)
 {
-    VersionText ta(a);
-    VersionText tb(b);
+    std::optional<VersionText> ta;
+    std::optional<VersionText> tb;
     DebianVersionParts pa;
     DebianVersionParts pb;
-    bool aReadable = !readDebianVersionText(ta.c_str(), pa) && !isNoninformative(pa);
-    bool bReadable = !readDebianVersionText(tb.c_str(), pb) && !isNoninformative(pb);
+    bool aReadable = !a.readParts(pa, ta) && !isNoninformative(pa);
+    bool bReadable = !b.readParts(pb, tb) && !isNoninformative(pb);
     if (!aReadable || !bReadable)
         return aReadable == bReadable ? 0 : (aReadable ? 1 : -1);
     return compareDebianVersionParts(pa, pb);
@@ -94,8 +96,10 @@ int orderText(const char* a, const char* b)
 
 int orderVersions(const Version& a, const Version& b)
 {
-    if (dynamic_cast<const DebVersion*>(&a) && dynamic_cast<const DebVersion*>(&b))
-        return orderDebian(a, b);
+    const DebVersion* debA = dynamic_cast<const DebVersion*>(&a);
+    const DebVersion* debB = debA ? dynamic_cast<const DebVersion*>(&b) : nullptr;
+    if (debA && debB)
+        return orderDebian(*debA, *debB);
     int rc = orderEpochs(a, b);
     if (rc == 0)
         rc = orderText(a.version.c_str(), b.version.c_str());

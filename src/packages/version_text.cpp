@@ -11,6 +11,12 @@ const char noVersioningData[] = "no_versioning_data";
 
 } // namespace
 
+std::string_view VersionText::body(const Version& v)
+{
+    return v.version.empty() ? std::string_view(noVersioningData, sizeof noVersioningData - 1)
+                             : std::string_view(v.version);
+}
+
 VersionText::VersionText(const Version& v, Part part)
 {
     char epoch[24];
@@ -19,7 +25,7 @@ VersionText::VersionText(const Version& v, Part part)
         epochSize = std::to_chars(epoch, epoch + sizeof epoch - 1, v.epoch).ptr - epoch;
         epoch[epochSize++] = ':';
     }
-    std::string_view body = v.version.empty() ? std::string_view(noVersioningData) : std::string_view(v.version);
+    std::string_view body = VersionText::body(v);
     std::string_view release = part == WithRelease ? std::string_view(v.release) : std::string_view();
 
     size_ = epochSize + body.size() + (release.empty() ? 0 : 1 + release.size());

@@ -18,6 +18,9 @@ public:
     VersionText(const VersionText&) = delete;
     VersionText& operator=(const VersionText&) = delete;
 
+    // The version text as printed: "no_versioning_data" when it is empty.
+    static std::string_view body(const Version& v);
+
     const char* c_str() const { return text_; }
     std::string_view view() const { return std::string_view(text_, size_); }
 
