@@ -35,25 +35,36 @@ int orderValue(char c)
     return isLetter(c) ? code : code + 256;
 }
 
-// Any version's Debian reading: a DebVersion's kept one, else that of its
-// printed text.
-const char* readSide(const Version& v, DebianVersionParts& parts, std::optional<VersionText>& text)
+// Both sides read: complains on standard error as "version a" or "version b"
+// about the first side that cannot be read or says nothing.
+int compareReadings(const char* reasonA, const DebianVersionParts& pa, const char* reasonB,
+                    const DebianVersionParts& pb)
 {
-    if (const DebVersion* deb = dynamic_cast<const DebVersion*>(&v))
-        return deb->readParts(parts, text);
-    text.emplace(v);
-    return readDebianVersionText(text->c_str(), parts);
+    if (reasonA || reasonB) {
+        std::fprintf(stderr, "version %s has bad syntax: %s\n", reasonA ? "a" : "b", reasonA ? reasonA : reasonB);
+        return -255;
+    }
+    if (isNoninformative(pa)) {
+        std::fputs("version a is noninformative\n", stderr);
+        return -255;
+    }
+    if (isNoninformative(pb)) {
+        std::fputs("version b is noninformative\n", stderr);
+        return -255;
+    }
+    return compareDebianVersionParts(pa, pb);
 }
 
-// Complains on standard error as "version a" or "version b" when a side
-// cannot be read.
-bool readable(const char* reason, const char* side)
+// The comparison of the printed texts, for a side with no kept reading.
+int comparePrinted(const Version& a, const Version& b)
 {
-    if (reason) {
-        std::fprintf(stderr, "version %s has bad syntax: %s\n", side, reason);
-        return false;
-    }
-    return true;
+    VersionText ta(a);
+    VersionText tb(b);
+    DebianVersionParts pa;
+    DebianVersionParts pb;
+    const char* reasonA = readDebianVersionText(ta.c_str(), pa);
+    const char* reasonB = reasonA ? nullptr : readDebianVersionText(tb.c_str(), pb);
+    return compareReadings(reasonA, pa, reasonB, pb);
 }
 
 // Where `part`, a view into `printed`, lies in `field`, itself a view into
@@ -114,24 +125,7 @@ void DebVersion::keepReading()
         !place(parts.revision, revisionBegin_, revisionSize_, revisionInRelease_))
         return;
     debianEpoch_ = parts.epoch;
-    kept_ = Readable;
-}
-
-const char* DebVersion::readParts(DebianVersionParts& parts, std::optional<VersionText>& text) const
-{
-    if (kept_ == Readable) {
-        const std::string_view body = VersionText::body(*this);
-        const char* versionField = versionInRelease_ ? release.data() : body.data();
-        const char* revisionField = revisionInRelease_ ? release.data() : body.data();
-        parts.epoch = debianEpoch_;
-        parts.version = std::string_view(versionField + versionBegin_, versionSize_);
-        parts.revision = std::string_view(revisionField + revisionBegin_, revisionSize_);
-        return nullptr;
-    }
-    if (kept_ == Unreadable)
-        return reason_;
-    text.emplace(*this);
-    return readDebianVersionText(text->c_str(), parts);
+    kept_ = isNoninformative(parts) ? Noninformative : Readable;
 }
 
 int DebVersion::compareEpoch(const Version&) const
@@ -156,21 +150,20 @@ int DebVersion::compareText(const char*, const char*) const
 
 int DebVersion::compare(const Version& other) const
 {
-    std::optional<VersionText> ta;
-    std::optional<VersionText> tb;
+    const DebVersion* deb = asDebVersion(other);
+    if (deb && kept_ == Readable && deb->kept_ == Readable) {
+        if (debianEpoch_ != deb->debianEpoch_)
+            return debianEpoch_ > deb->debianEpoch_ ? 1 : -1;
+        int rc = compareDebianPart(keptVersion(), deb->keptVersion());
+        return rc != 0 ? rc : compareDebianPart(keptRevision(), deb->keptRevision());
+    }
     DebianVersionParts pa;
     DebianVersionParts pb;
-    if (!readable(readParts(pa, ta), "a") || !readable(readSide(other, pb, tb), "b"))
-        return -255;
-    if (isNoninformative(pa)) {
-        std::fputs("version a is noninformative\n", stderr);
-        return -255;
-    }
-    if (isNoninformative(pb)) {
-        std::fputs("version b is noninformative\n", stderr);
-        return -255;
-    }
-    return compareDebianVersionParts(pa, pb);
+    const char* reasonA;
+    const char* reasonB;
+    if (deb && keptReading(pa, reasonA) && deb->keptReading(pb, reasonB))
+        return compareReadings(reasonA, pa, reasonB, pb);
+    return comparePrinted(*this, other);
 }
 
 const char* parseDebianVersion(const char* text, DebianVersionParts& parts)

@@ -2,9 +2,9 @@
 #define BRIM_PACKAGES_DEB_VERSION_H
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 
 #include "packages/version.h"
 #include "packages/version_text.h"
@@ -44,21 +44,24 @@ public:
     int compare(const Version& other) const override;
     int compareText(const char* a, const char* b) const override;
 
-    // The Debian reading of the printed text, as the comparison sees it: null
-    // and `parts` on success, else the reason. The views point into this
-    // object's fields, or into `text` when the reading is not kept; they stay
-    // valid while both are unchanged.
-    const char* readParts(DebianVersionParts& parts, std::optional<VersionText>& text) const;
+    // The kept Debian reading of the printed text: false for the rare texts
+    // whose reading is not kept (read the printed text, VersionText, then).
+    // Otherwise `reason` is null and `parts` point into this object's fields,
+    // valid while it is unchanged, or `reason` says why the text cannot be read.
+    bool keptReading(DebianVersionParts& parts, const char*& reason) const;
 
 protected:
     void fieldsChanged() override;
 
 private:
-    enum Kept : std::uint8_t { Readable, Unreadable, NotKept };
+    // Readable is also informative: two of them compare at once.
+    enum Kept : std::uint8_t { Readable, Noninformative, Unreadable, NotKept };
     void keepReading();
+    std::string_view keptVersion() const;
+    std::string_view keptRevision() const;
 
     union {
-        std::uint64_t debianEpoch_;  // Readable
+        std::uint64_t debianEpoch_;  // Readable, Noninformative
         const char* reason_;         // Unreadable
     };
     // Each part lies in the printed body (VersionText::body) or in the
@@ -71,6 +74,44 @@ private:
     bool versionInRelease_ = false;
     bool revisionInRelease_ = false;
 };
+
+inline std::string_view DebVersion::keptVersion() const
+{
+    const char* field = versionInRelease_ ? release.data() : VersionText::body(*this).data();
+    return std::string_view(field + versionBegin_, versionSize_);
+}
+
+inline std::string_view DebVersion::keptRevision() const
+{
+    const char* field = revisionInRelease_ ? release.data() : VersionText::body(*this).data();
+    return std::string_view(field + revisionBegin_, revisionSize_);
+}
+
+inline bool DebVersion::keptReading(DebianVersionParts& parts, const char*& reason) const
+{
+    if (kept_ == Unreadable) {
+        reason = reason_;
+        return true;
+    }
+    if (kept_ == NotKept)
+        return false;
+    parts.epoch = debianEpoch_;
+    parts.version = keptVersion();
+    parts.revision = keptRevision();
+    reason = nullptr;
+    return true;
+}
+
+// The DebVersion behind `v`, or null; cheaper than a dynamic_cast for the
+// classes compared most.
+inline const DebVersion* asDebVersion(const Version& v)
+{
+    if (typeid(v) == typeid(DebVersion))
+        return static_cast<const DebVersion*>(&v);
+    if (typeid(v) == typeid(Version))
+        return nullptr;
+    return dynamic_cast<const DebVersion*>(&v);
+}
 
 // Reads one Debian version text into `parts`. Returns null on success, else the
 // reason the text cannot be read.

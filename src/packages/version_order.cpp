@@ -1,7 +1,5 @@
 #include "packages/version_order.h"
 
-#include <optional>
-
 #include "packages/deb_version.h"
 #include "packages/version.h"
 #include "packages/version_text.h"
@@ -68,17 +66,34 @@ int orderEpochs(const Version& a, const Version& b)
     return a.epoch < b.epoch ? -1 : 1;
 }
 
-int orderDebian(const DebVersion& a, const DebVersion& b)
+// Unreadable below readable, all unreadable equal.
+int orderReadings(bool aReadable, const DebianVersionParts& pa, bool bReadable, const DebianVersionParts& pb)
 {
-    std::optional<VersionText> ta;
-    std::optional<VersionText> tb;
-    DebianVersionParts pa;
-    DebianVersionParts pb;
-    bool aReadable = !a.readParts(pa, ta) && !isNoninformative(pa);
-    bool bReadable = !b.readParts(pb, tb) && !isNoninformative(pb);
     if (!aReadable || !bReadable)
         return aReadable == bReadable ? 0 : (aReadable ? 1 : -1);
     return compareDebianVersionParts(pa, pb);
+}
+
+int orderPrinted(const Version& a, const Version& b)
+{
+    VersionText ta(a);
+    VersionText tb(b);
+    DebianVersionParts pa;
+    DebianVersionParts pb;
+    bool aReadable = !readDebianVersionText(ta.c_str(), pa) && !isNoninformative(pa);
+    bool bReadable = !readDebianVersionText(tb.c_str(), pb) && !isNoninformative(pb);
+    return orderReadings(aReadable, pa, bReadable, pb);
+}
+
+int orderDebian(const DebVersion& a, const DebVersion& b)
+{
+    DebianVersionParts pa;
+    DebianVersionParts pb;
+    const char* reasonA;
+    const char* reasonB;
+    if (!a.keptReading(pa, reasonA) || !b.keptReading(pb, reasonB))
+        return orderPrinted(a, b);
+    return orderReadings(!reasonA && !isNoninformative(pa), pa, !reasonB && !isNoninformative(pb), pb);
 }
 
 } // namespace
@@ -96,8 +111,8 @@ int orderText(const char* a, const char* b)
 
 int orderVersions(const Version& a, const Version& b)
 {
-    const DebVersion* debA = dynamic_cast<const DebVersion*>(&a);
-    const DebVersion* debB = debA ? dynamic_cast<const DebVersion*>(&b) : nullptr;
+    const DebVersion* debA = asDebVersion(a);
+    const DebVersion* debB = debA ? asDebVersion(b) : nullptr;
     if (debA && debB)
         return orderDebian(*debA, *debB);
     int rc = orderEpochs(a, b);

@@ -5,18 +5,6 @@
 
 #include "packages/version.h"
 
-namespace {
-
-const char noVersioningData[] = "no_versioning_data";
-
-} // namespace
-
-std::string_view VersionText::body(const Version& v)
-{
-    return v.version.empty() ? std::string_view(noVersioningData, sizeof noVersioningData - 1)
-                             : std::string_view(v.version);
-}
-
 VersionText::VersionText(const Version& v, Part part)
 {
     char epoch[24];
