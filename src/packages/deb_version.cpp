@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 #include "common/error.h"
 #include "common/error_kinds.h"
@@ -17,6 +18,14 @@ error noPartComparison()
     e << Messages::getMessage("err_no_debpartver");
     return e;
 }
+
+// Every reason a Debian version text cannot be read.
+const char* const unreadableReasons[] = {
+    "version string is empty",
+    "version string has embedded spaces",
+    "epoch in version is not number",
+    "nothing after colon in version number",
+};
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
@@ -85,9 +94,14 @@ bool locate(std::string_view part, std::string_view printed, std::size_t fieldBe
 
 } // namespace
 
-DebVersion::DebVersion(const std::string& text) : Version(text), debianEpoch_(0)
+DebVersion::DebVersion(const std::string& text) : Version(text)
 {
     keepReading();
+}
+
+DebVersion::DebVersion(const DebVersion& other) : Version(other)
+{
+    std::memcpy(derived_, other.derived_, sizeof derived_);
 }
 
 void DebVersion::fieldsChanged()
@@ -97,12 +111,16 @@ void DebVersion::fieldsChanged()
 
 void DebVersion::keepReading()
 {
-    kept_ = NotKept;
+    derived_[State] = NotKept;
     VersionText text(*this);
     DebianVersionParts parts;
     if (const char* reason = readDebianVersionText(text.c_str(), parts)) {
-        reason_ = reason;
-        kept_ = Unreadable;
+        for (std::uint8_t i = 0; i < std::size(unreadableReasons); ++i) {
+            if (reason == unreadableReasons[i]) {
+                derived_[Reason] = i;
+                derived_[State] = Unreadable;
+            }
+        }
         return;
     }
     // The printed text is [epoch:]body[-release].
@@ -110,22 +128,29 @@ void DebVersion::keepReading()
     const std::size_t bodySize = VersionText::body(*this).size();
     const std::size_t releaseBegin = printed.size() - release.size();
     const std::size_t bodyBegin = (release.empty() ? printed.size() : releaseBegin - 1) - bodySize;
-    auto place = [&](std::string_view part, std::uint8_t& begin, std::uint8_t& size, bool& inRelease) {
-        inRelease = false;
+    std::uint8_t inRelease = 0;
+    auto place = [&](std::string_view part, std::uint8_t& begin, std::uint8_t& size, InReleaseBit bit) {
         if (part.empty()) {
             begin = size = 0;
             return true;
         }
         if (locate(part, printed, bodyBegin, bodySize, begin, size))
             return true;
-        inRelease = true;
+        inRelease |= bit;
         return !release.empty() && locate(part, printed, releaseBegin, release.size(), begin, size);
     };
-    if (!place(parts.version, versionBegin_, versionSize_, versionInRelease_) ||
-        !place(parts.revision, revisionBegin_, revisionSize_, revisionInRelease_))
+    if (!place(parts.version, derived_[VersionBegin], derived_[VersionSize], VersionInRelease) ||
+        !place(parts.revision, derived_[RevisionBegin], derived_[RevisionSize], RevisionInRelease))
         return;
-    debianEpoch_ = parts.epoch;
-    kept_ = isNoninformative(parts) ? Noninformative : Readable;
+    if (parts.epoch != keptEpoch())
+        return;
+    derived_[InRelease] = inRelease;
+    derived_[State] = isNoninformative(parts) ? Noninformative : Readable;
+}
+
+const char* DebVersion::reasonText(std::uint8_t reason)
+{
+    return unreadableReasons[reason];
 }
 
 int DebVersion::compareEpoch(const Version&) const
@@ -151,9 +176,11 @@ int DebVersion::compareText(const char*, const char*) const
 int DebVersion::compare(const Version& other) const
 {
     const DebVersion* deb = asDebVersion(other);
-    if (deb && kept_ == Readable && deb->kept_ == Readable) {
-        if (debianEpoch_ != deb->debianEpoch_)
-            return debianEpoch_ > deb->debianEpoch_ ? 1 : -1;
+    if (deb && kept() == Readable && deb->kept() == Readable) {
+        const std::uint64_t epochA = keptEpoch();
+        const std::uint64_t epochB = deb->keptEpoch();
+        if (epochA != epochB)
+            return epochA > epochB ? 1 : -1;
         int rc = compareDebianPart(keptVersion(), deb->keptVersion());
         return rc != 0 ? rc : compareDebianPart(keptRevision(), deb->keptRevision());
     }
@@ -169,7 +196,7 @@ int DebVersion::compare(const Version& other) const
 const char* parseDebianVersion(const char* text, DebianVersionParts& parts)
 {
     if (!text || !*text)
-        return "version string is empty";
+        return unreadableReasons[0];
 
     while (isBlank(*text))
         ++text;
@@ -178,7 +205,7 @@ const char* parseDebianVersion(const char* text, DebianVersionParts& parts)
         ++end;
     for (const char* p = end; *p; ++p) {
         if (!isBlank(*p))
-            return "version string has embedded spaces";
+            return unreadableReasons[1];
     }
 
     std::uint64_t epoch = 0;
@@ -187,9 +214,9 @@ const char* parseDebianVersion(const char* text, DebianVersionParts& parts)
         char* stop = nullptr;
         epoch = std::strtoul(text, &stop, 10);
         if (stop != colon)
-            return "epoch in version is not number";
+            return unreadableReasons[2];
         if (!colon[1])
-            return "nothing after colon in version number";
+            return unreadableReasons[3];
         text = colon + 1;
     }
 
@@ -266,3 +293,6 @@ int compareDebianVersionParts(const DebianVersionParts& a, const DebianVersionPa
         rc = compareDebianPart(a.revision, b.revision);
     return rc;
 }
+
+// There is one per package of the universe.
+static_assert(sizeof(DebVersion) == sizeof(Version), "the kept reading costs no memory");

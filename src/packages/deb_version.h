@@ -35,6 +35,9 @@ struct DebianVersionParts {
 class DebVersion : public Version {
 public:
     explicit DebVersion(const std::string& text);
+    // Copies the fields and the kept reading.
+    DebVersion(const DebVersion& other);
+    DebVersion& operator=(const DebVersion& other) = default;
 
     int compareEpoch(const Version& other) const override;
     int compareVersion(const Version& other) const override;
@@ -57,45 +60,42 @@ private:
     // Readable is also informative: two of them compare at once.
     enum Kept : std::uint8_t { Readable, Noninformative, Unreadable, NotKept };
     void keepReading();
+    // A kept reading's epoch is the one printed, which its text was read from.
+    std::uint64_t keptEpoch() const { return hasEpoch ? epoch : 0; }
     std::string_view keptVersion() const;
     std::string_view keptRevision() const;
+    static const char* reasonText(std::uint8_t reason);
 
-    union {
-        std::uint64_t debianEpoch_;  // Readable, Noninformative
-        const char* reason_;         // Unreadable
-    };
-    // Each part lies in the printed body (VersionText::body) or in the
-    // release, at an offset and size that fit a byte.
-    std::uint8_t versionBegin_ = 0;
-    std::uint8_t versionSize_ = 0;
-    std::uint8_t revisionBegin_ = 0;
-    std::uint8_t revisionSize_ = 0;
-    Kept kept_ = NotKept;
-    bool versionInRelease_ = false;
-    bool revisionInRelease_ = false;
+    // The kept reading lives in Version's derived_ bytes, as there is one
+    // version per package. Each part lies in the printed body
+    // (VersionText::body) or in the release, at an offset and size that fit
+    // a byte.
+    enum Byte { VersionBegin, VersionSize, RevisionBegin, RevisionSize, State, Reason, InRelease };
+    enum InReleaseBit : std::uint8_t { VersionInRelease = 1, RevisionInRelease = 2 };
+    Kept kept() const { return static_cast<Kept>(derived_[State]); }
 };
 
 inline std::string_view DebVersion::keptVersion() const
 {
-    const char* field = versionInRelease_ ? release.data() : VersionText::body(*this).data();
-    return std::string_view(field + versionBegin_, versionSize_);
+    const char* field = derived_[InRelease] & VersionInRelease ? release.data() : VersionText::body(*this).data();
+    return std::string_view(field + derived_[VersionBegin], derived_[VersionSize]);
 }
 
 inline std::string_view DebVersion::keptRevision() const
 {
-    const char* field = revisionInRelease_ ? release.data() : VersionText::body(*this).data();
-    return std::string_view(field + revisionBegin_, revisionSize_);
+    const char* field = derived_[InRelease] & RevisionInRelease ? release.data() : VersionText::body(*this).data();
+    return std::string_view(field + derived_[RevisionBegin], derived_[RevisionSize]);
 }
 
 inline bool DebVersion::keptReading(DebianVersionParts& parts, const char*& reason) const
 {
-    if (kept_ == Unreadable) {
-        reason = reason_;
+    if (kept() == Unreadable) {
+        reason = reasonText(derived_[Reason]);
         return true;
     }
-    if (kept_ == NotKept)
+    if (kept() == NotKept)
         return false;
-    parts.epoch = debianEpoch_;
+    parts.epoch = keptEpoch();
     parts.version = keptVersion();
     parts.revision = keptRevision();
     reason = nullptr;

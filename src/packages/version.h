@@ -54,6 +54,14 @@ public:
 
     std::uint64_t epoch;  // meaningful only when hasEpoch is set
     bool hasEpoch;        // an absent epoch orders below every present one
+
+protected:
+    // Room for what a subclass derives from the fields (DebVersion keeps its
+    // Debian reading there). It fills the padding after hasEpoch, so it costs
+    // no memory; Version itself neither reads nor copies it.
+    std::uint8_t derived_[7] = {};
+
+public:
     std::string version;
     std::string release;  // empty when the text had none
 
