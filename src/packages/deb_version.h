@@ -25,11 +25,13 @@ struct DebianVersionParts {
 // The Debian reading of the printed text (epoch, upstream version, revision, or
 // the reason it cannot be read) is made once, when the version is built and
 // whenever parse, parseVersion, setRelease or an assignment changes it, so that
-// comparing two DebVersions neither prints, parses nor allocates. Assigning the
-// public fields directly is not supported: the reading would go stale; change a
-// DebVersion through those methods. The rare texts whose parts the reading
-// cannot point at (over 255 bytes, or a part that spans the '-' before the
-// release) are read again on each comparison, with the same answers.
+// comparing two DebVersions neither prints, parses nor allocates; the reading
+// takes no memory beyond a Version's. Assigning the public fields directly is
+// not supported: the reading would go stale; change a DebVersion through those
+// methods. The rare texts the reading cannot be kept for (a part past 255
+// bytes, a part across the '-' before a release that holds '-', an epoch too
+// large for the field) are read again on each comparison, with the same
+// answers.
 //
 // Not thread-safe for writing, like Version; concurrent comparisons are fine.
 class DebVersion : public Version {
