@@ -41,6 +41,16 @@ public:
     // Reads `stream` from now on.
     void setStream(FILE* stream) { stream_ = stream; }
 
+    // Frees the buffer if it has grown past `size` bytes.
+    void shrinkTo(std::size_t size)
+    {
+        if (capacity_ <= size)
+            return;
+        std::free(buffer_);
+        buffer_ = nullptr;
+        capacity_ = 0;
+    }
+
 private:
     LineReader(const LineReader&) = delete;
     LineReader& operator=(const LineReader&) = delete;

@@ -44,12 +44,28 @@ Scratch& scratch()
     return kept;
 }
 
+// What a thread keeps of a record with a huge line.
+const std::size_t keptCapacity = 1 << 20;
+
+void shrink(std::string& text)
+{
+    if (text.capacity() > keptCapacity)
+        std::string().swap(text);
+}
+
 class RecordReader {
 public:
     RecordReader(FILE* stream, int& lineCounter) : stream_(stream), kept_(scratch()), counter_(lineCounter)
     {
         kept_.lines.setStream(stream);
         kept_.fields.clear();
+    }
+
+    ~RecordReader()
+    {
+        kept_.lines.shrinkTo(keptCapacity);
+        shrink(kept_.value);
+        shrink(kept_.path);
     }
 
     Package* read()

@@ -34,8 +34,20 @@ private:
 };
 
 // Appends "<tag>:<value>\n". Values are written whole, whatever their length.
+// One per thread, kept from record to record: its text keeps its buffer and
+// its stream is set up once.
 class RecordText {
 public:
+    static RecordText& forThisThread()
+    {
+        thread_local RecordText kept;
+        // A record with a huge line does not pin its buffer for good.
+        if (kept.text_.capacity() > keptCapacity)
+            std::string().swap(kept.text_);
+        kept.text_.clear();
+        return kept;
+    }
+
     void field(char tag, const std::string& value)
     {
         text_ += tag;
@@ -64,6 +76,8 @@ public:
     const std::string& text() const { return text_; }
 
 private:
+    static const std::size_t keptCapacity = 1 << 20;
+
     std::string text_;
     AppendBuffer buffer_{text_};
     std::ostream printed_{&buffer_};
@@ -84,7 +98,7 @@ void Package::dump(FILE* stream, const char* fileName_) const
     }
     const Version& v = getVersion();
 
-    RecordText record;
+    RecordText& record = RecordText::forThisThread();
     record.field('F', fileName_ ? std::string(fileName_) : fileName);
     record.field('N', name);
     if (v.hasEpoch)
