@@ -4,51 +4,50 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
-#include <string>
 
-std::size_t StringPool::TextHash::operator()(const char* text) const
+StringPool::StringPool() : free_(nullptr), freeSize_(0) {}
+
+StringPool& StringPool::instance()
 {
-    std::size_t h = 0;
-    for (; *text; ++text)
-        h = 5 * h + static_cast<std::size_t>(static_cast<signed char>(*text));
-    return h;
+    static StringPool* pool = new StringPool;
+    return *pool;
 }
-
-bool StringPool::TextEqual::operator()(const char* a, const char* b) const
-{
-    return std::strcmp(a, b) == 0;
-}
-
-StringPool::StringPool() : index_(100), free_(nullptr), freeSize_(0) {}
 
 const char* StringPool::intern(const char* text)
 {
-    static StringPool* pool = new StringPool;
-    return pool->add(text);
+    return instance().add(std::string_view(text));
 }
 
 const char* StringPool::intern(std::string_view text)
 {
-    return intern(std::string(text).c_str());
+    // Pooled texts are C strings: one with a NUL inside is known by its head.
+    const void* nul = text.empty() ? nullptr : std::memchr(text.data(), '\0', text.size());
+    if (nul)
+        text = text.substr(0, static_cast<std::size_t>(static_cast<const char*>(nul) - text.data()));
+    return instance().add(text);
 }
 
-const char* StringPool::add(const char* text)
+const char* StringPool::add(std::string_view text)
 {
-    const auto known = index_.find(text);
-    if (known != index_.end())
-        return *known;
-    const std::size_t size = std::strlen(text) + 1;
-    char* copy = store(size);
-    std::memcpy(copy, text, size);
-    index_.insert(copy);
+    const std::uint64_t hash = TextTable::hash(text);
+    if (const char* known = index_.find(text, hash))
+        return known;
+    char* copy = store(text.size() + 1);
+    if (!text.empty())
+        std::memcpy(copy, text.data(), text.size());
+    copy[text.size()] = '\0';
+    // Should listing fail, the copy stays unused in its block.
+    index_.insert(copy, hash);
     return copy;
 }
 
 char* StringPool::store(std::size_t size)
 {
+    // Room in the block list first, so that a new block is never lost.
+    if (blocks_.size() == blocks_.capacity())
+        blocks_.reserve(2 * blocks_.size() + 16);
     // A text too long for any block gets one of its own; the current block
     // stays current for the texts that follow.
-    blocks_.reserve(blocks_.size() + 1);
     if (size > blockSize) {
         char* own = static_cast<char*>(std::malloc(size));
         if (!own)

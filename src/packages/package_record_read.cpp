@@ -3,6 +3,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <string_view>
 
 #include "common/error.h"
 #include "common/error_kinds.h"
@@ -16,72 +17,61 @@
 
 namespace {
 
-const char whiteSpace[] = " \t\n\v\f\r";
-
 error readError(const char* id)
 {
     return error(errkind::broken_data) << Messages::getMessage(id);
 }
 
-void trimEnd(std::string& line)
+bool isWhiteSpace(char c)
 {
-    const std::string::size_type last = line.find_last_not_of(whiteSpace);
-    line.erase(last == std::string::npos ? 0 : last + 1);
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
-// Trims the line and deletes the "(none)" markers. False for a comment; a line
-// that cannot be a field raises its error.
-bool applyLineRules(std::string& line)
+// What a thread's reader keeps from record to record, so that reading a line
+// and handing on its value allocate nothing once the buffers are large enough.
+struct Scratch {
+    LineReader lines{nullptr};
+    RecordFields fields;
+    std::string value;  // of the line being taken
+    std::string path;
+    std::string mode;
+    std::string digest;
+};
+
+Scratch& scratch()
 {
-    trimEnd(line);
-    line.erase(0, line.find_first_not_of(whiteSpace));
-    if (!line.empty() && line[0] == '#')
-        return false;
-    // Values are C strings further on: a NUL would cut them short unseen.
-    if (line.find('\0') != std::string::npos)
-        throw readError("err_cache_nulbyte");
-    removeNoneMarkers(line);
-    // "N:a (none)" must not leave a blank that no written line could carry.
-    trimEnd(line);
-    if (line.size() < 2)
-        throw readError("err_cache_shortline");
-    if (line[1] != ':')
-        throw readError("err_cache_semicolon");
-    return true;
+    thread_local Scratch kept;
+    return kept;
 }
 
-std::string valueOf(const std::string& line)
-{
-    const std::string::size_type start = line.find_first_not_of(whiteSpace, 2);
-    return start == std::string::npos ? std::string() : line.substr(start);
-}
+// What a thread keeps of a record with a huge line.
+const std::size_t keptCapacity = 1 << 20;
 
-// The line as an error shows it: NUL bytes as "\\0".
-std::string shown(const std::string& line)
+void shrink(std::string& text)
 {
-    std::string text;
-    for (const char c : line) {
-        if (c == '\0')
-            text += "\\0";
-        else
-            text += c;
-    }
-    return text;
-}
-
-bool isSingleTag(char tag)
-{
-    return tag != '\0' && std::strchr("ABEFLMNSVfs", tag) != nullptr;
+    if (text.capacity() > keptCapacity)
+        std::string().swap(text);
 }
 
 class RecordReader {
 public:
-    RecordReader(FILE* stream, int& lineCounter) : stream_(stream), lines_(stream), counter_(lineCounter) {}
+    RecordReader(FILE* stream, int& lineCounter) : stream_(stream), kept_(scratch()), counter_(lineCounter)
+    {
+        kept_.lines.setStream(stream);
+        kept_.fields.clear();
+    }
+
+    ~RecordReader()
+    {
+        kept_.lines.shrinkTo(keptCapacity);
+        shrink(kept_.value);
+        shrink(kept_.path);
+    }
 
     Package* read()
     {
         for (;;) {
-            if (!lines_.read(line_)) {
+            if (!nextLine()) {
                 LogRecord(1) << "createFromCache(): package must terminated with 'X' ";
                 throw readError("err_cache_unexpend");
             }
@@ -90,35 +80,107 @@ public:
                     return package_.release();
             } catch (error& e) {
                 e.nextPart(errkind::broken_data)
-                    << "Error in Package::createFromCache: input line  " << counter_ << ": " << shown(line_);
+                    << "Error in Package::createFromCache: input line  " << counter_ << ": " << shown();
                 throw;
             }
         }
     }
 
 private:
+    // The line is worked on in the line reader's buffer: [begin_, end_) is
+    // what is left of it after the line rules applied so far.
+    bool nextLine()
+    {
+        std::size_t length = 0;
+        if (!kept_.lines.read(begin_, length))
+            return false;
+        end_ = begin_ + length;
+        return true;
+    }
+
+    // Trims the line and deletes the "(none)" markers. False for a comment; a
+    // line that cannot be a field raises its error.
+    bool applyLineRules()
+    {
+        trimEnd();
+        while (begin_ < end_ && isWhiteSpace(*begin_))
+            ++begin_;
+        if (begin_ < end_ && *begin_ == '#')
+            return false;
+        // Values are C strings further on: a NUL would cut them short unseen.
+        if (std::memchr(begin_, '\0', size()))
+            throw readError("err_cache_nulbyte");
+        end_ = begin_ + removeNoneMarkers(begin_, size());
+        // "N:a (none)" must not leave a blank that no written line could carry.
+        trimEnd();
+        if (size() < 2)
+            throw readError("err_cache_shortline");
+        if (begin_[1] != ':')
+            throw readError("err_cache_semicolon");
+        return true;
+    }
+
+    void trimEnd()
+    {
+        while (end_ > begin_ && isWhiteSpace(end_[-1]))
+            --end_;
+    }
+
+    std::size_t size() const { return static_cast<std::size_t>(end_ - begin_); }
+
+    std::string_view valueOf() const
+    {
+        const char* start = begin_ + 2;
+        while (start < end_ && isWhiteSpace(*start))
+            ++start;
+        return std::string_view(start, static_cast<std::size_t>(end_ - start));
+    }
+
+    // The value in a buffer that outlives the line.
+    const std::string& value()
+    {
+        const std::string_view text = valueOf();
+        kept_.value.assign(text.data(), text.size());
+        return kept_.value;
+    }
+
+    std::string line() const { return std::string(begin_, size()); }
+
+    // The line as an error shows it: NUL bytes as "\\0".
+    std::string shown() const
+    {
+        std::string text;
+        for (const char* c = begin_; c < end_; ++c) {
+            if (*c == '\0')
+                text += "\\0";
+            else
+                text += *c;
+        }
+        return text;
+    }
+
     // True once the record has ended.
     bool takeLine()
     {
         ++counter_;
-        if (!applyLineRules(line_))
+        if (!applyLineRules())
             return false;
-        const char tag = line_[0];
-        if (isSingleTag(tag)) {
+        const char tag = begin_[0];
+        if (RecordFields::isField(tag)) {
             storeSingle(tag);
             return false;
         }
         switch (tag) {
         case 'R':
-            made()->addRequire(valueOf(line_));
+            made()->addRequire(value());
             checkAdded(&Package::getRequire, requires_);
             return false;
         case 'C':
-            made()->addConflict(valueOf(line_));
+            made()->addConflict(value());
             checkAdded(&Package::getConflict, conflicts_);
             return false;
         case 'O':
-            made()->addObsolete(valueOf(line_));
+            made()->addObsolete(value());
             checkAdded(&Package::getObsolete, obsoletes_);
             return false;
         case 'P':
@@ -129,7 +191,7 @@ private:
             made();
             return true;
         default:
-            LogRecord(0) << "Warning: unknow tag in cache, whole line is: " << line_ << "'" << std::endl;
+            LogRecord(0) << "Warning: unknow tag in cache, whole line is: " << line() << "'" << std::endl;
             return false;
         }
     }
@@ -139,17 +201,18 @@ private:
         if (package_) {
             LogRecord(1) << "Invalid cache format: multi-occured fields mixed with single-occured fields"
                          << std::endl;
-            LogRecord(2) << "Error in Package::createFromCache: input line  " << counter_ << ':' << line_
+            LogRecord(2) << "Error in Package::createFromCache: input line  " << counter_ << ':' << line()
                          << std::endl;
             throw readError("err_cache_mixed");
         }
-        std::string& stored = tags_[tag];
+        std::string& stored = kept_.fields[tag];
         if (!stored.empty()) {
-            LogRecord(1) << "Invalid cache format: tag '" << tag << "' occured twice," << " second in '" << line_
+            LogRecord(1) << "Invalid cache format: tag '" << tag << "' occured twice," << " second in '" << line()
                          << "'";
             throw readError("err_cache_multitag");
         }
-        stored = valueOf(line_);
+        const std::string_view text = valueOf();
+        stored.assign(text.data(), text.size());
     }
 
     // Refuses the entry just added to a list (if one was: empty texts and
@@ -169,7 +232,7 @@ private:
     Package* made()
     {
         if (!package_)
-            package_.reset(Package::createFromTags(tags_));
+            package_.reset(packageFromFields(kept_.fields));
         return package_.get();
     }
 
@@ -177,11 +240,15 @@ private:
     void readProvide()
     {
         Package* package = made();
-        const std::string path = valueOf(line_);
+        std::string& path = kept_.path;
+        const std::string_view text = valueOf();
+        path.assign(text.data(), text.size());
         if (path.empty())
             throw readError("err_cache_provname");
-        std::string mode;
-        std::string digest;
+        std::string& mode = kept_.mode;
+        std::string& digest = kept_.digest;
+        mode.clear();
+        digest.clear();
         for (;;) {
             const int next = std::getc(stream_);
             if (next == EOF)
@@ -189,10 +256,11 @@ private:
             std::ungetc(next, stream_);
             if (next != '5' && next != 'm')
                 break;
-            lines_.read(line_);
+            nextLine();
             ++counter_;
-            applyLineRules(line_);
-            (line_[0] == '5' ? digest : mode) = valueOf(line_);
+            applyLineRules();
+            const std::string_view field = valueOf();
+            (begin_[0] == '5' ? digest : mode).assign(field.data(), field.size());
         }
         if (mode.empty() && digest.empty()) {
             package->addProvide(new DependencyLogical(path, package));
@@ -204,10 +272,10 @@ private:
     }
 
     FILE* stream_;
-    LineReader lines_;
+    Scratch& kept_;
     int& counter_;
-    std::string line_;
-    std::map<char, std::string> tags_;
+    char* begin_ = nullptr;
+    char* end_ = nullptr;
     std::unique_ptr<Package> package_;
     // Entries of each list so far.
     unsigned requires_ = 0;

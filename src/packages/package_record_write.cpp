@@ -1,5 +1,6 @@
 #include <cstdio>
-#include <sstream>
+#include <ostream>
+#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -9,9 +10,44 @@
 
 namespace {
 
+// A stream buffer that appends to a text, so that dependencies print
+// themselves straight into the record.
+class AppendBuffer : public std::streambuf {
+public:
+    explicit AppendBuffer(std::string& text) : text_(text) {}
+
+protected:
+    int_type overflow(int_type c) override
+    {
+        if (!traits_type::eq_int_type(c, traits_type::eof()))
+            text_ += traits_type::to_char_type(c);
+        return traits_type::not_eof(c);
+    }
+    std::streamsize xsputn(const char* text, std::streamsize count) override
+    {
+        text_.append(text, static_cast<std::size_t>(count));
+        return count;
+    }
+
+private:
+    std::string& text_;
+};
+
 // Appends "<tag>:<value>\n". Values are written whole, whatever their length.
+// One per thread, kept from record to record: its text keeps its buffer and
+// its stream is set up once.
 class RecordText {
 public:
+    static RecordText& forThisThread()
+    {
+        thread_local RecordText kept;
+        // A record with a huge line does not pin its buffer for good.
+        if (kept.text_.capacity() > keptCapacity)
+            std::string().swap(kept.text_);
+        kept.text_.clear();
+        return kept;
+    }
+
     void field(char tag, const std::string& value)
     {
         text_ += tag;
@@ -23,14 +59,16 @@ public:
     void dependencies(char tag, const std::vector<Dependency*>& list)
     {
         for (const Dependency* dependency : list) {
-            printed_.str(std::string());
+            text_ += tag;
+            text_ += ':';
             dependency->print(printed_);
-            field(tag, printed_.str());
-            const DependencyFile* file = dynamic_cast<const DependencyFile*>(dependency);
-            if (tag == 'P' && file) {
+            text_ += '\n';
+            const DependencyFile* file = tag == 'P' ? dynamic_cast<const DependencyFile*>(dependency) : nullptr;
+            if (file) {
                 field('m', std::to_string(file->getMode()));
                 const std::string digest = file->getDigestText();
-                field('5', digest == std::string(32, '0') ? std::string() : digest);
+                const bool none = digest.size() == 32 && digest.find_first_not_of('0') == std::string::npos;
+                field('5', none ? std::string() : digest);
             }
         }
     }
@@ -38,8 +76,11 @@ public:
     const std::string& text() const { return text_; }
 
 private:
+    static const std::size_t keptCapacity = 1 << 20;
+
     std::string text_;
-    std::ostringstream printed_;
+    AppendBuffer buffer_{text_};
+    std::ostream printed_{&buffer_};
 };
 
 } // namespace
@@ -57,7 +98,7 @@ void Package::dump(FILE* stream, const char* fileName_) const
     }
     const Version& v = getVersion();
 
-    RecordText record;
+    RecordText& record = RecordText::forThisThread();
     record.field('F', fileName_ ? std::string(fileName_) : fileName);
     record.field('N', name);
     if (v.hasEpoch)

@@ -63,4 +63,18 @@ TEST(StringPool, TextLongerThanABlock)
     EXPECT_STREQ(small, "pool-long-before");
 }
 
+TEST(StringPool, ViewsAreInternedByTheirOwnBytes)
+{
+    using namespace std::string_literals;
+    const std::string line = "R:pool-view-name >= 1.0";
+    const std::string_view name = std::string_view(line).substr(2, 14);
+    const char* pooled = StringPool::intern(name);
+    EXPECT_STREQ(pooled, "pool-view-name");
+    EXPECT_EQ(StringPool::intern("pool-view-name"), pooled);
+    EXPECT_EQ(StringPool::intern(std::string_view(line).substr(2, 13)), StringPool::intern("pool-view-nam"));
+    EXPECT_EQ(StringPool::intern(std::string_view()), StringPool::intern(""));
+    // A NUL ends a pooled text, as it ends the C string it becomes.
+    EXPECT_EQ(StringPool::intern("pool-view-nul\0tail"s), StringPool::intern("pool-view-nul"));
+}
+
 } // namespace

@@ -1,0 +1,86 @@
+#include "common/text_table.h"
+
+#include <cstring>
+
+namespace {
+
+const std::size_t firstCapacity = 1024;
+
+std::uint64_t load(const char* bytes, std::size_t count)
+{
+    std::uint64_t word = 0;
+    std::memcpy(&word, bytes, count);
+    return word;
+}
+
+std::uint64_t mix(std::uint64_t h, std::uint64_t word)
+{
+    h = (h ^ word) * 0xbf58476d1ce4e5b9ull;
+    return h ^ (h >> 31);
+}
+
+// Equal when `stored` holds exactly the bytes of `text`; never reads past
+// the NUL that ends `stored`.
+bool sameText(const char* stored, std::string_view text)
+{
+    if (text.empty())
+        return *stored == '\0';
+    return std::strncmp(stored, text.data(), text.size()) == 0 && stored[text.size()] == '\0';
+}
+
+} // namespace
+
+TextTable::TextTable() : slots_(firstCapacity, Slot{0, nullptr}), size_(0) {}
+
+std::uint64_t TextTable::hash(std::string_view text)
+{
+    const char* bytes = text.data();
+    std::size_t left = text.size();
+    std::uint64_t h = 0x9e3779b97f4a7c15ull * (left + 1);
+    for (; left >= 8; bytes += 8, left -= 8)
+        h = mix(h, load(bytes, 8));
+    if (left)
+        h = mix(h, load(bytes, left));
+    h ^= h >> 29;
+    h *= 0x94d049bb133111ebull;
+    return h ^ (h >> 32);
+}
+
+const char* TextTable::find(std::string_view text, std::uint64_t hash) const
+{
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+        const Slot& slot = slots_[i];
+        if (!slot.text)
+            return nullptr;
+        if (slot.hash == hash && sameText(slot.text, text))
+            return slot.text;
+    }
+}
+
+void TextTable::insert(const char* text, std::uint64_t hash)
+{
+    if (4 * (size_ + 1) > 3 * slots_.size())
+        grow();
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t i = hash & mask;
+    while (slots_[i].text)
+        i = (i + 1) & mask;
+    slots_[i] = Slot{hash, text};
+    ++size_;
+}
+
+void TextTable::grow()
+{
+    std::vector<Slot> larger(2 * slots_.size(), Slot{0, nullptr});
+    const std::size_t mask = larger.size() - 1;
+    for (const Slot& slot : slots_) {
+        if (!slot.text)
+            continue;
+        std::size_t i = slot.hash & mask;
+        while (larger[i].text)
+            i = (i + 1) & mask;
+        larger[i] = slot;
+    }
+    slots_.swap(larger);
+}
