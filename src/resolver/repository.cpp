@@ -5,8 +5,7 @@
 
 namespace {
 
-// Room the indexes start with; the provides index also holds file paths.
-const std::size_t initialNames = 100;
+// Room the provides index starts with; it also holds file paths.
 const std::size_t initialProvides = 262144;
 
 } // namespace
@@ -15,23 +14,14 @@ Repository::PackageStore::~PackageStore()
 {
     for (Dependency* requirement : requirements)
         delete requirement;
-    for (Package* package : packages)
-        delete package;
-}
-
-std::size_t Repository::NameHash::operator()(const char* name) const
-{
-    std::uint64_t h = 0;
-    for (const unsigned char* b = reinterpret_cast<const unsigned char*>(name); *b; ++b)
-        h = 5 * h + *b;
-    return static_cast<std::size_t>(h);
+    for (const std::pair<Package*, bool>& entry : packages)
+        delete entry.first;
 }
 
 Repository::Repository(const SystemFacts& facts_)
     : facts(facts_), providesCache(initialProvides), requiresStale(true), conflictsStale(true), obsoletesStale(true),
       namesStale(true), providesStale(true), store(std::make_shared<PackageStore>())
 {
-    namesCache.reserve(initialNames);
 }
 
 Repository::Repository(const Repository& other) = default;
@@ -55,9 +45,9 @@ void Repository::unregisterSource(Source* source)
 
 void Repository::forgetSource(Source* source)
 {
-    for (Package* package : store->packages) {
-        if (package->getSource() == source)
-            package->setSource(nullptr);
+    for (const std::pair<Package*, bool>& entry : store->packages) {
+        if (entry.first->getSource() == source)
+            entry.first->setSource(nullptr);
     }
 }
 
@@ -73,13 +63,15 @@ void Repository::markAllStale()
 void Repository::appendListed(Package* package)
 {
     store->adopt(package);
-    listed[package] = pkgList.size();
+    listed.edit()[package] = pkgList.size();
     pkgList.push_back(package);
 }
 
 void Repository::reindexListed()
 {
-    listed.clear();
+    listed_t& positions = listed.renew();
+    positions.clear();
+    positions.reserve(pkgList.size());
     for (std::size_t i = 0; i < pkgList.size(); ++i)
-        listed[pkgList[i]] = i;
+        positions[pkgList[i]] = i;
 }

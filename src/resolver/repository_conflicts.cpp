@@ -12,14 +12,14 @@ const cpkgs_t& Repository::getConflicts(Package* package)
 {
     if (conflictsStale)
         regenConflictsCache();
-    return relatedTo(conflictsCache, package);
+    return relatedTo(conflictsCache.get(), package);
 }
 
 const cpkgs_t& Repository::getConflictedBy(Package* package)
 {
     if (conflictsStale)
         regenConflictsCache();
-    return relatedTo(conflictedByCache, package);
+    return relatedTo(conflictedByCache.get(), package);
 }
 
 bool Repository::isConflicting(Package* package, Package* other)
@@ -31,8 +31,8 @@ bool Repository::isConflicting(Package* package, Package* other)
 void Repository::regenConflictsCache()
 {
     LogRecord(2) << "(regen conflicts cache) ";
-    conflictsCache.clear();
-    conflictedByCache.clear();
+    conflictsCache.renew().clear();
+    conflictedByCache.renew().clear();
     // Fresh only once complete: a stop request in between leaves it stale.
     conflictsStale = true;
     for (Package* package : pkgList) {
@@ -47,7 +47,7 @@ void Repository::addConflictsOf(Package* package)
     for (unsigned i = 0; Dependency* conflict = package->getConflict(i); ++i) {
         for (Dependency* provide : findProviders(conflict)) {
             if (conflict->matches(provide))
-                addRelation(conflictsCache, conflictedByCache, package, provide->getOwner());
+                addRelation(conflictsCache.edit(), conflictedByCache.edit(), package, provide->getOwner());
         }
     }
 }
@@ -77,7 +77,7 @@ void Repository::addFileConflictsOf(Package* package)
                 && (std::strcmp(owner->getArch(), package->getArch()) == 0
                     || owner->getVersion() == package->getVersion()))
                 continue;
-            const cpkgs_t& known = relatedTo(conflictsCache, package);
+            const cpkgs_t& known = relatedTo(conflictsCache.get(), package);
             if (std::find(known.begin(), known.end(), owner) != known.end())
                 continue;
             if (sameContents(file, other))
@@ -85,7 +85,7 @@ void Repository::addFileConflictsOf(Package* package)
             LogRecord(3) << "Warning: packages conflict by files detected: package " << *package
                          << "\n  conflict with package " << *owner << "\n  both have file " << printed(file)
                          << " with different md5 sum." << std::endl;
-            addRelation(conflictsCache, conflictedByCache, package, owner);
+            addRelation(conflictsCache.edit(), conflictedByCache.edit(), package, owner);
         }
     }
 }

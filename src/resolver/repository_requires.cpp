@@ -5,43 +5,51 @@
 #include "resolver/dependency_text.h"
 #include "resolver/package_relation.h"
 #include "resolver/repository_store.h"
+#include "resolver/requirement_groups.h"
 
 const cpkgs_t& Repository::getRequiredBy(Package* package)
 {
     if (requiresStale)
         resolveRequires();
-    return relatedTo(requiredByCache, package);
+    return relatedTo(requiredByCache.get(), package);
 }
 
 void Repository::resolveRequires()
 {
     LogRecord(3) << "Resolve requires dependencies in repository." << std::endl;
-    requiredByCache.clear();
+    package_relation_t& requiredBy = requiredByCache.renew();
+    requiredBy.clear();
     // A full rebuild: what was unresolved before may be satisfied now.
     unresolved.clear();
     // Fresh only once complete: a stop request in between leaves it stale.
     requiresStale = true;
 
-    std::vector<Dependency*> candidates;
+    // Many packages state the same expressions: each is looked up once.
+    RequirementGroups groups(pkgList.size());
+    std::vector<Dependency*> matching;
     for (std::size_t i = 0; i < pkgList.size(); ++i) {
         Package* package = pkgList[i];
         cancellation::checkPoint();
         unsigned j = 0;
         while (Dependency* requirement = package->getRequire(j)) {
             requirement->clearResolvers();
-            candidates.clear();
+            RequirementGroups::Matches matches;
+            if (!groups.find(requirement, matches)) {
+                matching.clear();
+                for (Dependency* provide : findProviders(requirement)) {
+                    if (requirement->matches(provide))
+                        matching.push_back(provide);
+                }
+                groups.add(matching.data(), matching.data() + matching.size());
+                matches.first = matching.data();
+                matches.last = matching.data() + matching.size();
+            }
             bool selfSatisfied = false;
-            for (Dependency* provide : findProviders(requirement)) {
-                if (!requirement->matches(provide))
-                    continue;
-                Package* owner = provide->getOwner();
-                if (owner == package) {
+            for (Dependency* provide : matches) {
+                if (provide->getOwner() == package) {
                     selfSatisfied = true;
                     break;
                 }
-                // Another version of the package itself is no answer.
-                if (owner->getName() != package->getName())
-                    candidates.push_back(provide);
             }
             if (selfSatisfied) {
                 // The next requirement moves to index j.
@@ -49,16 +57,21 @@ void Repository::resolveRequires()
                 store->adoptRequirement(requirement);
                 continue;
             }
-            if (!candidates.empty()) {
-                for (Dependency* provide : candidates) {
-                    requirement->addResolver(provide);
-                    // Only this package's entries are added while it is
-                    // examined, so a repeat is always the last entry.
-                    cpkgs_t& requirers = requiredByCache[provide->getOwner()];
-                    if (requirers.empty() || requirers.back() != package)
-                        requirers.push_back(package);
-                }
-            } else {
+            bool resolved = false;
+            for (Dependency* provide : matches) {
+                Package* owner = provide->getOwner();
+                // Another version of the package itself is no answer.
+                if (owner->getName() == package->getName())
+                    continue;
+                resolved = true;
+                requirement->addResolver(provide);
+                // Only this package's entries are added while it is examined,
+                // so a repeat is always the last entry.
+                cpkgs_t& requirers = requiredBy[owner];
+                if (requirers.empty() || requirers.back() != package)
+                    requirers.push_back(package);
+            }
+            if (!resolved) {
                 const std::string text = printed(requirement);
                 if (!Dependency::isArtificial(text)) {
                     LogRecord(1) << "Warning: unresolved requires '" << text << "' from " << *package << std::endl;

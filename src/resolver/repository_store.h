@@ -2,9 +2,9 @@
 #define BRIM_RESOLVER_REPOSITORY_STORE_H
 
 #include <set>
-#include <unordered_set>
 #include <vector>
 
+#include "resolver/pointer_map.h"
 #include "resolver/repository.h"
 
 // The owner of every package that has been listed in a repository or in any
@@ -19,10 +19,11 @@ public:
     PackageStore() {}
     ~PackageStore();
 
-    void adopt(Package* package) { packages.insert(package); }
+    void adopt(Package* package) { packages[package] = true; }
     void adoptRequirement(Dependency* requirement) { requirements.push_back(requirement); }
 
-    std::unordered_set<Package*> packages;
+    // Each package once, whatever the number of adoptions.
+    PointerMap<Package*, bool> packages;
     std::set<Source*> sources;
 
 private:

@@ -1,0 +1,52 @@
+#ifndef BRIM_RESOLVER_REQUIREMENT_GROUPS_H
+#define BRIM_RESOLVER_REQUIREMENT_GROUPS_H
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+class Dependency;
+
+// The provides that match each distinct requirement expression, so that a
+// resolution of requirements looks up and version-tests an expression once
+// however many packages state it. Two requirements share an entry when they
+// are of one kind with the same interned name or path, and, for capabilities,
+// the same relation and a version equal field by field (so that matching any
+// provide answers the same for both).
+//
+// Holds pointers it does not own; valid for one resolution. Not thread-safe.
+class RequirementGroups {
+public:
+    struct Matches {
+        Dependency* const* first;
+        Dependency* const* last;
+        Dependency* const* begin() const { return first; }
+        Dependency* const* end() const { return last; }
+    };
+
+    explicit RequirementGroups(std::size_t expected);
+
+    // The group of `requirement`: true and its matches when known; false when
+    // it is new, and then `add` records its matches before the next find.
+    bool find(const Dependency* requirement, Matches& matches);
+    // Records the matches of the requirement last given to a find that
+    // returned false; `first` to `last` are copied.
+    void add(Dependency* const* first, Dependency* const* last);
+
+private:
+    struct Group {
+        const Dependency* requirement;  // null in a free slot
+        std::uint64_t hash;
+        std::uint32_t first;  // into matched
+        std::uint32_t count;
+    };
+
+    void grow();
+
+    std::vector<Group> slots;  // open addressing, a power of two of them
+    std::vector<Dependency*> matched;
+    std::size_t used;
+    std::size_t pending;  // the slot of the last new requirement
+};
+
+#endif
