@@ -1,6 +1,7 @@
 #include "resolver/provides_index.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 #include "common/error.h"
 #include "packages/dependency_file.h"
@@ -100,6 +101,14 @@ void ProvidesIndex::clear()
 
 ProvidesIndex::Key ProvidesIndex::keyOf(const Dependency* dependency)
 {
+    // The exact type first: much cheaper than a cast that searches the hierarchy.
+    const std::type_info& type = typeid(*dependency);
+    if (type == typeid(DependencyLogical))
+        return Key{static_cast<const DependencyLogical*>(dependency)->getNameText(), nullptr};
+    if (type == typeid(DependencyFile)) {
+        const DependencyFile* file = static_cast<const DependencyFile*>(dependency);
+        return Key{file->getBaseName(), file->getDirName()};
+    }
     if (const DependencyLogical* logical = dynamic_cast<const DependencyLogical*>(dependency))
         return Key{logical->getNameText(), nullptr};
     if (const DependencyFile* file = dynamic_cast<const DependencyFile*>(dependency))

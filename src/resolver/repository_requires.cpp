@@ -24,21 +24,33 @@ void Repository::resolveRequires()
     // Fresh only once complete: a stop request in between leaves it stale.
     requiresStale = true;
 
-    // Many packages state the same expressions: each is looked up once.
+    // Many packages state the same expressions: each is looked up once, and
+    // printed once when nothing satisfies it.
     RequirementGroups groups(pkgList.size());
     std::vector<Dependency*> matching;
+    struct Unmatched {
+        std::string text;
+        bool artificial = false;
+        bool known = false;
+    };
+    std::vector<Unmatched> unmatched;
     for (std::size_t i = 0; i < pkgList.size(); ++i) {
         Package* package = pkgList[i];
         cancellation::checkPoint();
         unsigned j = 0;
         while (Dependency* requirement = package->getRequire(j)) {
             requirement->clearResolvers();
+            const ProvidesIndex::Key key = ProvidesIndex::keyOf(requirement);
+            std::uint32_t group = 0;
             RequirementGroups::Matches matches;
-            if (!groups.find(requirement, matches)) {
+            if (!groups.find(requirement, key, group, matches)) {
+                if (providesStale)
+                    updateProvidesCache();
+                const ProvidesIndex& provides = providesCache.get();
                 matching.clear();
-                for (Dependency* provide : findProviders(requirement)) {
-                    if (requirement->matches(provide))
-                        matching.push_back(provide);
+                for (ProvidesIndex::const_iterator p = provides.find(key); p != provides.end(); ++p) {
+                    if (requirement->matches(*p))
+                        matching.push_back(*p);
                 }
                 groups.add(matching.data(), matching.data() + matching.size());
                 matches.first = matching.data();
@@ -72,9 +84,17 @@ void Repository::resolveRequires()
                     requirers.push_back(package);
             }
             if (!resolved) {
-                const std::string text = printed(requirement);
-                if (!Dependency::isArtificial(text)) {
-                    LogRecord(1) << "Warning: unresolved requires '" << text << "' from " << *package << std::endl;
+                if (unmatched.size() <= group)
+                    unmatched.resize(groups.size());
+                Unmatched& expression = unmatched[group];
+                if (!expression.known) {
+                    expression.text = printed(requirement);
+                    expression.artificial = Dependency::isArtificial(expression.text);
+                    expression.known = true;
+                }
+                if (!expression.artificial) {
+                    LogRecord(1) << "Warning: unresolved requires '" << expression.text << "' from " << *package
+                                 << std::endl;
                     if (package->getType() != 's' && !unresolved.count(package))
                         unresolved[package] = requirement;
                 }

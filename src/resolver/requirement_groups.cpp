@@ -1,12 +1,9 @@
 #include "resolver/requirement_groups.h"
 
-#include <cstring>
-#include <functional>
 #include <string>
 #include <typeinfo>
 
 #include "common/error.h"
-#include "packages/dependency_file.h"
 #include "packages/dependency_logical.h"
 #include "packages/version.h"
 
@@ -23,21 +20,29 @@ std::uint64_t address(const void* pointer)
     return static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(pointer));
 }
 
-std::uint64_t hashOf(const Dependency* requirement)
+// FNV-1a: version texts are short.
+std::uint64_t textHash(const std::string& text)
 {
-    if (const DependencyLogical* logical = dynamic_cast<const DependencyLogical*>(requirement)) {
-        std::uint64_t h = mix(1, address(logical->getNameText()));
-        if (!logical->hasVersion())
-            return h;
-        const Version& version = logical->getVersion();
-        h = mix(h, static_cast<std::uint64_t>(logical->getRelation()));
-        h = mix(h, version.hasEpoch ? version.epoch : 0);
-        h = mix(h, std::hash<std::string>()(version.version));
-        return mix(h, std::hash<std::string>()(version.release));
-    }
-    if (const DependencyFile* file = dynamic_cast<const DependencyFile*>(requirement))
-        return mix(mix(2, address(file->getDirName())), address(file->getBaseName()));
-    throw internalError("RequirementGroups", __LINE__);
+    std::uint64_t h = 0xCBF29CE484222325ull;
+    for (const char c : text)
+        h = (h ^ static_cast<unsigned char>(c)) * 0x100000001B3ull;
+    return h;
+}
+
+std::uint64_t hashOf(const Dependency* requirement, ProvidesIndex::Key key)
+{
+    std::uint64_t h = mix(address(key.name), address(key.dir));
+    if (key.dir)
+        return h;
+    // A capability: the key says so.
+    const DependencyLogical* logical = static_cast<const DependencyLogical*>(requirement);
+    if (!logical->hasVersion())
+        return h;
+    const Version& version = logical->getVersion();
+    h = mix(h, static_cast<std::uint64_t>(logical->getRelation()));
+    h = mix(h, version.hasEpoch ? version.epoch : 0);
+    h = mix(h, textHash(version.version));
+    return mix(h, textHash(version.release));
 }
 
 bool sameVersion(const Version& a, const Version& b)
@@ -47,18 +52,21 @@ bool sameVersion(const Version& a, const Version& b)
                && a.version == b.version && a.release == b.release);
 }
 
-bool sameExpression(const Dependency* a, const Dependency* b)
+// For two requirements of the same key.
+bool sameExpression(const Dependency* a, const Dependency* b, ProvidesIndex::Key key)
 {
-    if (const DependencyLogical* x = dynamic_cast<const DependencyLogical*>(a)) {
-        const DependencyLogical* y = dynamic_cast<const DependencyLogical*>(b);
-        if (!y || x->getNameText() != y->getNameText() || x->getRelation() != y->getRelation()
-            || x->hasVersion() != y->hasVersion())
-            return false;
-        return !x->hasVersion() || sameVersion(x->getVersion(), y->getVersion());
-    }
-    const DependencyFile* x = dynamic_cast<const DependencyFile*>(a);
-    const DependencyFile* y = dynamic_cast<const DependencyFile*>(b);
-    return x && y && x->getDirName() == y->getDirName() && x->getBaseName() == y->getBaseName();
+    if (key.dir)
+        return true;
+    const DependencyLogical* x = static_cast<const DependencyLogical*>(a);
+    const DependencyLogical* y = static_cast<const DependencyLogical*>(b);
+    if (x->getRelation() != y->getRelation() || x->hasVersion() != y->hasVersion())
+        return false;
+    return !x->hasVersion() || sameVersion(x->getVersion(), y->getVersion());
+}
+
+std::size_t slotOf(std::uint64_t hash, std::size_t mask)
+{
+    return static_cast<std::size_t>((hash * 0x9E3779B97F4A7C15ull) >> 24) & mask;
 }
 
 } // namespace
@@ -68,27 +76,32 @@ RequirementGroups::RequirementGroups(std::size_t expected) : used(0), pending(0)
     std::size_t size = 16;
     while (size < 2 * expected)
         size *= 2;
-    slots.assign(size, Group{nullptr, 0, 0, 0});
+    slots.assign(size, Group{nullptr, ProvidesIndex::Key{nullptr, nullptr}, 0, 0, 0, 0});
 }
 
-bool RequirementGroups::find(const Dependency* requirement, Matches& matches)
+bool RequirementGroups::find(const Dependency* requirement, ProvidesIndex::Key key, std::uint32_t& group,
+                             Matches& matches)
 {
     if (2 * (used + 1) > slots.size())
         grow();
-    const std::uint64_t hash = hashOf(requirement);
+    const std::uint64_t hash = hashOf(requirement, key);
     const std::size_t mask = slots.size() - 1;
-    std::size_t at = static_cast<std::size_t>((hash * 0x9E3779B97F4A7C15ull) >> 20) & mask;
+    std::size_t at = slotOf(hash, mask);
     for (;; at = (at + 1) & mask) {
-        Group& group = slots[at];
-        if (!group.requirement)
+        const Group& known = slots[at];
+        if (!known.requirement)
             break;
-        if (group.hash == hash && sameExpression(group.requirement, requirement)) {
-            matches.first = matched.data() + group.first;
-            matches.last = matches.first + group.count;
+        if (known.hash == hash && known.key == key && sameExpression(known.requirement, requirement, key)) {
+            group = known.number;
+            matches.first = matched.data() + known.first;
+            matches.last = matches.first + known.count;
             return true;
         }
     }
-    slots[at] = Group{requirement, hash, 0, 0};
+    if (used >= 0xFFFFFFFFu)
+        throw internalError("RequirementGroups", __LINE__);
+    group = static_cast<std::uint32_t>(used);
+    slots[at] = Group{requirement, key, hash, group, 0, 0};
     ++used;
     pending = at;
     return false;
@@ -106,13 +119,13 @@ void RequirementGroups::add(Dependency* const* first, Dependency* const* last)
 
 void RequirementGroups::grow()
 {
-    std::vector<Group> old(2 * slots.size(), Group{nullptr, 0, 0, 0});
+    std::vector<Group> old(2 * slots.size(), Group{nullptr, ProvidesIndex::Key{nullptr, nullptr}, 0, 0, 0, 0});
     old.swap(slots);
     const std::size_t mask = slots.size() - 1;
     for (const Group& group : old) {
         if (!group.requirement)
             continue;
-        std::size_t at = static_cast<std::size_t>((group.hash * 0x9E3779B97F4A7C15ull) >> 20) & mask;
+        std::size_t at = slotOf(group.hash, mask);
         while (slots[at].requirement)
             at = (at + 1) & mask;
         slots[at] = group;

@@ -5,14 +5,16 @@
 #include <cstdint>
 #include <vector>
 
+#include "resolver/provides_index.h"
+
 class Dependency;
 
 // The provides that match each distinct requirement expression, so that a
 // resolution of requirements looks up and version-tests an expression once
-// however many packages state it. Two requirements share an entry when they
-// are of one kind with the same interned name or path, and, for capabilities,
-// the same relation and a version equal field by field (so that matching any
-// provide answers the same for both).
+// however many packages state it. Two requirements share a group when they
+// have the same key in the provides index (interned name, or interned path)
+// and, for capabilities, the same relation and a version equal field by field,
+// so that matching any provide answers the same for both.
 //
 // Holds pointers it does not own; valid for one resolution. Not thread-safe.
 class RequirementGroups {
@@ -26,17 +28,23 @@ public:
 
     explicit RequirementGroups(std::size_t expected);
 
-    // The group of `requirement`: true and its matches when known; false when
-    // it is new, and then `add` records its matches before the next find.
-    bool find(const Dependency* requirement, Matches& matches);
+    // The group of `requirement`, whose key is `key`: its number and true
+    // with its matches when known; false when it is new, and then `add`
+    // records its matches before the next find.
+    bool find(const Dependency* requirement, ProvidesIndex::Key key, std::uint32_t& group, Matches& matches);
     // Records the matches of the requirement last given to a find that
     // returned false; `first` to `last` are copied.
     void add(Dependency* const* first, Dependency* const* last);
+    // The number of groups so far; groups are numbered from 0 in order of
+    // their first requirement.
+    std::size_t size() const { return used; }
 
 private:
     struct Group {
         const Dependency* requirement;  // null in a free slot
+        ProvidesIndex::Key key;
         std::uint64_t hash;
+        std::uint32_t number;
         std::uint32_t first;  // into matched
         std::uint32_t count;
     };
