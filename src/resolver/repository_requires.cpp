@@ -1,5 +1,7 @@
 #include "resolver/repository.h"
 
+#include <sstream>
+
 #include "common/log.h"
 #include "progress/cancellation.h"
 #include "resolver/dependency_text.h"
@@ -34,6 +36,7 @@ void Repository::resolveRequires()
         bool known = false;
     };
     std::vector<Unmatched> unmatched;
+    std::ostringstream packageText;
     for (std::size_t i = 0; i < pkgList.size(); ++i) {
         Package* package = pkgList[i];
         cancellation::checkPoint();
@@ -93,8 +96,16 @@ void Repository::resolveRequires()
                     expression.known = true;
                 }
                 if (!expression.artificial) {
-                    LogRecord(1) << "Warning: unresolved requires '" << expression.text << "' from " << *package
-                                 << std::endl;
+                    // The same pieces as streaming them, without a string
+                    // stream made for each one.
+                    LogRecord record(1);
+                    record << "Warning: unresolved requires '";
+                    record.write(record.level(), expression.text);
+                    record << "' from ";
+                    packageText.str(std::string());
+                    packageText << *package;
+                    record.write(record.level(), packageText.str());
+                    record << std::endl;
                     if (package->getType() != 's' && !unresolved.count(package))
                         unresolved[package] = requirement;
                 }

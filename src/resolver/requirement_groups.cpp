@@ -29,39 +29,40 @@ std::uint64_t textHash(const std::string& text)
     return h;
 }
 
-std::uint64_t hashOf(const Dependency* requirement, ProvidesIndex::Key key)
+// The version and relation of a capability; null and 0 for a bare name or a
+// file.
+const Version* versionOf(const Dependency* requirement, ProvidesIndex::Key key, int& relation)
 {
-    std::uint64_t h = mix(address(key.name), address(key.dir));
+    relation = 0;
     if (key.dir)
-        return h;
+        return nullptr;
     // A capability: the key says so.
     const DependencyLogical* logical = static_cast<const DependencyLogical*>(requirement);
     if (!logical->hasVersion())
+        return nullptr;
+    relation = logical->getRelation();
+    return &logical->getVersion();
+}
+
+std::uint64_t hashOf(ProvidesIndex::Key key, const Version* version, int relation)
+{
+    std::uint64_t h = mix(address(key.name), address(key.dir));
+    if (!version)
         return h;
-    const Version& version = logical->getVersion();
-    h = mix(h, static_cast<std::uint64_t>(logical->getRelation()));
-    h = mix(h, version.hasEpoch ? version.epoch : 0);
-    h = mix(h, textHash(version.version));
-    return mix(h, textHash(version.release));
+    h = mix(h, static_cast<std::uint64_t>(relation));
+    h = mix(h, version->hasEpoch ? version->epoch : 0);
+    h = mix(h, textHash(version->version));
+    return mix(h, textHash(version->release));
 }
 
-bool sameVersion(const Version& a, const Version& b)
+bool sameVersion(const Version* a, const Version* b)
 {
-    return &a == &b
-           || (typeid(a) == typeid(b) && a.hasEpoch == b.hasEpoch && (!a.hasEpoch || a.epoch == b.epoch)
-               && a.version == b.version && a.release == b.release);
-}
-
-// For two requirements of the same key.
-bool sameExpression(const Dependency* a, const Dependency* b, ProvidesIndex::Key key)
-{
-    if (key.dir)
+    if (a == b)
         return true;
-    const DependencyLogical* x = static_cast<const DependencyLogical*>(a);
-    const DependencyLogical* y = static_cast<const DependencyLogical*>(b);
-    if (x->getRelation() != y->getRelation() || x->hasVersion() != y->hasVersion())
+    if (!a || !b)
         return false;
-    return !x->hasVersion() || sameVersion(x->getVersion(), y->getVersion());
+    return typeid(*a) == typeid(*b) && a->hasEpoch == b->hasEpoch && (!a->hasEpoch || a->epoch == b->epoch)
+           && a->version == b->version && a->release == b->release;
 }
 
 std::size_t slotOf(std::uint64_t hash, std::size_t mask)
@@ -76,7 +77,7 @@ RequirementGroups::RequirementGroups(std::size_t expected) : used(0), pending(0)
     std::size_t size = 16;
     while (size < 2 * expected)
         size *= 2;
-    slots.assign(size, Group{nullptr, ProvidesIndex::Key{nullptr, nullptr}, 0, 0, 0, 0});
+    slots.assign(size, Group{nullptr, ProvidesIndex::Key{nullptr, nullptr}, nullptr, 0, 0, 0, 0, 0});
 }
 
 bool RequirementGroups::find(const Dependency* requirement, ProvidesIndex::Key key, std::uint32_t& group,
@@ -84,14 +85,17 @@ bool RequirementGroups::find(const Dependency* requirement, ProvidesIndex::Key k
 {
     if (2 * (used + 1) > slots.size())
         grow();
-    const std::uint64_t hash = hashOf(requirement, key);
+    int relation = 0;
+    const Version* version = versionOf(requirement, key, relation);
+    const std::uint64_t hash = hashOf(key, version, relation);
     const std::size_t mask = slots.size() - 1;
     std::size_t at = slotOf(hash, mask);
     for (;; at = (at + 1) & mask) {
         const Group& known = slots[at];
         if (!known.requirement)
             break;
-        if (known.hash == hash && known.key == key && sameExpression(known.requirement, requirement, key)) {
+        if (known.hash == hash && known.key == key && known.relation == relation
+            && sameVersion(known.version, version)) {
             group = known.number;
             matches.first = matched.data() + known.first;
             matches.last = matches.first + known.count;
@@ -101,7 +105,7 @@ bool RequirementGroups::find(const Dependency* requirement, ProvidesIndex::Key k
     if (used >= 0xFFFFFFFFu)
         throw internalError("RequirementGroups", __LINE__);
     group = static_cast<std::uint32_t>(used);
-    slots[at] = Group{requirement, key, hash, group, 0, 0};
+    slots[at] = Group{requirement, key, version, relation, hash, group, 0, 0};
     ++used;
     pending = at;
     return false;
@@ -119,7 +123,7 @@ void RequirementGroups::add(Dependency* const* first, Dependency* const* last)
 
 void RequirementGroups::grow()
 {
-    std::vector<Group> old(2 * slots.size(), Group{nullptr, ProvidesIndex::Key{nullptr, nullptr}, 0, 0, 0, 0});
+    std::vector<Group> old(2 * slots.size(), Group{nullptr, ProvidesIndex::Key{nullptr, nullptr}, nullptr, 0, 0, 0, 0, 0});
     old.swap(slots);
     const std::size_t mask = slots.size() - 1;
     for (const Group& group : old) {

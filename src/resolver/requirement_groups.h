@@ -8,6 +8,7 @@
 #include "resolver/provides_index.h"
 
 class Dependency;
+class Version;
 
 // The provides that match each distinct requirement expression, so that a
 // resolution of requirements looks up and version-tests an expression once
@@ -43,6 +44,9 @@ private:
     struct Group {
         const Dependency* requirement;  // null in a free slot
         ProvidesIndex::Key key;
+        // Of a capability: what else tells expressions of one key apart.
+        const Version* version;  // null for a bare name
+        int relation;
         std::uint64_t hash;
         std::uint32_t number;
         std::uint32_t first;  // into matched
