@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cstring>
+#include <typeinfo>
 
 #include "common/error.h"
 #include "common/log.h"
+#include "packages/dependency_file.h"
+#include "packages/dependency_logical.h"
 #include "resolver/dependency_text.h"
 #include "resolver/package_relation.h"
 
@@ -54,6 +57,18 @@ void Repository::addConflictsOf(Package* package)
 
 namespace {
 
+// The exact types first: a cast that searches the hierarchy costs more, and
+// every provide of every package is tested.
+const DependencyFile* asFile(const Dependency* dependency)
+{
+    const std::type_info& type = typeid(*dependency);
+    if (type == typeid(DependencyFile))
+        return static_cast<const DependencyFile*>(dependency);
+    if (type == typeid(DependencyLogical))
+        return nullptr;
+    return dynamic_cast<const DependencyFile*>(dependency);
+}
+
 bool sameContents(const DependencyFile* a, const DependencyFile* b)
 {
     return a->getDigestText() == b->getDigestText() && a->getLinkTarget() == b->getLinkTarget();
@@ -64,11 +79,11 @@ bool sameContents(const DependencyFile* a, const DependencyFile* b)
 void Repository::addFileConflictsOf(Package* package)
 {
     for (unsigned i = 0; Dependency* provide = package->getProvide(i); ++i) {
-        const DependencyFile* file = dynamic_cast<const DependencyFile*>(provide);
+        const DependencyFile* file = asFile(provide);
         if (!file || file->isDirectory())
             continue;
         for (Dependency* entry : findProviders(file)) {
-            const DependencyFile* other = dynamic_cast<const DependencyFile*>(entry);
+            const DependencyFile* other = asFile(entry);
             if (!other)
                 throw internalError("Repository", __LINE__);
             Package* owner = other->getOwner();

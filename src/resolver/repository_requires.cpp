@@ -55,13 +55,11 @@ void Repository::resolveRequires()
                     if (requirement->matches(*p))
                         matching.push_back(*p);
                 }
-                groups.add(matching.data(), matching.data() + matching.size());
-                matches.first = matching.data();
-                matches.last = matching.data() + matching.size();
+                matches = groups.add(matching);
             }
             bool selfSatisfied = false;
-            for (Dependency* provide : matches) {
-                if (provide->getOwner() == package) {
+            for (const RequirementGroups::Match& match : matches) {
+                if (match.owner == package) {
                     selfSatisfied = true;
                     break;
                 }
@@ -73,16 +71,18 @@ void Repository::resolveRequires()
                 continue;
             }
             bool resolved = false;
-            for (Dependency* provide : matches) {
-                Package* owner = provide->getOwner();
+            const char* name = package->getName();
+            for (RequirementGroups::Match& match : matches) {
                 // Another version of the package itself is no answer.
-                if (owner->getName() == package->getName())
+                if (match.ownerName == name)
                     continue;
                 resolved = true;
-                requirement->addResolver(provide);
+                requirement->addResolver(match.provide);
+                if (!match.requirers)
+                    match.requirers = &requiredBy[match.owner];
                 // Only this package's entries are added while it is examined,
                 // so a repeat is always the last entry.
-                cpkgs_t& requirers = requiredBy[owner];
+                cpkgs_t& requirers = *match.requirers;
                 if (requirers.empty() || requirers.back() != package)
                     requirers.push_back(package);
             }

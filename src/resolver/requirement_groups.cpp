@@ -44,15 +44,16 @@ const Version* versionOf(const Dependency* requirement, ProvidesIndex::Key key, 
     return &logical->getVersion();
 }
 
-std::uint64_t hashOf(ProvidesIndex::Key key, const Version* version, int relation)
+std::uint32_t hashOf(ProvidesIndex::Key key, const Version* version, int relation)
 {
     std::uint64_t h = mix(address(key.name), address(key.dir));
-    if (!version)
-        return h;
-    h = mix(h, static_cast<std::uint64_t>(relation));
-    h = mix(h, version->hasEpoch ? version->epoch : 0);
-    h = mix(h, textHash(version->version));
-    return mix(h, textHash(version->release));
+    if (version) {
+        h = mix(h, static_cast<std::uint64_t>(relation));
+        h = mix(h, version->hasEpoch ? version->epoch : 0);
+        h = mix(h, textHash(version->version));
+        h = mix(h, textHash(version->release));
+    }
+    return static_cast<std::uint32_t>((h * 0x9E3779B97F4A7C15ull) >> 32);
 }
 
 bool sameVersion(const Version* a, const Version* b)
@@ -65,11 +66,6 @@ bool sameVersion(const Version* a, const Version* b)
            && a->version == b->version && a->release == b->release;
 }
 
-std::size_t slotOf(std::uint64_t hash, std::size_t mask)
-{
-    return static_cast<std::size_t>((hash * 0x9E3779B97F4A7C15ull) >> 24) & mask;
-}
-
 } // namespace
 
 RequirementGroups::RequirementGroups(std::size_t expected) : used(0), pending(0)
@@ -77,7 +73,7 @@ RequirementGroups::RequirementGroups(std::size_t expected) : used(0), pending(0)
     std::size_t size = 16;
     while (size < 2 * expected)
         size *= 2;
-    slots.assign(size, Group{nullptr, ProvidesIndex::Key{nullptr, nullptr}, nullptr, 0, 0, 0, 0, 0});
+    slots.assign(size, Group{ProvidesIndex::Key{nullptr, nullptr}, nullptr, 0, 0, 0, 0, 0});
 }
 
 bool RequirementGroups::find(const Dependency* requirement, ProvidesIndex::Key key, std::uint32_t& group,
@@ -87,12 +83,12 @@ bool RequirementGroups::find(const Dependency* requirement, ProvidesIndex::Key k
         grow();
     int relation = 0;
     const Version* version = versionOf(requirement, key, relation);
-    const std::uint64_t hash = hashOf(key, version, relation);
+    const std::uint32_t hash = hashOf(key, version, relation);
     const std::size_t mask = slots.size() - 1;
-    std::size_t at = slotOf(hash, mask);
+    std::size_t at = hash & mask;
     for (;; at = (at + 1) & mask) {
         const Group& known = slots[at];
-        if (!known.requirement)
+        if (!known.key.name)
             break;
         if (known.hash == hash && known.key == key && known.relation == relation
             && sameVersion(known.version, version)) {
@@ -105,32 +101,37 @@ bool RequirementGroups::find(const Dependency* requirement, ProvidesIndex::Key k
     if (used >= 0xFFFFFFFFu)
         throw internalError("RequirementGroups", __LINE__);
     group = static_cast<std::uint32_t>(used);
-    slots[at] = Group{requirement, key, version, relation, hash, group, 0, 0};
+    slots[at] = Group{key, version, hash, relation, group, 0, 0};
     ++used;
     pending = at;
     return false;
 }
 
-void RequirementGroups::add(Dependency* const* first, Dependency* const* last)
+RequirementGroups::Matches RequirementGroups::add(const std::vector<Dependency*>& provides)
 {
     Group& group = slots[pending];
-    if (matched.size() + static_cast<std::size_t>(last - first) > 0xFFFFFFFFu)
+    if (matched.size() + provides.size() > 0xFFFFFFFFu)
         throw internalError("RequirementGroups", __LINE__);
     group.first = static_cast<std::uint32_t>(matched.size());
-    group.count = static_cast<std::uint32_t>(last - first);
-    matched.insert(matched.end(), first, last);
+    group.count = static_cast<std::uint32_t>(provides.size());
+    for (Dependency* provide : provides) {
+        Package* owner = provide->getOwner();
+        matched.push_back(Match{provide, owner, owner->getName(), nullptr});
+    }
+    Match* first = matched.data() + group.first;
+    return Matches{first, first + group.count};
 }
 
 void RequirementGroups::grow()
 {
-    std::vector<Group> old(2 * slots.size(), Group{nullptr, ProvidesIndex::Key{nullptr, nullptr}, nullptr, 0, 0, 0, 0, 0});
+    std::vector<Group> old(2 * slots.size(), Group{ProvidesIndex::Key{nullptr, nullptr}, nullptr, 0, 0, 0, 0, 0});
     old.swap(slots);
     const std::size_t mask = slots.size() - 1;
     for (const Group& group : old) {
-        if (!group.requirement)
+        if (!group.key.name)
             continue;
-        std::size_t at = slotOf(group.hash, mask);
-        while (slots[at].requirement)
+        std::size_t at = group.hash & mask;
+        while (slots[at].key.name)
             at = (at + 1) & mask;
         slots[at] = group;
     }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "packages/package.h"
 #include "resolver/provides_index.h"
 
 class Dependency;
@@ -17,16 +18,27 @@ class Version;
 // and, for capabilities, the same relation and a version equal field by field,
 // so that matching any provide answers the same for both.
 //
+// Each match keeps its provide's owner and the owner's name beside it, so
+// that the per-package rules need not reach into the provide and its package.
+//
 // Holds pointers it does not own; valid for one resolution. Not thread-safe.
 class RequirementGroups {
 public:
-    struct Matches {
-        Dependency* const* first;
-        Dependency* const* last;
-        Dependency* const* begin() const { return first; }
-        Dependency* const* end() const { return last; }
+    struct Match {
+        Dependency* provide;
+        Package* owner;
+        const char* ownerName;
+        cpkgs_t* requirers;  // the caller's, set on first need; null before
     };
 
+    struct Matches {
+        Match* first;
+        Match* last;
+        Match* begin() const { return first; }
+        Match* end() const { return last; }
+    };
+
+    // Room for `expected` groups before the first growth.
     explicit RequirementGroups(std::size_t expected);
 
     // The group of `requirement`, whose key is `key`: its number and true
@@ -34,20 +46,19 @@ public:
     // records its matches before the next find.
     bool find(const Dependency* requirement, ProvidesIndex::Key key, std::uint32_t& group, Matches& matches);
     // Records the matches of the requirement last given to a find that
-    // returned false; `first` to `last` are copied.
-    void add(Dependency* const* first, Dependency* const* last);
+    // returned false, and gives them back: valid until the next add.
+    Matches add(const std::vector<Dependency*>& provides);
     // The number of groups so far; groups are numbered from 0 in order of
     // their first requirement.
     std::size_t size() const { return used; }
 
 private:
     struct Group {
-        const Dependency* requirement;  // null in a free slot
-        ProvidesIndex::Key key;
+        ProvidesIndex::Key key;  // a null name in a free slot
         // Of a capability: what else tells expressions of one key apart.
         const Version* version;  // null for a bare name
-        int relation;
-        std::uint64_t hash;
+        std::uint32_t hash;
+        std::int32_t relation;
         std::uint32_t number;
         std::uint32_t first;  // into matched
         std::uint32_t count;
@@ -56,7 +67,7 @@ private:
     void grow();
 
     std::vector<Group> slots;  // open addressing, a power of two of them
-    std::vector<Dependency*> matched;
+    std::vector<Match> matched;
     std::size_t used;
     std::size_t pending;  // the slot of the last new requirement
 };
