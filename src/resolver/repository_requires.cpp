@@ -1,6 +1,7 @@
 #include "resolver/repository.h"
 
 #include <sstream>
+#include <unordered_map>
 
 #include "common/log.h"
 #include "progress/cancellation.h"
@@ -35,7 +36,8 @@ void Repository::resolveRequires()
         bool artificial = false;
         bool known = false;
     };
-    std::vector<Unmatched> unmatched;
+    // By group; few expressions stay unmatched.
+    std::unordered_map<std::uint32_t, Unmatched> unmatched;
     std::ostringstream packageText;
     for (std::size_t i = 0; i < pkgList.size(); ++i) {
         Package* package = pkgList[i];
@@ -74,7 +76,7 @@ void Repository::resolveRequires()
             const char* name = package->getName();
             for (RequirementGroups::Match& match : matches) {
                 // Another version of the package itself is no answer.
-                if (match.ownerName == name)
+                if (match.owner->getName() == name)
                     continue;
                 resolved = true;
                 requirement->addResolver(match.provide);
@@ -87,8 +89,6 @@ void Repository::resolveRequires()
                     requirers.push_back(package);
             }
             if (!resolved) {
-                if (unmatched.size() <= group)
-                    unmatched.resize(groups.size());
                 Unmatched& expression = unmatched[group];
                 if (!expression.known) {
                     expression.text = printed(requirement);

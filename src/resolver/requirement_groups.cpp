@@ -68,18 +68,19 @@ bool sameVersion(const Version* a, const Version* b)
 
 } // namespace
 
-RequirementGroups::RequirementGroups(std::size_t expected) : used(0), pending(0)
+RequirementGroups::RequirementGroups(std::size_t expected)
 {
     std::size_t size = 16;
     while (size < 2 * expected)
         size *= 2;
-    slots.assign(size, Group{ProvidesIndex::Key{nullptr, nullptr}, nullptr, 0, 0, 0, 0, 0});
+    slots.assign(size, Slot{0, 0});
+    groups.reserve(expected);
 }
 
 bool RequirementGroups::find(const Dependency* requirement, ProvidesIndex::Key key, std::uint32_t& group,
                              Matches& matches)
 {
-    if (2 * (used + 1) > slots.size())
+    if (2 * (groups.size() + 1) > slots.size())
         grow();
     int relation = 0;
     const Version* version = versionOf(requirement, key, relation);
@@ -87,36 +88,36 @@ bool RequirementGroups::find(const Dependency* requirement, ProvidesIndex::Key k
     const std::size_t mask = slots.size() - 1;
     std::size_t at = hash & mask;
     for (;; at = (at + 1) & mask) {
-        const Group& known = slots[at];
-        if (!known.key.name)
+        const Slot& slot = slots[at];
+        if (!slot.group)
             break;
-        if (known.hash == hash && known.key == key && known.relation == relation
-            && sameVersion(known.version, version)) {
-            group = known.number;
+        if (slot.hash != hash)
+            continue;
+        const Group& known = groups[slot.group - 1];
+        if (known.key == key && known.relation == relation && sameVersion(known.version, version)) {
+            group = slot.group - 1;
             matches.first = matched.data() + known.first;
             matches.last = matches.first + known.count;
             return true;
         }
     }
-    if (used >= 0xFFFFFFFFu)
+    if (groups.size() >= 0xFFFFFFFEu)
         throw internalError("RequirementGroups", __LINE__);
-    group = static_cast<std::uint32_t>(used);
-    slots[at] = Group{key, version, hash, relation, group, 0, 0};
-    ++used;
-    pending = at;
+    group = static_cast<std::uint32_t>(groups.size());
+    groups.push_back(Group{key, version, relation, 0, 0});
+    slots[at] = Slot{hash, group + 1};
     return false;
 }
 
 RequirementGroups::Matches RequirementGroups::add(const std::vector<Dependency*>& provides)
 {
-    Group& group = slots[pending];
+    Group& group = groups.back();
     if (matched.size() + provides.size() > 0xFFFFFFFFu)
         throw internalError("RequirementGroups", __LINE__);
     group.first = static_cast<std::uint32_t>(matched.size());
     group.count = static_cast<std::uint32_t>(provides.size());
     for (Dependency* provide : provides) {
-        Package* owner = provide->getOwner();
-        matched.push_back(Match{provide, owner, owner->getName(), nullptr});
+        matched.push_back(Match{provide, provide->getOwner(), nullptr});
     }
     Match* first = matched.data() + group.first;
     return Matches{first, first + group.count};
@@ -124,15 +125,15 @@ RequirementGroups::Matches RequirementGroups::add(const std::vector<Dependency*>
 
 void RequirementGroups::grow()
 {
-    std::vector<Group> old(2 * slots.size(), Group{ProvidesIndex::Key{nullptr, nullptr}, nullptr, 0, 0, 0, 0, 0});
+    std::vector<Slot> old(2 * slots.size(), Slot{0, 0});
     old.swap(slots);
     const std::size_t mask = slots.size() - 1;
-    for (const Group& group : old) {
-        if (!group.key.name)
+    for (const Slot& slot : old) {
+        if (!slot.group)
             continue;
-        std::size_t at = group.hash & mask;
-        while (slots[at].key.name)
+        std::size_t at = slot.hash & mask;
+        while (slots[at].group)
             at = (at + 1) & mask;
-        slots[at] = group;
+        slots[at] = slot;
     }
 }

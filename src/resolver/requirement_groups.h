@@ -18,8 +18,8 @@ class Version;
 // and, for capabilities, the same relation and a version equal field by field,
 // so that matching any provide answers the same for both.
 //
-// Each match keeps its provide's owner and the owner's name beside it, so
-// that the per-package rules need not reach into the provide and its package.
+// Each match keeps its provide's owner beside it, so that the per-package
+// rules need not reach into the provide.
 //
 // Holds pointers it does not own; valid for one resolution. Not thread-safe.
 class RequirementGroups {
@@ -27,7 +27,6 @@ public:
     struct Match {
         Dependency* provide;
         Package* owner;
-        const char* ownerName;
         cpkgs_t* requirers;  // the caller's, set on first need; null before
     };
 
@@ -50,26 +49,28 @@ public:
     Matches add(const std::vector<Dependency*>& provides);
     // The number of groups so far; groups are numbered from 0 in order of
     // their first requirement.
-    std::size_t size() const { return used; }
+    std::size_t size() const { return groups.size(); }
 
 private:
     struct Group {
-        ProvidesIndex::Key key;  // a null name in a free slot
+        ProvidesIndex::Key key;
         // Of a capability: what else tells expressions of one key apart.
         const Version* version;  // null for a bare name
-        std::uint32_t hash;
         std::int32_t relation;
-        std::uint32_t number;
         std::uint32_t first;  // into matched
         std::uint32_t count;
+    };
+    // Small, so that probing stays within few cache lines.
+    struct Slot {
+        std::uint32_t hash;
+        std::uint32_t group;  // its number + 1; 0 in a free slot
     };
 
     void grow();
 
-    std::vector<Group> slots;  // open addressing, a power of two of them
+    std::vector<Slot> slots;  // open addressing, a power of two of them
+    std::vector<Group> groups;  // in the order of their first requirement
     std::vector<Match> matched;
-    std::size_t used;
-    std::size_t pending;  // the slot of the last new requirement
 };
 
 #endif
