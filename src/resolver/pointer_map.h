@@ -84,8 +84,8 @@ private:
     std::size_t slotOf(K key) const
     {
         // Fibonacci hashing: the top bits of the product spread aligned addresses.
-        const std::uint64_t h = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(key)) * 0x9E3779B97F4A7C15ull;
-        return static_cast<std::size_t>(h >> shift);
+        const std::uint64_t address = reinterpret_cast<std::uintptr_t>(key);
+        return static_cast<std::size_t>((address * 0x9E3779B97F4A7C15ull) >> shift);
     }
 
     void grow(std::size_t count)
