@@ -96,8 +96,8 @@ void Repository::resolveRequires()
                     expression.known = true;
                 }
                 if (!expression.artificial) {
-                    // The same pieces as streaming them, without a string
-                    // stream made for each one.
+                    // Written in the same parts as streamed, but without a
+                    // string stream made for each part.
                     LogRecord record(1);
                     record << "Warning: unresolved requires '";
                     record.write(record.level(), expression.text);
