@@ -74,7 +74,9 @@ RequirementGroups::RequirementGroups(std::size_t expected)
     while (size < 2 * expected)
         size *= 2;
     slots.assign(size, Slot{0, 0});
+    // Most expressions have a single match: this spares the copies of growth.
     groups.reserve(expected);
+    matched.reserve(expected);
 }
 
 bool RequirementGroups::find(const Dependency* requirement, ProvidesIndex::Key key, std::uint32_t& group,
