@@ -1,5 +1,7 @@
 #include "resolver/repository.h"
 
+#include <algorithm>
+
 #include "resolver/repository_store.h"
 #include "resolver/source.h"
 
@@ -14,8 +16,10 @@ Repository::PackageStore::~PackageStore()
 {
     for (Dependency* requirement : requirements)
         delete requirement;
-    for (const std::pair<Package*, bool>& entry : packages)
-        delete entry.first;
+    std::sort(packages.begin(), packages.end());
+    packages.erase(std::unique(packages.begin(), packages.end()), packages.end());
+    for (Package* package : packages)
+        delete package;
 }
 
 Repository::Repository(const SystemFacts& facts_)
@@ -45,9 +49,9 @@ void Repository::unregisterSource(Source* source)
 
 void Repository::forgetSource(Source* source)
 {
-    for (const std::pair<Package*, bool>& entry : store->packages) {
-        if (entry.first->getSource() == source)
-            entry.first->setSource(nullptr);
+    for (Package* package : store->packages) {
+        if (package->getSource() == source)
+            package->setSource(nullptr);
     }
 }
 

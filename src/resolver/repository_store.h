@@ -4,7 +4,6 @@
 #include <set>
 #include <vector>
 
-#include "resolver/pointer_map.h"
 #include "resolver/repository.h"
 
 // The owner of every package that has been listed in a repository or in any
@@ -19,11 +18,13 @@ public:
     PackageStore() {}
     ~PackageStore();
 
-    void adopt(Package* package) { packages[package] = true; }
+    // A package that comes back to a list is adopted again; the repeats are
+    // dropped when the store ends.
+    void adopt(Package* package) { packages.push_back(package); }
     void adoptRequirement(Dependency* requirement) { requirements.push_back(requirement); }
 
-    // Each package once, whatever the number of adoptions.
-    PointerMap<Package*, bool> packages;
+    // In the order of adoption; a package may appear more than once.
+    std::vector<Package*> packages;
     std::set<Source*> sources;
 
 private:
