@@ -10,8 +10,8 @@ const cpkgs_t noPackages;
 
 const cpkgs_t& relatedTo(const package_relation_t& relation, Package* package)
 {
-    package_relation_t::const_iterator found = relation.find(package);
-    return found == relation.end() ? noPackages : found->second;
+    const cpkgs_t* found = relation.find(package);
+    return found ? *found : noPackages;
 }
 
 bool addRelation(package_relation_t& forward, package_relation_t& backward, Package* a, Package* b)

@@ -1,13 +1,12 @@
 #ifndef BRIM_RESOLVER_PACKAGE_RELATION_H
 #define BRIM_RESOLVER_PACKAGE_RELATION_H
 
-#include <unordered_map>
-
 #include "packages/package.h"
+#include "resolver/pointer_map.h"
 
 // A relation between packages kept from both sides: `forward` maps a package
 // to the packages it relates to, `backward` the other way round.
-typedef std::unordered_map<Package*, cpkgs_t> package_relation_t;
+typedef PointerMap<const Package*, cpkgs_t> package_relation_t;
 
 // The packages related to `package`; empty when none.
 const cpkgs_t& relatedTo(const package_relation_t& relation, Package* package);

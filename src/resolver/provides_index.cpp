@@ -1,8 +1,11 @@
 #include "resolver/provides_index.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 #include "common/error.h"
+#include "packages/dependency_file.h"
+#include "packages/dependency_logical.h"
 
 namespace {
 
@@ -13,14 +16,12 @@ const std::size_t primes[] = {
     402653189ul, 805306457ul,  1610612741ul, 3221225473ul, 4294967291ul,
 };
 
-std::uint32_t shortHash(const Dependency* d)
+std::size_t hashOf(ProvidesIndex::Key key)
 {
-    return static_cast<std::uint32_t>(d->hash());
-}
-
-bool sameKey(const ProvidesIndex::Entry& entry, std::uint32_t hash, const Dependency* d)
-{
-    return entry.hash == hash && entry.provide->sameName(d);
+    const std::uint64_t a = reinterpret_cast<std::uintptr_t>(key.name);
+    const std::uint64_t b = reinterpret_cast<std::uintptr_t>(key.dir);
+    std::uint64_t h = (a ^ (b * 0xC2B2AE3D27D4EB4Full)) * 0x9E3779B97F4A7C15ull;
+    return static_cast<std::size_t>(h ^ (h >> 29));
 }
 
 } // namespace
@@ -31,7 +32,7 @@ ProvidesIndex::const_iterator& ProvidesIndex::const_iterator::operator++()
     const std::uint32_t next = current.next;
     // Entries of one key are adjacent in the chain: the walk ends at the first
     // entry of another key.
-    at = next != none && sameKey(entries[next], current.hash, current.provide) ? next : none;
+    at = next != none && entries[next].key == current.key ? next : none;
     return *this;
 }
 
@@ -51,16 +52,16 @@ void ProvidesIndex::insert(Dependency* provide)
         throw internalError("ProvidesIndex", __LINE__);
     if (entries.size() + 1 > buckets.size())
         grow(entries.size() + 1);
-    entries.push_back(Entry{provide, none, shortHash(provide), none});
+    entries.push_back(Entry{provide, keyOf(provide), none, none});
     link(static_cast<std::uint32_t>(entries.size() - 1));
 }
 
 void ProvidesIndex::link(std::uint32_t index)
 {
     Entry& entry = entries[index];
-    std::uint32_t& head = buckets[entry.hash % buckets.size()];
+    std::uint32_t& head = buckets[hashOf(entry.key) % buckets.size()];
     std::uint32_t first = head;
-    while (first != none && !sameKey(entries[first], entry.hash, entry.provide))
+    while (first != none && entries[first].key != entry.key)
         first = entries[first].next;
     entry.last = index;
     if (first == none) {
@@ -98,11 +99,32 @@ void ProvidesIndex::clear()
     std::fill(buckets.begin(), buckets.end(), none);
 }
 
+ProvidesIndex::Key ProvidesIndex::keyOf(const Dependency* dependency)
+{
+    // The exact type first: much cheaper than a cast that searches the hierarchy.
+    const std::type_info& type = typeid(*dependency);
+    if (type == typeid(DependencyLogical))
+        return Key{static_cast<const DependencyLogical*>(dependency)->getNameText(), nullptr};
+    if (type == typeid(DependencyFile)) {
+        const DependencyFile* file = static_cast<const DependencyFile*>(dependency);
+        return Key{file->getBaseName(), file->getDirName()};
+    }
+    if (const DependencyLogical* logical = dynamic_cast<const DependencyLogical*>(dependency))
+        return Key{logical->getNameText(), nullptr};
+    if (const DependencyFile* file = dynamic_cast<const DependencyFile*>(dependency))
+        return Key{file->getBaseName(), file->getDirName()};
+    throw internalError("ProvidesIndex", __LINE__);
+}
+
 ProvidesIndex::const_iterator ProvidesIndex::find(const Dependency* dependency) const
 {
-    const std::uint32_t hash = shortHash(dependency);
-    std::uint32_t at = buckets[hash % buckets.size()];
-    while (at != none && !sameKey(entries[at], hash, dependency))
+    return find(keyOf(dependency));
+}
+
+ProvidesIndex::const_iterator ProvidesIndex::find(Key key) const
+{
+    std::uint32_t at = buckets[hashOf(key) % buckets.size()];
+    while (at != none && entries[at].key != key)
         at = entries[at].next;
     return const_iterator(entries.data(), at);
 }

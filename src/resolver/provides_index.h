@@ -9,9 +9,13 @@
 #include "packages/dependency.h"
 
 // A hash multiset of provides keyed by capability name or file path, without
-// version (Dependency::hash and Dependency::sameName). The provides of one key
-// lie together in the order of insertion, so a lookup sees them in the order
-// the packages were listed.
+// version (as Dependency::sameName). The provides of one key lie together in
+// the order of insertion, so a lookup sees them in the order the packages were
+// listed.
+//
+// Each entry keeps the interned texts of its key (the name of a capability, the
+// base and directory names of a file), so lookups and walks compare addresses
+// and never call into the dependency.
 //
 // Provides are counted in millions once file lists are loaded: entries sit in
 // one array chained by index, with no allocation per entry. The bucket count
@@ -21,10 +25,18 @@ class ProvidesIndex {
 public:
     static constexpr std::uint32_t none = 0xFFFFFFFFu;
 
+    // A capability is {name, null}; a file {base name, directory name}.
+    struct Key {
+        const char* name;
+        const char* dir;
+        bool operator==(const Key& other) const { return name == other.name && dir == other.dir; }
+        bool operator!=(const Key& other) const { return !(*this == other); }
+    };
+
     struct Entry {
         Dependency* provide;
+        Key key;
         std::uint32_t next;  // next entry of the bucket's chain, or none
-        std::uint32_t hash;  // low bits of the key's hash, to skip most key tests
         // In the first entry of a key: its last entry. Popular keys (shared
         // directories, the shell) gather tens of thousands of entries.
         std::uint32_t last;
@@ -68,6 +80,7 @@ public:
     void clear();
     // The entries with the key of `dependency`.
     const_iterator find(const Dependency* dependency) const;
+    const_iterator find(Key key) const;
     const_iterator end() const { return const_iterator(); }
 
     std::size_t size() const { return entries.size(); }
@@ -75,6 +88,9 @@ public:
 
     // The smallest listed prime not below `n`; the largest one past it.
     static std::size_t bucketCountFor(std::size_t n);
+    // The key of a capability or a file; any other kind of dependency raises
+    // the internal error.
+    static Key keyOf(const Dependency* dependency);
 
 private:
     void link(std::uint32_t index);

@@ -1,12 +1,13 @@
 #include "resolver/repository.h"
 
+#include <algorithm>
+
 #include "resolver/repository_store.h"
 #include "resolver/source.h"
 
 namespace {
 
-// Room the indexes start with; the provides index also holds file paths.
-const std::size_t initialNames = 100;
+// Room the provides index starts with; it also holds file paths.
 const std::size_t initialProvides = 262144;
 
 } // namespace
@@ -15,23 +16,16 @@ Repository::PackageStore::~PackageStore()
 {
     for (Dependency* requirement : requirements)
         delete requirement;
+    std::sort(packages.begin(), packages.end());
+    packages.erase(std::unique(packages.begin(), packages.end()), packages.end());
     for (Package* package : packages)
         delete package;
-}
-
-std::size_t Repository::NameHash::operator()(const char* name) const
-{
-    std::uint64_t h = 0;
-    for (const unsigned char* b = reinterpret_cast<const unsigned char*>(name); *b; ++b)
-        h = 5 * h + *b;
-    return static_cast<std::size_t>(h);
 }
 
 Repository::Repository(const SystemFacts& facts_)
     : facts(facts_), providesCache(initialProvides), requiresStale(true), conflictsStale(true), obsoletesStale(true),
       namesStale(true), providesStale(true), store(std::make_shared<PackageStore>())
 {
-    namesCache.reserve(initialNames);
 }
 
 Repository::Repository(const Repository& other) = default;
@@ -73,13 +67,15 @@ void Repository::markAllStale()
 void Repository::appendListed(Package* package)
 {
     store->adopt(package);
-    listed[package] = pkgList.size();
+    listed.edit()[package] = pkgList.size();
     pkgList.push_back(package);
 }
 
 void Repository::reindexListed()
 {
-    listed.clear();
+    listed_t& positions = listed.renew();
+    positions.clear();
+    positions.reserve(pkgList.size());
     for (std::size_t i = 0; i < pkgList.size(); ++i)
-        listed[pkgList[i]] = i;
+        positions[pkgList[i]] = i;
 }

@@ -7,9 +7,11 @@
 #include <memory>
 #include <set>
 #include <string>
-#include <unordered_map>
 
 #include "packages/package.h"
+#include "resolver/copy_on_write.h"
+#include "resolver/package_relation.h"
+#include "resolver/pointer_map.h"
 #include "resolver/provides_index.h"
 #include "resolver/system_facts.h"
 
@@ -31,6 +33,9 @@ class Version;
 //
 // Lookup results are references into an index: valid until the next change
 // of the list followed by a query that rebuilds that index.
+//
+// A copy shares the indexes of the original until either changes or rebuilds
+// one (copy-on-write), so copying costs about the package list itself.
 //
 // The rules that depend on the machine come from the SystemFacts given at
 // construction (the driver's factsOfRunningSystem); copies keep them.
@@ -57,7 +62,8 @@ public:
     };
 
     explicit Repository(const SystemFacts& facts = SystemFacts());
-    // A copy has its own list and indexes and shares the package objects.
+    // A copy has its own list and indexes and shares the package objects;
+    // the indexes are shared until one side changes them.
     Repository(const Repository& other);
     Repository& operator=(const Repository& other);
     ~Repository();
@@ -124,11 +130,11 @@ private:
     // and knows their live sources.
     class PackageStore;
 
-    struct NameHash {
-        std::size_t operator()(const char* name) const;
-    };
-    typedef std::unordered_map<const char*, cpkgs_t, NameHash> names_t;
-    typedef std::unordered_map<Package*, cpkgs_t> relation_t; // see package_relation.h
+    // Names are interned: the same name is the same address.
+    typedef PointerMap<const char*, cpkgs_t> names_t;
+    // Position in pkgList, or `unlisted` for a package that left it.
+    typedef PointerMap<const Package*, std::size_t> listed_t;
+    static const std::size_t unlisted = static_cast<std::size_t>(-1);
 
     // Source bookkeeping.
     void registerSource(Source* source);
@@ -154,13 +160,13 @@ private:
     std::map<Package*, Dependency*> unresolved;
     std::set<Package*> deletedPackages;
     std::map<std::string, Package*> removers;
-    relation_t requiredByCache;
-    relation_t conflictsCache;
-    relation_t conflictedByCache;
-    relation_t obsoletesCache;
-    relation_t obsoletedByCache;
-    names_t namesCache;
-    ProvidesIndex providesCache;
+    CopyOnWrite<package_relation_t> requiredByCache;
+    CopyOnWrite<package_relation_t> conflictsCache;
+    CopyOnWrite<package_relation_t> conflictedByCache;
+    CopyOnWrite<package_relation_t> obsoletesCache;
+    CopyOnWrite<package_relation_t> obsoletedByCache;
+    CopyOnWrite<names_t> namesCache;
+    CopyOnWrite<ProvidesIndex> providesCache;
 
     bool requiresStale;
     bool conflictsStale;
@@ -169,7 +175,7 @@ private:
     bool providesStale;
 
     // Position of each listed package in pkgList.
-    std::unordered_map<Package*, std::size_t> listed;
+    CopyOnWrite<listed_t> listed;
     std::shared_ptr<PackageStore> store;
 };
 

@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cstring>
+#include <typeinfo>
 
 #include "common/error.h"
 #include "common/log.h"
+#include "packages/dependency_file.h"
+#include "packages/dependency_logical.h"
 #include "resolver/dependency_text.h"
 #include "resolver/package_relation.h"
 
@@ -12,14 +15,14 @@ const cpkgs_t& Repository::getConflicts(Package* package)
 {
     if (conflictsStale)
         regenConflictsCache();
-    return relatedTo(conflictsCache, package);
+    return relatedTo(conflictsCache.get(), package);
 }
 
 const cpkgs_t& Repository::getConflictedBy(Package* package)
 {
     if (conflictsStale)
         regenConflictsCache();
-    return relatedTo(conflictedByCache, package);
+    return relatedTo(conflictedByCache.get(), package);
 }
 
 bool Repository::isConflicting(Package* package, Package* other)
@@ -31,8 +34,8 @@ bool Repository::isConflicting(Package* package, Package* other)
 void Repository::regenConflictsCache()
 {
     LogRecord(2) << "(regen conflicts cache) ";
-    conflictsCache.clear();
-    conflictedByCache.clear();
+    conflictsCache.renew().clear();
+    conflictedByCache.renew().clear();
     // Fresh only once complete: a stop request in between leaves it stale.
     conflictsStale = true;
     for (Package* package : pkgList) {
@@ -47,12 +50,24 @@ void Repository::addConflictsOf(Package* package)
     for (unsigned i = 0; Dependency* conflict = package->getConflict(i); ++i) {
         for (Dependency* provide : findProviders(conflict)) {
             if (conflict->matches(provide))
-                addRelation(conflictsCache, conflictedByCache, package, provide->getOwner());
+                addRelation(conflictsCache.edit(), conflictedByCache.edit(), package, provide->getOwner());
         }
     }
 }
 
 namespace {
+
+// The exact types first: a cast that searches the hierarchy costs more, and
+// every provide of every package is tested.
+const DependencyFile* asFile(const Dependency* dependency)
+{
+    const std::type_info& type = typeid(*dependency);
+    if (type == typeid(DependencyFile))
+        return static_cast<const DependencyFile*>(dependency);
+    if (type == typeid(DependencyLogical))
+        return nullptr;
+    return dynamic_cast<const DependencyFile*>(dependency);
+}
 
 bool sameContents(const DependencyFile* a, const DependencyFile* b)
 {
@@ -64,11 +79,11 @@ bool sameContents(const DependencyFile* a, const DependencyFile* b)
 void Repository::addFileConflictsOf(Package* package)
 {
     for (unsigned i = 0; Dependency* provide = package->getProvide(i); ++i) {
-        const DependencyFile* file = dynamic_cast<const DependencyFile*>(provide);
+        const DependencyFile* file = asFile(provide);
         if (!file || file->isDirectory())
             continue;
         for (Dependency* entry : findProviders(file)) {
-            const DependencyFile* other = dynamic_cast<const DependencyFile*>(entry);
+            const DependencyFile* other = asFile(entry);
             if (!other)
                 throw internalError("Repository", __LINE__);
             Package* owner = other->getOwner();
@@ -77,7 +92,7 @@ void Repository::addFileConflictsOf(Package* package)
                 && (std::strcmp(owner->getArch(), package->getArch()) == 0
                     || owner->getVersion() == package->getVersion()))
                 continue;
-            const cpkgs_t& known = relatedTo(conflictsCache, package);
+            const cpkgs_t& known = relatedTo(conflictsCache.get(), package);
             if (std::find(known.begin(), known.end(), owner) != known.end())
                 continue;
             if (sameContents(file, other))
@@ -85,7 +100,7 @@ void Repository::addFileConflictsOf(Package* package)
             LogRecord(3) << "Warning: packages conflict by files detected: package " << *package
                          << "\n  conflict with package " << *owner << "\n  both have file " << printed(file)
                          << " with different md5 sum." << std::endl;
-            addRelation(conflictsCache, conflictedByCache, package, owner);
+            addRelation(conflictsCache.edit(), conflictedByCache.edit(), package, owner);
         }
     }
 }

@@ -58,9 +58,8 @@ void Repository::addFromCache(FILE* stream, Package::type_t type, dups_mode_t du
                 continue;
             }
             Package** match = nullptr;
-            names_t::iterator entry = namesCache.find(record->getName());
-            if (entry != namesCache.end()) {
-                for (Package*& candidate : entry->second) {
+            if (cpkgs_t* named = namesCache.edit().find(record->getName())) {
+                for (Package*& candidate : *named) {
                     if (!sameRecord(candidate, record.get()))
                         continue;
                     if (dups == DUPS_REPLACE_SAME_SOURCE && candidate->getSource() != source)
@@ -79,15 +78,16 @@ void Repository::addFromCache(FILE* stream, Package::type_t type, dups_mode_t du
             } else {
                 // The replaced package stays alive in the store for whoever
                 // still holds it.
-                std::unordered_map<Package*, std::size_t>::iterator position = listed.find(*match);
-                if (position == listed.end())
+                listed_t& positions = listed.edit();
+                std::size_t* position = positions.find(*match);
+                if (!position || *position == unlisted)
                     throw internalError("Repository", __LINE__);
-                const std::size_t index = position->second;
-                listed.erase(position);
+                const std::size_t index = *position;
+                *position = unlisted;
                 Package* replacement = record.release();
                 store->adopt(replacement);
                 pkgList[index] = replacement;
-                listed[replacement] = index;
+                positions[replacement] = index;
                 *match = replacement;
                 changed = true;
             }
@@ -103,7 +103,8 @@ void Repository::addFromCache(FILE* stream, Package::type_t type, dups_mode_t du
 
 bool Repository::addPackage(Package* package, Source* source)
 {
-    if (listed.count(package))
+    const std::size_t* position = listed.get().find(package);
+    if (position && *position != unlisted)
         return false;
     appendListed(package);
     package->setSource(source);

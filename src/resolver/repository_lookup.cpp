@@ -17,16 +17,20 @@ const cpkgs_t noPackages;
 void Repository::updateNamesCache()
 {
     LogRecord(2) << " (update package names cache) ";
-    namesCache.clear();
+    names_t& names = namesCache.renew();
+    names.clear();
+    names.reserve(pkgList.size());
     for (Package* package : pkgList)
-        namesCache[package->getName()].push_back(package);
+        names[package->getName()].push_back(package);
     namesStale = false;
 }
 
 void Repository::updateProvidesCache()
 {
     LogRecord(2) << "Regenerate packages provides cache." << std::endl;
-    providesCache.clear();
+    // A copy that shares the index keeps the old one.
+    ProvidesIndex& provides = providesCache.renew(providesCache.get().bucketCount());
+    provides.clear();
     // Fresh only once complete: a stop request in between leaves it stale.
     providesStale = true;
     // Sized once rather than grown step by step through millions of files.
@@ -37,11 +41,11 @@ void Repository::updateProvidesCache()
             ++i;
         count += i;
     }
-    providesCache.reserve(count);
+    provides.reserve(count);
     for (Package* package : pkgList) {
         cancellation::checkPoint();
         for (unsigned i = 0; Dependency* provide = package->getProvide(i); ++i)
-            providesCache.insert(provide);
+            provides.insert(provide);
     }
     providesStale = false;
 }
@@ -50,8 +54,8 @@ const cpkgs_t& Repository::findByName(const char* name)
 {
     if (namesStale)
         updateNamesCache();
-    names_t::const_iterator found = namesCache.find(name);
-    return found == namesCache.end() ? noPackages : found->second;
+    const cpkgs_t* found = namesCache.get().find(name);
+    return found ? *found : noPackages;
 }
 
 Package* Repository::findNewest(const std::string& name)
@@ -102,5 +106,6 @@ Repository::ProvidesRange Repository::findProviders(const Dependency* dependency
 {
     if (providesStale)
         updateProvidesCache();
-    return ProvidesRange{providesCache.find(dependency), providesCache.end()};
+    const ProvidesIndex& provides = providesCache.get();
+    return ProvidesRange{provides.find(dependency), provides.end()};
 }

@@ -8,21 +8,21 @@ const cpkgs_t& Repository::getObsoletedBy(Package* package)
 {
     if (obsoletesStale)
         regenObsoletesCache();
-    return relatedTo(obsoletesCache, package);
+    return relatedTo(obsoletesCache.get(), package);
 }
 
 const cpkgs_t& Repository::getObsoleters(Package* package)
 {
     if (obsoletesStale)
         regenObsoletesCache();
-    return relatedTo(obsoletedByCache, package);
+    return relatedTo(obsoletedByCache.get(), package);
 }
 
 void Repository::regenObsoletesCache()
 {
     LogRecord(2) << "(regen obsoletes cache) ";
-    obsoletesCache.clear();
-    obsoletedByCache.clear();
+    obsoletesCache.renew().clear();
+    obsoletedByCache.renew().clear();
     // Fresh only once complete: a stop request in between leaves it stale.
     obsoletesStale = true;
     for (Package* package : pkgList)
@@ -50,7 +50,7 @@ void Repository::addObsoletesOf(Package* package)
                     continue;
                 }
             }
-            addRelation(obsoletesCache, obsoletedByCache, package, owner);
+            addRelation(obsoletesCache.edit(), obsoletedByCache.edit(), package, owner);
         }
     }
 }

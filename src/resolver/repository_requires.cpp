@@ -1,47 +1,70 @@
 #include "resolver/repository.h"
 
+#include <sstream>
+#include <unordered_map>
+
 #include "common/log.h"
 #include "progress/cancellation.h"
 #include "resolver/dependency_text.h"
 #include "resolver/package_relation.h"
 #include "resolver/repository_store.h"
+#include "resolver/requirement_groups.h"
 
 const cpkgs_t& Repository::getRequiredBy(Package* package)
 {
     if (requiresStale)
         resolveRequires();
-    return relatedTo(requiredByCache, package);
+    return relatedTo(requiredByCache.get(), package);
 }
 
 void Repository::resolveRequires()
 {
     LogRecord(3) << "Resolve requires dependencies in repository." << std::endl;
-    requiredByCache.clear();
+    package_relation_t& requiredBy = requiredByCache.renew();
+    requiredBy.clear();
     // A full rebuild: what was unresolved before may be satisfied now.
     unresolved.clear();
     // Fresh only once complete: a stop request in between leaves it stale.
     requiresStale = true;
 
-    std::vector<Dependency*> candidates;
+    // Many packages state the same expressions: each is looked up once, and
+    // printed once when nothing satisfies it.
+    RequirementGroups groups(pkgList.size());
+    std::vector<Dependency*> matching;
+    struct Unmatched {
+        std::string text;
+        bool artificial = false;
+        bool known = false;
+    };
+    // By group; few expressions stay unmatched.
+    std::unordered_map<std::uint32_t, Unmatched> unmatched;
+    std::ostringstream packageText;
     for (std::size_t i = 0; i < pkgList.size(); ++i) {
         Package* package = pkgList[i];
         cancellation::checkPoint();
         unsigned j = 0;
         while (Dependency* requirement = package->getRequire(j)) {
             requirement->clearResolvers();
-            candidates.clear();
+            const ProvidesIndex::Key key = ProvidesIndex::keyOf(requirement);
+            std::uint32_t group = 0;
+            RequirementGroups::Matches matches;
+            if (!groups.find(requirement, key, group, matches)) {
+                if (providesStale)
+                    updateProvidesCache();
+                const ProvidesIndex& provides = providesCache.get();
+                matching.clear();
+                for (ProvidesIndex::const_iterator p = provides.find(key); p != provides.end(); ++p) {
+                    if (requirement->matches(*p))
+                        matching.push_back(*p);
+                }
+                matches = groups.add(matching);
+            }
             bool selfSatisfied = false;
-            for (Dependency* provide : findProviders(requirement)) {
-                if (!requirement->matches(provide))
-                    continue;
-                Package* owner = provide->getOwner();
-                if (owner == package) {
+            for (const RequirementGroups::Match& match : matches) {
+                if (match.owner == package) {
                     selfSatisfied = true;
                     break;
                 }
-                // Another version of the package itself is no answer.
-                if (owner->getName() != package->getName())
-                    candidates.push_back(provide);
             }
             if (selfSatisfied) {
                 // The next requirement moves to index j.
@@ -49,19 +72,40 @@ void Repository::resolveRequires()
                 store->adoptRequirement(requirement);
                 continue;
             }
-            if (!candidates.empty()) {
-                for (Dependency* provide : candidates) {
-                    requirement->addResolver(provide);
-                    // Only this package's entries are added while it is
-                    // examined, so a repeat is always the last entry.
-                    cpkgs_t& requirers = requiredByCache[provide->getOwner()];
-                    if (requirers.empty() || requirers.back() != package)
-                        requirers.push_back(package);
+            bool resolved = false;
+            const char* name = package->getName();
+            for (RequirementGroups::Match& match : matches) {
+                // Another version of the package itself is no answer.
+                if (match.owner->getName() == name)
+                    continue;
+                resolved = true;
+                requirement->addResolver(match.provide);
+                if (!match.requirers)
+                    match.requirers = &requiredBy[match.owner];
+                // Only this package's entries are added while it is examined,
+                // so a repeat is always the last entry.
+                cpkgs_t& requirers = *match.requirers;
+                if (requirers.empty() || requirers.back() != package)
+                    requirers.push_back(package);
+            }
+            if (!resolved) {
+                Unmatched& expression = unmatched[group];
+                if (!expression.known) {
+                    expression.text = printed(requirement);
+                    expression.artificial = Dependency::isArtificial(expression.text);
+                    expression.known = true;
                 }
-            } else {
-                const std::string text = printed(requirement);
-                if (!Dependency::isArtificial(text)) {
-                    LogRecord(1) << "Warning: unresolved requires '" << text << "' from " << *package << std::endl;
+                if (!expression.artificial) {
+                    // Written in the same parts as streamed, but without a
+                    // string stream made for each part.
+                    LogRecord record(1);
+                    record << "Warning: unresolved requires '";
+                    record.write(record.level(), expression.text);
+                    record << "' from ";
+                    packageText.str(std::string());
+                    packageText << *package;
+                    record.write(record.level(), packageText.str());
+                    record << std::endl;
                     if (package->getType() != 's' && !unresolved.count(package))
                         unresolved[package] = requirement;
                 }

@@ -2,7 +2,6 @@
 #define BRIM_RESOLVER_REPOSITORY_STORE_H
 
 #include <set>
-#include <unordered_set>
 #include <vector>
 
 #include "resolver/repository.h"
@@ -19,10 +18,13 @@ public:
     PackageStore() {}
     ~PackageStore();
 
-    void adopt(Package* package) { packages.insert(package); }
+    // A package that comes back to a list is adopted again; the repeats are
+    // dropped when the store ends.
+    void adopt(Package* package) { packages.push_back(package); }
     void adoptRequirement(Dependency* requirement) { requirements.push_back(requirement); }
 
-    std::unordered_set<Package*> packages;
+    // In the order of adoption; a package may appear more than once.
+    std::vector<Package*> packages;
     std::set<Source*> sources;
 
 private:

@@ -1,0 +1,76 @@
+#ifndef BRIM_RESOLVER_REQUIREMENT_GROUPS_H
+#define BRIM_RESOLVER_REQUIREMENT_GROUPS_H
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "packages/package.h"
+#include "resolver/provides_index.h"
+
+class Dependency;
+class Version;
+
+// The provides that match each distinct requirement expression, so that a
+// resolution of requirements looks up and version-tests an expression once
+// however many packages state it. Two requirements share a group when they
+// have the same key in the provides index (interned name, or interned path)
+// and, for capabilities, the same relation and a version equal field by field,
+// so that matching any provide answers the same for both.
+//
+// Each match keeps its provide's owner beside it, so that the per-package
+// rules need not reach into the provide.
+//
+// Holds pointers it does not own; valid for one resolution. Not thread-safe.
+class RequirementGroups {
+public:
+    struct Match {
+        Dependency* provide;
+        Package* owner;
+        cpkgs_t* requirers;  // the caller's, set on first need; null before
+    };
+
+    struct Matches {
+        Match* first;
+        Match* last;
+        Match* begin() const { return first; }
+        Match* end() const { return last; }
+    };
+
+    // Room for `expected` groups before the first growth.
+    explicit RequirementGroups(std::size_t expected);
+
+    // The group of `requirement`, whose key is `key`: its number and true
+    // with its matches when known; false when it is new, and then `add`
+    // records its matches before the next find.
+    bool find(const Dependency* requirement, ProvidesIndex::Key key, std::uint32_t& group, Matches& matches);
+    // Records the matches of the requirement last given to a find that
+    // returned false, and gives them back: valid until the next add.
+    Matches add(const std::vector<Dependency*>& provides);
+    // The number of groups so far; groups are numbered from 0 in order of
+    // their first requirement.
+    std::size_t size() const { return groups.size(); }
+
+private:
+    struct Group {
+        ProvidesIndex::Key key;
+        // Of a capability: what else tells expressions of one key apart.
+        const Version* version;  // null for a bare name
+        std::int32_t relation;
+        std::uint32_t first;  // into matched
+        std::uint32_t count;
+    };
+    // Small, so that probing stays within few cache lines.
+    struct Slot {
+        std::uint32_t hash;
+        std::uint32_t group;  // its number + 1; 0 in a free slot
+    };
+
+    void grow();
+
+    std::vector<Slot> slots;  // open addressing, a power of two of them
+    std::vector<Group> groups;  // in the order of their first requirement
+    std::vector<Match> matched;
+};
+
+#endif

@@ -1,0 +1,48 @@
+#include <gtest/gtest.h>
+
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "packages/dependency_file.h"
+#include "packages/dependency_logical.h"
+#include "packages/package.h"
+#include "resolver/provides_index.h"
+
+namespace {
+
+// Capability names and the parts of file paths come from one pool of texts:
+// a capability and a file whose base name is the same text, or two files of
+// one base name in other directories, are still different keys.
+TEST(ProvidesIndexKeyTest, SharedTextsDoNotMakeKeysEqual)
+{
+    Package owner("owner", "1");
+    std::vector<std::unique_ptr<Dependency>> made;
+    made.emplace_back(new DependencyLogical("bash", &owner));
+    made.emplace_back(new DependencyFile("/bin/bash", 0100755, "", &owner));
+    made.emplace_back(new DependencyFile("/usr/bin/bash", 0100755, "", &owner));
+    made.emplace_back(new DependencyLogical("bash = 5", &owner));
+    made.emplace_back(new DependencyFile("bash", 0100755, "", &owner));
+    ProvidesIndex index(1);
+    for (const std::unique_ptr<Dependency>& d : made)
+        index.insert(d.get());
+
+    struct Case {
+        std::unique_ptr<Dependency> probe;
+        std::vector<Dependency*> found;
+    };
+    Case cases[] = {
+        {std::unique_ptr<Dependency>(new DependencyLogical("bash >= 1", nullptr)), {made[0].get(), made[3].get()}},
+        {std::unique_ptr<Dependency>(new DependencyFile("/bin/bash", 0, "", nullptr)), {made[1].get()}},
+        {std::unique_ptr<Dependency>(new DependencyFile("/usr/bin/bash", 0, "", nullptr)), {made[2].get()}},
+        {std::unique_ptr<Dependency>(new DependencyFile("bash", 0, "", nullptr)), {made[4].get()}},
+        {std::unique_ptr<Dependency>(new DependencyFile("/bin/", 0, "", nullptr)), {}},
+    };
+    for (const Case& c : cases) {
+        std::vector<Dependency*> found(index.find(c.probe.get()), index.end());
+        EXPECT_EQ(found, c.found) << c.probe->getName();
+    }
+}
+
+} // namespace
