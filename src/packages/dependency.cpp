@@ -3,6 +3,7 @@
 #include <cstring>
 #include <set>
 
+#include "common/slot_pool.h"
 #include "packages/dependency_logical.h"
 #include "packages/package.h"
 
@@ -19,7 +20,8 @@ std::set<std::string>& ignoredNames()
 
 Package* Dependency::dummyMasterPackage = nullptr;
 
-Dependency::Dependency(Package* owner_) : owner(owner_)
+Dependency::Dependency(Package* owner_)
+    : owner(owner_), firstResolver(nullptr), moreResolvers(nullptr), resolverCount(0)
 {
     if (owner)
         return;
@@ -30,27 +32,63 @@ Dependency::Dependency(Package* owner_) : owner(owner_)
     owner = dummyMasterPackage;
 }
 
-Dependency::~Dependency() {}
+Dependency::~Dependency()
+{
+    delete moreResolvers;
+}
+
+void* Dependency::operator new(std::size_t size)
+{
+    return SlotPool::allocate(size);
+}
+
+void Dependency::operator delete(void* object, std::size_t size) noexcept
+{
+    SlotPool::release(object, size);
+}
 
 Dependency* Dependency::getResolver(unsigned index) const
 {
-    return index < resolvers.size() ? resolvers[index] : nullptr;
+    if (index >= resolverCount)
+        return nullptr;
+    return index == 0 ? firstResolver : (*moreResolvers)[index - 1];
 }
 
 void Dependency::addResolver(Dependency* resolver)
 {
-    resolvers.push_back(resolver);
+    if (resolverCount == 0) {
+        firstResolver = resolver;
+    } else {
+        if (!moreResolvers)
+            moreResolvers = new std::vector<Dependency*>;
+        moreResolvers->push_back(resolver);
+    }
+    ++resolverCount;
 }
 
 void Dependency::removeResolver(unsigned index)
 {
-    if (index < resolvers.size())
-        resolvers.erase(resolvers.begin() + index);
+    if (index >= resolverCount)
+        return;
+    if (index == 0) {
+        if (resolverCount > 1) {
+            firstResolver = moreResolvers->front();
+            moreResolvers->erase(moreResolvers->begin());
+        } else {
+            firstResolver = nullptr;
+        }
+    } else {
+        moreResolvers->erase(moreResolvers->begin() + (index - 1));
+    }
+    --resolverCount;
 }
 
 void Dependency::clearResolvers()
 {
-    resolvers.clear();
+    firstResolver = nullptr;
+    if (moreResolvers)
+        moreResolvers->clear();
+    resolverCount = 0;
 }
 
 bool Dependency::isResolvedBy(const Package* package) const

@@ -7,8 +7,18 @@
 #include "packages/package.h"
 #include "packages/version.h"
 
+namespace {
+
+const char* emptyName()
+{
+    static const char* const empty = StringPool::intern("");
+    return empty;
+}
+
+} // namespace
+
 DependencyLogical::DependencyLogical(const std::string& text, Package* owner)
-    : Dependency(owner), version(nullptr), name(StringPool::intern("")), relation(REL_NONE)
+    : Dependency(owner), relation(REL_NONE), version(nullptr), name(emptyName())
 {
     if (text.empty()) {
         LogRecord(0) << "Error: empty data for dependency of package " << static_cast<const void*>(owner);
@@ -21,22 +31,11 @@ DependencyLogical::DependencyLogical(const std::string& text, Package* owner)
 }
 
 DependencyLogical::DependencyLogical(const DependencyLogical& other)
-    : Dependency(other.getOwner()),
-      version(other.version ? new Version(*other.version) : nullptr),
-      name(other.name),
-      relation(other.relation)
+    : Dependency(other.getOwner()), relation(other.relation), version(other.version), name(other.name)
 {
 }
 
-DependencyLogical::~DependencyLogical()
-{
-    delete version;
-}
-
-Version* DependencyLogical::makeVersion(const std::string& text) const
-{
-    return new Version(text);
-}
+DependencyLogical::~DependencyLogical() {}
 
 const Version& DependencyLogical::getVersion() const
 {
@@ -77,8 +76,10 @@ bool DependencyLogical::equals(const Dependency* other) const
     const DependencyLogical* logical = dynamic_cast<const DependencyLogical*>(other);
     if (!logical || logical->name != name || logical->relation != relation)
         return false;
+    if (version == logical->version)
+        return true;
     if (!version || !logical->version)
-        return !version && !logical->version;
+        return false;
     return *version == *logical->version;
 }
 

@@ -10,7 +10,9 @@ class Version;
 // A named capability with an optional relation and version: "name" or
 // "name <relation> version". Two versioned expressions of one name match when
 // their version ranges overlap; versions are always plain `Version` objects, so
-// Debian packages' capabilities are ordered the RPM way too.
+// Debian packages' capabilities are ordered the RPM way too. The version
+// object is shared: every expression with the same version text points at one
+// immutable object of the `VersionPool` (version_pool.h), which outlives them.
 class DependencyLogical : public Dependency {
 public:
     enum relation_t { REL_NONE = 0, REL_EQ = 1, REL_LT = 2, REL_LE = 3, REL_GE = 4, REL_GT = 5 };
@@ -26,9 +28,9 @@ public:
     bool equals(const Dependency* other) const override;
     Dependency* clone() const override;
     void print(std::ostream& out) const override;
-    virtual Version* makeVersion(const std::string& text) const;
 
-    // Sets name, relation and version from the text.
+    // Sets name, relation and version from the text. A version that does not
+    // parse raises its error and leaves the expression as it was.
     void parse(const char* text);
 
     // " = ", " < ", " <= ", " >= ", " > "; REL_NONE raises the internal error.
@@ -46,9 +48,9 @@ private:
 
     void setBareName(const char* text);
 
-    Version* version;  // owned; null exactly when the relation is REL_NONE
-    const char* name;
     relation_t relation;
+    const Version* version;  // pooled, not owned; null exactly when the relation is REL_NONE
+    const char* name;
 };
 
 #endif
