@@ -21,8 +21,9 @@ std::set<std::string>& ignoredNames()
 Package* Dependency::dummyMasterPackage = nullptr;
 
 Dependency::Dependency(Package* owner_)
-    : owner(owner_), firstResolver(nullptr), moreResolvers(nullptr), resolverCount(0)
+    : owner(owner_), resolverCount(0)
 {
+    resolvers.one = nullptr;
     if (owner)
         return;
     if (!dummyMasterPackage) {
@@ -34,7 +35,8 @@ Dependency::Dependency(Package* owner_)
 
 Dependency::~Dependency()
 {
-    delete moreResolvers;
+    if (resolverCount > 1)
+        delete resolvers.many;
 }
 
 void* Dependency::operator new(std::size_t size)
@@ -51,18 +53,17 @@ Dependency* Dependency::getResolver(unsigned index) const
 {
     if (index >= resolverCount)
         return nullptr;
-    return index == 0 ? firstResolver : (*moreResolvers)[index - 1];
+    return resolverCount == 1 ? resolvers.one : (*resolvers.many)[index];
 }
 
 void Dependency::addResolver(Dependency* resolver)
 {
-    if (resolverCount == 0) {
-        firstResolver = resolver;
-    } else {
-        if (!moreResolvers)
-            moreResolvers = new std::vector<Dependency*>;
-        moreResolvers->push_back(resolver);
-    }
+    if (resolverCount == 0)
+        resolvers.one = resolver;
+    else if (resolverCount == 1)
+        resolvers.many = new std::vector<Dependency*>{resolvers.one, resolver};
+    else
+        resolvers.many->push_back(resolver);
     ++resolverCount;
 }
 
@@ -70,24 +71,23 @@ void Dependency::removeResolver(unsigned index)
 {
     if (index >= resolverCount)
         return;
-    if (index == 0) {
-        if (resolverCount > 1) {
-            firstResolver = moreResolvers->front();
-            moreResolvers->erase(moreResolvers->begin());
-        } else {
-            firstResolver = nullptr;
-        }
+    if (resolverCount == 1) {
+        resolvers.one = nullptr;
+    } else if (resolverCount == 2) {
+        Dependency* kept = (*resolvers.many)[1 - index];
+        delete resolvers.many;
+        resolvers.one = kept;
     } else {
-        moreResolvers->erase(moreResolvers->begin() + (index - 1));
+        resolvers.many->erase(resolvers.many->begin() + index);
     }
     --resolverCount;
 }
 
 void Dependency::clearResolvers()
 {
-    firstResolver = nullptr;
-    if (moreResolvers)
-        moreResolvers->clear();
+    if (resolverCount > 1)
+        delete resolvers.many;
+    resolvers.one = nullptr;
     resolverCount = 0;
 }
 

@@ -74,11 +74,13 @@ private:
     Dependency& operator=(const Dependency&) = delete;
 
     Package* owner;
-    // Most requirements have no resolver or one: the first lives here, the
-    // rest in `moreResolvers` (owned, made on the second).
-    Dependency* firstResolver;
-    std::vector<Dependency*>* moreResolvers;
-    unsigned resolverCount;
+    // Most requirements have no resolver or one: a single resolver is held
+    // here itself, two or more in an owned list.
+    union {
+        Dependency* one;
+        std::vector<Dependency*>* many;
+    } resolvers;
+    unsigned resolverCount;  // `resolvers.many` is in use from 2 on
 };
 
 #endif
