@@ -18,7 +18,7 @@ const char* emptyName()
 } // namespace
 
 DependencyLogical::DependencyLogical(const std::string& text, Package* owner)
-    : Dependency(owner), relation(REL_NONE), version(nullptr), name(emptyName())
+    : Dependency(owner), relation(REL_NONE), ownsVersion(false), version(nullptr), name(emptyName())
 {
     if (text.empty()) {
         LogRecord(0) << "Error: empty data for dependency of package " << static_cast<const void*>(owner);
@@ -31,11 +31,27 @@ DependencyLogical::DependencyLogical(const std::string& text, Package* owner)
 }
 
 DependencyLogical::DependencyLogical(const DependencyLogical& other)
-    : Dependency(other.getOwner()), relation(other.relation), version(other.version), name(other.name)
+    : Dependency(other.getOwner()),
+      relation(other.relation),
+      ownsVersion(other.version != nullptr),
+      version(other.version ? new Version(*other.version) : nullptr),
+      name(other.name)
 {
 }
 
-DependencyLogical::~DependencyLogical() {}
+DependencyLogical::~DependencyLogical()
+{
+    if (ownsVersion)
+        delete version;
+}
+
+void DependencyLogical::setVersion(const Version* replacement)
+{
+    if (ownsVersion)
+        delete version;
+    ownsVersion = false;
+    version = replacement;
+}
 
 const Version& DependencyLogical::getVersion() const
 {
@@ -92,5 +108,5 @@ void DependencyLogical::print(std::ostream& out) const
 {
     out << name;
     if (version)
-        out << relationText(relation) << *version;
+        out << relationText(getRelation()) << *version;
 }

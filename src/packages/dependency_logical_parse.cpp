@@ -146,7 +146,7 @@ void DependencyLogical::parse(const char* text)
         setBareName(text);
         return;
     }
-    version = parsed;
+    setVersion(parsed);
     name = StringPool::intern(std::string_view(text, parts.nameLength));
     relation = relationOf(text + parts.opStart, parts.opLength);
 }
@@ -154,6 +154,6 @@ void DependencyLogical::parse(const char* text)
 void DependencyLogical::setBareName(const char* text)
 {
     name = StringPool::intern(text);
-    version = nullptr;
+    setVersion(nullptr);
     relation = REL_NONE;
 }

@@ -1,56 +1,79 @@
 #include "packages/version_pool.h"
 
 #include <cstdint>
+#include <cstring>
 #include <new>
 #include <string>
 #include <vector>
 
 #include "common/slot_pool.h"
-#include "common/string_pool.h"
 #include "packages/version.h"
+
+// The texts are kept here rather than in the StringPool: version texts are not
+// names, and one lookup by text costs less than interning and then a second
+// lookup by address.
 
 namespace {
 
-// Open addressing on the interned text's address: equal texts have equal
-// addresses, so a probe compares pointers only.
+std::uint64_t hashOf(const char* text, std::size_t length)
+{
+    std::uint64_t h = 0xcbf29ce484222325ULL;
+    for (std::size_t i = 0; i < length; ++i) {
+        h ^= static_cast<unsigned char>(text[i]);
+        h *= 0x100000001b3ULL;
+    }
+    return h ^ (h >> 29);
+}
+
+// Open addressing; the full hash is kept so that a probe rarely reads a text.
 struct Table {
     struct Entry {
-        const char* text = nullptr;
+        std::uint64_t hash = 0;
+        const char* text = nullptr;  // null: a free entry
         const Version* version = nullptr;
     };
 
     std::vector<Entry> entries = std::vector<Entry>(1024);
     unsigned long used = 0;
 
-    static std::size_t slotOf(const char* text, std::size_t mask)
-    {
-        std::uint64_t key = reinterpret_cast<std::uintptr_t>(text);
-        key ^= key >> 29;
-        key *= 0xbf58476d1ce4e5b9ULL;
-        key ^= key >> 32;
-        return static_cast<std::size_t>(key) & mask;
-    }
-
-    Entry& find(const char* text)
+    Entry& find(std::uint64_t hash, const char* text, std::size_t length)
     {
         const std::size_t mask = entries.size() - 1;
-        std::size_t at = slotOf(text, mask);
-        while (entries[at].text && entries[at].text != text)
-            at = (at + 1) & mask;
-        return entries[at];
+        std::size_t at = static_cast<std::size_t>(hash) & mask;
+        for (;; at = (at + 1) & mask) {
+            Entry& entry = entries[at];
+            if (!entry.text)
+                return entry;
+            if (entry.hash == hash && std::strncmp(entry.text, text, length) == 0 && entry.text[length] == '\0')
+                return entry;
+        }
     }
 
     void grow()
     {
         std::vector<Entry> old(entries.size() * 2);
         old.swap(entries);
-        for (const Entry& entry : old)
-            if (entry.text)
-                find(entry.text) = entry;
+        const std::size_t mask = entries.size() - 1;
+        for (const Entry& entry : old) {
+            if (!entry.text)
+                continue;
+            std::size_t at = static_cast<std::size_t>(entry.hash) & mask;
+            while (entries[at].text)
+                at = (at + 1) & mask;
+            entries[at] = entry;
+        }
     }
 };
 
 Table* table = nullptr;
+
+// A copy of the text for the table's own key; never freed, like the table.
+const char* keep(const char* text, std::size_t length)
+{
+    char* copy = static_cast<char*>(SlotPool::allocate(length + 1));
+    std::memcpy(copy, text, length + 1);
+    return copy;
+}
 
 } // namespace
 
@@ -58,15 +81,16 @@ const Version* VersionPool::get(const char* text)
 {
     if (!table)
         table = new Table;
-    const char* key = StringPool::intern(text);
-    Table::Entry* entry = &table->find(key);
+    const std::size_t length = std::strlen(text);
+    const std::uint64_t hash = hashOf(text, length);
+    Table::Entry* entry = &table->find(hash, text, length);
     if (entry->version)
         return entry->version;
 
     void* slot = SlotPool::allocate(sizeof(Version));
     Version* made;
     try {
-        made = ::new (slot) Version(std::string(key));
+        made = ::new (slot) Version(std::string(text, length));
     } catch (...) {
         SlotPool::release(slot, sizeof(Version));
         throw;
@@ -74,9 +98,10 @@ const Version* VersionPool::get(const char* text)
     // Kept under half full, so probes stay short.
     if (2 * (table->used + 1) > table->entries.size()) {
         table->grow();
-        entry = &table->find(key);
+        entry = &table->find(hash, text, length);
     }
-    entry->text = key;
+    entry->hash = hash;
+    entry->text = keep(text, length);
     entry->version = made;
     ++table->used;
     return made;

@@ -9,6 +9,7 @@ class Version;
 //
 // The pool is made on first use and never destroyed, like StringPool, and
 // neither are its versions: pointers stay valid for the life of the process.
+// Versions and their texts are kept in `SlotPool` slots.
 // There is no lock: two threads must not look up at the same time.
 class VersionPool {
 public:
