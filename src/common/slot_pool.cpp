@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <vector>
 
@@ -129,6 +130,11 @@ void SlotPool::release(void* slot, std::size_t size) noexcept
     }
 #endif
     State& s = pool();
+#ifdef BRIM_SLOT_POOL_ASAN
+    // Stale pointers left in the slot would count as references for the leak
+    // checker and hide what the freed object leaked.
+    std::memset(slot, 0, index * step);
+#endif
     FreeSlot* freed = static_cast<FreeSlot*>(slot);
     freed->next = s.free[index];
     s.free[index] = freed;

@@ -17,7 +17,8 @@
 // while other static objects are torn down at exit. There is no lock, as with
 // StringPool: two threads must not allocate or release at the same time.
 //
-// Under AddressSanitizer a released slot is poisoned until it is handed out
+// Under AddressSanitizer a released slot is wiped (so that the leak checker
+// still sees what the freed object leaked) and poisoned until it is handed out
 // again, and releasing it twice aborts.
 class SlotPool {
 public:

@@ -75,9 +75,12 @@ TEST(DependencySharing, CloneOwnsItsVersionUntilReparsed)
     EXPECT_NE(&logical.getVersion(), &original.getVersion());
     EXPECT_TRUE(logical.equals(&original));
 
-    // Parsing again drops the own copy (the leak checker sees one left behind).
+    // Parsing again frees the own copy: its slot goes to the next version.
+    const Version* own = &logical.getVersion();
     logical.parse("share-f = 3.0");
     EXPECT_EQ(&logical.getVersion(), VersionPool::get("3.0"));
+    const std::unique_ptr<Version> next(new Version("9"));
+    EXPECT_EQ(next.get(), own);
     std::unique_ptr<Dependency> second(logical.clone());
     dynamic_cast<DependencyLogical&>(*second).parse("share-f");
     EXPECT_FALSE(dynamic_cast<DependencyLogical&>(*second).hasVersion());
