@@ -15,13 +15,20 @@
 
 namespace {
 
+// Eight bytes at a time: version texts are short.
 std::uint64_t hashOf(const char* text, std::size_t length)
 {
-    std::uint64_t h = 0xcbf29ce484222325ULL;
-    for (std::size_t i = 0; i < length; ++i) {
-        h ^= static_cast<unsigned char>(text[i]);
-        h *= 0x100000001b3ULL;
+    std::uint64_t h = length * 0x9e3779b97f4a7c15ULL;
+    std::size_t i = 0;
+    for (; i + 8 <= length; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, text + i, 8);
+        h = (h ^ word) * 0xbf58476d1ce4e5b9ULL;
+        h ^= h >> 31;
     }
+    std::uint64_t tail = 0;
+    std::memcpy(&tail, text + i, length - i);
+    h = (h ^ tail) * 0x94d049bb133111ebULL;
     return h ^ (h >> 29);
 }
 
@@ -29,6 +36,7 @@ std::uint64_t hashOf(const char* text, std::size_t length)
 struct Table {
     struct Entry {
         std::uint64_t hash = 0;
+        std::size_t length = 0;
         const char* text = nullptr;  // null: a free entry
         const Version* version = nullptr;
     };
@@ -44,7 +52,7 @@ struct Table {
             Entry& entry = entries[at];
             if (!entry.text)
                 return entry;
-            if (entry.hash == hash && std::strncmp(entry.text, text, length) == 0 && entry.text[length] == '\0')
+            if (entry.hash == hash && entry.length == length && std::memcmp(entry.text, text, length) == 0)
                 return entry;
         }
     }
@@ -101,6 +109,7 @@ const Version* VersionPool::get(const char* text)
         entry = &table->find(hash, text, length);
     }
     entry->hash = hash;
+    entry->length = length;
     entry->text = keep(text, length);
     entry->version = made;
     ++table->used;

@@ -37,6 +37,26 @@ TEST(DependencySharing, EqualVersionTextsShareOneVersion)
     EXPECT_EQ(second.getVersion().release, "3");
 }
 
+TEST(DependencySharing, EveryTextKeepsItsOwnVersionWhileThePoolGrows)
+{
+    // Prefixes of one another and texts across the eight-byte steps of the
+    // hash, more of them than the first table holds.
+    std::vector<std::string> texts;
+    for (int i = 0; i < 3000; ++i) {
+        const std::string n = std::to_string(i);
+        texts.push_back("9" + n);
+        texts.push_back("9" + n + ".1");
+        texts.push_back("9:" + n + ".2.3.4.5-" + n + "share.long.release");
+    }
+    std::vector<const Version*> first;
+    for (const std::string& text : texts)
+        first.push_back(VersionPool::get(text.c_str()));
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        ASSERT_EQ(VersionPool::get(texts[i].c_str()), first[i]) << texts[i];
+        ASSERT_EQ(first[i]->toString(), texts[i]);
+    }
+}
+
 TEST(DependencySharing, UnreadableVersionTextsRaiseAndStayOut)
 {
     for (const char* text : {"-", ""}) {
