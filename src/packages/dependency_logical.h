@@ -32,7 +32,8 @@ public:
     void print(std::ostream& out) const override;
 
     // Sets name, relation and version from the text. A version that does not
-    // parse raises its error and leaves the expression as it was.
+    // parse raises its error and leaves the expression as it was; a text
+    // without blanks then becomes a bare name instead.
     void parse(const char* text);
 
     // " = ", " < ", " <= ", " >= ", " > "; REL_NONE raises the internal error.
