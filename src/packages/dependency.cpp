@@ -3,6 +3,7 @@
 #include <cstring>
 #include <set>
 
+#include "common/slot_pool.h"
 #include "packages/dependency_logical.h"
 #include "packages/package.h"
 
@@ -19,8 +20,10 @@ std::set<std::string>& ignoredNames()
 
 Package* Dependency::dummyMasterPackage = nullptr;
 
-Dependency::Dependency(Package* owner_) : owner(owner_)
+Dependency::Dependency(Package* owner_)
+    : owner(owner_), resolverCount(0)
 {
+    resolvers.one = nullptr;
     if (owner)
         return;
     if (!dummyMasterPackage) {
@@ -30,27 +33,62 @@ Dependency::Dependency(Package* owner_) : owner(owner_)
     owner = dummyMasterPackage;
 }
 
-Dependency::~Dependency() {}
+Dependency::~Dependency()
+{
+    if (resolverCount > 1)
+        delete resolvers.many;
+}
+
+void* Dependency::operator new(std::size_t size)
+{
+    return SlotPool::allocate(size);
+}
+
+void Dependency::operator delete(void* object, std::size_t size) noexcept
+{
+    SlotPool::release(object, size);
+}
 
 Dependency* Dependency::getResolver(unsigned index) const
 {
-    return index < resolvers.size() ? resolvers[index] : nullptr;
+    if (index >= resolverCount)
+        return nullptr;
+    return resolverCount == 1 ? resolvers.one : (*resolvers.many)[index];
 }
 
 void Dependency::addResolver(Dependency* resolver)
 {
-    resolvers.push_back(resolver);
+    if (resolverCount == 0)
+        resolvers.one = resolver;
+    else if (resolverCount == 1)
+        resolvers.many = new std::vector<Dependency*>{resolvers.one, resolver};
+    else
+        resolvers.many->push_back(resolver);
+    ++resolverCount;
 }
 
 void Dependency::removeResolver(unsigned index)
 {
-    if (index < resolvers.size())
-        resolvers.erase(resolvers.begin() + index);
+    if (index >= resolverCount)
+        return;
+    if (resolverCount == 1) {
+        resolvers.one = nullptr;
+    } else if (resolverCount == 2) {
+        Dependency* kept = (*resolvers.many)[1 - index];
+        delete resolvers.many;
+        resolvers.one = kept;
+    } else {
+        resolvers.many->erase(resolvers.many->begin() + index);
+    }
+    --resolverCount;
 }
 
 void Dependency::clearResolvers()
 {
-    resolvers.clear();
+    if (resolverCount > 1)
+        delete resolvers.many;
+    resolvers.one = nullptr;
+    resolverCount = 0;
 }
 
 bool Dependency::isResolvedBy(const Package* package) const

@@ -1,6 +1,7 @@
 #ifndef BRIM_PACKAGES_DEPENDENCY_H
 #define BRIM_PACKAGES_DEPENDENCY_H
 
+#include <cstddef>
 #include <cstdint>
 #include <ostream>
 #include <string>
@@ -15,6 +16,11 @@ class Package;
 //
 // The resolver keeps two hash tables keyed by expressions: one on `hash` with
 // `equals`, one on `hash` with `sameName`.
+//
+// Expressions of every kind come from the `SlotPool` (slot_pool.h) rather than
+// one malloc each; deleting one hands its slot back for reuse (file
+// dependencies have a pool of their own). Like the pool, no lock: expressions
+// are made and deleted by one thread at a time.
 class Dependency {
 public:
     virtual ~Dependency();
@@ -56,6 +62,9 @@ public:
     // The owner given to expressions made without one; made on first need.
     static Package* dummyMasterPackage;
 
+    static void* operator new(std::size_t size);
+    static void operator delete(void* object, std::size_t size) noexcept;
+
 protected:
     // A null owner becomes the placeholder package.
     explicit Dependency(Package* owner);
@@ -64,8 +73,14 @@ private:
     Dependency(const Dependency&) = delete;
     Dependency& operator=(const Dependency&) = delete;
 
-    std::vector<Dependency*> resolvers;
     Package* owner;
+    // Most requirements have no resolver or one: a single resolver is held
+    // here itself, two or more in an owned list.
+    union {
+        Dependency* one;
+        std::vector<Dependency*>* many;
+    } resolvers;
+    unsigned resolverCount;  // `resolvers.many` is in use from 2 on
 };
 
 #endif

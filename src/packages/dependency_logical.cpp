@@ -7,8 +7,18 @@
 #include "packages/package.h"
 #include "packages/version.h"
 
+namespace {
+
+const char* emptyName()
+{
+    static const char* const empty = StringPool::intern("");
+    return empty;
+}
+
+} // namespace
+
 DependencyLogical::DependencyLogical(const std::string& text, Package* owner)
-    : Dependency(owner), version(nullptr), name(StringPool::intern("")), relation(REL_NONE)
+    : Dependency(owner), relation(REL_NONE), ownsVersion(false), version(nullptr), name(emptyName())
 {
     if (text.empty()) {
         LogRecord(0) << "Error: empty data for dependency of package " << static_cast<const void*>(owner);
@@ -22,20 +32,25 @@ DependencyLogical::DependencyLogical(const std::string& text, Package* owner)
 
 DependencyLogical::DependencyLogical(const DependencyLogical& other)
     : Dependency(other.getOwner()),
+      relation(other.relation),
+      ownsVersion(other.version != nullptr),
       version(other.version ? new Version(*other.version) : nullptr),
-      name(other.name),
-      relation(other.relation)
+      name(other.name)
 {
 }
 
 DependencyLogical::~DependencyLogical()
 {
-    delete version;
+    if (ownsVersion)
+        delete version;
 }
 
-Version* DependencyLogical::makeVersion(const std::string& text) const
+void DependencyLogical::setVersion(const Version* replacement)
 {
-    return new Version(text);
+    if (ownsVersion)
+        delete version;
+    ownsVersion = false;
+    version = replacement;
 }
 
 const Version& DependencyLogical::getVersion() const
@@ -77,8 +92,10 @@ bool DependencyLogical::equals(const Dependency* other) const
     const DependencyLogical* logical = dynamic_cast<const DependencyLogical*>(other);
     if (!logical || logical->name != name || logical->relation != relation)
         return false;
+    if (version == logical->version)
+        return true;
     if (!version || !logical->version)
-        return !version && !logical->version;
+        return false;
     return *version == *logical->version;
 }
 
@@ -91,5 +108,5 @@ void DependencyLogical::print(std::ostream& out) const
 {
     out << name;
     if (version)
-        out << relationText(relation) << *version;
+        out << relationText(getRelation()) << *version;
 }

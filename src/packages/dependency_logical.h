@@ -1,6 +1,7 @@
 #ifndef BRIM_PACKAGES_DEPENDENCY_LOGICAL_H
 #define BRIM_PACKAGES_DEPENDENCY_LOGICAL_H
 
+#include <cstdint>
 #include <string>
 
 #include "packages/dependency.h"
@@ -10,7 +11,10 @@ class Version;
 // A named capability with an optional relation and version: "name" or
 // "name <relation> version". Two versioned expressions of one name match when
 // their version ranges overlap; versions are always plain `Version` objects, so
-// Debian packages' capabilities are ordered the RPM way too.
+// Debian packages' capabilities are ordered the RPM way too. The version
+// object is shared: every expression with the same version text points at one
+// immutable object of the `VersionPool` (version_pool.h), which outlives them;
+// only a clone owns a copy of its own.
 class DependencyLogical : public Dependency {
 public:
     enum relation_t { REL_NONE = 0, REL_EQ = 1, REL_LT = 2, REL_LE = 3, REL_GE = 4, REL_GT = 5 };
@@ -26,9 +30,10 @@ public:
     bool equals(const Dependency* other) const override;
     Dependency* clone() const override;
     void print(std::ostream& out) const override;
-    virtual Version* makeVersion(const std::string& text) const;
 
-    // Sets name, relation and version from the text.
+    // Sets name, relation and version from the text. A version that does not
+    // parse raises its error and leaves the expression as it was; a text
+    // without blanks then becomes a bare name instead.
     void parse(const char* text);
 
     // " = ", " < ", " <= ", " >= ", " > "; REL_NONE raises the internal error.
@@ -36,7 +41,7 @@ public:
 
     // The interned name.
     const char* getNameText() const { return name; }
-    relation_t getRelation() const { return relation; }
+    relation_t getRelation() const { return static_cast<relation_t>(relation); }
     bool hasVersion() const { return version != nullptr; }
     // Raises the null-pointer error for a bare name.
     const Version& getVersion() const;
@@ -45,10 +50,14 @@ private:
     DependencyLogical(const DependencyLogical& other);
 
     void setBareName(const char* text);
+    // Points at `replacement` (pooled or null), deleting an owned version.
+    void setVersion(const Version* replacement);
 
-    Version* version;  // owned; null exactly when the relation is REL_NONE
+    // Small fields first: they fill the end of the base class's layout.
+    std::uint8_t relation;  // a relation_t
+    bool ownsVersion;       // a clone's copy; otherwise pooled or null
+    const Version* version;  // null exactly when the relation is REL_NONE
     const char* name;
-    relation_t relation;
 };
 
 #endif

@@ -50,8 +50,8 @@ bool DependencyLogical::matches(const Dependency* other) const
         return true;
 
     const int order = sense(*version, *b->version);
-    const int flagsA = flagsOf(relation);
-    const int flagsB = flagsOf(b->relation);
+    const int flagsA = flagsOf(getRelation());
+    const int flagsB = flagsOf(b->getRelation());
     if (order < 0)
         return (flagsA & flagGreater) || (flagsB & flagLess);
     if (order > 0)

@@ -1,9 +1,10 @@
 #include <cstring>
+#include <string_view>
 
 #include "common/error.h"
 #include "common/string_pool.h"
 #include "packages/dependency_logical.h"
-#include "packages/version.h"
+#include "packages/version_pool.h"
 
 // The text is read from its end: version, operator, name. Position 0 is never
 // a separating blank, so a name always keeps its first character. An operator
@@ -136,26 +137,23 @@ void DependencyLogical::parse(const char* text)
         setBareName(text);
         return;
     }
-    const std::string nameText(text, parts.nameLength);
-    Version* parsed = nullptr;
+    const Version* parsed = nullptr;
     try {
-        parsed = makeVersion(std::string(text + parts.versionStart));
+        parsed = VersionPool::get(text + parts.versionStart);
     } catch (const error&) {
         if (!parts.glued)
             throw;
         setBareName(text);
         return;
     }
-    delete version;
-    version = parsed;
-    name = StringPool::intern(nameText.c_str());
+    setVersion(parsed);
+    name = StringPool::intern(std::string_view(text, parts.nameLength));
     relation = relationOf(text + parts.opStart, parts.opLength);
 }
 
 void DependencyLogical::setBareName(const char* text)
 {
     name = StringPool::intern(text);
-    delete version;
-    version = nullptr;
+    setVersion(nullptr);
     relation = REL_NONE;
 }

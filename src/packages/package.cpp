@@ -6,6 +6,7 @@
 #include "common/conversions.h"
 #include "common/error.h"
 #include "common/messages.h"
+#include "common/slot_pool.h"
 #include "common/string_pool.h"
 
 namespace {
@@ -57,6 +58,16 @@ Package::~Package()
     deleteAll(conflicts);
     deleteAll(obsoletes);
     delete selfProvide;
+}
+
+void* Package::operator new(std::size_t size)
+{
+    return SlotPool::allocate(size);
+}
+
+void Package::operator delete(void* object, std::size_t size) noexcept
+{
+    SlotPool::release(object, size);
 }
 
 Version& Package::getVersion() const
@@ -169,7 +180,6 @@ void Package::addTo(std::vector<Dependency*>& list, const std::string& text)
 {
     if (text.empty())
         return;
-    list.reserve(list.size() + 1);
     list.push_back(makeDependency(text));
 }
 

@@ -1,6 +1,7 @@
 #ifndef BRIM_PACKAGES_PACKAGE_H
 #define BRIM_PACKAGES_PACKAGE_H
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <map>
@@ -21,6 +22,10 @@ class TiXmlElement;
 // package once it is added; a package owns its version object and the
 // dependency objects of its four lists. Names and arches are interned, so equal
 // texts compare by pointer.
+//
+// Packages of every kind come from the `SlotPool` (slot_pool.h) rather than
+// one malloc each; deleting one hands its slot back for reuse. Like the pool,
+// no lock: packages are made and deleted by one thread at a time.
 //
 // Kinds (each overrides only the destructor and readInfo): `RPMPackage`,
 // `DebPackage` (whose version is a `DebVersion`), `StdPackage` (script
@@ -70,6 +75,9 @@ public:
     // A `package` element of a build descriptor; the caller sets the type.
     static Package* createFromXml(const TiXmlElement* element);
     static std::string requiredAttribute(const TiXmlElement* element, const char* attribute);
+
+    static void* operator new(std::size_t size);
+    static void operator delete(void* object, std::size_t size) noexcept;
 
     // Interned texts.
     const char* getName() const { return name; }

@@ -1,6 +1,7 @@
 #ifndef BRIM_PACKAGES_VERSION_H
 #define BRIM_PACKAGES_VERSION_H
 
+#include <cstddef>
 #include <cstdint>
 #include <ostream>
 #include <string>
@@ -24,6 +25,11 @@ public:
     Version(const Version& other);
     Version& operator=(const Version& other);
     virtual ~Version();
+
+    // Version objects of every kind come from the SlotPool (slot_pool.h; no
+    // lock: one thread at a time, as for StringPool).
+    static void* operator new(std::size_t size);
+    static void operator delete(void* object, std::size_t size) noexcept;
 
     // Reads a whole [epoch:]version[-release] text. Returns 0, or -1 when the
     // text ends in '-' (the release is then kept). Null or empty text raises

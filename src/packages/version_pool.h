@@ -1,0 +1,25 @@
+#ifndef BRIM_PACKAGES_VERSION_POOL_H
+#define BRIM_PACKAGES_VERSION_POOL_H
+
+class Version;
+
+// One shared, immutable plain `Version` per distinct version text of the
+// dependency expressions: a package universe states some 270,000 dependency
+// versions but only about 30,000 different texts.
+//
+// The pool is made on first use and never destroyed, like StringPool, and
+// neither are its versions: pointers stay valid for the life of the process.
+// Versions and their texts are kept in `SlotPool` slots.
+// There is no lock: two threads must not look up at the same time.
+class VersionPool {
+public:
+    // The pooled version of `text` (NUL-terminated), parsed on first sight. A
+    // text that does not parse raises as the Version constructor does and is
+    // not kept.
+    static const Version* get(const char* text);
+
+    // Distinct versions held so far.
+    static unsigned long size();
+};
+
+#endif
