@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <sys/mman.h>
 #include <vector>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -76,9 +77,13 @@ void* carve(State& s, std::size_t size)
     if (s.left < size) {
         // The tail of the old block is too small for this size; it stays unused.
         s.blocks.reserve(s.blocks.size() + 1);
-        void* block = std::malloc(SlotPool::blockSize);
+        // Aligned to its size and marked for huge pages: first touching
+        // fresh memory a page at a time is a large part of loading a big
+        // package universe, and one huge page replaces 512 such faults.
+        void* block = std::aligned_alloc(SlotPool::blockSize, SlotPool::blockSize);
         if (!block)
             throw std::bad_alloc();
+        ::madvise(block, SlotPool::blockSize, MADV_HUGEPAGE);
         s.blocks.push_back(block);
         s.next = static_cast<unsigned char*>(block);
         s.left = SlotPool::blockSize;

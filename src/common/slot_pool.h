@@ -32,7 +32,8 @@ public:
     static std::size_t blocks();
 
     static const std::size_t maxSlot = 512;
-    static const std::size_t blockSize = 256 * 1024;
+    // One huge page of the machine, where the system grants them.
+    static const std::size_t blockSize = 2 * 1024 * 1024;
 };
 
 #endif

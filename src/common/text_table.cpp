@@ -72,7 +72,7 @@ void TextTable::insert(const char* text, std::uint64_t hash)
 
 void TextTable::grow()
 {
-    std::vector<Slot> larger(2 * slots_.size(), Slot{0, nullptr});
+    HugeVector<Slot> larger(2 * slots_.size(), Slot{0, nullptr});
     const std::size_t mask = larger.size() - 1;
     for (const Slot& slot : slots_) {
         if (!slot.text)

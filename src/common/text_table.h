@@ -1,6 +1,7 @@
 #ifndef BRIM_COMMON_TEXT_TABLE_H
 #define BRIM_COMMON_TEXT_TABLE_H
 
+#include "common/huge_page_allocator.h"
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -38,7 +39,7 @@ private:
 
     void grow();
 
-    std::vector<Slot> slots_;
+    HugeVector<Slot> slots_;
     std::size_t size_;
 };
 

@@ -1,4 +1,5 @@
 #include "packages/version_pool.h"
+#include "common/huge_page_allocator.h"
 
 #include <cstdint>
 #include <cstring>
@@ -41,7 +42,7 @@ struct Table {
         const Version* version = nullptr;
     };
 
-    std::vector<Entry> entries = std::vector<Entry>(1024);
+    HugeVector<Entry> entries = HugeVector<Entry>(1024);
     unsigned long used = 0;
 
     Entry& find(std::uint64_t hash, const char* text, std::size_t length)
@@ -59,7 +60,7 @@ struct Table {
 
     void grow()
     {
-        std::vector<Entry> old(entries.size() * 2);
+        HugeVector<Entry> old(entries.size() * 2);
         old.swap(entries);
         const std::size_t mask = entries.size() - 1;
         for (const Entry& entry : old) {

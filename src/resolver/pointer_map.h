@@ -1,6 +1,7 @@
 #ifndef BRIM_RESOLVER_POINTER_MAP_H
 #define BRIM_RESOLVER_POINTER_MAP_H
 
+#include "common/huge_page_allocator.h"
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -109,7 +110,7 @@ private:
         }
     }
 
-    std::vector<Slot> slots;
+    HugeVector<Slot> slots;
     std::deque<entry_t> entries;
     unsigned shift = 64;
 };

@@ -1,6 +1,7 @@
 #ifndef BRIM_RESOLVER_PROVIDES_INDEX_H
 #define BRIM_RESOLVER_PROVIDES_INDEX_H
 
+#include "common/huge_page_allocator.h"
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
@@ -96,8 +97,8 @@ private:
     void link(std::uint32_t index);
     void grow(std::size_t needed);
 
-    std::vector<Entry> entries;
-    std::vector<std::uint32_t> buckets;  // first entry of each chain, or none
+    HugeVector<Entry> entries;
+    HugeVector<std::uint32_t> buckets;  // first entry of each chain, or none
 };
 
 #endif

@@ -127,7 +127,7 @@ RequirementGroups::Matches RequirementGroups::add(const std::vector<Dependency*>
 
 void RequirementGroups::grow()
 {
-    std::vector<Slot> old(2 * slots.size(), Slot{0, 0});
+    HugeVector<Slot> old(2 * slots.size(), Slot{0, 0});
     old.swap(slots);
     const std::size_t mask = slots.size() - 1;
     for (const Slot& slot : old) {

@@ -1,6 +1,7 @@
 #ifndef BRIM_RESOLVER_REQUIREMENT_GROUPS_H
 #define BRIM_RESOLVER_REQUIREMENT_GROUPS_H
 
+#include "common/huge_page_allocator.h"
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -68,9 +69,9 @@ private:
 
     void grow();
 
-    std::vector<Slot> slots;  // open addressing, a power of two of them
-    std::vector<Group> groups;  // in the order of their first requirement
-    std::vector<Match> matched;
+    HugeVector<Slot> slots;  // open addressing, a power of two of them
+    HugeVector<Group> groups;  // in the order of their first requirement
+    HugeVector<Match> matched;
 };
 
 #endif
