@@ -1,11 +1,12 @@
 #ifndef BRIM_COMMON_TEXT_TABLE_H
 #define BRIM_COMMON_TEXT_TABLE_H
 
-#include "common/huge_page_allocator.h"
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 #include <vector>
+
+#include "common/huge_page_allocator.h"
 
 // A set of NUL-terminated texts kept elsewhere, found by their contents: an
 // open-addressing table of (hash, text) slots, power-of-two sized, probed

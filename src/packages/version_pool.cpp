@@ -1,5 +1,4 @@
 #include "packages/version_pool.h"
-#include "common/huge_page_allocator.h"
 
 #include <cstdint>
 #include <cstring>
@@ -7,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/huge_page_allocator.h"
 #include "common/slot_pool.h"
 #include "packages/version.h"
 

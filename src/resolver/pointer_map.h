@@ -1,7 +1,6 @@
 #ifndef BRIM_RESOLVER_POINTER_MAP_H
 #define BRIM_RESOLVER_POINTER_MAP_H
 
-#include "common/huge_page_allocator.h"
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -9,6 +8,7 @@
 #include <vector>
 
 #include "common/error.h"
+#include "common/huge_page_allocator.h"
 
 // A hash map keyed by address, for the repository's per-package and per-name
 // indexes: one flat table of slots (open addressing, linear probing, a power

@@ -1,12 +1,12 @@
 #ifndef BRIM_RESOLVER_PROVIDES_INDEX_H
 #define BRIM_RESOLVER_PROVIDES_INDEX_H
 
-#include "common/huge_page_allocator.h"
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
 #include <vector>
 
+#include "common/huge_page_allocator.h"
 #include "packages/dependency.h"
 
 // A hash multiset of provides keyed by capability name or file path, without

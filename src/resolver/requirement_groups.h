@@ -1,11 +1,11 @@
 #ifndef BRIM_RESOLVER_REQUIREMENT_GROUPS_H
 #define BRIM_RESOLVER_REQUIREMENT_GROUPS_H
 
-#include "common/huge_page_allocator.h"
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
+#include "common/huge_page_allocator.h"
 #include "packages/package.h"
 #include "resolver/provides_index.h"
 
