@@ -76,7 +76,7 @@ void Repository::resolveRequires()
             const char* name = package->getName();
             for (RequirementGroups::Match& match : matches) {
                 // Another version of the package itself is no answer.
-                if (match.owner->getName() == name)
+                if (match.ownerName == name)
                     continue;
                 resolved = true;
                 requirement->addResolver(match.provide);

@@ -1,8 +1,5 @@
 #include "resolver/requirement_groups.h"
 
-#include <string>
-#include <typeinfo>
-
 #include "common/error.h"
 #include "packages/dependency_logical.h"
 #include "packages/version.h"
@@ -18,15 +15,6 @@ std::uint64_t mix(std::uint64_t h, std::uint64_t value)
 std::uint64_t address(const void* pointer)
 {
     return static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(pointer));
-}
-
-// FNV-1a: version texts are short.
-std::uint64_t textHash(const std::string& text)
-{
-    std::uint64_t h = 0xCBF29CE484222325ull;
-    for (const char c : text)
-        h = (h ^ static_cast<unsigned char>(c)) * 0x100000001B3ull;
-    return h;
 }
 
 // The version and relation of a capability; null and 0 for a bare name or a
@@ -49,21 +37,9 @@ std::uint32_t hashOf(ProvidesIndex::Key key, const Version* version, int relatio
     std::uint64_t h = mix(address(key.name), address(key.dir));
     if (version) {
         h = mix(h, static_cast<std::uint64_t>(relation));
-        h = mix(h, version->hasEpoch ? version->epoch : 0);
-        h = mix(h, textHash(version->version));
-        h = mix(h, textHash(version->release));
+        h = mix(h, address(version));
     }
     return static_cast<std::uint32_t>((h * 0x9E3779B97F4A7C15ull) >> 32);
-}
-
-bool sameVersion(const Version* a, const Version* b)
-{
-    if (a == b)
-        return true;
-    if (!a || !b)
-        return false;
-    return typeid(*a) == typeid(*b) && a->hasEpoch == b->hasEpoch && (!a->hasEpoch || a->epoch == b->epoch)
-           && a->version == b->version && a->release == b->release;
 }
 
 } // namespace
@@ -96,7 +72,7 @@ bool RequirementGroups::find(const Dependency* requirement, ProvidesIndex::Key k
         if (slot.hash != hash)
             continue;
         const Group& known = groups[slot.group - 1];
-        if (known.key == key && known.relation == relation && sameVersion(known.version, version)) {
+        if (known.key == key && known.relation == relation && known.version == version) {
             group = slot.group - 1;
             matches.first = matched.data() + known.first;
             matches.last = matches.first + known.count;
@@ -119,7 +95,8 @@ RequirementGroups::Matches RequirementGroups::add(const std::vector<Dependency*>
     group.first = static_cast<std::uint32_t>(matched.size());
     group.count = static_cast<std::uint32_t>(provides.size());
     for (Dependency* provide : provides) {
-        matched.push_back(Match{provide, provide->getOwner(), nullptr});
+        Package* owner = provide->getOwner();
+        matched.push_back(Match{provide, owner, owner->getName(), nullptr});
     }
     Match* first = matched.data() + group.first;
     return Matches{first, first + group.count};

@@ -16,11 +16,13 @@ class Version;
 // resolution of requirements looks up and version-tests an expression once
 // however many packages state it. Two requirements share a group when they
 // have the same key in the provides index (interned name, or interned path)
-// and, for capabilities, the same relation and a version equal field by field,
-// so that matching any provide answers the same for both.
+// and, for capabilities, the same relation and the same version object, so
+// that matching any provide answers the same for both. Equal version texts
+// share one pooled version; an expression with a version of its own (a clone's)
+// gets a group of its own, which answers the same, only looked up again.
 //
-// Each match keeps its provide's owner beside it, so that the per-package
-// rules need not reach into the provide.
+// Each match keeps its provide's owner and the owner's name beside it, so that
+// the per-package rules need not reach into the provide or the owner.
 //
 // Holds pointers it does not own; valid for one resolution. Not thread-safe.
 class RequirementGroups {
@@ -28,6 +30,7 @@ public:
     struct Match {
         Dependency* provide;
         Package* owner;
+        const char* ownerName;  // interned, kept here to spare a visit to the owner
         cpkgs_t* requirers;  // the caller's, set on first need; null before
     };
 
