@@ -27,11 +27,13 @@ public:
 
     T* allocate(std::size_t n)
     {
+        if (n > static_cast<std::size_t>(-1) / sizeof(T))
+            throw std::bad_alloc();
         const std::size_t bytes = n * sizeof(T);
         if (bytes < hugePage)
             return static_cast<T*>(::operator new(bytes));
         void* memory = nullptr;
-        if (n > static_cast<std::size_t>(-1) / sizeof(T) || ::posix_memalign(&memory, hugePage, bytes) != 0)
+        if (::posix_memalign(&memory, hugePage, bytes) != 0)
             throw std::bad_alloc();
         ::madvise(memory, bytes, MADV_HUGEPAGE);
         return static_cast<T*>(memory);
