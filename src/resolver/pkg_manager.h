@@ -123,6 +123,9 @@ public:
     const std::vector<std::string>& getProblems() const { return problems; }
 
 private:
+    // Tests put entries on the black list directly.
+    friend class PkgManagerReportTest;
+
     PkgManager(const PkgManager&) = delete;
     PkgManager& operator=(const PkgManager&) = delete;
 
