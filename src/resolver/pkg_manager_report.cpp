@@ -68,7 +68,7 @@ std::string selectionReasons(Repository* repository, const cpkgs_t& necessary, P
     // A copy: the lookup may rebuild the repository's index.
     const cpkgs_t requirers = repository->getRequiredBy(chosen);
     for (Package* requirer : requirers) {
-        if (std::find(necessary.begin(), necessary.end(), requirer) == necessary->end())
+        if (std::find(necessary.begin(), necessary.end(), requirer) == necessary.end())
             continue;
         for (unsigned i = 0; Dependency* requirement = requirer->getRequire(i); ++i) {
             if (!requirement->isResolvedBy(chosen) || requirement->isResolvedBy(other))
