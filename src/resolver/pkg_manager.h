@@ -110,10 +110,14 @@ public:
     bool conflictsWithSystemOrNecessary(Package* package);
     unsigned countMissingDependencies(Package* package);
 
-    // Reasons and report.
+    // Reasons and report. The explanations append entries (each ending with a
+    // line end) to the problem list; a package without a black-list entry only
+    // logs. They throw nothing of their own.
     void explainProblem(Package* package, std::set<Package*>& visited);
     void explainClash(Package* a, Package* b);
+    // The report head and the first three entries, for the operator.
     std::string reportProblems() const;
+    // Counts the necessary list; installed packages are never counted.
     void getStatistics(Statistics& statistics) const;
 
     // Caller-set state (see the class comment of each caller).
