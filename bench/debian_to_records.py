@@ -17,6 +17,7 @@ digest is made up, since dpkg does not keep them.
 """
 import os
 import re
+import subprocess
 import sys
 
 RELATIONS = {"<<": "<", ">>": ">", "<=": "<=", ">=": ">=", "=": "=", "<": "<=", ">": ">="}
@@ -84,6 +85,16 @@ def split_version(text):
     if "-" in text:
         text, release = text.rsplit("-", 1)
     return epoch, text, release
+
+
+DECOMPRESS = {".lz4": ["lz4cat"], ".gz": ["zcat"], ".xz": ["xzcat"], ".zst": ["zstdcat"]}
+
+
+def list_text(path):
+    """The text of one of apt's package lists, decompressed by its suffix."""
+    command = DECOMPRESS.get(os.path.splitext(path)[1], ["cat"])
+    return subprocess.run(command + [path], check=True, capture_output=True).stdout.decode(
+        "utf-8", "surrogateescape")
 
 
 def installed(p):
