@@ -15,6 +15,12 @@ import time
 import solv
 
 
+def problem_text(problem):
+    """A problem with the rules behind it, which say more than its summary."""
+    rules = [str(rule.info()) for rule in problem.findallproblemrules()]
+    return str(problem) + (" [" + " | ".join(rules[:6]) + "]" if rules else "")
+
+
 class Libsolv:
     """A pool loaded once from the two trimmed lists; each install() solves
     anew on it. One thread. Raises OSError when a list cannot be read."""
@@ -52,16 +58,15 @@ class Libsolv:
         problems = solver.solve(jobs)
         transaction = solver.transaction()
         installs = [(s.name, s.evr) for s in transaction.newsolvables()]
-        removals = []
-        for s in transaction.steps():
-            if s.repo == self.pool.installed and \
-                    transaction.steptype(s, solv.Transaction.SOLVER_TRANSACTION_SHOW_OBSOLETES) == \
-                    solv.Transaction.SOLVER_TRANSACTION_ERASE:
-                removals.append((s.name, s.evr))
+        # An installed package in the transaction goes away, unless a new
+        # version of the same name takes its place (an upgrade).
+        upgraded = {name for name, _ in installs}
+        removals = [(s.name, s.evr) for s in transaction.steps()
+                    if s.repo == self.pool.installed and s.name not in upgraded]
         seconds = time.perf_counter() - start
         error = None
         if missing or problems:
-            error = "; ".join(["no package " + n for n in missing] + [str(p) for p in problems])
+            error = "; ".join(["no package " + n for n in missing] + [problem_text(p) for p in problems])
         return installs, removals, seconds, error
 
 
