@@ -9,7 +9,8 @@ records and trimmed lists (first alternatives; Replaces as obsoletes), then
 for each start list (by default gnome, kde-full, postgresql, apache2, php,
 texlive-full) asks apt (`apt-get -s`, read-only, all alternatives) and
 libsolv (the trimmed lists), runs check_resolution.py's checks on both
-results against the records and prints one table: sizes, verdicts
+results against the records (first alternatives only, so a result of apt
+that took a later alternative shows as a violation) and prints one table: sizes, verdicts
 (violations, or a failure of the resolver), timings (apt: process time;
 libsolv: the solve, after one load) and the differences between the two.
 
@@ -144,13 +145,13 @@ def main():
 def print_row(row, labels):
     if not hasattr(print_row, "header"):
         print_row.header = True
-        print("\n%-13s" % "start list" + "".join("%9s %-9s %-17s" % (l + " size", "-removed", l + " check/time")
+        print("\n%-13s" % "start list" + "".join("%9s %-9s %-18s" % (l + " size", "-removed", l + " check/time")
                                                  for l in labels)
               + " %-40s %s" % ("only apt", "only libsolv"))
     cells = "%-13s" % row["start"]
     for label in labels:
         r = row[label]
-        cells += "%9d %-9s %-17s" % (r["size"], "-%d" % r["removed"], "%s %.3fs" % (r["verdict"], r["seconds"]))
+        cells += "%9d %-9s %-18s" % (r["size"], "-%d" % r["removed"], "%s %.3fs" % (r["verdict"], r["seconds"]))
     a, b = row["apt"]["names"], row["libsolv"]["names"]
     cells += " %-40s %s" % (difference(a, b), difference(b, a))
     print(cells)
