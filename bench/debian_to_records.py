@@ -3,15 +3,21 @@
 records, and into a Debian list trimmed to what the records hold, so that
 libsolv reads exactly the same packages and relations.
 
-    debian_to_records.py PACKAGES RECORDS TRIMMED
+    debian_to_records.py [--replaces] [--installed] PACKAGES RECORDS TRIMMED
 
 Only the first alternative of each dependency is kept. Depends and
 Pre-Depends become requirements; the package itself ("name = version") and
 Provides become provides; Conflicts and Breaks
 conflicts. Multi-arch qualifiers (":any") are dropped from names.
+
+--replaces also turns Replaces into obsoletes (and keeps them in the trimmed
+list). --installed reads dpkg's status file instead: only paragraphs whose
+Status is "install ok installed" are kept, and a missing file name, size or
+digest is made up, since dpkg does not keep them.
 """
 import os
 import re
+import subprocess
 import sys
 
 RELATIONS = {"<<": "<", ">>": ">", "<=": "<=", ">=": ">=", "=": "=", "<": "<=", ">": ">="}
@@ -81,18 +87,40 @@ def split_version(text):
     return epoch, text, release
 
 
-def convert(text, records_path, trimmed_path):
-    """Writes both files from the text of a Debian list; returns the counts."""
+DECOMPRESS = {".lz4": ["lz4cat"], ".gz": ["zcat"], ".xz": ["xzcat"], ".zst": ["zstdcat"]}
+
+
+def list_text(path):
+    """The text of one of apt's package lists, decompressed by its suffix."""
+    command = DECOMPRESS.get(os.path.splitext(path)[1], ["cat"])
+    return subprocess.run(command + [path], check=True, capture_output=True).stdout.decode(
+        "utf-8", "surrogateescape")
+
+
+def installed(p):
+    return p.get("Status", "").split() == ["install", "ok", "installed"]
+
+
+def convert(text, records_path, trimmed_path, replaces=False, installed_only=False):
+    """Writes both files from the text of a Debian list (or of dpkg's status
+    with installed_only); returns the counts. Without the two options the
+    output is what it has always been: other benches compare against it."""
     count = requirements = 0
     with open(records_path, "w", encoding="utf-8", errors="surrogateescape") as records, \
          open(trimmed_path, "w", encoding="utf-8", errors="surrogateescape") as trimmed:
         for p in paragraphs(text):
+            if installed_only and not installed(p):
+                continue
             requires = parse_items(p.get("Pre-Depends", ""), True) + parse_items(p.get("Depends", ""), True)
             # Records state the package's own name as a provide, as rpm does.
             provides = [(p["Package"], "=", p["Version"])] + parse_items(p.get("Provides", ""), False)
             conflicts = parse_items(p.get("Conflicts", ""), True) + parse_items(p.get("Breaks", ""), True)
+            obsoletes = parse_items(p.get("Replaces", ""), True) if replaces else []
             epoch, version, release = split_version(p["Version"])
-            out = ["F:" + os.path.basename(p["Filename"]), "N:" + p["Package"]]
+            # dpkg's status keeps no file name: make the one the archive would have.
+            filename = p.get("Filename") or "%s_%s_%s.deb" % (p["Package"], p["Version"].split(":")[-1],
+                                                               p["Architecture"])
+            out = ["F:" + os.path.basename(filename), "N:" + p["Package"]]
             if epoch:
                 out.append("E:" + epoch)
             out += ["V:" + version, "L:" + release, "A:" + p["Architecture"], "f:0",
@@ -100,6 +128,7 @@ def convert(text, records_path, trimmed_path):
             out += ["R:" + record_text(i) for i in requires]
             out += ["P:" + record_text(i) for i in provides]
             out += ["C:" + record_text(i) for i in conflicts]
+            out += ["O:" + record_text(i) for i in obsoletes]
             out.append("X:")
             records.write("\n".join(out) + "\n")
 
@@ -110,6 +139,8 @@ def convert(text, records_path, trimmed_path):
                 deb.append("Provides: " + ", ".join(debian_text(i) for i in provides[1:]))
             if conflicts:
                 deb.append("Conflicts: " + ", ".join(debian_text(i) for i in conflicts))
+            if obsoletes:
+                deb.append("Replaces: " + ", ".join(debian_text(i) for i in obsoletes))
             trimmed.write("\n".join(deb) + "\n\n")
             count += 1
             requirements += len(requires)
@@ -117,6 +148,13 @@ def convert(text, records_path, trimmed_path):
 
 
 if __name__ == "__main__":
-    source, records_path, trimmed_path = sys.argv[1:4]
+    arguments = sys.argv[1:]
+    options = {"--replaces": False, "--installed": False}
+    while arguments and arguments[0] in options:
+        options[arguments.pop(0)] = True
+    if len(arguments) != 3:
+        sys.exit(__doc__)
+    source, records_path, trimmed_path = arguments
     with open(source, encoding="utf-8", errors="surrogateescape") as f:
-        print("%d packages, %d requirements" % convert(f.read(), records_path, trimmed_path))
+        print("%d packages, %d requirements" % convert(f.read(), records_path, trimmed_path,
+                                                       options["--replaces"], options["--installed"]))
