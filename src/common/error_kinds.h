@@ -39,6 +39,14 @@ inline constexpr ErrorKind internal{error::e_internal, error::r_none, error::s_s
 // settings file, a missing package header entry) and stopped before any change.
 inline constexpr ErrorKind inconsistent{error::e_internal, error::r_none, error::s_stable, error::su_maybe};
 
+// The packages asked for cannot be installed together; the resolver has
+// explained why. Nothing changed.
+inline constexpr ErrorKind dependencies{error::e_dependencies, error::r_none, error::s_stable, error::su_need};
+
+// As dependencies, where the operator can usually settle it (remove a package,
+// give an option).
+inline constexpr ErrorKind dependencies_maybe{error::e_dependencies, error::r_none, error::s_stable, error::su_maybe};
+
 // Malformed package, version or record data from a repository.
 inline constexpr ErrorKind broken_data{error::e_repository, error::r_none, error::s_stable, error::su_need};
 

@@ -6,14 +6,25 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "packages/package.h"
 #include "resolver/pointer_map.h"
 #include "resolver/reason.h"
 
-class Dependency;
+#include "packages/dependency.h"
+
 class Repository;
+
+// Requirements compared by value: the same name, relation and version.
+struct DependencyValueHash {
+    std::size_t operator()(const Dependency* d) const { return static_cast<std::size_t>(d->hash()); }
+};
+struct DependencyValueEqual {
+    bool operator()(const Dependency* a, const Dependency* b) const { return a->equals(b); }
+};
+typedef std::unordered_set<Dependency*, DependencyValueHash, DependencyValueEqual> dependency_value_set;
 
 // The package dependency resolver: grows a start list, in place, into the
 // necessary list (the start packages and everything they need), settling
@@ -137,10 +148,12 @@ private:
     cpkgs_t* necessary;
     Settings settings;
     cpkgs_t startList;
+    // The candidate of an incremental resolution, or null.
+    Package* remembered = nullptr;
     cpkgs_t requested;
     std::deque<Dependency*> deferred;
-    // By value: hash and full equality of the dependency.
-    std::vector<Dependency*> resolvedDeps;
+    // Requirements resolved in this pass, by value.
+    dependency_value_set resolvedDeps;
     // Insertion-ordered, so that the same input gives the same result anywhere.
     PointerMap<Package*, reason_ptr> blackList;
     std::vector<std::string> problems;
