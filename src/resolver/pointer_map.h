@@ -42,6 +42,8 @@ public:
         }
     }
 
+    std::size_t count(K key) const { return find(key) ? 1 : 0; }
+
     // The value of `key`, value-initialised on first sight.
     V& operator[](K key)
     {

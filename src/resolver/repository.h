@@ -115,7 +115,7 @@ public:
     // The packages in the order of addition.
     const cpkgs_t& getPackages() const { return pkgList; }
     // Per package that is not installed: its first requirement nothing satisfies.
-    const std::map<Package*, Dependency*>& getUnresolved() const { return unresolved; }
+    const PointerMap<Package*, Dependency*>& getUnresolved() const { return unresolved; }
     // Ordered by address; the order carries no meaning.
     // The live sources of this repository and its copies.
     const std::set<Source*>& getSources() const;
@@ -157,7 +157,9 @@ private:
 
     SystemFacts facts;
     cpkgs_t pkgList;
-    std::map<Package*, Dependency*> unresolved;
+    // In the order found, so that what is black-listed first does not depend
+    // on addresses.
+    PointerMap<Package*, Dependency*> unresolved;
     std::set<Package*> deletedPackages;
     std::map<std::string, Package*> removers;
     CopyOnWrite<package_relation_t> requiredByCache;

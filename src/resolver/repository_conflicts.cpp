@@ -49,7 +49,9 @@ void Repository::addConflictsOf(Package* package)
 {
     for (unsigned i = 0; Dependency* conflict = package->getConflict(i); ++i) {
         for (Dependency* provide : findProviders(conflict)) {
-            if (conflict->matches(provide))
+            // Conflicting with a name one provides oneself keeps the other
+            // providers out, not the package itself.
+            if (provide->getOwner() != package && conflict->matches(provide))
                 addRelation(conflictsCache.edit(), conflictedByCache.edit(), package, provide->getOwner());
         }
     }

@@ -33,14 +33,23 @@ void Repository::regenObsoletesCache()
 void Repository::addObsoletesOf(Package* package)
 {
     // Where the package tool refuses it, a package obsoletes only what bears the
-    // obsoleted name; a removal placeholder still reaches every provider.
-    const bool direct = !facts.obsoletesThroughProvides && package->getType() != 'd';
+    // obsoleted name. A removal placeholder stands for removing one installed
+    // package: it obsoletes nothing else, neither providers of the name nor
+    // offered versions of it.
+    const bool remover = package->getType() == 'd';
+    const bool direct = !facts.obsoletesThroughProvides && !remover;
     for (unsigned i = 0; Dependency* obsolete = package->getObsolete(i); ++i) {
         const char* obsoletedName = nullptr;
         for (Dependency* provide : findProviders(obsolete)) {
             Package* owner = provide->getOwner();
             if (!obsolete->matches(provide) || owner->getName() == package->getName())
                 continue;
+            if (remover) {
+                if (!obsoletedName)
+                    obsoletedName = StringPool::intern(obsolete->getName().c_str());
+                if (owner->getName() != obsoletedName || owner->getType() != 's')
+                    continue;
+            }
             if (direct) {
                 if (!obsoletedName)
                     obsoletedName = StringPool::intern(obsolete->getName().c_str());

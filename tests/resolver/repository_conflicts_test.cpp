@@ -94,8 +94,26 @@ TEST(RepositoryConflictsTest, DeclaredConflictsFollowVersionsAndAreListedOnce)
     EXPECT_FALSE(repository.isConflicting(oldmail, mailer)) << "declared in one direction only";
 }
 
+// The usual way to say "only one provider of this at a time".
+TEST(RepositoryConflictsTest, ConflictOnANameOneProvidesKeepsOutOnlyTheOthers)
+{
+    Repository repository;
+    FixtureSource source(&repository);
+    Package* exim = source.add(makePackage("exim", "4"));
+    exim->addProvide("mail-transport-agent");
+    exim->addConflict("mail-transport-agent");
+    Package* postfix = source.add(makePackage("postfix", "3"));
+    postfix->addProvide("mail-transport-agent");
+    postfix->addConflict("mail-transport-agent");
+
+    EXPECT_EQ(repository.getConflicts(exim), cpkgs_t{postfix});
+    EXPECT_EQ(repository.getConflicts(postfix), cpkgs_t{exim});
+    EXPECT_FALSE(repository.isConflicting(exim, exim));
+}
+
 // Whether an obsolete reaches a provider of another name is a fact of the
-// machine, given to the repository; a removal placeholder reaches it either way.
+// machine, given to the repository; a removal placeholder reaches neither way
+// (it removes only an installed package of its name).
 TEST(RepositoryConflictsTest, ObsoletesThroughProvidesFollowTheSystemFacts)
 {
     const struct {
@@ -134,8 +152,8 @@ TEST(RepositoryConflictsTest, ObsoletesThroughProvidesFollowTheSystemFacts)
         EXPECT_EQ(trial.getObsoletedBy(replacement), expected) << "copy, through provides " << c.throughProvides;
 
         Package* remover = repository.addRemoverFor("oldlib");
-        EXPECT_EQ(repository.getObsoletedBy(remover), (cpkgs_t{oldlib, virtualProvider, sameName}))
-            << "through provides " << c.throughProvides;
+        EXPECT_TRUE(repository.getObsoletedBy(remover).empty())
+            << "nothing of the name is installed; through provides " << c.throughProvides;
     }
 }
 

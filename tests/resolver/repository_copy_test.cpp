@@ -50,7 +50,7 @@ TEST(RepositoryCopyTest, CopyAndOriginalStayIndependentAfterChangesToEither)
         Repository original;
         FixtureSource source(&original);
         Package* lib = source.add(withRelations(makePackage("lib", "1"), {}));
-        Package* app = source.add(withRelations(makePackage("app", "1"), {"lib"}, {"rival"}));
+        Package* app = source.add(withRelations(makePackage("app", "1", "x86_64", 's'), {"lib"}, {"rival"}));
         queryAll(original, lib);
 
         Repository copy(original);

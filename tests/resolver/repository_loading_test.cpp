@@ -206,7 +206,7 @@ TEST(RepositoryCopyTest, CopySharesPackagesAndOutlivesNothing)
 {
     std::unique_ptr<Repository> original(new Repository());
     FixtureSource source(original.get());
-    Package* shared = makePackage("a", "1");
+    Package* shared = makePackage("a", "1", "x86_64", 's');
     shared->addProvide("a = 1");
     source.add(shared);
     {

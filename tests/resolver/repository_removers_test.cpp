@@ -15,13 +15,15 @@ Package* withSelf(Package* package)
     return package;
 }
 
-TEST(RepositoryRemoversTest, OnePlaceholderPerNameObsoletingEveryVersionAndProvider)
+// A remover stands for taking the installed package of its name off the
+// system: offered versions and other providers of the name stay untouched.
+TEST(RepositoryRemoversTest, OnePlaceholderPerNameObsoletingOnlyTheInstalledPackageOfTheName)
 {
     Repository repository;
     FixtureSource source(&repository);
     Package* old = source.add(withSelf(makePackage("mta", "1", "x86_64", 's')));
     Package* newer = source.add(withSelf(makePackage("mta", "2", "x86_64", 'u')));
-    Package* compat = makePackage("mta-compat", "1");
+    Package* compat = makePackage("mta-compat", "1", "x86_64", 's');
     compat->addProvide("mta");
     source.add(compat);
     source.add(withSelf(makePackage("other", "1")));
@@ -40,8 +42,10 @@ TEST(RepositoryRemoversTest, OnePlaceholderPerNameObsoletingEveryVersionAndProvi
     EXPECT_EQ(remover->getType(), 'd');
     EXPECT_EQ(remover->getFileName(), "dummy_remover_for_mta");
     EXPECT_EQ(remover->getSource(), nullptr);
-    EXPECT_EQ(repository.getObsoletedBy(remover), (cpkgs_t{old, newer, compat}));
-    EXPECT_EQ(repository.getObsoleters(newer), cpkgs_t{remover});
+    EXPECT_EQ(repository.getObsoletedBy(remover), cpkgs_t{old});
+    EXPECT_EQ(repository.getObsoleters(old), cpkgs_t{remover});
+    EXPECT_TRUE(repository.getObsoleters(newer).empty()) << "an offered version is no removal";
+    EXPECT_TRUE(repository.getObsoleters(compat).empty()) << "an installed provider of the name is another package";
     EXPECT_EQ(log.text(), "addRemoverFor: add package for obsolete mta\n") << "no index rebuilt";
 }
 

@@ -55,7 +55,7 @@ TEST_F(RequiresTest, SelfSatisfiedRequirementDisappearsAndTheNextIsExamined)
     EXPECT_EQ(app->getRequire(0)->getResolver(0)->getOwner(), lib) << "the requirement after the removed one";
     EXPECT_EQ(repository.getRequiredBy(lib), cpkgs_t{app});
     ASSERT_EQ(repository.getUnresolved().count(app), 1u);
-    EXPECT_EQ(repository.getUnresolved().at(app), app->getRequire(1));
+    EXPECT_EQ(*repository.getUnresolved().find(app), app->getRequire(1));
 }
 
 TEST_F(RequiresTest, AnotherVersionOfTheSamePackageIsNoAnswer)
@@ -104,7 +104,7 @@ TEST_F(RequiresTest, UnresolvedRecordingDependsOnTypeAndOrder)
         if (c.recorded) {
             ASSERT_EQ(repository.getUnresolved().count(package), 1u) << c.label;
             std::ostringstream printed;
-            repository.getUnresolved().at(package)->print(printed);
+            (*repository.getUnresolved().find(package))->print(printed);
             EXPECT_EQ(printed.str(), c.recorded) << c.label;
         } else {
             EXPECT_TRUE(repository.getUnresolved().empty()) << c.label;
