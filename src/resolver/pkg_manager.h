@@ -159,6 +159,9 @@ private:
     std::vector<std::string> problems;
     // Requirements and placeholders this resolver made.
     std::vector<std::unique_ptr<Dependency>> made;
+
+    // scenario_test.cpp
+    friend class ScenarioRun;
 };
 
 // Names of the "preferred_packages" sections of the build descriptors; filled
