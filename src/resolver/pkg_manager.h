@@ -159,6 +159,18 @@ private:
     std::vector<std::string> problems;
     // Requirements and placeholders this resolver made.
     std::vector<std::unique_ptr<Dependency>> made;
+
+    // pkg_manager_loop.cpp, pkg_manager_black.cpp, pkg_manager_black_select.cpp
+    friend class PkgManagerLoopTest;
+    friend class PkgManagerBlackTest;
+    // Same name, equal version, equal arch text: one package offered twice.
+    static bool samePackage(const Package* a, const Package* b);
+    // Takes a start package out for good: a newer version of it replaces it.
+    void dropFromStartList(Package* package);
+    // `requested` and `startList` by address, for isRequested; rebuilt on the
+    // first question after either list changed.
+    mutable std::unordered_set<const Package*> requestedIndex;
+    mutable bool requestedIndexStale = true;
 };
 
 // Names of the "preferred_packages" sections of the build descriptors; filled
