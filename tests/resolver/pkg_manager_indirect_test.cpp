@@ -4,6 +4,7 @@
 
 #include "resolver/fixture_source.h"
 #include "resolver/pkg_manager.h"
+#include "support/log_capture.h"
 
 using test::FixtureSource;
 using test::makePackage;
@@ -139,4 +140,40 @@ TEST(PkgManagerPredicates, CountMissingDependencies)
     EXPECT_EQ(manager.countMissingDependencies(app), 2u);
     EXPECT_EQ(manager.countMissingDependencies(ready), 0u);
     EXPECT_EQ(manager.countMissingDependencies(bare), 0u);
+}
+
+TEST(PkgManagerIndirect, UnresolvedConflictIsLoggedOncePerProcessButRemovedEveryTime)
+{
+    // The agent conflicts with the panel and the panel with the agent: both
+    // checks meet it, and a second resolver meets it again.
+    Repository repository;
+    FixtureSource source(&repository);
+    Package* agent = named(source, "once-agent", "1", "x86_64", 's');
+    agent->addConflict("once-panel");
+    Package* panel = named(source, "once-panel", "2", "x86_64", 'b');
+    panel->addConflict("once-agent");
+    repository.resolveRequires();
+    PkgManager::Settings settings;
+    settings.forceRemovePackagesTree = true;
+
+    test::LogCapture log(3);
+    for (int run = 0; run < 2; ++run) {
+        cpkgs_t necessary{panel};
+        PkgManager manager(&repository, &necessary, settings);
+        manager.osArch = "x86_64";
+        manager.findNecessaryPackages(false);
+        ASSERT_EQ(necessary.size(), 2u) << run;
+        EXPECT_EQ(necessary[1], repository.addRemoverFor("once-agent")) << run;
+    }
+
+    const std::string text = log.text();
+    std::size_t lines = 0;
+    for (std::size_t at = text.find("Unresolved conflict"); at != std::string::npos;
+         at = text.find("Unresolved conflict", at + 1))
+        ++lines;
+    EXPECT_EQ(lines, 1u);
+    EXPECT_NE(text.find("Unresolved conflict: necessary package once-panel-2.x86_64 conflicts with "
+                        "once-agent-1.x86_64. There is no upgrade solution or obsoleter for once-agent, adding to "
+                        "removable list once-agent\n"),
+              std::string::npos);
 }

@@ -56,3 +56,51 @@ TEST_F(PkgManagerModesTest, ObsoleteSolutionWithoutObsoletersOffersNothing)
     EXPECT_NE(log.text().find("   try obsoleteModeSolution, select from <nothing>, return false\n"), std::string::npos);
     EXPECT_EQ(madeCount(manager), 0u);
 }
+
+TEST_F(PkgManagerModesTest, SchedulingTheSameRemovalTwiceAppendsOneRemover)
+{
+    Repository repository;
+    FixtureSource source(&repository);
+    source.add(makePackage("oldtool", "1", "x86_64", 's'));
+    cpkgs_t necessary{source.add(makePackage("panel", "1"))};
+    PkgManager::Settings settings;
+    settings.forceRemovePackagesTree = true;
+    PkgManager manager(&repository, &necessary, settings);
+    manager.osArch = "x86_64";
+
+    test::LogCapture log(3);
+    manager.scheduleRemoval("oldtool");
+    const std::size_t known = repository.getPackages().size();
+    manager.scheduleRemoval("oldtool");
+
+    ASSERT_EQ(necessary.size(), 2u);
+    EXPECT_EQ(necessary[1], repository.addRemoverFor("oldtool"));
+    EXPECT_EQ(necessary[1]->getType(), 'd');
+    EXPECT_EQ(repository.getPackages().size(), known);
+    EXPECT_NE(log.text().find(" is already in list, skip."), std::string::npos);
+}
+
+TEST_F(PkgManagerModesTest, NewRequirementsLiveInTheResolversArena)
+{
+    // Each solution that builds a requirement keeps it, also when it then
+    // offers nothing; a restart builds new ones rather than reusing them.
+    Repository repository;
+    FixtureSource source(&repository);
+    Package* old = source.add(makePackage("lib", "1", "x86_64", 's'));
+    Package* app = source.add(makePackage("app", "1", "x86_64", 's'));
+    app->addRequire("lib = 1");
+    old->addProvide("lib = 1");
+    Package* newer = source.add(makePackage("lib", "2"));
+    repository.resolveRequires();
+    cpkgs_t necessary{newer};
+    PkgManager manager(&repository, &necessary, PkgManager::Settings());
+    manager.osArch = "x86_64";
+
+    test::LogCapture log(3);
+    EXPECT_FALSE(manager.archModeSolution(app->getRequire(0), newer));
+    EXPECT_FALSE(manager.replaceModeSolution(app->getRequire(0), old, newer));
+    EXPECT_FALSE(manager.archModeSolution(app->getRequire(0), newer));
+    EXPECT_EQ(madeCount(manager), 3u);
+    EXPECT_NE(log.text().find("   try search replace mode solution. select from <nothing>, return false\n"),
+              std::string::npos);
+}
