@@ -191,6 +191,9 @@ private:
     // The conflict repairs: a newer version of `installed` that `package` does
     // not conflict with, else an obsoleter of it.
     bool upgradeOrObsoleter(Package* package, Package* installed);
+
+    // scenario_test.cpp
+    friend class ScenarioRun;
 };
 
 // Names of the "preferred_packages" sections of the build descriptors; filled
