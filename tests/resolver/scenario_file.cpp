@@ -84,14 +84,17 @@ private:
     {
         if (!inSource_)
             fail(lineNo(), "a record line outside a source: \"" + line + "\"");
-        if (recordStart_ == 0)
-            recordStart_ = lineNo();
         SourceBlock& source = scenario_.sources.back();
+        if (recordStart_ == 0) {
+            recordStart_ = lineNo();
+            recordOffset_ = source.records.size();
+        }
         if (line[0] == 'A')
             hasArch_ = true;
         if (line[0] == 'X') {
+            // Single fields come before the lists in a record: put it first.
             if (!hasArch_)
-                source.records += "A:x86_64\n";
+                source.records.insert(recordOffset_, "A:x86_64\n");
             hasArch_ = false;
             recordStart_ = 0;
         }
@@ -289,6 +292,7 @@ private:
     Scenario scenario_;
     bool inSource_ = false;
     int recordStart_ = 0;  // first line of the record being read, 0 between records
+    std::size_t recordOffset_ = 0;  // where that record begins in the source's text
     bool hasArch_ = false;
     bool seenArch_ = false;
 };

@@ -210,8 +210,9 @@ TEST_P(ScenarioTest, Resolves)
         failure = text.empty() || text.back() != '\n' ? text : text.substr(0, text.size() - 1);
         if (s.hasError) {
             EXPECT_EQ(failure, s.errorText) << file << ": the error's text";
-            if (s.errorClass)
+            if (s.errorClass) {
                 EXPECT_EQ(e.getClass(), s.errorClass) << file << ": the error's class";
+            }
         }
     }
     const std::string report = manager.reportProblems();
@@ -228,8 +229,9 @@ TEST_P(ScenarioTest, Resolves)
     } else {
         EXPECT_TRUE(failed) << file << ": the resolution succeeded with\n" << joined(list);
     }
-    if (s.hasProblems)
+    if (s.hasProblems) {
         EXPECT_EQ(joined(innerLines(linesOf(report))), joined(innerLines(s.problems))) << file << ": the report";
+    }
     for (std::size_t i = 0; i < black.size(); ++i)
         EXPECT_TRUE(ScenarioRun::isListedBlack(manager, black[i]))
             << scenario::where(file, s.black[i].line) << printed(black[i]) << " is not black-listed";
@@ -264,7 +266,7 @@ TEST(ScenarioReaderTest, MalformedFilesNameTheLine)
         {"source q\n", "bad.scn:1: unknown package type \"q\""},
         {"source u\nsource s 1\n", "bad.scn:2: a second source named \"1\""},
         {"start a=\n", "bad.scn:1: no version after '='"},
-        {"start @x\n", "bad.scn:1: no source after '@'"},
+        {"start a@\n", "bad.scn:1: no source after '@'"},
         {"\n\ndirect-level two\n", "bad.scn:3: not a number: \"two\""},
         {"frobnicate\n", "bad.scn:1: unknown directive \"frobnicate\""},
         {"option fast\n", "bad.scn:1: unknown option \"fast\""},
@@ -306,13 +308,13 @@ TEST(ScenarioReaderTest, RecordsGetTheDefaultArchAndBlocksKeepTheirLines)
     EXPECT_EQ(s.sources[0].type, 's');
     EXPECT_TRUE(s.sources[0].remote);
     EXPECT_EQ(s.sources[0].name, "base");
-    EXPECT_EQ(s.sources[0].records, "N:a\nV:1\nA:x86_64\nX:\nN:b\nA:noarch\nV:2\nX:\n");
+    EXPECT_EQ(s.sources[0].records, "A:x86_64\nN:a\nV:1\nX:\nN:b\nA:noarch\nV:2\nX:\n");
     ASSERT_EQ(s.start.size(), 2u);
     EXPECT_EQ(s.start[0].name, "a");
     EXPECT_EQ(s.start[0].version, "1");
     EXPECT_EQ(s.start[0].source, "base");
     EXPECT_EQ(s.start[1].name, "b");
-    EXPECT_EQ(s.start[1].line, 10);
+    EXPECT_EQ(s.start[1].line, 11);
     EXPECT_EQ(s.errorText, "one\ntwo");
     EXPECT_EQ(s.errorClass, 5);
     EXPECT_EQ(s.problems, (std::vector<std::string>{"", "1) first", " indented"}));
