@@ -201,10 +201,10 @@ def main():
 def print_row(row, labels):
     if not hasattr(print_row, "header"):
         print_row.header = True
-        print("\n%-13s" % "start list" + "".join("%9s %-9s %-18s" % (l + " size", "-removed", l + " check/time")
+        print("\n%-19s" % "start list" + "".join("%9s %-9s %-18s" % (l + " size", "-removed", l + " check/time")
                                                  for l in labels)
               + " %-40s %s" % ("only apt", "only libsolv"))
-    cells = "%-13s" % row["start"]
+    cells = "%-19s" % row["start"]
     for label in labels:
         r = row[label]
         cells += "%9d %-9s %-18s" % (r["size"], "-%d" % r["removed"], "%s %.3fs" % (r["verdict"], r["seconds"]))

@@ -194,6 +194,19 @@ private:
 
     // scenario_test.cpp
     friend class ScenarioRun;
+
+    // pkg_manager_choice.cpp, pkg_manager_priority.cpp, pkg_manager_gravity.cpp
+    friend class PkgManagerChoiceTest;
+    // The package of `packages` listed first in the repository.
+    Package* firstInRepository(const cpkgs_t& packages) const;
+    // 1 or -1 when only one of the two meets every requirement of the listed
+    // packages on a capability either provides; else 0.
+    int listedRequirementsPriority(Package* currBest, Package* currTest) const;
+    int installedGravity(Package* currBest, Package* currTest);
+    int providedVersionGravity(Dependency* requirement, Package* currBest, Package* currTest);
+    // Resolves the list with `candidate` appended in a trial resolver; false
+    // when that fails with a dependency error (other errors pass on).
+    bool trialResolves(Package* candidate, Statistics& statistics);
 };
 
 // Names of the "preferred_packages" sections of the build descriptors; filled

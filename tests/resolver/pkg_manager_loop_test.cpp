@@ -187,3 +187,67 @@ TEST_F(PkgManagerLoopTest, DumpListWritesTypeAndFileName)
 
     EXPECT_EQ(log.text(), " (u) lib-1.x86_64.rpm\n (s) base-2.rpm\n");
 }
+
+TEST_F(PkgManagerLoopTest, EveryPassRestartingEndsAtThePassLimit)
+{
+    // A start package the repository does not hold has no twin to black-list:
+    // black-listing it restarts the pass without changing anything, so every
+    // pass restarts until the limit.
+    struct Case {
+        int packages;
+        int passes;
+    };
+    for (const Case& c : {Case{0, 3}, Case{2, 3}, Case{3, 3}, Case{5, 5}}) {
+        Repository repository;
+        FixtureSource source(&repository);
+        for (int i = 0; i < c.packages; ++i)
+            source.add(makePackage("filler" + std::to_string(i), "1"));
+        std::unique_ptr<Package> stray(makePackage("stray", "1"));
+        stray->addRequire("nothing-provides-this");
+        cpkgs_t necessary{stray.get()};
+        PkgManager manager(&repository, &necessary, PkgManager::Settings());
+        test::LogCapture log(2);
+
+        try {
+            manager.findNecessaryPackages(false);
+            FAIL() << "no error";
+        } catch (error& e) {
+            EXPECT_EQ(e.getText(), Messages::getMessage("err_bad_deps") + "\n");
+            EXPECT_EQ(e.getClass(), error::e_dependencies);
+            EXPECT_EQ(e.getSupport(), error::su_need);
+        }
+        const std::string last = "start pass " + std::to_string(c.passes - 1) + "\n";
+        const std::string beyond = "start pass " + std::to_string(c.passes) + "\n";
+        EXPECT_NE(log.text().find(last), std::string::npos) << c.packages;
+        EXPECT_EQ(log.text().find(beyond), std::string::npos) << c.packages;
+        EXPECT_NE(log.text().find("passCount is reached passLimit"), std::string::npos);
+    }
+}
+
+TEST_F(PkgManagerLoopTest, IncrementalCandidateThatTurnsBlackEndsTheTrial)
+{
+    Package* base = add(source, "base", "1");
+    Package* candidate = add(source, "candidate", "1");
+    candidate->addRequire("nothing-provides-this");
+    repository.resolveRequires();
+    necessary = {base};
+    PkgManager manager(&repository, &necessary, PkgManager::Settings());
+    manager.osArch = "x86_64";
+    necessary.push_back(candidate);
+    test::LogCapture log(2);
+
+    try {
+        manager.findNecessaryPackages(true);
+        FAIL() << "no error";
+    } catch (error& e) {
+        EXPECT_EQ(e.getText(), Messages::getMessage("err_deps_nochance") + "\n");
+        EXPECT_EQ(e.getClass(), error::e_dependencies);
+    }
+    // Only the candidate was resolved in the first pass, and there was no second.
+    EXPECT_EQ(log.text().find("Find directly required packages for base"), std::string::npos);
+    EXPECT_NE(log.text().find("Can't find solution with predictionally for package candidate-1.x86_64: it was added "
+                              "to blacklist"),
+              std::string::npos);
+    EXPECT_EQ(log.text().find("start pass 1"), std::string::npos);
+    EXPECT_EQ(necessary, (cpkgs_t{base, candidate}));
+}
