@@ -21,8 +21,9 @@ libsolv: the solve, after its load) and the differences between the two.
     PROGRAM RECORDS INSTALLED_RECORDS NAME...
 and prints "name version" (or "name") per package of its result, and
 "-name" per installed package it removes; its elapsed time is reported.
---tilde-free gives PROGRAM records whose requirements and conflicts have
-every '~' part of their versions cut off ("72.1~rc-1~" becomes "72.1-1"):
+--tilde-free gives PROGRAM records whose requirements and conflicts, other
+than "=" ones, have every '~' part of their versions cut off ("72.1~rc-1~"
+becomes "72.1-1"):
 requirements are matched by the plain version order, in which '~' means
 nothing, so "libicu72 >= 72.1~rc-1~" is not met by 72.1-3 and much of a
 desktop fails to resolve. Cutting the part off makes a ">=" a little
@@ -69,14 +70,15 @@ def cut_tilde(version):
 
 
 def tilde_free(path):
-    """A copy of a records file with cut_tilde applied to R: and C: versions."""
+    """A copy of a records file with cut_tilde applied to the R: and C:
+    versions of relations other than "=", which must keep the exact text."""
     out = path + ".tilde-free"
     with open(path, encoding="utf-8", errors="surrogateescape") as f, \
          open(out, "w", encoding="utf-8", errors="surrogateescape") as g:
         for line in f:
             if line[:2] in ("R:", "C:") and "~" in line:
                 parts = line[2:].split()
-                if len(parts) == 3:
+                if len(parts) == 3 and parts[1] != "=":
                     line = "%s%s %s %s\n" % (line[:2], parts[0], parts[1], cut_tilde(parts[2]))
             g.write(line)
     return out
@@ -251,14 +253,14 @@ def print_phases(rows, labels):
     """Phases and peak memory of the programs that report them (ms, MiB)."""
     if "this" not in labels:
         return
-    print("\n%-19s %9s %9s %9s %8s %9s %9s %8s %9s %9s" % (
-        "start list", "this load", "resolveR", "resolve", "peak MiB", "ls load", "ls solve", "peak MiB",
+    print("\n%-19s %9s %9s %9s %9s %8s %9s %9s %8s %9s %9s" % (
+        "start list", "this load", "resolveR", "index", "resolve", "peak MiB", "ls load", "ls solve", "peak MiB",
         "resolve/", "peak/"))
     for row in rows:
         t, ls = row["this"]["phases"], row["libsolv"]["phases"]
         solve, peak = ls.get("solve", 0), ls.get("peak_kib", 0)
-        print("%-19s %9.1f %9.1f %9.1f %8.1f %9.1f %9.1f %8.1f %8.2fx %8.2fx" % (
-            row["start"], t.get("load", 0), t.get("resolveRequires", 0), t.get("resolution", 0),
+        print("%-19s %9.1f %9.1f %9.1f %9.1f %8.1f %9.1f %9.1f %8.1f %8.2fx %8.2fx" % (
+            row["start"], t.get("load", 0), t.get("resolveRequires", 0), t.get("index", 0), t.get("resolution", 0),
             t.get("peak_kib", 0) / 1024, ls.get("load", 0), solve, peak / 1024,
             t.get("resolution", 0) / solve if solve else 0, t.get("peak_kib", 0) / peak if peak else 0))
 
