@@ -38,6 +38,14 @@ Package* named(FixtureSource& source, const std::string& name, const std::string
     return source.add(package);
 }
 
+std::size_t occurrences(const std::string& text, const std::string& part)
+{
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
 } // namespace
 
 TEST(PkgManagerPredicates, DependsOnlyOn)
@@ -142,38 +150,56 @@ TEST(PkgManagerPredicates, CountMissingDependencies)
     EXPECT_EQ(manager.countMissingDependencies(bare), 0u);
 }
 
-TEST(PkgManagerIndirect, UnresolvedConflictIsLoggedOncePerProcessButRemovedEveryTime)
+TEST(PkgManagerIndirect, UnresolvedConflictIsLoggedOncePerProcessButRefusedEveryTime)
 {
-    // The agent conflicts with the panel and the panel with the agent: both
-    // checks meet it, and a second resolver meets it again.
+    // No remover may be made, so every resolution meets the conflict again.
     Repository repository;
     FixtureSource source(&repository);
-    Package* agent = named(source, "once-agent", "1", "x86_64", 's');
-    agent->addConflict("once-panel");
+    named(source, "once-agent", "1", "x86_64", 's');
     Package* panel = named(source, "once-panel", "2", "x86_64", 'b');
     panel->addConflict("once-agent");
     repository.resolveRequires();
-    PkgManager::Settings settings;
-    settings.forceRemovePackagesTree = true;
 
     test::LogCapture log(3);
     for (int run = 0; run < 2; ++run) {
         cpkgs_t necessary{panel};
-        PkgManager manager(&repository, &necessary, settings);
+        PkgManager manager(&repository, &necessary, PkgManager::Settings());
         manager.osArch = "x86_64";
-        manager.findNecessaryPackages(false);
-        ASSERT_EQ(necessary.size(), 2u) << run;
-        EXPECT_EQ(necessary[1], repository.addRemoverFor("once-agent")) << run;
+        EXPECT_THROW(manager.findNecessaryPackages(false), error) << run;
     }
 
     const std::string text = log.text();
-    std::size_t lines = 0;
-    for (std::size_t at = text.find("Unresolved conflict"); at != std::string::npos;
-         at = text.find("Unresolved conflict", at + 1))
-        ++lines;
-    EXPECT_EQ(lines, 1u);
+    EXPECT_EQ(occurrences(text, "Found conflict with once-agent-1.x86_64"), 2u);
+    EXPECT_EQ(occurrences(text, "Unresolved conflict"), 1u);
     EXPECT_NE(text.find("Unresolved conflict: necessary package once-panel-2.x86_64 conflicts with "
                         "once-agent-1.x86_64. There is no upgrade solution or obsoleter for once-agent, adding to "
                         "removable list once-agent\n"),
               std::string::npos);
+}
+
+TEST(PkgManagerIndirect, BothConflictChecksShareTheLoggedNames)
+{
+    // The agent conflicts with the panel and the panel with the agent; the
+    // agent was asked for, so it stays and the second check meets it too.
+    Repository repository;
+    FixtureSource source(&repository);
+    Package* agent = named(source, "both-agent", "1", "x86_64", 's');
+    agent->addConflict("both-panel");
+    Package* panel = named(source, "both-panel", "2", "x86_64", 'b');
+    panel->addConflict("both-agent");
+    repository.resolveRequires();
+    PkgManager::Settings settings;
+    settings.forceRemovePackagesTree = true;
+
+    cpkgs_t necessary{panel, agent};
+    PkgManager manager(&repository, &necessary, settings);
+    manager.osArch = "x86_64";
+    test::LogCapture log(3);
+    manager.findNecessaryPackages(false);
+
+    EXPECT_EQ(necessary, (cpkgs_t{panel, agent}));
+    const std::string text = log.text();
+    EXPECT_EQ(occurrences(text, "  find indirect back conflicts for both-panel-2.x86_64"), 1u);
+    EXPECT_EQ(occurrences(text, "Unresolved conflict"), 1u);
+    EXPECT_EQ(occurrences(text, "addRemoverFor"), 0u);
 }
