@@ -159,6 +159,54 @@ private:
     std::vector<std::string> problems;
     // Requirements and placeholders this resolver made.
     std::vector<std::unique_ptr<Dependency>> made;
+
+    // pkg_manager_loop.cpp, pkg_manager_black.cpp, pkg_manager_black_select.cpp
+    friend class PkgManagerLoopTest;
+    friend class PkgManagerBlackTest;
+    // Same name, equal version, equal arch text: one package offered twice.
+    static bool samePackage(const Package* a, const Package* b);
+    // Takes a start package out for good: a newer version of it replaces it.
+    void dropFromStartList(Package* package);
+    // `requested` and `startList` by address, for isRequested; rebuilt on the
+    // first question after either list changed.
+    mutable std::unordered_set<const Package*> requestedIndex;
+    mutable bool requestedIndexStale = true;
+
+    // pkg_manager_modes.cpp
+    friend class PkgManagerModesTest;
+    // Puts a requirement this resolver made into `made`; returns it.
+    Dependency* keepMade(Dependency* requirement);
+    // Offers the requirement to the choice now, deferring it when that fails;
+    // true.
+    bool handOver(Dependency* requirement);
+
+    // pkg_manager_indirect.cpp
+    // Whether every requirement of `newer` has a usable resolver other than
+    // another package of the necessary package's name.
+    bool isUsableUpgrade(Package* newer, Package* necessaryPackage);
+    // Whether a necessary package other than `old` resolves the requirement.
+    bool providedByNecessary(Dependency* requirement, Package* old);
+    // Whether a necessary package not installed obsoletes `requirer`.
+    bool obsoletedByNecessary(Package* requirer);
+    // The conflict repairs: a newer version of `installed` that `package` does
+    // not conflict with, else an obsoleter of it.
+    bool upgradeOrObsoleter(Package* package, Package* installed);
+
+    // scenario_test.cpp
+    friend class ScenarioRun;
+
+    // pkg_manager_choice.cpp, pkg_manager_priority.cpp, pkg_manager_gravity.cpp
+    friend class PkgManagerChoiceTest;
+    // The package of `packages` listed first in the repository.
+    Package* firstInRepository(const cpkgs_t& packages) const;
+    // 1 or -1 when only one of the two meets every versioned requirement of
+    // the listed packages on a name either provides; else 0.
+    int listedRequirementsPriority(Package* currBest, Package* currTest) const;
+    int installedGravity(Package* currBest, Package* currTest);
+    int providedVersionGravity(Dependency* requirement, Package* currBest, Package* currTest);
+    // Resolves the list with `candidate` appended in a trial resolver; false
+    // when that fails with a dependency error (other errors pass on).
+    bool trialResolves(Package* candidate, Statistics& statistics);
 };
 
 // Names of the "preferred_packages" sections of the build descriptors; filled
