@@ -3,7 +3,7 @@
 for a few start lists, over this machine's Debian universe, and checks every
 result independently.
 
-    bench/resolution_compare.py [--resolver PROGRAM] [--keep DIR] [NAME...]
+    bench/resolution_compare.py [--resolver PROGRAM] [--tilde-free] [--keep DIR] [NAME...]
 
 Converts the largest package list apt keeps and dpkg's installed status into
 records and trimmed lists (first alternatives; Replaces as obsoletes), then
@@ -21,6 +21,14 @@ libsolv: the solve, after its load) and the differences between the two.
     PROGRAM RECORDS INSTALLED_RECORDS NAME...
 and prints "name version" (or "name") per package of its result, and
 "-name" per installed package it removes; its elapsed time is reported.
+--tilde-free gives PROGRAM records whose requirements and conflicts, other
+than "=" ones, have every '~' part of their versions cut off ("72.1~rc-1~"
+becomes "72.1-1"):
+requirements are matched by the plain version order, in which '~' means
+nothing, so "libicu72 >= 72.1~rc-1~" is not met by 72.1-3 and much of a
+desktop fails to resolve. Cutting the part off makes a ">=" a little
+stricter and a "<" the same in practice; results are still checked against
+the original records.
 --keep writes the converted files and every result into DIR.
 Nothing is installed: needs python3-solv and python3-apt, run by hand.
 """
@@ -51,6 +59,29 @@ def add_made_up(paths):
                 "R:libbrim-missing1\nP:%s = 1.0-1\nX:\n" % (MADE_UP, MADE_UP, "0" * 32, MADE_UP))
     with open(paths["universe.trimmed"], "a") as f:
         f.write("Package: %s\nVersion: 1.0-1\nArchitecture: amd64\nDepends: bash, libbrim-missing1\n\n" % MADE_UP)
+
+
+def cut_tilde(version):
+    """The version without the '~' part of its upstream text and of its revision."""
+    epoch, colon, rest = version.rpartition(":")
+    upstream, dash, revision = rest.rpartition("-") if "-" in rest else (rest, "", "")
+    upstream, revision = upstream.split("~")[0], revision.split("~")[0]
+    return epoch + colon + upstream + (dash + revision if revision else "")
+
+
+def tilde_free(path):
+    """A copy of a records file with cut_tilde applied to the R: and C:
+    versions of relations other than "=", which must keep the exact text."""
+    out = path + ".tilde-free"
+    with open(path, encoding="utf-8", errors="surrogateescape") as f, \
+         open(out, "w", encoding="utf-8", errors="surrogateescape") as g:
+        for line in f:
+            if line[:2] in ("R:", "C:") and "~" in line:
+                parts = line[2:].split()
+                if len(parts) == 3 and parts[1] != "=":
+                    line = "%s%s %s %s\n" % (line[:2], parts[0], parts[1], cut_tilde(parts[2]))
+            g.write(line)
+    return out
 
 
 def build_libsolv_driver(work):
@@ -137,9 +168,12 @@ def difference(a, b, shown=4):
 def main():
     arguments = sys.argv[1:]
     resolver = keep = None
+    cut = False
     while arguments and arguments[0].startswith("--"):
         option = arguments.pop(0)
-        if option in ("--resolver", "--keep") and arguments:
+        if option == "--tilde-free":
+            cut = True
+        elif option in ("--resolver", "--keep") and arguments:
             value = arguments.pop(0)
             if option == "--resolver":
                 resolver = os.path.abspath(value)
@@ -165,8 +199,10 @@ def main():
                    ("libsolv", lambda n: run_libsolv(driver, paths["universe.trimmed"], paths["installed.trimmed"],
                                                      n))]
         if resolver:
-            runners.append(("this", lambda n: run_resolver(resolver, paths["universe.records"],
-                                                           paths["installed.records"], n)))
+            ours = [paths["universe.records"], paths["installed.records"]]
+            if cut:
+                ours = [tilde_free(p) for p in ours]
+            runners.append(("this", lambda n: run_resolver(resolver, ours[0], ours[1], n)))
         rows = []
         for name in names:
             row = {"start": name}
@@ -201,13 +237,13 @@ def main():
 def print_row(row, labels):
     if not hasattr(print_row, "header"):
         print_row.header = True
-        print("\n%-19s" % "start list" + "".join("%9s %-9s %-18s" % (l + " size", "-removed", l + " check/time")
+        print("\n%-19s" % "start list" + "".join("%9s %-9s %-20s" % (l + " size", "-removed", l + " check/time")
                                                  for l in labels)
               + " %-40s %s" % ("only apt", "only libsolv"))
     cells = "%-19s" % row["start"]
     for label in labels:
         r = row[label]
-        cells += "%9d %-9s %-18s" % (r["size"], "-%d" % r["removed"], "%s %.3fs" % (r["verdict"], r["seconds"]))
+        cells += "%9d %-9s %-20s" % (r["size"], "-%d" % r["removed"], "%s %.3fs" % (r["verdict"], r["seconds"]))
     a, b = row["apt"]["names"], row["libsolv"]["names"]
     cells += " %-40s %s" % (difference(a, b), difference(b, a))
     print(cells)
@@ -217,14 +253,14 @@ def print_phases(rows, labels):
     """Phases and peak memory of the programs that report them (ms, MiB)."""
     if "this" not in labels:
         return
-    print("\n%-19s %9s %9s %9s %8s %9s %9s %8s %9s %9s" % (
-        "start list", "this load", "resolveR", "resolve", "peak MiB", "ls load", "ls solve", "peak MiB",
+    print("\n%-19s %9s %9s %9s %9s %8s %9s %9s %8s %9s %9s" % (
+        "start list", "this load", "resolveR", "index", "resolve", "peak MiB", "ls load", "ls solve", "peak MiB",
         "resolve/", "peak/"))
     for row in rows:
         t, ls = row["this"]["phases"], row["libsolv"]["phases"]
         solve, peak = ls.get("solve", 0), ls.get("peak_kib", 0)
-        print("%-19s %9.1f %9.1f %9.1f %8.1f %9.1f %9.1f %8.1f %8.2fx %8.2fx" % (
-            row["start"], t.get("load", 0), t.get("resolveRequires", 0), t.get("resolution", 0),
+        print("%-19s %9.1f %9.1f %9.1f %9.1f %8.1f %9.1f %9.1f %8.1f %8.2fx %8.2fx" % (
+            row["start"], t.get("load", 0), t.get("resolveRequires", 0), t.get("index", 0), t.get("resolution", 0),
             t.get("peak_kib", 0) / 1024, ls.get("load", 0), solve, peak / 1024,
             t.get("resolution", 0) / solve if solve else 0, t.get("peak_kib", 0) / peak if peak else 0))
 
@@ -281,6 +317,10 @@ def print_causes(rows, universe, installed):
         ours = row["this"]["versions"]
         for label in ("libsolv", "apt"):
             theirs = row[label]["versions"]
+            if row["this"]["error"] or row[label]["error"]:
+                failed = [l for l in ("this", label) if row[l]["error"]]
+                print("\n%s: this vs %s: not compared, %s failed" % (row["start"], label, " and ".join(failed)))
+                continue
             # Names libsolv and this resolver agree on against apt come from the trimmed alternatives.
             shared = None
             if label == "apt":

@@ -8,8 +8,11 @@
 // else from its highest offered version. Prints "name version" per package to
 // install and "-name version" per installed package a removal placeholder
 // takes away. Writes to standard error one timing line ("# load MS
-// resolveRequires MS resolution MS peak_kib KIB") and, on failure, the report
-// and the error's text last; exits 1 then. Run by hand, from a Release build.
+// resolveRequires MS index MS resolution MS peak_kib KIB") and, on failure,
+// the report and the error's text last; exits 1 then. "index" is the first
+// query of each index the resolver reads (names, provides, required-by,
+// conflicts, obsoletes), built once per repository and otherwise paid by the
+// resolution's first queries. Run by hand, from a Release build.
 
 #include <cerrno>
 #include <chrono>
@@ -86,6 +89,19 @@ std::string systemArch(const Repository& repository)
     return "amd64";
 }
 
+// Every index is rebuilt by its first query.
+void buildIndexes(Repository& repository)
+{
+    if (repository.getPackages().empty())
+        return;
+    Package* first = repository.getPackages().front();
+    repository.findByName(first->getName());
+    repository.findProviders(first->getSelfProvide());
+    repository.getRequiredBy(first);
+    repository.getConflicts(first);
+    repository.getObsoletedBy(first);
+}
+
 void printResult(Repository& repository, const cpkgs_t& necessary)
 {
     for (const Package* package : necessary) {
@@ -119,7 +135,7 @@ int main(int argc, char** argv)
     Log::mailLevel = -1;
     Log::captureLevel = -1;
 
-    double loadMs = 0, requiresMs = 0, resolveMs = 0;
+    double loadMs = 0, requiresMs = 0, indexMs = 0, resolveMs = 0;
     int status = 0;
     std::string report;
     std::string failure;
@@ -137,6 +153,10 @@ int main(int argc, char** argv)
             start = Clock::now();
             repository.resolveRequires();
             requiresMs = msSince(start);
+
+            start = Clock::now();
+            buildIndexes(repository);
+            indexMs = msSince(start);
 
             for (int i = 3; i < argc; ++i) {
                 const char* name = argv[i];
@@ -175,8 +195,8 @@ int main(int argc, char** argv)
             status = 1;
         }
     }
-    std::fprintf(stderr, "# load %.1f resolveRequires %.1f resolution %.1f peak_kib %ld\n", loadMs, requiresMs,
-                 resolveMs, peakKiB());
+    std::fprintf(stderr, "# load %.1f resolveRequires %.1f index %.1f resolution %.1f peak_kib %ld\n", loadMs,
+                 requiresMs, indexMs, resolveMs, peakKiB());
     if (status) {
         std::fputs(report.c_str(), stderr);
         std::fputs(failure.c_str(), stderr);

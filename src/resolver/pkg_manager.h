@@ -199,8 +199,8 @@ private:
     friend class PkgManagerChoiceTest;
     // The package of `packages` listed first in the repository.
     Package* firstInRepository(const cpkgs_t& packages) const;
-    // 1 or -1 when only one of the two meets every requirement of the listed
-    // packages on a capability either provides; else 0.
+    // 1 or -1 when only one of the two meets every versioned requirement of
+    // the listed packages on a name either provides; else 0.
     int listedRequirementsPriority(Package* currBest, Package* currTest) const;
     int installedGravity(Package* currBest, Package* currTest);
     int providedVersionGravity(Dependency* requirement, Package* currBest, Package* currTest);

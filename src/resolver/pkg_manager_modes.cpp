@@ -2,6 +2,7 @@
 // installed system. Each builds a requirement whose resolvers are the
 // acceptable replacements and hands it to the choice among resolvers.
 #include <memory>
+#include <utility>
 #include <sstream>
 #include <string>
 
@@ -38,7 +39,8 @@ bool sameArch(const Package* a, const Package* b)
 
 Dependency* PkgManager::keepMade(Dependency* requirement)
 {
-    made.push_back(std::unique_ptr<Dependency>(requirement));
+    std::unique_ptr<Dependency> owned(requirement);
+    made.push_back(std::move(owned));
     return requirement;
 }
 

@@ -1,10 +1,13 @@
 // The order among candidates of one name.
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "common/error.h"
 #include "common/error_kinds.h"
 #include "common/log.h"
 #include "packages/dependency.h"
+#include "packages/dependency_logical.h"
 #include "resolver/pkg_manager.h"
 #include "resolver/source.h"
 
@@ -22,15 +25,14 @@ bool downloadable(const Package* package)
     return package->getSource() && package->getSource()->isRemote();
 }
 
-// Whether `candidate` offers the capability `requirement` names, in any version.
-bool concerns(const Dependency* requirement, const Package* candidate)
+// Adds the interned names of the named capabilities `package` provides, its
+// own name included.
+void addProvidedNames(const Package* package, std::vector<const char*>& names)
 {
-    if (requirement->sameName(candidate->getSelfProvide()))
-        return true;
-    for (unsigned i = 0; const Dependency* provide = candidate->getProvide(i); ++i)
-        if (requirement->sameName(provide))
-            return true;
-    return false;
+    names.push_back(package->getName());
+    for (unsigned i = 0; const Dependency* provide = package->getProvide(i); ++i)
+        if (const DependencyLogical* logical = dynamic_cast<const DependencyLogical*>(provide))
+            names.push_back(logical->getNameText());
 }
 
 } // namespace
@@ -86,15 +88,20 @@ int PkgManager::cmpPriority(Package* currBest, Package* currTest)
 
 int PkgManager::listedRequirementsPriority(Package* currBest, Package* currTest) const
 {
-    // Only what the resolver itself must satisfy: installed packages' own
-    // requirements are taken as met.
+    std::vector<const char*> names;
+    addProvidedNames(currBest, names);
+    addProvidedNames(currTest, names);
     bool bestMeets = true;
     bool testMeets = true;
     for (const Package* listed : *necessary) {
+        // Installed packages' own requirements are taken as met.
         if (listed->getType() == 's')
             continue;
         for (unsigned i = 0; const Dependency* requirement = listed->getRequire(i); ++i) {
-            if (!concerns(requirement, currBest) && !concerns(requirement, currTest))
+            // Only a version bound can tell two providers of a name apart.
+            const DependencyLogical* logical = dynamic_cast<const DependencyLogical*>(requirement);
+            if (!logical || !logical->hasVersion() ||
+                std::find(names.begin(), names.end(), logical->getNameText()) == names.end())
                 continue;
             bestMeets = bestMeets && requirement->isResolvedBy(currBest);
             testMeets = testMeets && requirement->isResolvedBy(currTest);

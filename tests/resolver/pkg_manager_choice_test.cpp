@@ -300,3 +300,110 @@ TEST_F(PkgManagerChoiceTest, TrialBeyondTheDepthLimitFailsAndLeavesTheDepth)
     }
     EXPECT_EQ(TrialDepth::current(), 0);
 }
+
+TEST_F(PkgManagerChoiceTest, CmpPriorityOrderOfTests)
+{
+    FixtureSource remote(&repository);
+    remote.remote = true;
+    struct Case {
+        const char* name;
+        bool upgrade;
+        Package::type_t bestType, testType;
+        const char *bestVersion, *testVersion, *bestArch, *testArch;
+        bool bestRequested, testRequested, bestRemote, testRemote;
+        int expected;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"requested", false, 'u', 's', "1", "2", "x86_64", "x86_64", true, false, false, false, 1,
+         "select currBest by cmpPriority (requested)"},
+        {"rival requested", false, 's', 'u', "2", "1", "x86_64", "x86_64", false, true, false, false, -1,
+         "reject currBest by cmpPriority (requested)"},
+        {"both requested", false, 's', 'u', "1", "2", "x86_64", "x86_64", true, true, false, false, -1,
+         "reject currBest by cmpPriority (requested version)"},
+        {"product build", false, 'b', 's', "2", "1", "x86_64", "x86_64", false, false, false, false, 1,
+         "select currBest by cmpPriority (requested version)"},
+        {"installed first", false, 's', 'u', "1", "2", "x86_64", "x86_64", false, false, false, false, 1,
+         "select currBest by cmpPriority (dir priority (1))"},
+        {"upgrade: version first", true, 's', 'u', "1", "2", "x86_64", "x86_64", false, false, false, false, -1,
+         "reject currBest by cmpPriority (version (1))"},
+        {"same origin: version", false, 'u', 'u', "1", "2", "x86_64", "x86_64", false, false, false, false, -1,
+         "reject currBest by cmpPriority (version (2))"},
+        {"same version: arch", false, 'u', 'u', "1", "1", "x86_64", "noarch", false, false, false, false, 1,
+         "select currBest by cmpPriority (arch priority (3))"},
+        {"origin before arch", false, 's', 'u', "1", "1", "noarch", "x86_64", false, false, false, false, 1,
+         "select currBest by cmpPriority (dir priority (1))"},
+        {"upgrade: arch before origin", true, 's', 'u', "1", "1", "noarch", "x86_64", false, false, false, false, -1,
+         "reject currBest by cmpPriority (arch priority (2))"},
+        {"upgrade: origin last", true, 'u', 's', "1", "1", "x86_64", "x86_64", false, false, false, false, -1,
+         "reject currBest by cmpPriority (dir priority (3))"},
+        {"downloadable", false, 'u', 'u', "1", "1", "x86_64", "x86_64", false, false, true, false, 1,
+         "select currBest by cmpPriority (source downloadable)"},
+        {"rival downloadable", false, 'u', 'u', "1", "1", "x86_64", "x86_64", false, false, false, true, -1,
+         "select currTest by cmpPriority (source downloadable)"},
+        {"equal", false, 'u', 'u', "1", "1", "x86_64", "x86_64", false, false, false, false, 0, ""},
+    };
+    for (const Case& c : cases) {
+        Package* best = (c.bestRemote ? remote : source).add(makePackage("lib", c.bestVersion, c.bestArch, c.bestType));
+        Package* rival = (c.testRemote ? remote : source).add(makePackage("lib", c.testVersion, c.testArch, c.testType));
+        PkgManager::Settings settings;
+        settings.upgradeSystemPackages = c.upgrade;
+        PkgManager& m = manager(settings);
+        cpkgs_t asked;
+        if (c.bestRequested)
+            asked.push_back(best);
+        if (c.testRequested)
+            asked.push_back(rival);
+        m.addRequested(asked);
+        test::LogCapture log(3);
+        EXPECT_EQ(sign(m.cmpPriority(best, rival)), c.expected) << c.name;
+        if (*c.line)
+            EXPECT_NE(log.text().find(std::string("      ") + c.line + "\n"), std::string::npos) << c.name << "\n"
+                                                                                          << log.text();
+        else
+            EXPECT_EQ(log.text().find("cmpPriority"), std::string::npos) << log.text();
+    }
+}
+
+TEST_F(PkgManagerChoiceTest, ArtificialRequirementWithoutResolverCountsAsResolved)
+{
+    Package* panel = add("panel", "1");
+    Package* start = add("start", "1");
+    necessary = {start};
+    PkgManager& m = manager();
+    Dependency* rpmlib = panel->makeDependency("rpmlib(PayloadIsXz) <= 5.2-1");
+    Dependency* plain = panel->makeDependency("libnone");
+    EXPECT_TRUE(m.selectBestResolvers(rpmlib, 1, false));
+    EXPECT_EQ(necessary, cpkgs_t{start});
+    // Without any resolver an ordinary requirement goes to the black list,
+    // which ends the pass.
+    EXPECT_THROW(m.selectBestResolvers(plain, 1, false), PkgManager::unhappy);
+    delete rpmlib;
+    delete plain;
+}
+
+TEST_F(PkgManagerChoiceTest, TrialFailureOfDependenciesDecidesAndOtherErrorsPassOn)
+{
+    Package* broken = add("mta-a", "1");
+    broken->addRequire("libnone");
+    Package* fine = add("mta-b", "1");
+    fine->addRequire("libdb");
+    add("libdb", "5", 'u', "x86_64")->addProvide("libdb = 5");
+    add("libdb", "5", 'u', "noarch")->addProvide("libdb = 5");
+    necessary = {add("panel", "1", 'b')};
+    repository.resolveRequires();
+    PkgManager& m = manager();
+    EXPECT_EQ(m.trialCompare(broken, fine), -1);
+    EXPECT_EQ(m.trialCompare(fine, broken), 1);
+    EXPECT_EQ(TrialDepth::current(), 0);
+    // The trial of mta-b must choose between two arches, with none known: the
+    // internal error is no decision and passes on.
+    m.osArch.clear();
+    try {
+        m.trialCompare(fine, broken);
+        FAIL() << "no error";
+    } catch (const error& e) {
+        EXPECT_EQ(e.getClass(), error::e_internal);
+    }
+    EXPECT_EQ(TrialDepth::current(), 0);
+}
