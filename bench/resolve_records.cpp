@@ -6,8 +6,8 @@
 // Offered packages are read as type 'u', installed ones as 's'. Each NAME
 // starts from its installed package (then there is nothing to do for it) or
 // else from its highest offered version. Prints "name version" per package to
-// install and "-name version" per installed package a removal placeholder
-// takes away. Writes to standard error one timing line ("# load MS
+// install and "-name version" per installed package the list obsoletes (a
+// removal placeholder obsoletes every package of its name). Writes to standard error one timing line ("# load MS
 // resolveRequires MS index MS resolution MS peak_kib KIB") and, on failure,
 // the report and the error's text last; exits 1 then. "index" is the first
 // query of each index the resolver reads (names, provides, required-by,
@@ -18,7 +18,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <iostream>
+#include <set>
 #include <string>
 
 #include "common/error.h"
@@ -102,21 +102,21 @@ void buildIndexes(Repository& repository)
     repository.getObsoletedBy(first);
 }
 
+// New packages, then the installed packages that the list obsoletes: the
+// installer erases those with the transaction (a removal placeholder obsoletes
+// every package of its name).
 void printResult(Repository& repository, const cpkgs_t& necessary)
 {
-    for (const Package* package : necessary) {
+    for (const Package* package : necessary)
+        if (package->getType() != 's' && package->getType() != 'd')
+            std::printf("%s %s\n", package->getName(), package->getVersion().toString().c_str());
+    std::set<const Package*> removed;
+    for (Package* package : necessary) {
         if (package->getType() == 's')
             continue;
-        if (package->getType() != 'd') {
-            std::printf("%s %s\n", package->getName(), package->getVersion().toString().c_str());
-            continue;
-        }
-        for (unsigned i = 0; const Dependency* obsolete = package->getObsolete(i); ++i) {
-            const std::string name = obsolete->getName();
-            for (Package* installed : repository.getPackages())
-                if (installed->getType() == 's' && name == installed->getName())
-                    std::printf("-%s %s\n", installed->getName(), installed->getVersion().toString().c_str());
-        }
+        for (const Package* obsoleted : repository.getObsoletedBy(package))
+            if (obsoleted->getType() == 's' && removed.insert(obsoleted).second)
+                std::printf("-%s %s\n", obsoleted->getName(), obsoleted->getVersion().toString().c_str());
     }
 }
 
