@@ -17,6 +17,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <set>
 #include <string>
@@ -175,6 +176,15 @@ int main(int argc, char** argv)
                 if (!best)
                     throw error(errkind::user) << "no package " << name;
                 necessary.push_back(best);
+            }
+            // RESOLVE_REPEAT=N runs N-1 more resolutions first, each on a
+            // copy of the start list (for profiles; the last one counts).
+            const char* repeatText = std::getenv("RESOLVE_REPEAT");
+            for (int repeat = repeatText ? std::atoi(repeatText) : 1; !necessary.empty() && repeat > 1; --repeat) {
+                cpkgs_t list = necessary;
+                PkgManager manager(&repository, &list, PkgManager::Settings());
+                manager.osArch = systemArch(repository);
+                manager.findNecessaryPackages(false);
             }
             if (!necessary.empty()) {
                 start = Clock::now();

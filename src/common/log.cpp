@@ -97,12 +97,19 @@ void Log::open(const std::string& path, bool truncate)
     umask(previous);
 }
 
+bool Log::takes(int level)
+{
+    std::lock_guard<std::recursive_mutex> guard(mutex);
+    return level <= consoleLevel || level <= mailLevel || level <= fileLevel || (capture && level <= captureLevel);
+}
+
 std::string Log::getFileName()
 {
     return fileName;
 }
 
-LogRecord::LogRecord(int level) : level_(level), lock_(Log::mutex)
+LogRecord::LogRecord(int level)
+    : level_(level), lock_(Log::mutex), wanted_(Log::takes(level))
 {
     if (Log::stream && Log::traceDepth > 0)
         *Log::stream << std::string(static_cast<std::size_t>(Log::traceDepth), '#');

@@ -34,6 +34,8 @@ public:
     // new name are written to standard error and as the file's first line; when
     // no new file can be made either, the file sink stays dead.
     static void open(const std::string& path, bool truncate);
+    // Whether some sink takes text of `level` now.
+    static bool takes(int level);
     static std::string getFileName();
 
     // The web UI's view of what the log shows on the console. At most one exists.
@@ -70,6 +72,9 @@ public:
     // with control and non-ASCII bytes dropped.
     LogRecord& writeRaw(const char* data, std::size_t length);
     int level() const { return level_; }
+    // Whether any sink takes this record's level: pieces of a record that
+    // none takes are not even formatted.
+    bool wanted() const { return wanted_; }
 
 private:
     LogRecord(const LogRecord&) = delete;
@@ -77,11 +82,14 @@ private:
 
     int level_;
     std::unique_lock<std::recursive_mutex> lock_;
+    bool wanted_;  // read under the lock
 };
 
 template <class T>
 LogRecord& operator<<(LogRecord& r, const T& value)
 {
+    if (!r.wanted())
+        return r;
     std::ostringstream s;
     s << value;
     return r.write(r.level(), s.str());
@@ -89,6 +97,8 @@ LogRecord& operator<<(LogRecord& r, const T& value)
 
 inline LogRecord& operator<<(LogRecord& r, const char* text)
 {
+    if (!r.wanted())
+        return r;
     return r.write(r.level(), text ? std::string(text) : std::string());
 }
 
@@ -99,6 +109,8 @@ inline LogRecord& operator<<(LogRecord& r, char* text)
 
 inline LogRecord& operator<<(LogRecord& r, std::ostream& (*manip)(std::ostream&))
 {
+    if (!r.wanted())
+        return r;
     std::ostringstream s;
     s << manip;
     return r.write(r.level(), s.str());

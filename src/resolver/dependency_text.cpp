@@ -10,3 +10,9 @@ std::string printed(const Dependency* dependency)
     dependency->print(text);
     return text.str();
 }
+
+std::ostream& operator<<(std::ostream& out, const Dependency& dependency)
+{
+    dependency.print(out);
+    return out;
+}

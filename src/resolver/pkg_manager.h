@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "packages/package.h"
+#include "resolver/listed_requirements.h"
 #include "resolver/pointer_map.h"
 #include "resolver/reason.h"
 
@@ -192,6 +193,10 @@ private:
     // not conflict with, else an obsoleter of it.
     bool upgradeOrObsoleter(Package* package, Package* installed);
 
+    // The packages that `package` conflicts with, then those that conflict
+    // with it (a copy: a clash's trials may rebuild the indexes).
+    cpkgs_t conflictingEitherWay(Package* package);
+
     // scenario_test.cpp
     friend class ScenarioRun;
 
@@ -201,7 +206,8 @@ private:
     Package* firstInRepository(const cpkgs_t& packages) const;
     // 1 or -1 when only one of the two meets every versioned requirement of
     // the listed packages on a name either provides; else 0.
-    int listedRequirementsPriority(Package* currBest, Package* currTest) const;
+    int listedRequirementsPriority(Package* currBest, Package* currTest);
+    ListedRequirements listedRequirements;
     int installedGravity(Package* currBest, Package* currTest);
     int providedVersionGravity(Dependency* requirement, Package* currBest, Package* currTest);
     // Resolves the list with `candidate` appended in a trial resolver; false

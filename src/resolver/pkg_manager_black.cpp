@@ -60,7 +60,7 @@ void PkgManager::dropFromStartList(Package* package)
 
 void PkgManager::addBlackPackage(Package* package, const reason_ptr& reason)
 {
-    FunctionTrace trace("addBlackPackage " + text(package));
+    FunctionTrace trace("addBlackPackage ", *package);
     if (isBlack(package, false)) {
         LogRecord(3) << "already in blacklisted, skip\n";
         return;
@@ -95,7 +95,7 @@ void PkgManager::addBlackPackage(Package* package, const reason_ptr& reason)
 void PkgManager::blackSamePackages(PointerMap<Package*, reason_ptr>& newBlacks, Package* package,
                                    const reason_ptr& reason)
 {
-    FunctionTrace trace("blackSamePackages for " + text(package));
+    FunctionTrace trace("blackSamePackages for ", *package);
     LogRecord(3) << "DEBUG: blackSamePackages " << *package << " because \"" << *reason << "\"\n";
 
     for (Package* twin : repository->findByName(package->getName())) {
@@ -111,7 +111,7 @@ void PkgManager::blackSamePackages(PointerMap<Package*, reason_ptr>& newBlacks, 
         }
         if (const ReasonUnresolved* unresolved = dynamic_cast<const ReasonUnresolved*>(reason.get())) {
             const Dependency* wanted = unresolved->requirement;
-            LogRecord(3) << "Debug: PkgManager::blackSamePackages: find " << printed(wanted) << " in " << *twin
+            LogRecord(3) << "Debug: PkgManager::blackSamePackages: find " << *wanted << " in " << *twin
                          << std::endl;
             // Each copy is black for its own requirement object.
             Dependency* own = nullptr;
@@ -136,7 +136,7 @@ void PkgManager::blackSamePackages(PointerMap<Package*, reason_ptr>& newBlacks, 
 
 void PkgManager::appendBlackPackage(Package* package, const reason_ptr& reason)
 {
-    FunctionTrace trace("appendBlackPackage " + text(package));
+    FunctionTrace trace("appendBlackPackage ", *package);
     if (isBlack(package, true)) {
         LogRecord(3) << " DEBUG: Hey, is something wron? " << *package << " is already in black list!\n";
         return;
@@ -173,7 +173,7 @@ void PkgManager::appendBlackPackage(Package* package, const reason_ptr& reason)
                     continue;
                 newBlacks[dependant] = std::make_shared<ReasonUnresolved>(requirement);
                 LogRecord(2) << "Add package " << *dependant << " to black list"
-                             << " because its dependency '" << printed(requirement)
+                             << " because its dependency '" << *requirement
                              << "' resolved only by black-listed package " << *black << "." << std::endl;
             }
         }
@@ -188,7 +188,7 @@ void PkgManager::blackListMasterAndThrowUnhappy(Dependency* requirement)
 {
     Package* master = requirement->getOwner();
     FunctionTrace trace("blackListMasterAndThrowUnhappy");
-    LogRecord(2) << "selectBestResolvers(): Can't find solution for '" << printed(requirement) << "' of " << *master
+    LogRecord(2) << "selectBestResolvers(): Can't find solution for '" << *requirement << "' of " << *master
                  << "." << std::endl;
     if (master->getType() != 'd') {
         LogRecord(2) << "Add " << *master << " to black list" << std::endl;

@@ -13,9 +13,8 @@
 
 bool PkgManager::selectBestResolvers(Dependency* requirement, int level, bool force)
 {
-    const std::string required = printed(requirement);
-    FunctionTrace trace("selectBestResolvers: resolve '" + required + "'");
-    LogRecord(3) << "selectBestResolvers: resolve '" << required << "'\n";
+    FunctionTrace trace("selectBestResolvers: resolve '", *requirement, "'");
+    LogRecord(3) << "selectBestResolvers: resolve '" << *requirement << "'\n";
 
     if (!force && resolvedDeps.count(requirement)) {
         LogRecord(3) << ": is already resolved, skipped.\n";
@@ -38,7 +37,7 @@ bool PkgManager::selectBestResolvers(Dependency* requirement, int level, bool fo
         }
         counted = true;
         LogRecord(3) << "  currBest: " << *currBest << " ~" << static_cast<char>(currBest->getType())
-                     << " (provides '" << printed(bestProvide) << "')\n";
+                     << " (provides '" << *bestProvide << "')\n";
 
         bool tie = false;
         bool dropped = false;
@@ -51,7 +50,7 @@ bool PkgManager::selectBestResolvers(Dependency* requirement, int level, bool fo
                 continue;
             }
             LogRecord(3) << "    currTest: " << *currTest << " ~" << static_cast<char>(currTest->getType())
-                         << " (provides '" << printed(testProvide) << "')\n";
+                         << " (provides '" << *testProvide << "')\n";
             if (currBest->getName() == currTest->getName()) {
                 const int result = cmpPriority(currBest, currTest);
                 if (result > 0)
@@ -84,7 +83,7 @@ bool PkgManager::selectBestResolvers(Dependency* requirement, int level, bool fo
             continue;
         if (tie) {
             if (level < 5) {
-                LogRecord(3) << "selectBestResolvers: can't resolve '" << required << "' on this level (" << level
+                LogRecord(3) << "selectBestResolvers: can't resolve '" << *requirement << "' on this level (" << level
                              << ")\n";
                 return false;
             }
@@ -99,13 +98,13 @@ bool PkgManager::selectBestResolvers(Dependency* requirement, int level, bool fo
         // No rule tells them apart: the same input must still give the same
         // list on every machine, so take the one the sources listed first.
         Package* first = firstInRepository(tied);
-        LogRecord(2) << "selectBestResolvers: '" << required << "' has equal resolvers of different names on level "
+        LogRecord(2) << "selectBestResolvers: '" << *requirement << "' has equal resolvers of different names on level "
                      << level << "; taking " << *first << ", listed first in the repository\n";
         chosen.push_back(first);
     }
 
     if (chosen.empty()) {
-        if (Dependency::isArtificial(required))
+        if (Dependency::isArtificial(printed(requirement)))
             return true;
         if (!counted)
             blackListMasterAndThrowUnhappy(requirement);

@@ -100,7 +100,7 @@ void PkgManager::checkHardwired(Package* necessaryPackage, Package* older, Packa
     for (unsigned i = 0; Dependency* requirement = requirer->getRequire(i); ++i) {
         if (!older->hasProvideMatching(requirement) || necessaryPackage->hasProvideMatching(requirement))
             continue;
-        LogRecord(3) << "Hardwired package detected: dependency '" << printed(requirement) << "' of package "
+        LogRecord(3) << "Hardwired package detected: dependency '" << *requirement << "' of package "
                      << *requirer << " is resolved by old " << *older << " but not resolved by necessary "
                      << *necessaryPackage << std::endl;
 
@@ -118,7 +118,7 @@ void PkgManager::checkHardwired(Package* necessaryPackage, Package* older, Packa
 
         if (reportedHardwired().insert(printed(requirement)).second)
             LogRecord(2) << "Unresolved dependency: necessary package " << *necessaryPackage << " has older version "
-                         << *older << ". After upgrade we will have unresolved dependency '" << printed(requirement)
+                         << *older << ". After upgrade we will have unresolved dependency '" << *requirement
                          << "' of package " << *requirer << ", add to removable list " << requirer->getName()
                          << std::endl;
         removeModeSolution(requirer);
@@ -151,7 +151,7 @@ void PkgManager::findIndirectObsoletes(Package* package)
                 if (obsoletedByNecessary(requirer))
                     continue;
 
-                LogRecord(3) << "      fix obsoleted requires '" << printed(requirement) << "' from " << *requirer
+                LogRecord(3) << "      fix obsoleted requires '" << *requirement << "' from " << *requirer
                              << std::endl;
                 Package* newer = findNewerNonBlackPackage(requirer);
                 if (newer && !dependsOnlyOn(newer, old)) {
@@ -166,7 +166,7 @@ void PkgManager::findIndirectObsoletes(Package* package)
                 if (reportedObsoletes().insert(printed(requirement)).second)
                     LogRecord(2) << "Unresolved obsoletes: necessary package " << *package << " obsoletes package "
                                  << *old << ". After installation of necessary package we will have the dependency '"
-                                 << printed(requirement) << "' of package " << *requirer
+                                 << *requirement << "' of package " << *requirer
                                  << " unresolved, add to removable " << requirer->getName() << std::endl;
                 removeModeSolution(requirer);
             }

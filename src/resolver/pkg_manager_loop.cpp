@@ -4,6 +4,7 @@
 #include <cstring>
 #include <sstream>
 #include <string>
+#include <unordered_set>
 
 #include "common/error.h"
 #include "common/error_kinds.h"
@@ -17,34 +18,6 @@
 #include "resolver/repository.h"
 
 namespace {
-
-std::string text(const Package* package)
-{
-    std::ostringstream out;
-    out << *package;
-    return out.str();
-}
-
-// Whether the repository's map of unresolved requirements has an entry for
-// `package`, whatever kind of map it is: a find that answers an iterator...
-template <class Map, class Found>
-bool found(const Map& map, Found at)
-{
-    return at != map.end();
-}
-
-// ...or a pointer.
-template <class Map, class Value>
-bool found(const Map&, Value* at)
-{
-    return at != nullptr;
-}
-
-template <class Map>
-bool hasEntry(const Map& map, Package* package)
-{
-    return found(map, map.find(package));
-}
 
 // The indirect checks, in the order they run, with the line that tells which failed.
 struct IndirectCheck {
@@ -120,7 +93,7 @@ void PkgManager::findNecessaryPackages(bool incremental)
 
 void PkgManager::findRequiredFor(Package* package)
 {
-    FunctionTrace trace("findRequiredFor " + text(package));
+    FunctionTrace trace("findRequiredFor ", *package);
     // What an installed package needs is on the system already.
     if (package->getType() == 's')
         return;
@@ -137,7 +110,7 @@ void PkgManager::findRequiredFor(Package* package)
             LogRecord(3) << std::endl;
         } catch (error&) {
             LogRecord(1) << "Problem occured during searching directly resolved dependencies for '"
-                         << printed(requirement) << "' of package " << *package << " " << std::endl;
+                         << *requirement << "' of package " << *package << " " << std::endl;
             throw;
         }
     }
@@ -177,7 +150,7 @@ void PkgManager::addDeferred(Dependency* requirement)
     // Only an equal requirement is redundant: "lib >= 2" still counts after "lib >= 1".
     for (const Dependency* waiting : deferred) {
         if (waiting->equals(requirement)) {
-            LogRecord(3) << printed(requirement) << " is already in deffered list, skip" << std::endl;
+            LogRecord(3) << *requirement << " is already in deffered list, skip" << std::endl;
             return;
         }
     }
@@ -186,8 +159,10 @@ void PkgManager::addDeferred(Dependency* requirement)
 
 bool PkgManager::appendNecessaryPackage(Package* package)
 {
-    FunctionTrace trace("appendNecessaryPackage: " + text(package) + " ~" +
-                        std::string(1, static_cast<char>(package->getType())));
+    FunctionTrace trace("appendNecessaryPackage: ", *package, " ~", static_cast<char>(package->getType()));
+    // Asked once rather than per listed package (the list runs to thousands).
+    const cpkgs_t clashing = conflictingEitherWay(package);
+    const std::unordered_set<Package*> clashingSet(clashing.begin(), clashing.end());
     // By index: black-listing never changes the list, but the scan must not outlive a change.
     for (std::size_t i = 0; i < necessary->size(); ++i) {
         Package* listed = (*necessary)[i];
@@ -210,7 +185,7 @@ bool PkgManager::appendNecessaryPackage(Package* package)
             appendBlackPackage(package->getVersion() < listed->getVersion() ? package : listed, clash);
             continue;
         }
-        if (!repository->isConflicting(package, listed) && !repository->isConflicting(listed, package))
+        if (clashingSet.empty() || !clashingSet.count(listed))
             continue;
         try {
             LogRecord(2) << *package << " - conflicts with " << *listed << " which is already in necessaryList"
@@ -259,7 +234,7 @@ bool PkgManager::isBlack(Package* package, bool quiet)
             LogRecord(3) << " [black REMOVED] " << *package << std::endl;
         return true;
     }
-    if (hasEntry(repository->getUnresolved(), package))
+    if (repository->getUnresolved().find(package))
         LogRecord(3) << " [error: non black but unresolved] " << *package << std::endl;
     return false;
 }

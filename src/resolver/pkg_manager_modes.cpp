@@ -160,7 +160,7 @@ bool PkgManager::replaceModeSolution(Dependency* requirement, Package* replaced,
         }
         if (add) {
             clone->addResolver(resolver);
-            LogRecord(3) << printed(resolver) << " ";
+            LogRecord(3) << *resolver << " ";
             added = true;
         }
     }

@@ -36,15 +36,22 @@ bool PkgManager::dependsOnlyOn(Package* newer, Package* obsoleted)
     return true;
 }
 
+cpkgs_t PkgManager::conflictingEitherWay(Package* package)
+{
+    cpkgs_t clashing = repository->getConflicts(package);
+    const cpkgs_t& conflictedBy = repository->getConflictedBy(package);
+    clashing.insert(clashing.end(), conflictedBy.begin(), conflictedBy.end());
+    return clashing;
+}
+
 bool PkgManager::conflictsWithSystemOrNecessary(Package* package)
 {
-    for (Package* other : *necessary)
-        if (repository->isConflicting(package, other) || repository->isConflicting(other, package))
+    // From the package's side: its conflicts are few, the list and the
+    // installed packages many. What the indexes hold is in the repository.
+    for (Package* other : conflictingEitherWay(package)) {
+        if (other->getType() == 's' || std::find(necessary->begin(), necessary->end(), other) != necessary->end())
             return true;
-    for (Package* other : repository->getPackages())
-        if (other->getType() == 's' &&
-            (repository->isConflicting(package, other) || repository->isConflicting(other, package)))
-            return true;
+    }
     return false;
 }
 

@@ -86,23 +86,20 @@ int PkgManager::cmpPriority(Package* currBest, Package* currTest)
     return 0;
 }
 
-int PkgManager::listedRequirementsPriority(Package* currBest, Package* currTest) const
+int PkgManager::listedRequirementsPriority(Package* currBest, Package* currTest)
 {
     std::vector<const char*> names;
     addProvidedNames(currBest, names);
     addProvidedNames(currTest, names);
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
     bool bestMeets = true;
     bool testMeets = true;
-    for (const Package* listed : *necessary) {
-        // Installed packages' own requirements are taken as met.
-        if (listed->getType() == 's')
+    for (const char* name : names) {
+        const std::vector<const Dependency*>* requirements = listedRequirements.find(*necessary, name);
+        if (!requirements)
             continue;
-        for (unsigned i = 0; const Dependency* requirement = listed->getRequire(i); ++i) {
-            // Only a version bound can tell two providers of a name apart.
-            const DependencyLogical* logical = dynamic_cast<const DependencyLogical*>(requirement);
-            if (!logical || !logical->hasVersion() ||
-                std::find(names.begin(), names.end(), logical->getNameText()) == names.end())
-                continue;
+        for (const Dependency* requirement : *requirements) {
             bestMeets = bestMeets && requirement->isResolvedBy(currBest);
             testMeets = testMeets && requirement->isResolvedBy(currTest);
             if (!bestMeets && !testMeets)

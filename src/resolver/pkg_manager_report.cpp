@@ -85,7 +85,7 @@ std::string selectionReasons(Repository* repository, const cpkgs_t& necessary, P
 
 void PkgManager::explainProblem(Package* package, std::set<Package*>& visited)
 {
-    FunctionTrace trace("explainProblem for " + text(package));
+    FunctionTrace trace("explainProblem for ", *package);
     const reason_ptr* found = blackList.find(package);
     if (!found) {
         LogRecord(1) << "There is no explanation for the \"" << package->getName() << "\" package." << std::endl;

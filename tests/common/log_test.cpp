@@ -65,6 +65,38 @@ TEST_F(LogTest, SinksFollowTheirThresholds)
     EXPECT_EQ(capture.str(), "0");
 }
 
+// Counts how often it is formatted.
+struct Formatted {
+    int* count;
+};
+std::ostream& operator<<(std::ostream& out, const Formatted& value)
+{
+    ++*value.count;
+    return out << "x";
+}
+
+// Trace lines run by the hundred thousand in a resolution: what no sink takes
+// is not even formatted, and a sink that comes later is seen at once.
+TEST_F(LogTest, PiecesNoSinkTakesAreNotFormatted)
+{
+    Log::consoleLevel = -1;
+    Log::mailLevel = -1;
+    int count = 0;
+    LogRecord(3) << Formatted{&count} << std::endl;
+    EXPECT_EQ(count, 0);
+    EXPECT_FALSE(Log::takes(3));
+    EXPECT_TRUE(Log::takes(2)) << "the file level, before the file is open";
+
+    std::ostringstream capture;
+    Log::capture = &capture;
+    Log::captureLevel = 3;
+    EXPECT_TRUE(Log::takes(3));
+    LogRecord(3) << Formatted{&count};
+    Log::capture = nullptr;
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(capture.str(), "x");
+}
+
 TEST_F(LogTest, EachInsertionIsOnePieceAndEmptyTextIsMarked)
 {
     Log::open(dir.file("log"), true);

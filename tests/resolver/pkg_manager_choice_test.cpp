@@ -261,7 +261,10 @@ TEST_F(PkgManagerChoiceTest, ListedRequirementsOnOneNamePreferTheCandidateMeetin
     // Neither meets both: no decision.
     EXPECT_EQ(listedRequirements(m, newer, oldest), 0);
     // An installed package's own requirements are taken as met and do not count.
-    tool->setType('s');
+    Package* installedTool = add("tool", "0.9");
+    installedTool->setType('s');
+    installedTool->addRequire("lib < 2.1");
+    necessary = {panel, installedTool};
     EXPECT_EQ(listedRequirements(m, older, newer), 0);
 }
 
