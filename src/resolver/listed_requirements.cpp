@@ -25,8 +25,11 @@ void ListedRequirements::follow(const cpkgs_t& list)
             continue;
         for (unsigned i = 0; const Dependency* requirement = package->getRequire(i); ++i) {
             // Only a version bound can tell two providers of a name apart.
-            const DependencyLogical* logical = dynamic_cast<const DependencyLogical*>(requirement);
-            if (logical && logical->hasVersion())
+            // Named requirements are never subclassed: the exact type is enough.
+            if (typeid(*requirement) != typeid(DependencyLogical))
+                continue;
+            const DependencyLogical* logical = static_cast<const DependencyLogical*>(requirement);
+            if (logical->hasVersion())
                 byName[logical->getNameText()].push_back(requirement);
         }
     }

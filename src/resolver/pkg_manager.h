@@ -2,6 +2,7 @@
 #define BRIM_RESOLVER_PKG_MANAGER_H
 
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <memory>
 #include <set>
@@ -165,7 +166,11 @@ private:
     friend class PkgManagerLoopTest;
     friend class PkgManagerBlackTest;
     // Same name, equal version, equal arch text: one package offered twice.
-    static bool samePackage(const Package* a, const Package* b);
+    static bool samePackage(const Package* a, const Package* b)
+    {
+        return a->getName() == b->getName() && a->getVersion() == b->getVersion() &&
+               std::strcmp(a->getArch(), b->getArch()) == 0;
+    }
     // Takes a start package out for good: a newer version of it replaces it.
     void dropFromStartList(Package* package);
     // `requested` and `startList` by address, for isRequested; rebuilt on the

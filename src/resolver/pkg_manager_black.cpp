@@ -28,12 +28,6 @@ std::string text(const Package* package)
 
 } // namespace
 
-bool PkgManager::samePackage(const Package* a, const Package* b)
-{
-    return a->getName() == b->getName() && a->getVersion() == b->getVersion() &&
-           std::strcmp(a->getArch(), b->getArch()) == 0;
-}
-
 bool PkgManager::isRequested(Package* package) const
 {
     // Asked for every package of a cascade, which may reach tens of thousands.
