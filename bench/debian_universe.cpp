@@ -17,30 +17,13 @@
 #include "packages/package.h"
 #include "resolver/repository.h"
 
+#include "process_figures.h"
+
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double msSince(Clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-// The high-water mark of this program's own memory: unlike getrusage, not
-// raised by the memory of the process that forked it.
-long peakKiB()
-{
-    long kib = -1;
-    FILE* status = std::fopen("/proc/self/status", "r");
-    if (!status)
-        return kib;
-    char line[256];
-    while (std::fgets(line, sizeof line, status))
-        if (std::sscanf(line, "VmHWM: %ld", &kib) == 1)
-            break;
-    std::fclose(status);
-    return kib;
-}
+using bench::Clock;
+using bench::msSince;
+using bench::peakKiB;
 
 bool load(Repository& repository, const char* path)
 {

@@ -32,29 +32,13 @@
 #include "resolver/repository.h"
 #include "resolver/source.h"
 
+#include "process_figures.h"
+
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double msSince(Clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-// This program's own high-water mark (not its parent's, as getrusage would).
-long peakKiB()
-{
-    long kib = -1;
-    FILE* status = std::fopen("/proc/self/status", "r");
-    if (!status)
-        return kib;
-    char line[256];
-    while (std::fgets(line, sizeof line, status))
-        if (std::sscanf(line, "VmHWM: %ld", &kib) == 1)
-            break;
-    std::fclose(status);
-    return kib;
-}
+using bench::Clock;
+using bench::msSince;
+using bench::peakKiB;
 
 // Records read from a file; nothing to load later, nothing to download.
 class RecordsSource : public Source {

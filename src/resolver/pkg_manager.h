@@ -198,6 +198,7 @@ private:
     // not conflict with, else an obsoleter of it.
     bool upgradeOrObsoleter(Package* package, Package* installed);
 
+    // pkg_manager_predicates.cpp
     // The packages that `package` conflicts with, then those that conflict
     // with it (a copy: a clash's trials may rebuild the indexes).
     cpkgs_t conflictingEitherWay(Package* package);

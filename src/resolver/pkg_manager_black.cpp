@@ -4,7 +4,6 @@
 #include <cstring>
 #include <memory>
 #include <set>
-#include <sstream>
 #include <string>
 
 #include "common/error.h"
@@ -16,17 +15,6 @@
 #include "resolver/function_trace.h"
 #include "resolver/pkg_manager.h"
 #include "resolver/repository.h"
-
-namespace {
-
-std::string text(const Package* package)
-{
-    std::ostringstream out;
-    out << *package;
-    return out.str();
-}
-
-} // namespace
 
 bool PkgManager::isRequested(Package* package) const
 {
@@ -83,7 +71,7 @@ void PkgManager::addBlackPackage(Package* package, const reason_ptr& reason)
     std::set<Package*> visited;
     explainProblem(package, visited);
     LogRecord(2) << "    ---- end dependency problems explanation -----\n";
-    throw error(errkind::dependencies) << formatMessage("err_deps_resolve_build", text(package));
+    throw error(errkind::dependencies) << formatMessage("err_deps_resolve_build", printed(package));
 }
 
 void PkgManager::blackSamePackages(PointerMap<Package*, reason_ptr>& newBlacks, Package* package,
@@ -190,7 +178,7 @@ void PkgManager::blackListMasterAndThrowUnhappy(Dependency* requirement)
     }
     // A placeholder cannot be dropped, and a black owner should not have been resolved.
     throw error(errkind::dependencies_maybe)
-        << "Can't find solution for '" << printed(requirement) << "' of " << text(master) << ".";
+        << "Can't find solution for '" << printed(requirement) << "' of " << printed(master) << ".";
 }
 
 void PkgManager::blackListUnresolved()

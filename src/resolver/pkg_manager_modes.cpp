@@ -3,7 +3,6 @@
 // acceptable replacements and hands it to the choice among resolvers.
 #include <memory>
 #include <utility>
-#include <sstream>
 #include <string>
 
 #include "common/error.h"
@@ -16,13 +15,6 @@
 #include "resolver/repository.h"
 
 namespace {
-
-std::string text(const Package* package)
-{
-    std::ostringstream out;
-    out << *package;
-    return out.str();
-}
 
 bool sameVersion(const Package* a, const Package* b)
 {
@@ -121,7 +113,7 @@ bool PkgManager::upgradeModeSolution(Package* newer)
 bool PkgManager::archModeSolution(Dependency* requirement, Package* necessaryPackage)
 {
     Dependency* other = keepMade(new DependencyLogical(
-        printed(requirement) + " of " + text(necessaryPackage) + " for arch_mode_solution", nullptr));
+        printed(requirement) + " of " + printed(necessaryPackage) + " for arch_mode_solution", nullptr));
 
     bool added = false;
     for (unsigned i = 0; Dependency* resolver = requirement->getResolver(i); ++i) {
@@ -175,7 +167,7 @@ bool PkgManager::replaceModeSolution(Dependency* requirement, Package* replaced,
 void PkgManager::removeModeSolution(Package* installed)
 {
     if (!settings.forceRemovePackagesTree)
-        throw error(errkind::dependencies_maybe) << formatMessage("err_deps_badpkg", text(installed));
+        throw error(errkind::dependencies_maybe) << formatMessage("err_deps_badpkg", printed(installed));
     // What the operator asked for is never removed behind their back.
     if (!isRequested(installed))
         scheduleRemoval(installed->getName());

@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <sstream>
 #include <string>
 
 #include "common/log.h"
@@ -12,13 +11,6 @@
 #include "resolver/repository.h"
 
 namespace {
-
-std::string text(const Package* package)
-{
-    std::ostringstream out;
-    out << *package;
-    return out.str();
-}
 
 // A provide that names a file rather than a directory or a capability.
 const DependencyFile* plainFile(const Dependency* provide)
@@ -74,8 +66,8 @@ std::string selectionReasons(Repository* repository, const cpkgs_t& necessary, P
             if (!requirement->isResolvedBy(chosen) || requirement->isResolvedBy(other))
                 continue;
             if (lines.empty())
-                lines = formatMessage("pkg_select_reason", text(chosen)) + "\n";
-            lines += formatMessage("pkg_select_depend", printed(requirement), text(requirer)) + "\n";
+                lines = formatMessage("pkg_select_reason", printed(chosen)) + "\n";
+            lines += formatMessage("pkg_select_depend", printed(requirement), printed(requirer)) + "\n";
         }
     }
     return lines;
@@ -99,11 +91,11 @@ void PkgManager::explainProblem(Package* package, std::set<Package*>& visited)
     if (const ReasonUnresolved* unresolved = dynamic_cast<const ReasonUnresolved*>(reason.get())) {
         Dependency* requirement = unresolved->requirement;
         const std::string what = printed(requirement);
-        const std::string entry = formatMessage("err_dep_from_pkg_unresolved", text(package), what);
+        const std::string entry = formatMessage("err_dep_from_pkg_unresolved", printed(package), what);
         LogRecord(1) << "    " << entry;
         problems.push_back(entry);
         if (!requirement->getResolver(0)) {
-            const std::string noResolver = formatMessage("err_deps_install_build", what, text(package));
+            const std::string noResolver = formatMessage("err_deps_install_build", what, printed(package));
             LogRecord(1) << noResolver << std::endl;
             problems.push_back(noResolver + "\n");
             return;
@@ -129,7 +121,7 @@ void PkgManager::explainClash(Package* a, Package* b)
         entry = formatMessage("err_pkg_downgrade", a->getName(), a->getVersion().toString(),
                               b->getVersion().toString()) + "\n";
     } else {
-        entry = formatMessage("err_pkg_clash", text(a), text(b)) + "\n";
+        entry = formatMessage("err_pkg_clash", printed(a), printed(b)) + "\n";
         if (const DependencyFile* file = sharedFile(a, b)) {
             entry += formatMessage("err_pkg_fileconfl", printed(file)) + "\n";
         } else {
@@ -142,7 +134,7 @@ void PkgManager::explainClash(Package* a, Package* b)
             if (!conflict) {
                 entry += ".\n";
             } else {
-                entry += formatMessage("err_pkg_depconfl", text(by), printed(conflict)) + "\n";
+                entry += formatMessage("err_pkg_depconfl", printed(by), printed(conflict)) + "\n";
                 entry += selectionReasons(repository, *necessary, a, b);
                 entry += selectionReasons(repository, *necessary, b, a);
             }

@@ -1,28 +1,17 @@
 #include "resolver/trial_depth.h"
 
-#include <sstream>
 
 #include "common/error_kinds.h"
 #include "common/log.h"
 #include "common/messages.h"
 #include "packages/package.h"
-
-namespace {
-
-std::string text(const Package* package)
-{
-    std::ostringstream out;
-    out << *package;
-    return out.str();
-}
-
-} // namespace
+#include "resolver/dependency_text.h"
 
 TrialDepth::TrialDepth(const Package* first, const Package* second)
 {
     if (Log::traceDepth >= limit) {
         throw error(errkind::dependencies)
-            << formatMessage("err_deps_trial_depth", text(first), text(second), std::to_string(limit));
+            << formatMessage("err_deps_trial_depth", printed(first), printed(second), std::to_string(limit));
     }
     ++Log::traceDepth;
 }

@@ -110,9 +110,9 @@ private:
         hasArch_ = false;
     }
 
-    Spec spec(const std::string& text) const
+    PackageRef ref(const std::string& text) const
     {
-        Spec out;
+        PackageRef out;
         out.text = text;
         out.line = lineNo();
         std::string rest = text;
@@ -136,11 +136,11 @@ private:
         return out;
     }
 
-    std::vector<Spec> specs(const std::vector<std::string>& args) const
+    std::vector<PackageRef> packageRefs(const std::vector<std::string>& args) const
     {
-        std::vector<Spec> out;
+        std::vector<PackageRef> out;
         for (std::size_t i = 1; i < args.size(); ++i)
-            out.push_back(spec(args[i]));
+            out.push_back(ref(args[i]));
         return out;
     }
 
@@ -248,9 +248,9 @@ private:
             scenario_.blackUnresolved = true;
         } else if (word == "start" || word == "requested" || word == "expect-black") {
             arguments(args, 1, args.size());
-            std::vector<Spec>& into = word == "start" ? scenario_.start
+            std::vector<PackageRef>& into = word == "start" ? scenario_.start
                                       : word == "requested" ? scenario_.requested : scenario_.black;
-            const std::vector<Spec> more = specs(args);
+            const std::vector<PackageRef> more = packageRefs(args);
             into.insert(into.end(), more.begin(), more.end());
         } else if (word == "expect-list") {
             arguments(args, 0, 0);

@@ -6,12 +6,12 @@
 
 // One resolver scenario as read from a `.scn` file (the format is
 // tests/resolver/scenarios/README.md). Reading only checks the form; the
-// packages a SPEC names are looked up when the scenario runs.
+// packages a PACKAGE names are looked up when the scenario runs.
 //
 // Failures: `error` (class 2) with "FILE:LINE: " in front of what is wrong.
 namespace scenario {
 
-struct Spec {
+struct PackageRef {
     std::string name;
     std::string version;  // empty: any
     std::string source;   // empty: any
@@ -44,8 +44,8 @@ struct Scenario {
     bool hasDirectLevel = false;
     int directLevel = 1;
     bool blackUnresolved = false;
-    std::vector<Spec> start;
-    std::vector<Spec> requested;
+    std::vector<PackageRef> start;
+    std::vector<PackageRef> requested;
 
     bool hasList = false;
     std::vector<ListEntry> list;
@@ -54,7 +54,7 @@ struct Scenario {
     int errorClass = 0;     // 0: not checked
     bool hasProblems = false;
     std::vector<std::string> problems;
-    std::vector<Spec> black;
+    std::vector<PackageRef> black;
     std::vector<std::string> logs;
     std::vector<std::string> noLogs;
 };

@@ -28,7 +28,7 @@
 #endif
 
 using scenario::Scenario;
-using scenario::Spec;
+using scenario::PackageRef;
 
 // Reaches the black list, which the resolver does not show.
 class ScenarioRun {
@@ -138,29 +138,29 @@ struct World {
         }
     }
 
-    Package* find(const Scenario& s, const Spec& spec)
+    Package* find(const Scenario& s, const PackageRef& ref)
     {
         std::vector<Package*> found;
         for (Package* package : repository.getPackages()) {
-            if (spec.name != package->getName())
+            if (ref.name != package->getName())
                 continue;
-            if (!spec.version.empty() && (!package->hasVersion() || package->getVersion().toString() != spec.version))
+            if (!ref.version.empty() && (!package->hasVersion() || package->getVersion().toString() != ref.version))
                 continue;
-            if (!spec.source.empty() && names[package->getSource()] != spec.source)
+            if (!ref.source.empty() && names[package->getSource()] != ref.source)
                 continue;
             found.push_back(package);
         }
         if (found.size() != 1)
-            throw error(errkind::user) << scenario::where(s.file, spec.line) << "\"" << spec.text << "\" fits "
+            throw error(errkind::user) << scenario::where(s.file, ref.line) << "\"" << ref.text << "\" fits "
                                        << found.size() << " packages, not one";
         return found.front();
     }
 
-    cpkgs_t findAll(const Scenario& s, const std::vector<Spec>& specs)
+    cpkgs_t findAll(const Scenario& s, const std::vector<PackageRef>& packageRefs)
     {
         cpkgs_t out;
-        for (const Spec& spec : specs)
-            out.push_back(find(s, spec));
+        for (const PackageRef& ref : packageRefs)
+            out.push_back(find(s, ref));
         return out;
     }
 };
