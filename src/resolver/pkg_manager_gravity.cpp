@@ -186,6 +186,9 @@ bool PkgManager::trialResolves(Package* candidate, Statistics& statistics)
     PkgManager trial(&repositoryCopy, &list, settings);
     trial.blackList = blackList;
     trial.osArch = osArch;
+    // The trial's list is this one and the candidate: the requirements read
+    // so far serve both.
+    trial.listedRequirements.inherit(listedRequirements, *necessary);
     try {
         trial.findNecessaryPackages(true);
     } catch (const error& failure) {

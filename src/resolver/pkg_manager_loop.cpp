@@ -241,6 +241,9 @@ bool PkgManager::isBlack(Package* package, bool quiet)
 
 void PkgManager::dumpList(int level, const cpkgs_t& list)
 {
+    // Asked once: the list runs to thousands of lines no sink may take.
+    if (!Log::takes(level))
+        return;
     for (const Package* package : list)
         LogRecord(level) << " (" << static_cast<char>(package->getType()) << ") " << package->getFileName() << "\n";
 }

@@ -95,16 +95,14 @@ int PkgManager::listedRequirementsPriority(Package* currBest, Package* currTest)
     names.erase(std::unique(names.begin(), names.end()), names.end());
     bool bestMeets = true;
     bool testMeets = true;
-    for (const char* name : names) {
-        const std::vector<const Dependency*>* requirements = listedRequirements.find(*necessary, name);
-        if (!requirements)
-            continue;
-        for (const Dependency* requirement : *requirements) {
-            bestMeets = bestMeets && requirement->isResolvedBy(currBest);
-            testMeets = testMeets && requirement->isResolvedBy(currTest);
-            if (!bestMeets && !testMeets)
-                return 0;
-        }
+    std::vector<const Dependency*> requirements;
+    for (const char* name : names)
+        listedRequirements.find(*necessary, name, requirements);
+    for (const Dependency* requirement : requirements) {
+        bestMeets = bestMeets && requirement->isResolvedBy(currBest);
+        testMeets = testMeets && requirement->isResolvedBy(currTest);
+        if (!bestMeets && !testMeets)
+            return 0;
     }
     if (bestMeets == testMeets)
         return 0;
