@@ -1,4 +1,5 @@
 #include <memory>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "common/error.h"
+#include "common/log.h"
 #include "components/component_fixture.h"
 #include "components/qm_radio_group.h"
 #include "components/qm_sub_group.h"
@@ -154,6 +156,25 @@ TEST(QmRadioGroupTest, AllowedSwitchesKeepTheirOrder)
     group.addAllowedSwitch("nginx", "apache");
     const std::vector<std::pair<std::string, std::string> > expected = {{"apache", "nginx"}, {"nginx", "apache"}};
     EXPECT_EQ(expected, group.allowedSwitches);
+}
+
+TEST(QmRadioGroupTest, DestructionLeavesADebugLineNamingTheGroup)
+{
+    std::ostringstream file;
+    std::ostream* savedStream = Log::stream;
+    int savedFileLevel = Log::fileLevel;
+    int savedConsoleLevel = Log::consoleLevel;
+    Log::stream = &file;
+    Log::fileLevel = 3;
+    Log::consoleLevel = -1;
+    {
+        FixedMarkRadioGroup group("server", ' ');
+    }
+    Log::stream = savedStream;
+    Log::fileLevel = savedFileLevel;
+    Log::consoleLevel = savedConsoleLevel;
+    EXPECT_EQ(0u, file.str().find("DEBUG: ~QmRadioGroup: server (0x")) << file.str();
+    EXPECT_EQ(")\n", file.str().substr(file.str().size() - 2));
 }
 
 } // namespace
