@@ -11,24 +11,15 @@
 #include "common/messages.h"
 #include "components/component_environment.h"
 #include "components/component_requests.h"
+#include "components/components_changeset.h"
 #include "system/opsys.h"
 
 namespace {
 
-// Stands in for an empty record of requests: every component as it is.
-class OwnState : public ComponentRequests {
-public:
-    bool willBeNotInstalled(const QmComponent& component) const override { return component.willBeNotInstalled(); }
-    bool willBeInstalledOlder(const QmComponent& component) const override
-    {
-        return component.willBeInstalledOlder();
-    }
-};
-
+// No changeset: the empty one, in which every component answers as it is.
 const ComponentRequests& orOwnState(const ComponentRequests* changeset)
 {
-    static const OwnState ownState;
-    return changeset ? *changeset : ownState;
+    return changeset ? *changeset : ComponentsChangeset::givenOrEmpty(nullptr);
 }
 
 bool names(const std::vector<std::string>& list, const std::string& name)
