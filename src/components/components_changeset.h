@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "components/component_requests.h"
 
 class QmComponent;
 
@@ -22,7 +21,7 @@ const char* requestName(int request);
 // The will-be queries read the component's install mode first, so a component
 // whose installed state is not checked yet throws there; no query changes
 // anything.
-class ComponentsChangeset : public ComponentRequests {
+class ComponentsChangeset {
 public:
     // Inserts or overwrites the proposed request of `component`.
     void setRequest(const QmComponent& component, int request);
@@ -34,9 +33,9 @@ public:
     // The state after the change. A component without an entry answers with
     // its own predicate.
     bool willBeInstalled(const QmComponent& component) const;
-    bool willBeNotInstalled(const QmComponent& component) const override;
+    bool willBeNotInstalled(const QmComponent& component) const;
     bool willBeInstalledNew(const QmComponent& component) const;
-    bool willBeInstalledOlder(const QmComponent& component) const override;
+    bool willBeInstalledOlder(const QmComponent& component) const;
 
     // Names of the components with that request, ascending by byte value; two
     // components of one name give it twice.

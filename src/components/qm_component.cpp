@@ -10,17 +10,11 @@
 #include "common/log.h"
 #include "common/messages.h"
 #include "components/component_environment.h"
-#include "components/component_requests.h"
 #include "components/components_changeset.h"
+#include "components/qm_radio_group.h"
 #include "system/opsys.h"
 
 namespace {
-
-// No changeset: the empty one, in which every component answers as it is.
-const ComponentRequests& orOwnState(const ComponentRequests* changeset)
-{
-    return changeset ? *changeset : ComponentsChangeset::givenOrEmpty(nullptr);
-}
 
 bool names(const std::vector<std::string>& list, const std::string& name)
 {
@@ -141,21 +135,29 @@ const std::string& QmComponent::getInstalledVersion() const
     return installedVersion;
 }
 
-bool QmComponent::requires(const QmComponent& other, const ComponentRequests* changeset) const
+bool QmComponent::requires(const QmComponent& other, const ComponentsChangeset* changeset) const
 {
     if (getProductId() != other.getProductId())
         return false;
-    const ComponentRequests& requests = orOwnState(changeset);
+    const ComponentsChangeset& requests = ComponentsChangeset::givenOrEmpty(changeset);
     if (names(requiredNames, other.name) && requests.willBeNotInstalled(other))
         return true;
-    return names(other.hardwiredWith, name) && requests.willBeInstalledOlder(other);
+    if (names(other.hardwiredWith, name) && requests.willBeInstalledOlder(other))
+        return true;
+    // A requirement on a whole radio group that would be left without a choice.
+    const QmRadioGroup* group = other.radioGroup;
+    if (!group || !names(requiredNames, group->getId()) || group->hasSelection(changeset))
+        return false;
+    if (other.willBeInstalled() && requests.getRequest(other) == REQ_REMOVE)
+        return true;
+    return group->getDefaultChoice()->name == other.name;
 }
 
-bool QmComponent::requiresCurrent(const QmComponent& other, const ComponentRequests* changeset) const
+bool QmComponent::requiresCurrent(const QmComponent& other, const ComponentsChangeset* changeset) const
 {
     if (getProductId() != other.getProductId())
         return false;
-    return names(other.hardwiredWith, name) && orOwnState(changeset).willBeInstalledOlder(other);
+    return names(other.hardwiredWith, name) && ComponentsChangeset::givenOrEmpty(changeset).willBeInstalledOlder(other);
 }
 
 void QmComponent::setInstall()

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include <boost/enable_shared_from_this.hpp>
 #include <boost/shared_ptr.hpp>
 #include <boost/weak_ptr.hpp>
 
@@ -13,7 +14,10 @@
 #include "components/component.h"
 
 class Build;
-class ComponentRequests;
+class ComponentsChangeset;
+class Package;
+class Repository;
+class SystemPackageLookup;
 class QmRadioGroup;
 
 // A leaf of the component tree: the descriptor data of one component with its
@@ -23,7 +27,7 @@ class QmRadioGroup;
 // group only points at it. Shares ownership of `build`. No locks: used by one
 // thread at a time. Reading the install mode before the installed-state check
 // has set it is an internal error; failing setters change nothing.
-class QmComponent : public Component, public QmCompNode {
+class QmComponent : public Component, public QmCompNode, public boost::enable_shared_from_this<QmComponent> {
 public:
     // Copies the named fields; the rest start empty, `isComponent1` and `legacy`
     // false, `uninstallSupport` true. An empty `build` is an internal error.
@@ -58,11 +62,24 @@ public:
     const std::string& getInstalledVersion() const;
 
     // Whether this component needs `other` installed or brought up to date,
-    // judged by `changeset` (null: each component's own state). The rule on a
-    // requirement of a whole radio group is not part of this test yet.
-    bool requires(const QmComponent& other, const ComponentRequests* changeset = nullptr) const;
+    // judged by `changeset` (null: each component's own state). Needs the
+    // installed state of `other` (and of its radio group's alternatives).
+    bool requires(const QmComponent& other, const ComponentsChangeset* changeset = nullptr) const;
     // Only the rule that `other` is hardwired with this one and stays older.
-    bool requiresCurrent(const QmComponent& other, const ComponentRequests* changeset = nullptr) const;
+    bool requiresCurrent(const QmComponent& other, const ComponentsChangeset* changeset = nullptr) const;
+
+    // Sets the install mode, the times and the versions from the key and build
+    // packages: what the repository has installed and can obtain, and what the
+    // configurator (may be null) knows. A component found NOT_AVAILABLE keeps
+    // that. Errors of the repository or configurator pass through.
+    void checkInstalled(Repository& repository, SystemPackageLookup* configurator);
+    // The newest obtainable package for a key or package name, or null; with
+    // `useLazyFilter`, packages of lazy add-ons other than this component's own
+    // are not seen.
+    Package* findAvailablePackage(const std::string& name, Repository& repository, SystemPackageLookup* configurator,
+                                  bool useLazyFilter) const;
+    // The best package of `name` that this component's lazy add-on may see, or null.
+    Package* findLatestLazy(Repository& repository, const std::string& name) const;
 
     // The guarded request changes: each throws `error` and changes nothing, or
     // changes the request (setInstallRequired also makes it required).

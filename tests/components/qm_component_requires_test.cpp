@@ -5,20 +5,11 @@
 #include <gtest/gtest.h>
 
 #include "component_fixture.h"
-#include "components/component_requests.h"
+#include "components/components_changeset.h"
 
 namespace {
 
 typedef QmComponent C;
-
-// Recorded requests that answer by the other component's name alone.
-class Recorded : public ComponentRequests {
-public:
-    std::set<std::string> notInstalled;
-    std::set<std::string> older;
-    bool willBeNotInstalled(const QmComponent& c) const override { return notInstalled.count(c.name) != 0; }
-    bool willBeInstalledOlder(const QmComponent& c) const override { return older.count(c.name) != 0; }
-};
 
 TEST(QmComponentRequiresTest, OwnStateWithoutARecord)
 {
@@ -58,25 +49,25 @@ TEST(QmComponentRequiresTest, OwnStateWithoutARecord)
 TEST(QmComponentRequiresTest, RecordedRequestsDecideOverOwnState)
 {
     std::unique_ptr<QmComponent> a = test::component("web", C::INSTALLED);
-    std::unique_ptr<QmComponent> b = test::component("php", C::INSTALLED);
+    std::unique_ptr<QmComponent> b = test::component("php", C::OLDER_INSTALLED);
+    b->request = C::REQ_INSTALL;
     a->requiredNames = {"php"};
     b->hardwiredWith = {"web"};
-    Recorded record;
+    ComponentsChangeset record;
     EXPECT_FALSE(a->requires(*b, &record));
 
-    record.notInstalled.insert("php");
+    record.setRequest(*b, C::REQ_REMOVE);
     EXPECT_TRUE(a->requires(*b, &record));
     EXPECT_FALSE(a->requiresCurrent(*b, &record));
 
-    record.notInstalled.clear();
-    record.older.insert("php");
+    record.setRequest(*b, C::REQ_LEAVE);
     EXPECT_TRUE(a->requires(*b, &record));
     EXPECT_TRUE(a->requiresCurrent(*b, &record));
 
     // The product rule comes before any record.
-    std::unique_ptr<QmComponent> elsewhere = test::component("php", C::INSTALLED, "mail");
+    std::unique_ptr<QmComponent> elsewhere = test::component("php", C::OLDER_INSTALLED, "mail");
     elsewhere->hardwiredWith = {"web"};
-    record.notInstalled.insert("php");
+    record.setRequest(*elsewhere, C::REQ_REMOVE);
     EXPECT_FALSE(a->requires(*elsewhere, &record));
     EXPECT_FALSE(a->requiresCurrent(*elsewhere, &record));
 }

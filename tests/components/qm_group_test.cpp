@@ -29,17 +29,10 @@ private:
     char mark;
 };
 
-// The radio group's mark belongs to its choice rules; a fixed one stands in.
+// A radio group of the product "panel" titled after its id.
 class FixedMarkRadioGroup : public QmRadioGroup {
 public:
-    FixedMarkRadioGroup(const std::string& id, char mark)
-        : QmRadioGroup(id, id + " title", test::buildOf("panel")), mark(mark)
-    {
-    }
-    char getMark() const override { return mark; }
-
-private:
-    char mark;
+    FixedMarkRadioGroup(const std::string& id, char) : QmRadioGroup(id, id + " title", test::buildOf("panel")) {}
 };
 
 boost::shared_ptr<QmSubGroup> subGroupOf(const std::string& marks)
