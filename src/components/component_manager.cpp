@@ -35,7 +35,7 @@ void ComponentManager::walkNode(Visitor& visitor, const node_ptr& node)
             walkNode(visitor, child);
         visitor.leaveSubGroup(*sub);
     } else {
-        throw internalError("ComponentManager.cpp", 916);
+        throw internalError("ComponentManager", 916);
     }
 }
 
