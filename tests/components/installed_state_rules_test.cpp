@@ -207,9 +207,9 @@ TEST_F(InstalledStateRulesTest, NewestAmongOwnRepositoryAndConfigurator)
         {"nothing", nullptr, nullptr, nullptr, -1},
     };
     for (const Case& c : cases) {
-        test::SystemReaderEnv local;
-        test::FixtureSource source(&local.repository);
-        test::FixtureSource other(&local.repository);
+        Repository repository;
+        test::FixtureSource source(&repository);
+        test::FixtureSource other(&repository);
         QmComponent& k = component(c.what, {});
         Package* found[3] = {nullptr, nullptr, nullptr};
         if (c.own) {
@@ -224,7 +224,7 @@ TEST_F(InstalledStateRulesTest, NewestAmongOwnRepositoryAndConfigurator)
             fromSystem.reset(test::makePackage("beta", c.configurator));
             found[2] = lookup.known["cat/beta"] = fromSystem.get();
         }
-        Package* best = k.findAvailablePackage("cat/beta", local.repository, &lookup, false);
+        Package* best = k.findAvailablePackage("cat/beta", repository, &lookup, false);
         EXPECT_EQ(c.expected < 0 ? nullptr : found[c.expected], best) << c.what;
         EXPECT_EQ(std::vector<std::string>{"cat/beta"}, lookup.asked) << c.what;
     }
