@@ -23,6 +23,8 @@ namespace {
 
 typedef std::vector<KeyPackageSection> sections_t;
 
+// A release whose installed state is known: installed in its own version
+// when `installed`, else not installed at all.
 void checked(Release& release, bool installed = false)
 {
     release._state = 2;
@@ -30,6 +32,8 @@ void checked(Release& release, bool installed = false)
     release._update_mode = installed ? 4 : 1;
 }
 
+// A configurator that knows the packages given to it, records the names it
+// was asked for, and fails on request.
 class FakeLookup : public SystemPackageLookup {
 public:
     Package* findSystemPackage(const std::string& name) override

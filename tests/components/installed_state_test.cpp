@@ -8,14 +8,9 @@
 
 #include "catalogue/build.h"
 #include "catalogue/release.h"
-#include "common/error_kinds.h"
 #include "component_fixture.h"
-#include "components/check_installed.h"
-#include "components/include_from_lazy_addon.h"
-#include "components/system_package_lookup.h"
 #include "resolver/fixture_source.h"
 #include "sources/rpm_fixture.h"
-#include "sources/source_config_lazy_addon.h"
 #include "sources/source_sys_deb.h"
 #include "sources/source_sys_rpm.h"
 #include "sources/system_reader_env.h"
@@ -27,9 +22,9 @@ namespace {
 typedef std::vector<KeyPackageSection> sections_t;
 
 // "name version" into a package of the kind that the backend's suffix picks.
-Package* packageOf(const std::string& spec, const std::string& suffix, Package::type_t type)
+Package* packageOf(const std::string& entry, const std::string& suffix, Package::type_t type)
 {
-    std::istringstream fields(spec);
+    std::istringstream fields(entry);
     std::string name, version;
     fields >> name >> version;
     Package* package = Package::create(name, version, name + "-" + version + suffix);
@@ -45,24 +40,6 @@ void checked(Release& release, bool installed = false)
     release._installed_version = installed ? release._version.toString() : "";
     release._update_mode = installed ? 4 : 1;
 }
-
-// A configurator that knows the packages given to it and counts the questions.
-class FakeLookup : public SystemPackageLookup {
-public:
-    Package* findSystemPackage(const std::string& name) override
-    {
-        asked.push_back(name);
-        if (fail)
-            throw error(errkind::system) << "configurator not ready";
-        std::map<std::string, Package*>::const_iterator found = known.find(name);
-        return found == known.end() ? nullptr : found->second;
-    }
-    void reconfigureSources() override {}
-
-    std::map<std::string, Package*> known;
-    std::vector<std::string> asked;
-    bool fail = false;
-};
 
 // The installed list comes from the system package database of the backend:
 // alpha 2:1.0-1, beta 0.9-3 and twin 1.0-1, from a dpkg admin directory
@@ -80,9 +57,9 @@ struct World {
         suffix = backend == Backend::dpkg ? ".deb" : ".rpm";
         repository.readBriefInfo();
     }
-    Package* offer(const std::string& spec, Package::type_t type = 'u')
+    Package* offer(const std::string& entry, Package::type_t type = 'u')
     {
-        return offers.add(packageOf(spec, suffix, type));
+        return offers.add(packageOf(entry, suffix, type));
     }
 
     Repository repository;
@@ -169,10 +146,10 @@ TEST_P(InstalledStateTest, ModeFromKeyAndBuildPackages)
         QmComponent& component = tree.add(c.what, QmComponent::NOT_CHECKED);
         component.keyPackages = c.keys;
         const std::unique_ptr<World> w = world();
-        for (const std::string& spec : c.build)
-            component.packages.push_back(w->offer(spec, 'b'));
-        for (const std::string& spec : c.offered)
-            w->offer(spec);
+        for (const std::string& entry : c.build)
+            component.packages.push_back(w->offer(entry, 'b'));
+        for (const std::string& entry : c.offered)
+            w->offer(entry);
         EXPECT_EQ("no failure", test::failureOf([&] { component.checkInstalled(w->repository, nullptr); }))
             << c.what;
         EXPECT_EQ(c.mode, component.installMode) << c.what;
