@@ -8,6 +8,7 @@
 #include "params/param_loader.h"
 #include "params/param_manager.h"
 #include "params/param_types.h"
+#include "params/english_messages.h"
 #include "params/walk_fixture.h"
 #include "support/log_capture.h"
 
@@ -151,6 +152,40 @@ TEST_F(LoaderTest, SecretAnswersAreMasked)
         }
         EXPECT_EQ(std::string::npos, log.text().find("s3cr3t")) << log.text();
     }
+}
+
+// The same through the real types: a switch refuses a word outside its list, a
+// password its length, and the password never shows.
+TEST_F(LoaderTest, TypedSettingsRefuseTheirAnswers)
+{
+    const test::EnglishMessages english;
+    boost::shared_ptr<ParamBool> ssl = test::make<ParamBool>(web.get(), "ssl");
+    ssl->errorMessage = "Say yes or no";
+    boost::shared_ptr<ParamPassword> admin = test::make<ParamPassword>(web.get(), "admin", "12", "", "", "");
+    admin->errorMessage = "Bad password";
+    manager.params = {ssl, admin};
+    test::LogCapture log(3);
+
+    struct Case {
+        const char* id;
+        const char* answer;
+        const char* start;
+    } cases[] = {
+        {"ssl", "maybe", "Unable to apply the setting 'ssl' because of incorrect value ('maybe') : Say yes or no\n"},
+        {"admin", "Sh0rt-Pa55", "Unable to apply the setting 'admin' because of incorrect value ('***') : Bad password - "},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.id);
+        try {
+            load({{"panel", {{k.id, k.answer}}}});
+            FAIL() << "no error";
+        } catch (const error& e) {
+            EXPECT_EQ(0u, e.getText().find(k.start)) << e.getText();
+            EXPECT_EQ(std::string::npos, e.getText().find("Sh0rt-Pa55"));
+        }
+    }
+    EXPECT_EQ(std::string::npos, log.text().find("Sh0rt-Pa55"));
+    EXPECT_NE(std::string::npos, log.text().find("[panel][admin]=***\n"));
 }
 
 TEST_F(LoaderTest, OwnerWithoutProductIsAnInternalError)
