@@ -60,9 +60,11 @@ struct Catalogue {
             for (int g = 0; g < groupCount; ++g) {
                 const std::string id = "g" + std::to_string(g);
                 std::vector<boost::shared_ptr<QmComponent> > choices;
-                for (const char* suffix : {"a", "b", "c"})
-                    choices.push_back(tree.make(id + suffix, choices.empty() && g != 0 ? C::INSTALLED : C::NOT_INSTALLED,
-                                                product));
+                // g0 has no choice installed; the others have their first.
+                for (const char* suffix : {"a", "b", "c"}) {
+                    const bool installed = choices.empty() && g != 0;
+                    choices.push_back(tree.make(id + suffix, installed ? C::INSTALLED : C::NOT_INSTALLED, product));
+                }
                 tree.radio(id, choices, product);
                 own.push_back(choices[1].get());
             }

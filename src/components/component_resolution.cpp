@@ -1,8 +1,11 @@
+#include <algorithm>
 #include <deque>
+#include <functional>
 #include <map>
 #include <ostream>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/checked_pointer.h"
@@ -18,15 +21,82 @@ namespace {
 
 typedef QmCompNode N;
 
-// The components one resolution may still change, by product: a rule only
-// ever relates two components of one product, so a queue entry is held
-// against its own product's components alone. Each map keeps the changeset's
-// key order; a component leaves it when a rule or its radio group changes it.
-typedef std::set<const QmComponent*> open_t;
+// Which components of one product a relation test with a given component can
+// find true at all: each of them needs one of the two to name the other, by
+// its name or its radio group's id, among its required or hardwired names.
+// The rules and the conflict check look at these instead of every component;
+// the others would never match, so the outcome is the same.
+class Related {
+public:
+    // The component's names must outlive the index.
+    void add(const QmComponent& component)
+    {
+        byName.emplace_back(&component.name, &component);
+        for (const std::string& name : component.requiredNames)
+            referrers.emplace_back(&name, &component);
+        for (const std::string& name : component.hardwiredWith)
+            referrers.emplace_back(&name, &component);
+        if (component.radioGroup)
+            byGroup.emplace_back(&component.radioGroup->getId(), &component);
+    }
+    // Once every component is added, before the first `of`.
+    void seal()
+    {
+        for (index_t* index : {&byName, &referrers, &byGroup})
+            std::sort(index->begin(), index->end(), byKey);
+    }
+
+    // Into `related`, in key order, as the changeset orders its entries.
+    void of(const QmComponent& component, std::vector<const QmComponent*>& related) const
+    {
+        related.clear();
+        for (const std::string& name : component.requiredNames) {
+            collect(byName, name, related);
+            collect(byGroup, name, related);
+        }
+        for (const std::string& name : component.hardwiredWith)
+            collect(byName, name, related);
+        collect(referrers, component.name, related);
+        if (component.radioGroup)
+            collect(referrers, component.radioGroup->getId(), related);
+        std::sort(related.begin(), related.end(), std::less<const QmComponent*>());
+        related.erase(std::unique(related.begin(), related.end()), related.end());
+    }
+
+private:
+    typedef std::pair<const std::string*, const QmComponent*> key_t;
+    typedef std::vector<key_t> index_t;
+
+    static bool byKey(const key_t& left, const key_t& right) { return *left.first < *right.first; }
+
+    static void collect(const index_t& index, const std::string& name, std::vector<const QmComponent*>& into)
+    {
+        const key_t key(&name, nullptr);
+        auto range = std::equal_range(index.begin(), index.end(), key, byKey);
+        for (auto it = range.first; it != range.second; ++it)
+            into.push_back(it->second);
+    }
+
+    index_t byName;
+    // By a name listed as required or hardwired: the components listing it.
+    index_t referrers;
+    index_t byGroup;
+};
+
+// The components of one product that the rules may still change: available,
+// without an entry when the resolution started, not changed yet. A rule only
+// ever relates two components of one product.
+struct FreeComponents {
+    FreeComponents() : indexed(false) {}
+    std::set<const QmComponent*> open;
+    // Made from `open` when the product's first queue entry comes.
+    Related related;
+    bool indexed;
+};
 
 class Resolver : public ComponentManager::Visitor {
 public:
-    explicit Resolver(ComponentsChangeset& changeset) : changeset(changeset) {}
+    explicit Resolver(ComponentsChangeset& changeset) : changeset(changeset), current(nullptr) {}
 
     // Sorts the tree: available components without an entry become free.
     void visit(QmComponent& component) override
@@ -35,8 +105,15 @@ public:
             unavailable[component.getProductId()].push_back(&component);
             return;
         }
-        if (changeset.requests.count(&component) == 0)
-            free[component.getProductId()].insert(&component);
+        if (changeset.requests.count(&component) != 0)
+            return;
+        // Products come in runs: look the map up only when the product changes.
+        std::string product = component.getProductId();
+        if (!current || product != currentProduct) {
+            current = &free[product];
+            currentProduct.swap(product);
+        }
+        current->open.insert(&component);
     }
 
     bool resolve();
@@ -51,7 +128,7 @@ private:
     {
         auto product = free.find(component.getProductId());
         if (product != free.end())
-            product->second.erase(&component);
+            product->second.open.erase(&component);
     }
     void excludeSiblings(const QmComponent& chosen);
     void applyRules(const QmComponent& a);
@@ -62,7 +139,10 @@ private:
     ComponentsChangeset& changeset;
     std::deque<const QmComponent*> queue;
     std::set<const QmComponent*> initial;
-    std::map<std::string, open_t> free;
+    std::map<std::string, FreeComponents> free;
+    // The walk's last product and its entry of `free`.
+    FreeComponents* current;
+    std::string currentProduct;
     // Per product, in walk order.
     std::map<std::string, std::vector<const QmComponent*> > unavailable;
 };
@@ -87,7 +167,7 @@ void Resolver::excludeSiblings(const QmComponent& chosen)
 void Resolver::applyRules(const QmComponent& a)
 {
     auto product = free.find(a.getProductId());
-    if (product == free.end())
+    if (product == free.end() || product->second.open.empty())
         return;
     // What the rules ask of A does not change while its product is scanned.
     const bool older = changeset.willBeInstalledOlder(a);
@@ -96,9 +176,20 @@ void Resolver::applyRules(const QmComponent& a)
     const bool notInstalled = changeset.willBeNotInstalled(a);
     if (!older && !newer && !installed && !notInstalled)
         return;
-    open_t& open = product->second;
-    for (auto it = open.begin(); it != open.end();) {
-        const QmComponent& b = **it;
+    FreeComponents& own = product->second;
+    if (!own.indexed) {
+        for (const QmComponent* component : own.open)
+            own.related.add(*component);
+        own.related.seal();
+        own.indexed = true;
+    }
+    std::vector<const QmComponent*> related;
+    own.related.of(a, related);
+    for (const QmComponent* candidate : related) {
+        auto open = own.open.find(candidate);
+        if (open == own.open.end())
+            continue;
+        const QmComponent& b = *candidate;
         int request = N::REQ_UNSPECIFIED;
         if (older && b.requiresCurrent(a, &changeset) && b.willBeInstalledNew())
             request = b.getInstallMode() == N::OLDER_INSTALLED ? N::REQ_LEAVE : N::REQ_REMOVE;
@@ -108,12 +199,10 @@ void Resolver::applyRules(const QmComponent& a)
             request = N::REQ_INSTALL;
         else if (notInstalled && b.requires(a, &changeset) && b.willBeInstalled())
             request = N::REQ_REMOVE;
-        if (request == N::REQ_UNSPECIFIED) {
-            ++it;
+        if (request == N::REQ_UNSPECIFIED)
             continue;
-        }
         change(b, request);
-        it = open.erase(it);
+        own.open.erase(open);
     }
 }
 
@@ -146,17 +235,18 @@ std::string Resolver::resolving() const
 
 bool Resolver::findConflict()
 {
-    // Components of two products never require each other: each entry is
-    // paired with its own product's entries only, in key order.
-    std::map<std::string, std::vector<const QmComponent*> > byProduct;
-    std::vector<std::pair<const QmComponent*, const std::vector<const QmComponent*>*> > entries;
+    // Only a pair that names one another can conflict, so each entry is paired
+    // with its related entries alone, still in key order.
+    std::map<std::string, Related> byProduct;
     for (const auto& entry : changeset.requests)
-        byProduct[entry.first->getProductId()].push_back(entry.first);
-    for (const auto& entry : changeset.requests)
-        entries.emplace_back(entry.first, &byProduct[entry.first->getProductId()]);
-    for (const auto& entry : entries) {
+        byProduct[entry.first->getProductId()].add(*entry.first);
+    for (auto& product : byProduct)
+        product.second.seal();
+    std::vector<const QmComponent*> related;
+    for (const auto& entry : changeset.requests) {
         const QmComponent& x = *entry.first;
-        for (const QmComponent* other : *entry.second) {
+        byProduct[x.getProductId()].of(x, related);
+        for (const QmComponent* other : related) {
             const QmComponent& y = *other;
             const bool conflict =
                 (x.requires(y, &changeset) && changeset.willBeInstalled(x) && changeset.willBeNotInstalled(y)) ||
