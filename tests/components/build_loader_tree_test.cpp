@@ -61,11 +61,12 @@ TEST_F(BuildLoaderTreeTest, GroupsTakeTheirComponentsAndTheRestStayOnTop)
 TEST_F(BuildLoaderTreeTest, GroupsTakeOnlyComponentsOfTheirOwnProduct)
 {
     release("r1", comp("shared"));
-    release("r2", "<component_groups><group name='g'><component name='shared'/></group></component_groups>",
+    release("r2", comp("own") + "<component_groups><group name='g'><component name='shared'/></group>"
+                                "</component_groups>",
             "other");
     load();
     // The only "shared" belongs to another product: the group stays empty and out of the tree.
-    EXPECT_EQ(top(), names{"shared"});
+    EXPECT_EQ(top(), (names{"shared", "own"}));
 }
 
 TEST_F(BuildLoaderTreeTest, InstallationTypesOfNewInstallations)
@@ -175,6 +176,7 @@ TEST_F(BuildLoaderTreeTest, DescriptorSectionsReachTheirServices)
             "panel");
     std::vector<bool> published;
     componenthooks::allowFeedback().install([&published](bool allowed) { published.push_back(allowed); });
+    test::LogCapture log(3);
     load();
     componenthooks::allowFeedback().install(nullptr);
 
@@ -188,7 +190,7 @@ TEST_F(BuildLoaderTreeTest, DescriptorSectionsReachTheirServices)
     EXPECT_EQ(sourceManager.buildSystemInfo->osTemplateName, "centos5");
     EXPECT_EQ(published, std::vector<bool>{false});
     EXPECT_EQ(manager.diskSpace.at("/usr"), static_cast<std::uint64_t>(a.build->_inf->_diskspace.at("/usr")));
-    EXPECT_EQ(repository.findByName("old-tool").size(), 1u);
+    EXPECT_NE(log.text().find("addRemoverFor: add package for obsolete old-tool"), std::string::npos);
     EXPECT_EQ(preferredPackages().erase("fast-lib"), 1u);
     ASSERT_EQ(a.packages.size(), 1u);
     EXPECT_EQ(repository.findNewest("a-pkg"), a.packages[0]);
