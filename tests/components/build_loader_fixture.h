@@ -109,11 +109,11 @@ protected:
         return a;
     }
 
-    static std::string descriptor(const std::string& body, const std::string& productId)
+    std::string descriptor(const std::string& body, const std::string& productId) const
     {
         return buildText("<product id='" + productId + "'>" +
                          "<keypackages><keypackage>core</keypackage></keypackages></product>" + body,
-                         centosAttrs() + " jorm-template-suffix='centos5'");
+                         rootAttrs);
     }
 
     // A component with a key package and the given inner elements.
@@ -144,6 +144,8 @@ protected:
         return names;
     }
 
+    // The root attributes of the descriptors written from now on.
+    std::string rootAttrs = centosAttrs() + " jorm-template-suffix='centos5'";
     CatalogueSource files;
     Repository repository;
     FileFetcher fetcher;

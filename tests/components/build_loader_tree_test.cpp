@@ -196,6 +196,62 @@ TEST_F(BuildLoaderTreeTest, DescriptorSectionsReachTheirServices)
     EXPECT_EQ(repository.findNewest("a-pkg"), a.packages[0]);
 }
 
+TEST_F(BuildLoaderTreeTest, JormTemplateNames)
+{
+    struct Case {
+        const char* name;
+        std::string attrs;
+        Opsys system;
+        std::vector<std::string> base, web, own, publish;
+    };
+    const std::string centos = test::centosAttrs() + " jorm-template-suffix='s'";
+    const Opsys suse("Linux", "SuSE", "10", "x86_64", "");
+    const std::vector<Case> cases = {
+        {"no prefix", centos, test::centos5(), {"orvane8"}, {"orvane8-web"}, {"t1", "t2"}, {"orvane8-lu-publish"}},
+        {"prefix", centos + " jorm-template-prefix='pfx'", test::centos5(), {"pfx"}, {"pfx-web"}, {"t1", "t2"},
+         {"pfx-lu-publish"}},
+        // Without mod_php5 installed the old PHP's template is chosen.
+        {"SuSE 10", centos + " jorm-template-prefix='pfx'", suse, {"pfx"}, {"pfx-web"}, {"t1", "t2"},
+         {"pfx-php4-lu-publish"}},
+        {"no suffix", test::centosAttrs(), test::centos5(), {}, {}, {}, {}},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        rootAttrs = c.attrs;
+        const std::string product = "p" + std::to_string(++n);
+        const boost::shared_ptr<Release> r =
+            release("r" + product, comp("base") + comp("web") +
+                                       comp("own", "<jormtemplate name='t1'/><jormtemplate name='t2'/>") +
+                                       comp("lu-publish"),
+                    product);
+        const boost::shared_ptr<Build> build = *r->_builds.begin();
+        if (c.system.vendor() == "SuSE") {
+            build->_os_vendor = "SuSE";
+            build->_os_version = "10";
+        }
+        BuildLoader::guards_t guards;
+        BuildLoader::sources_t kept;
+        ComponentManager tree;
+        {
+            BuildLoader one(repository, tree, fetcher, sourceManager, settings, patches, guards, kept, c.system);
+            try {
+                one.visitRelease(r);
+            } catch (const error& e) {
+                FAIL() << e.getText();
+            }
+            one.commit();
+        }
+        ASSERT_EQ(tree.components.size(), 4u);
+        EXPECT_EQ(tree.components[0]->jormTemplates, c.base);
+        EXPECT_EQ(tree.components[1]->jormTemplates, c.web);
+        EXPECT_EQ(tree.components[2]->jormTemplates, c.own);
+        EXPECT_EQ(tree.components[3]->jormTemplates, c.publish);
+        tree.nodes.clear();
+        tree.components.clear();
+    }
+}
+
 TEST_F(BuildLoaderTreeTest, CommitWithoutSelectedRelease)
 {
     release("r1", comp("a"))->_selected = false;
