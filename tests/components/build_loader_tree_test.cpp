@@ -252,6 +252,18 @@ TEST_F(BuildLoaderTreeTest, JormTemplateNames)
     }
 }
 
+TEST_F(BuildLoaderTreeTest, ADescriptorAtTheTopOfTheSourceGivesExaminesTheRoot)
+{
+    const boost::shared_ptr<Release> r = release("r1", "");
+    const std::string body = comp("a", "<examine scope='pre_install' name='n' script='s.sh'/>");
+    files.write("flat.inf3", descriptor(body, "panel"));
+    (*r->_builds.begin())->_config = "flat.inf3";
+    load();
+    ASSERT_EQ(manager.components.size(), 1u);
+    ASSERT_EQ(manager.components[0]->examines.size(), 1u);
+    EXPECT_EQ(manager.components[0]->examines[0].directory, "/");
+}
+
 TEST_F(BuildLoaderTreeTest, CommitWithoutSelectedRelease)
 {
     release("r1", comp("a"))->_selected = false;
