@@ -15,11 +15,11 @@ struct Case {
     bool accepted;
 };
 
-// "a.a.a...": 255 bytes of valid labels, and one byte more.
+// "a.a...a.b": valid short labels making up exactly `length` bytes.
 std::string labels(std::size_t length)
 {
     std::string text;
-    while (text.size() + 2 <= length)
+    while (text.size() + 3 <= length)
         text += "a.";
     return text + std::string(length - text.size(), 'b');
 }
