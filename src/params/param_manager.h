@@ -3,6 +3,7 @@
 
 #include <map>
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 #include "components/component_settings_loader.h"
@@ -59,7 +60,16 @@ public:
     int countComponentsWithParams();
     int countComponentsWithAllParamsSet();
 
-    // Writes one file per product, named by its build; removed by the destructor.
+    // One file written by exportToFiles: where it went and which file it was.
+    struct ExportedFile {
+        std::string path;
+        dev_t device;
+        ino_t inode;
+    };
+
+    // Writes one file per product, named by its build, under the current
+    // directory (names leading outside it, or through a symbolic link, are
+    // refused); removed by the destructor while they are still the files written.
     void exportToFiles();
     // Writes the answers file.
     void save();
@@ -70,6 +80,7 @@ public:
 
     params_t params;
     std::vector<std::string> exportedFiles;
+    std::vector<ExportedFile> exportedIdentities;
 };
 
 #endif
