@@ -1,5 +1,6 @@
 #include "params/answers_file.h"
 
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>

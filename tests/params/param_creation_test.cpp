@@ -233,7 +233,7 @@ TEST_F(ParamCreation, LocalizedTexts)
     struct Case {
         const char* locale;
         const char* name;
-    } cases[] = {{"fr_FR", "Francais"}, {"de_DE", "Deutsch"}, {"en_US", "Deutsch"}};
+    } cases[] = {{"fr_FR", "Francais"}, {"de_DE", "Deutsch"}, {"ja_JP", "Deutsch"}, {"en_US", "Deutsch"}};
     for (const Case& c : cases) {
         Messages::setLocale(c.locale);
         EXPECT_EQ(c.name, ParamManager::get_localized_text_from_subnode(setting, "name")) << c.locale;
