@@ -1,9 +1,17 @@
 #include "main/upward_hooks.h"
 
+#include <string>
+
 #include "catalogue/catalogue_hooks.h"
+#include "params/text_substitution.h"
 #include "sources/source_sys_std.h"
 
 void installUpwardHooks()
 {
     cataloguehooks::stdProductVersion().install(&SourceSysStd::getStdProductVersion);
+    cataloguehooks::substituteVariables().install([](const std::string& text) {
+        std::string expanded = text;
+        substituteVariables(expanded);
+        return expanded;
+    });
 }

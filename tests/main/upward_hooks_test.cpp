@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "catalogue/catalogue_hooks.h"
+#include "common/messages.h"
 #include "main/upward_hooks.h"
 #include "sources/std_version_test.h"
 
@@ -22,6 +23,21 @@ TEST(UpwardHooksTest, CatalogueAsksTheStandardProductsSourceForInstalledVersions
     EXPECT_EQ(cataloguehooks::stdProductVersion()("orvane", "FreeBSD"), "");
 
     cataloguehooks::stdProductVersion().install(nullptr);
+}
+
+TEST(UpwardHooksTest, CatalogueExpandsTheParametersBuiltInVariables)
+{
+    cataloguehooks::substituteVariables().install(nullptr);
+    Messages::setLocale("de_DE");
+    EXPECT_EQ("http://host/[LOCALE]/notes", cataloguehooks::substituteVariables()("http://host/[LOCALE]/notes"));
+
+    installUpwardHooks();
+    EXPECT_EQ("http://host/de-DE/notes", cataloguehooks::substituteVariables()("http://host/[LOCALE]/notes"));
+    EXPECT_EQ("[home]/[x", cataloguehooks::substituteVariables()("[home]/[x"));
+
+    cataloguehooks::substituteVariables().install(nullptr);
+    cataloguehooks::stdProductVersion().install(nullptr);
+    Messages::setLocale("en_US");
 }
 
 } // namespace

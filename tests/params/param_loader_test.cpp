@@ -1,0 +1,169 @@
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "common/error.h"
+#include "common/options.h"
+#include "params/param_loader.h"
+#include "params/param_manager.h"
+#include "params/param_types.h"
+#include "params/walk_fixture.h"
+#include "support/log_capture.h"
+
+namespace {
+
+using test::ChoiceParam;
+using test::TextParam;
+
+class LoaderTest : public ::testing::Test {
+protected:
+    LoaderTest() : web(test::newComponent("web")) {}
+
+    // Loads `answers` the way the manager loads the options object's table.
+    void load(const ParamManager::answers_t& answers)
+    {
+        ParamManager::ParamLoader loader(answers);
+        manager.accept(loader, param_ptr(), false);
+    }
+
+    std::unique_ptr<QmComponent> web;
+    ParamManager manager;
+};
+
+TEST_F(LoaderTest, LoadTakesTheOptionsObjectsAnswers)
+{
+    boost::shared_ptr<ChoiceParam> flag = test::make<ChoiceParam>(web.get(), "flag", std::vector<std::string>{"false"});
+    param_ptr inner = test::make<TextParam>(web.get(), "inner");
+    flag->addChild("true", inner);
+    param_ptr port = test::make<TextParam>(web.get(), "port");
+    manager.params = {flag, port};
+
+    Options::instance().componentOptions = {{"panel", {{"flag", "true"}, {"inner", "in"}, {"port", "8080"}}}};
+    manager.load();
+    Options::reset();
+
+    EXPECT_EQ("true", flag->value);
+    EXPECT_EQ("in", inner->value);
+    EXPECT_EQ("8080", port->value);
+}
+
+TEST_F(LoaderTest, AnAnsweredChoiceHidesItsOtherBranchesFromTheLoader)
+{
+    boost::shared_ptr<ChoiceParam> flag = test::make<ChoiceParam>(web.get(), "flag", std::vector<std::string>{"false"});
+    param_ptr inner = test::make<TextParam>(web.get(), "inner");
+    flag->addChild("true", inner);
+    manager.params = {flag};
+
+    load({{"panel", {{"flag", "false"}, {"inner", "in"}}}});
+    EXPECT_EQ("false", flag->value);
+    EXPECT_FALSE(inner->hasValue());
+}
+
+TEST_F(LoaderTest, AnswersOfAnotherProductAreIgnoredQuietly)
+{
+    param_ptr port = test::make<TextParam>(web.get(), "port");
+    manager.params = {port};
+    test::LogCapture log(3);
+    load({{"other", {{"port", "8080"}}}});
+    EXPECT_FALSE(port->hasValue());
+    EXPECT_EQ(std::string::npos, log.text().find("ParamLoader: set"));
+}
+
+TEST_F(LoaderTest, ReadOnlyParameterIsSkippedWithALine)
+{
+    std::unique_ptr<QmComponent> installed = test::component("db", QmComponent::INSTALLED);
+    param_ptr port = test::make<TextParam>(installed.get(), "port");
+    param_ptr pass = test::make<TextParam>(installed.get(), "root", "password");
+    manager.params = {port, pass};
+
+    test::LogCapture log(2);
+    load({{"panel", {{"port", "5432"}, {"root", "Tr0ub4dor"}}}});
+    EXPECT_FALSE(port->hasValue());
+    EXPECT_NE(std::string::npos, log.text().find("DEBUG: ParamLoader: skip of set read-only option: [panel][port]=5432\n"));
+    EXPECT_NE(std::string::npos, log.text().find("skip of set read-only option: [panel][root]=***\n"));
+    EXPECT_EQ(std::string::npos, log.text().find("Tr0ub4dor"));
+}
+
+TEST_F(LoaderTest, DisplayOnlyAndHiddenSettingsTakeNoAnswer)
+{
+    param_ptr note = test::make<ParamStatic>(web.get(), "note");
+    param_ptr token = test::make<ParamHidden>(web.get(), "token");
+    manager.params = {note, token};
+    load({{"panel", {{"note", "x"}, {"token", "y"}}}});
+    EXPECT_FALSE(note->hasValue());
+    EXPECT_FALSE(token->hasValue());
+}
+
+TEST_F(LoaderTest, ARefusedAnswerStopsTheLoadWithTheSettingsError)
+{
+    param_ptr first = test::make<TextParam>(web.get(), "first");
+    boost::shared_ptr<ChoiceParam> flag = test::make<ChoiceParam>(web.get(), "flag", std::vector<std::string>{"false"});
+    flag->addChild("true", test::make<TextParam>(web.get(), "inner"));
+    param_ptr last = test::make<TextParam>(web.get(), "last");
+    manager.params = {first, flag, last};
+
+    try {
+        load({{"panel", {{"first", "1"}, {"flag", "maybe"}, {"last", "2"}}}});
+        FAIL() << "no error";
+    } catch (const error& e) {
+        EXPECT_EQ("Unable to apply the setting 'flag' because of incorrect value ('maybe') : Pick a listed choice\n",
+                  e.getText());
+        EXPECT_EQ(error::e_user, e.getClass());
+        EXPECT_EQ(error::su_none, e.getSupport());
+    }
+    EXPECT_EQ("1", first->value);
+    EXPECT_FALSE(flag->valid);
+    EXPECT_EQ("maybe", flag->input);
+    EXPECT_FALSE(last->hasValue());
+}
+
+// Secrets stay out of the error text and of every log line.
+TEST_F(LoaderTest, SecretAnswersAreMasked)
+{
+    struct Case {
+        const char* type;
+        int behaviour;
+        const char* id;
+    } cases[] = {
+        {"password", Param::regular, "root"},
+        {"text", Param::secure, "api_key"},
+        {"text", Param::regular, "db_passwd"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.id);
+        boost::shared_ptr<TextParam> secret = test::make<TextParam>(web.get(), k.id, k.type);
+        secret->behaviour = k.behaviour;
+        manager.params = {secret};
+        test::LogCapture log(3);
+
+        load({{"panel", {{k.id, "s3cr3t"}}}});
+        EXPECT_EQ("s3cr3t", secret->value);
+        EXPECT_NE(std::string::npos, log.text().find("set component from option: [panel][" + std::string(k.id) + "]=***\n"));
+
+        try {
+            load({{"panel", {{k.id, "s3cr3t9"}}}});
+            FAIL() << "no error";
+        } catch (const error& e) {
+            EXPECT_EQ("Unable to apply the setting '" + std::string(k.id) +
+                          "' because of incorrect value ('***') : No nines - found a nine\n",
+                      e.getText());
+        }
+        EXPECT_EQ(std::string::npos, log.text().find("s3cr3t")) << log.text();
+    }
+}
+
+TEST_F(LoaderTest, OwnerWithoutProductIsAnInternalError)
+{
+    std::unique_ptr<QmComponent> loose = test::newComponent("loose", "");
+    manager.params = {test::make<TextParam>(loose.get(), "port")};
+    try {
+        load({{"panel", {{"port", "1"}}}});
+        FAIL() << "no error";
+    } catch (const error& e) {
+        EXPECT_EQ(error::e_internal, e.getClass());
+        EXPECT_NE(std::string::npos, e.getText().find("ParamManager")) << e.getText();
+    }
+}
+
+} // namespace
