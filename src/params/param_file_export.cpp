@@ -11,21 +11,12 @@
 #include "common/private_file.h"
 #include "common/quoting.h"
 #include "common/replace_file.h"
-#include "common/secret_mask.h"
 #include "catalogue/build.h"
 #include "components/qm_component.h"
-#include "params/param_types.h"
+#include "params/secret_value.h"
 #include "params/setting_id.h"
 
 namespace {
-
-// What the debug log may show of an exported value: only plain answers.
-std::string shownValue(const Param& param)
-{
-    const bool secret = param.behaviour != Param::regular || dynamic_cast<const ParamPassword*>(&param) ||
-                        dynamic_cast<const ParamHidden*>(&param) || namesPassword(param.id);
-    return secret && !param.value.empty() ? std::string(maskedSecret) : quoteC(param.value);
-}
 
 class FdGuard {
 public:
@@ -134,8 +125,8 @@ void ParamManager::ParamFileExport::visit(const param_ptr& param)
             files.push_back(file);
         }
         file->out << param->id << "=" << quoteC(param->value) << "\n";
-        LogRecord(3) << "DEBUG: ParamManager::ParamFileExport::visit: " << param->id << "=" + shownValue(*param)
-                     << " to " + quoteC(file->name) << std::endl;
+        LogRecord(3) << "DEBUG: ParamManager::ParamFileExport::visit: " << param->id
+                     << "=" + shownAnswer(*param, quoteC(param->value)) << " to " + quoteC(file->name) << std::endl;
     }
 }
 
