@@ -27,7 +27,7 @@ error internalFailure(const char* id)
 
 } // namespace
 
-Regexp::Regexp(const char* pattern, bool withSub) : rep(new Rep())
+Regexp::Regexp(const char* pattern, bool withSub, Anchors anchors) : rep(new Rep())
 {
     rep->shareCount = 1;
     rep->withSub = withSub;
@@ -43,6 +43,10 @@ Regexp::Regexp(const char* pattern, bool withSub) : rep(new Rep())
         e << formatMessage("err_bad_regexp", pattern, text);
         throw e;
     }
+    // The engine keeps its match flags with the compiled pattern and applies
+    // them at every search.
+    if (anchors == atTextEnds)
+        rep->compiled.eflags = static_cast<boost::match_flag_type>(rep->compiled.eflags | boost::match_single_line);
 }
 
 Regexp::Regexp(const Regexp& other) : rep(other.rep)

@@ -6,7 +6,7 @@
 #include <vector>
 
 // One compiled POSIX extended regular expression. '^' and '$' match at every line
-// boundary and '.' never matches a line break. Copies share the compiled pattern;
+// boundary unless the handle is made for whole texts; '.' never matches a line break. Copies share the compiled pattern;
 // the captured texts of the last successful matchSub belong to each handle alone.
 // A handle and its copies must stay on one thread (the share count is not atomic).
 class Regexp {
@@ -15,8 +15,13 @@ public:
     // in regexp.cpp so that the engine's POSIX names stay out of every includer.
     struct Rep;
 
+    // Where '^' and '$' may match: at every line boundary, or only at the start
+    // and the end of the whole text (for checking a value that must not slip a
+    // line through an anchored pattern).
+    enum Anchors { atLines, atTextEnds };
+
     // Throws err_bad_regexp when the pattern does not compile.
-    Regexp(const char* pattern, bool withSub);
+    Regexp(const char* pattern, bool withSub, Anchors anchors = atLines);
     // The copy shares the compiled pattern but captures nothing yet.
     Regexp(const Regexp& other);
     // Shares the source's pattern; the target's captured texts are kept.

@@ -49,6 +49,38 @@ TEST(Regexp, LineAnchorsAndDotStopAtLineBreak)
     EXPECT_TRUE(second.match("name : x\nother : y"));
 }
 
+// A whole-text handle anchors only at the ends; everything else stays as for
+// the default handle, which keeps its line anchors.
+TEST(Regexp, TextEndAnchorsIgnoreInnerLineBreaks)
+{
+    struct Case {
+        const char* pattern;
+        const char* text;
+        bool byLine;
+        bool wholeText;
+    };
+    const Case cases[] = {
+        {"^[a-z]+$", "abc", true, true},
+        {"^[a-z]+$", "abc\n;x", true, false},
+        {"^[a-z]+$", ";x\nabc", true, false},
+        {"^ab$", "ab\r\n", true, false},
+        {"b$", "ab\n", true, false},
+        {"[0-9]", "a\n1", true, true},
+        {"a.c", "a\nc", false, false},
+        {"^a.*c$", "a\nc", false, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.byLine, Regexp(c.pattern, false).match(c.text)) << c.pattern << " on " << c.text;
+        EXPECT_EQ(c.wholeText, Regexp(c.pattern, false, Regexp::atTextEnds).match(c.text))
+            << c.pattern << " on " << c.text;
+        Regexp withSub(c.pattern, true, Regexp::atTextEnds);
+        EXPECT_EQ(c.wholeText, withSub.matchSub(c.text)) << c.pattern << " on " << c.text;
+        // A copy keeps the anchoring of its source.
+        const Regexp copy(withSub);
+        EXPECT_EQ(c.wholeText, copy.match(c.text)) << c.pattern << " on " << c.text;
+    }
+}
+
 TEST(Regexp, SyntaxIsExtendedAndCaseSensitive)
 {
     struct Case {
