@@ -82,9 +82,16 @@ bool replaceFileAt(int dirFd, const std::string& name, const std::string& conten
     }
     // rename replaces the entry itself: a link planted meanwhile is not followed.
     ok = ok && (::renameat(dirFd, temporary.c_str(), dirFd, name.c_str()) == 0 || (why = systemErrorText(errno), false));
-    if (!ok)
+    if (!ok) {
         ::unlinkat(dirFd, temporary.c_str(), 0);
-    return ok;
+        return false;
+    }
+    // The rename changed the file's change time: report the status it has now.
+    struct stat renamed;
+    if (::fstatat(dirFd, name.c_str(), &renamed, AT_SYMLINK_NOFOLLOW) == 0 && renamed.st_ino == written.st_ino &&
+        renamed.st_dev == written.st_dev)
+        written = renamed;
+    return true;
 }
 
 int openDirectoryNoFollow(const std::string& path, std::string& why)

@@ -12,7 +12,8 @@
 // umask) in the same directory is written, synced and renamed over `name`. An
 // existing `name` that is a symbolic link, a directory or any other non-regular
 // file is refused and left alone. Returns false with `why` set (nothing of the
-// temporary is left then); on success `written` holds the new file's status.
+// temporary is left then); on success `written` holds the new file's status
+// as it stands under `name`.
 // Thread-compatible.
 bool replaceFileAt(int dirFd, const std::string& name, const std::string& content, struct stat& written,
                    std::string& why);

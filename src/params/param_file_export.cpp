@@ -79,6 +79,8 @@ bool writeOne(const std::string& place, const ParamManager::ParamFileExport::fil
     written.path = (place == "/" ? "" : place) + "/" + joined(components);
     written.device = st.st_dev;
     written.inode = st.st_ino;
+    written.changed = st.st_ctim;
+    written.size = st.st_size;
     return true;
 }
 
@@ -191,7 +193,9 @@ void removeExportedFiles(const std::vector<ParamManager::ExportedFile>& files)
         if (::lstat(file.path.c_str(), &st) != 0)
             continue;
         // Someone may have put another file (or a link) in its place since.
-        if (!S_ISREG(st.st_mode) || st.st_dev != file.device || st.st_ino != file.inode) {
+        if (!S_ISREG(st.st_mode) || st.st_dev != file.device || st.st_ino != file.inode ||
+            st.st_ctim.tv_sec != file.changed.tv_sec || st.st_ctim.tv_nsec != file.changed.tv_nsec ||
+            st.st_size != file.size) {
             try {
                 LogRecord(1) << "Export file " << file.path << " is no longer the one written; left in place"
                              << std::endl;

@@ -49,8 +49,9 @@ public:
 bool exportNameComponents(const std::string& place, const std::string& name, std::vector<std::string>& components,
                           std::string& why);
 
-// Removes each file that is still the one written (same device and inode, a
-// regular file); anything else at its path is left alone. Never throws.
+// Removes each file that is still the one written (a regular file with the
+// same device, inode, change time and size); anything else at its path, also our
+// file changed since, is left alone. Never throws.
 void removeExportedFiles(const std::vector<ParamManager::ExportedFile>& files);
 
 #endif

@@ -3,6 +3,7 @@
 
 #include <map>
 #include <string>
+#include <ctime>
 #include <sys/types.h>
 #include <vector>
 
@@ -60,11 +61,15 @@ public:
     int countComponentsWithParams();
     int countComponentsWithAllParamsSet();
 
-    // One file written by exportToFiles: where it went and which file it was.
+    // One file written by exportToFiles: where it went and which file it was
+    // (an inode number may be given to a new file once ours is gone, so the
+    // change time and size are kept too).
     struct ExportedFile {
         std::string path;
         dev_t device;
         ino_t inode;
+        struct timespec changed;
+        off_t size;
     };
 
     // Writes one file per product, named by its build, under the current

@@ -125,6 +125,7 @@ TEST(AnswersFile, NotWrittenUnlessLoaded)
     // A file the reader refuses (writable by others) is never loaded.
     boost::filesystem::permissions(home.file(".quillmate/options.ini"), boost::filesystem::perms(0666));
     Options options;
+    test::LogCapture log(0);
     readComponentSettings(options, home.path());
     EXPECT_FALSE(options.componentOptionsLoaded);
 
