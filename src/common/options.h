@@ -126,6 +126,9 @@ public:
     bool isProdIDSelected(const std::string& productId) const;
 
     std::map<std::string, std::map<std::string, std::string> > componentOptions;
+    // The saved component settings were read whole (or there were none): only
+    // then may the answers file be written back, else earlier answers are lost.
+    bool componentOptionsLoaded = false;
     int mode;
     int command;
     std::vector<ReleaseSelection> releaseSelections;

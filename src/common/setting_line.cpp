@@ -17,9 +17,14 @@ bool isLetter(char c)
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
-bool isNameChar(char c)
+bool isNameChar(char c, SettingNames names)
 {
-    return isLetter(c) || (c >= '0' && c <= '9') || c == '_';
+    return isLetter(c) || (c >= '0' && c <= '9') || c == '_' || (names == SettingNames::parameterIds && c == '-');
+}
+
+bool isNameStart(char c, SettingNames names)
+{
+    return names == SettingNames::parameterIds ? isNameChar(c, names) : isLetter(c);
 }
 
 std::string::size_type skipBlanks(const std::string& line, std::string::size_type pos)
@@ -74,7 +79,8 @@ void readValue(const std::string& line, std::string::size_type pos, std::string&
 
 } // namespace
 
-bool readSettingLine(std::istream& in, std::string& name, std::string& value, SettingLineEcho echo)
+bool readSettingLine(std::istream& in, std::string& name, std::string& value, SettingLineEcho echo,
+                     SettingNames names)
 {
     name.clear();
     value.clear();
@@ -88,13 +94,13 @@ bool readSettingLine(std::istream& in, std::string& name, std::string& value, Se
             break;
     }
 
-    if (!isLetter(line[pos])) {
+    if (!isNameStart(line[pos], names)) {
         error e(errkind::user);
         e << Messages::getMessage("err_rc_param");
         throw e;
     }
     const std::string::size_type nameStart = pos;
-    while (pos < line.size() && isNameChar(line[pos]))
+    while (pos < line.size() && isNameChar(line[pos], names))
         ++pos;
     name = line.substr(nameStart, pos - nameStart);
     const std::string shown = echo ? echo(name, line) : line;

@@ -31,8 +31,11 @@ std::string savedSettingsPath(const std::string& home)
 void readComponentSettings(Options& options, const std::string& home)
 {
     const std::string path = savedSettingsPath(home);
-    if (!fileops::exists(path))
+    options.componentOptionsLoaded = false;
+    if (!fileops::exists(path)) {
+        options.componentOptionsLoaded = true;
         return;
+    }
     LogRecord(2) << "Read component settings from " << path << "\n";
 
     std::string content;
@@ -67,7 +70,7 @@ void readComponentSettings(Options& options, const std::string& home)
         std::string value;
         // Component settings keep passwords under names of the product's choosing,
         // so no value is shown, as with --set-option.
-        readSettingLine(in, name, value, hideSettingValue);
+        readSettingLine(in, name, value, hideSettingValue, SettingNames::parameterIds);
         LogRecord(2) << "read options.ini: '" << name << "' = '" << (value.empty() ? value : maskedSecret) << "'"
                      << "\n";
         if (productId.empty()) {
@@ -77,6 +80,7 @@ void readComponentSettings(Options& options, const std::string& home)
         }
         options.componentOptions[productId][name] = value;
     }
+    options.componentOptionsLoaded = true;
 }
 
 void readComponentSettings(Options& options)

@@ -2,8 +2,8 @@
 
 #include <ostream>
 
-#include "common/fileops.h"
 #include "common/log.h"
+#include "params/param_file_export.h"
 
 ParamManager* ParamManager::instance = nullptr;
 
@@ -24,12 +24,8 @@ ParamManager::~ParamManager()
         }
     } catch (...) {
     }
-    for (const std::string& name : exportedFiles) {
-        try {
-            fileops::remove(name);
-        } catch (...) {
-        }
-    }
+    // Only the very files written: whatever replaced one since stays.
+    removeExportedFiles(exportedIdentities);
     if (instance == this)
         instance = nullptr;
 }

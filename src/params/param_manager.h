@@ -3,6 +3,8 @@
 
 #include <map>
 #include <string>
+#include <ctime>
+#include <sys/types.h>
 #include <vector>
 
 #include "components/component_settings_loader.h"
@@ -59,7 +61,20 @@ public:
     int countComponentsWithParams();
     int countComponentsWithAllParamsSet();
 
-    // Writes one file per product, named by its build; removed by the destructor.
+    // One file written by exportToFiles: where it went and which file it was
+    // (an inode number may be given to a new file once ours is gone, so the
+    // change time and size are kept too).
+    struct ExportedFile {
+        std::string path;
+        dev_t device;
+        ino_t inode;
+        struct timespec changed;
+        off_t size;
+    };
+
+    // Writes one file per product, named by its build, under the current
+    // directory (names leading outside it, or through a symbolic link, are
+    // refused); removed by the destructor while they are still the files written.
     void exportToFiles();
     // Writes the answers file.
     void save();
@@ -70,6 +85,7 @@ public:
 
     params_t params;
     std::vector<std::string> exportedFiles;
+    std::vector<ExportedFile> exportedIdentities;
 };
 
 #endif

@@ -57,6 +57,32 @@ TEST(SettingLine, ReadsNamesAndValueSegments)
     }
 }
 
+TEST(SettingLine, ParameterIdNames)
+{
+    struct Case {
+        const char* line;
+        const char* name; // "" when refused
+    } cases[] = {
+        {"1st-port=\"80\"", "1st-port"}, {"-=x", "-"}, {"a_b-c=1", "a_b-c"}, {"a.b=1", ""}, {"=1", ""},
+    };
+    for (const Case& c : cases) {
+        std::istringstream in(c.line);
+        std::string name;
+        std::string value;
+        try {
+            EXPECT_TRUE(readSettingLine(in, name, value, nullptr, SettingNames::parameterIds)) << c.line;
+        } catch (const error&) {
+            name.clear();
+        }
+        EXPECT_EQ(c.name, name) << c.line;
+    }
+    // The rc names stay as they were.
+    std::istringstream in("1st-port=80");
+    std::string name;
+    std::string value;
+    EXPECT_THROW(readSettingLine(in, name, value), error);
+}
+
 TEST(SettingLine, EndOfStreamGivesNothing)
 {
     for (const char* text : {"", "\n\n", "# only a comment", "   \n# x\n"}) {

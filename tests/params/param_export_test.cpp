@@ -1,0 +1,158 @@
+#include <memory>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <boost/filesystem.hpp>
+#include <boost/make_shared.hpp>
+#include <gtest/gtest.h>
+
+#include "catalogue/build.h"
+#include "components/component_fixture.h"
+#include "params/param_file_export.h"
+#include "params/param_types.h"
+#include "support/log_capture.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+const char* const testPassword = "Pw-9xQ!export";
+
+std::unique_ptr<QmComponent> exporting(const std::string& name, const std::string& productId, const std::string& file)
+{
+    std::unique_ptr<QmComponent> c = test::component(name, QmComponent::NOT_INSTALLED, productId);
+    c->build->_parameters_file = file;
+    return c;
+}
+
+param_ptr answered(QmComponent* owner, const std::string& id, const std::string& value, int behaviour = 0)
+{
+    boost::shared_ptr<ParamString> p = boost::make_shared<ParamString>(owner, id, "", "", "");
+    p->behaviour = behaviour;
+    EXPECT_TRUE(p->setValue(value));
+    return p;
+}
+
+mode_t modeOf(const std::string& path)
+{
+    struct stat st;
+    EXPECT_EQ(0, ::lstat(path.c_str(), &st)) << path;
+    return st.st_mode & 07777;
+}
+
+class Export : public ::testing::Test {
+protected:
+    test::TempDir place;
+    std::unique_ptr<QmComponent> web = exporting("web", "panel", "panel.params");
+    std::unique_ptr<QmComponent> mail = exporting("mail", "panel", "ignored-second-name");
+    std::unique_ptr<QmComponent> db = exporting("db", "dbase", "sub/db.params");
+};
+
+TEST_F(Export, OneFilePerProductWithEveryAnswer)
+{
+    test::LogCapture log(3);
+    boost::filesystem::create_directories(place.file("sub"));
+    ParamManager::ParamFileExport exporter(place.path());
+    param_ptr shared = answered(web.get(), "shared", "both \"q\"\n");
+    shared->addComponent(mail.get());
+    shared->addComponent(db.get());
+    exporter.visit(shared);
+    exporter.visit(answered(web.get(), "pw", testPassword, Param::secure));
+    boost::shared_ptr<ParamHidden> hidden = boost::make_shared<ParamHidden>(mail.get(), "hid");
+    hidden->assign("h\xc3\xa9");
+    hidden->unset = false;
+    exporter.visit(hidden);
+    exporter.visit(boost::make_shared<ParamString>(db.get(), "unset", "", "", ""));
+    exporter.visit(answered(db.get(), "port", "5432"));
+
+    EXPECT_EQ((std::vector<std::string>{"panel.params", "sub/db.params"}), exporter.getFileNames());
+    const std::vector<ParamManager::ExportedFile> written = exporter.write();
+    ASSERT_EQ(2u, written.size());
+    EXPECT_EQ(place.file("panel.params"), written[0].path);
+    EXPECT_EQ(place.file("sub/db.params"), written[1].path);
+    EXPECT_EQ(std::string("shared=\"both \\\"q\\\"\\x0a\"\npw=\"") + testPassword + "\"\nhid=\"h\\xc3\\xa9\"\n",
+              place.read("panel.params"));
+    EXPECT_EQ("shared=\"both \\\"q\\\"\\x0a\"\nport=\"5432\"\n", place.read("sub/db.params"));
+    EXPECT_EQ(0600u, modeOf(place.file("panel.params")));
+    EXPECT_EQ(0600u, modeOf(place.file("sub/db.params")));
+    EXPECT_EQ(std::string::npos, log.text().find(testPassword)) << log.text();
+
+    // Removed at the end only while still the files written.
+    boost::filesystem::remove(place.file("sub/db.params"));
+    place.write("sub/db.params", "someone else's\n");
+    removeExportedFiles(written);
+    EXPECT_FALSE(boost::filesystem::exists(place.file("panel.params")));
+    EXPECT_EQ("someone else's\n", place.read("sub/db.params"));
+}
+
+TEST_F(Export, NamesOutsideThePlaceOrThroughLinksAreRefused)
+{
+    test::TempDir elsewhere;
+    elsewhere.write("target", "precious\n");
+    boost::filesystem::create_symlink(elsewhere.file("target"), place.file("planted"));
+    boost::filesystem::create_directory_symlink(elsewhere.path(), place.file("linkdir"));
+    boost::filesystem::create_directories(place.file("adir/inner"));
+    place.write("adir/inner/x", "");
+
+    struct Case {
+        std::string name;
+        std::string logged;
+    } cases[] = {
+        {"planted", "ERROR: can't rewrite non-regular file planted: it is a symbolic link\n"},
+        {"linkdir/target", "ERROR: export file linkdir/target not written: linkdir is not a directory"},
+        {"../escape", "ERROR: export file name \"../escape\" refused: it holds \"..\"\n"},
+        {"sub/../../escape", "refused: it holds \"..\"\n"},
+        {elsewhere.file("target"), "refused: it is outside " + place.path() + "\n"},
+        {"adir", "ERROR: can't rewrite non-regular file adir: it is not a regular file\n"},
+        {"/", "refused: it is outside"},
+        {"missing/dir/file", "ERROR: export file missing/dir/file not written: "},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<QmComponent> owner = exporting("x", "p", c.name);
+        ParamManager::ParamFileExport exporter(place.path());
+        exporter.visit(answered(owner.get(), "pw", testPassword, Param::secure));
+        test::LogCapture log(3);
+        EXPECT_TRUE(exporter.write().empty()) << c.name;
+        EXPECT_NE(std::string::npos, log.text().find(c.logged)) << c.name << ": " << log.text();
+        EXPECT_EQ(std::string::npos, log.text().find(testPassword));
+    }
+    EXPECT_EQ("precious\n", elsewhere.read("target"));
+    EXPECT_TRUE(boost::filesystem::is_symlink(place.file("planted")));
+    EXPECT_TRUE(boost::filesystem::is_directory(place.file("adir/inner")));
+    EXPECT_FALSE(boost::filesystem::exists(place.file("../escape")));
+
+    // An absolute name inside the place, and an empty one (a build without a name).
+    std::unique_ptr<QmComponent> inside = exporting("in", "p", place.file("abs.params"));
+    std::unique_ptr<QmComponent> unnamed = exporting("un", "q", "");
+    ParamManager::ParamFileExport exporter(place.path());
+    exporter.visit(answered(inside.get(), "a", "1"));
+    exporter.visit(answered(unnamed.get(), "b", "2"));
+    const std::vector<ParamManager::ExportedFile> written = exporter.write();
+    ASSERT_EQ(1u, written.size());
+    EXPECT_EQ("a=\"1\"\n", place.read("abs.params"));
+    EXPECT_EQ((std::vector<std::string>{place.file("abs.params"), ""}), exporter.getFileNames());
+}
+
+TEST(ExportNames, Components)
+{
+    struct Case {
+        std::string name;
+        std::string result;
+    } cases[] = {
+        {"a", "a"}, {"./a//b/", "a/b"}, {"/srv/run/x/y", "x/y"}, {"/srv/runner/x", "no"},
+        {"..", "no"}, {"a/..", "no"}, {"", "no"}, {".", "no"}, {"/srv/run", "no"}, {"..a/b..", "..a/b.."},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> parts;
+        std::string why;
+        std::string result = "no";
+        if (exportNameComponents("/srv/run", c.name, parts, why)) {
+            result.clear();
+            for (const std::string& part : parts)
+                result += (result.empty() ? "" : "/") + part;
+        }
+        EXPECT_EQ(c.result, result) << c.name;
+    }
+}
+
+} // namespace
