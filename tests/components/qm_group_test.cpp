@@ -29,10 +29,17 @@ private:
     char mark;
 };
 
-// A radio group of the product "panel" titled after its id.
+// A radio group of the product "panel" titled after its id that shows a fixed mark.
 class FixedMarkRadioGroup : public QmRadioGroup {
 public:
-    FixedMarkRadioGroup(const std::string& id, char) : QmRadioGroup(id, id + " title", test::buildOf("panel")) {}
+    FixedMarkRadioGroup(const std::string& id, char mark)
+        : QmRadioGroup(id, id + " title", test::buildOf("panel")), mark(mark)
+    {
+    }
+    char getMark() const override { return mark; }
+
+private:
+    char mark;
 };
 
 boost::shared_ptr<QmSubGroup> subGroupOf(const std::string& marks)
