@@ -24,7 +24,8 @@ void find_and_edit(ComponentManager& manager, ComponentManager::nodes_t& list, Q
                 throw ComponentManager::done();
             }
             // The component is already owned by the manager's list: the tree
-            // shares that ownership, never starts a second one.
+            // shares that ownership, never starts a second one. One that no
+            // one owns is misuse, refused before the list changes.
             const boost::shared_ptr<QmComponent> replacement = component->weak_from_this().lock();
             if (!replacement)
                 throw internalError("ComponentManager", 1138);
