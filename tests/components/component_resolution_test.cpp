@@ -296,3 +296,39 @@ TEST(ChangeComponentStateTest, AppliesTheResolvedChangeOrRefuses)
 }
 
 } // namespace
+
+namespace {
+
+// A failing setter stops the application where it happens, so what was
+// already applied shows the order: removals, then installs, then leaves.
+TEST(ApplyChangesetTest, RemovalsThenInstallsThenLeaves)
+{
+    {
+        test::Tree tree;
+        QmComponent& kept = tree.add("kept", C::INSTALLED);
+        kept.setInstallRequired(); // removing it fails
+        QmComponent& fresh = tree.add("fresh", C::NOT_INSTALLED);
+        fresh.request = C::REQ_UNSPECIFIED;
+        ComponentsChangeset changeset;
+        changeset.setRequest(fresh, C::REQ_INSTALL);
+        changeset.setRequest(kept, C::REQ_REMOVE);
+        EXPECT_THROW(tree.manager.applyChangeset(changeset), error);
+        EXPECT_EQ(C::REQ_UNSPECIFIED, fresh.request) << "an install ran before the removals";
+    }
+    {
+        test::Tree tree;
+        QmComponent& old = tree.add("old", C::INSTALLED);
+        QmComponent& fresh = tree.add("fresh", C::NOT_INSTALLED);
+        QmComponent& stuck = tree.add("stuck", C::NOT_INSTALLED);
+        stuck.setInstallRequired(); // leaving it fails
+        ComponentsChangeset changeset;
+        changeset.setRequest(stuck, C::REQ_LEAVE);
+        changeset.setRequest(fresh, C::REQ_INSTALL);
+        changeset.setRequest(old, C::REQ_REMOVE);
+        EXPECT_THROW(tree.manager.applyChangeset(changeset), error);
+        EXPECT_EQ(C::REQ_REMOVE, old.request);
+        EXPECT_EQ(C::REQ_INSTALL, fresh.request);
+    }
+}
+
+} // namespace
