@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "common/fd_guard.h"
 #include "common/fileops.h"
 #include "common/log.h"
 #include "common/messages.h"
@@ -44,22 +45,6 @@ public:
 
 private:
     mode_t previous_;
-};
-
-class FdGuard {
-public:
-    explicit FdGuard(int fd) : fd_(fd) {}
-    ~FdGuard()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    FdGuard(const FdGuard&) = delete;
-    FdGuard& operator=(const FdGuard&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
 };
 
 const char* const shownPath = ".quillmate/options.ini";

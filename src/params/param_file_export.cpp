@@ -6,35 +6,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "catalogue/build.h"
 #include "common/checked_pointer.h"
+#include "common/fd_guard.h"
 #include "common/log.h"
 #include "common/private_file.h"
 #include "common/quoting.h"
 #include "common/replace_file.h"
-#include "catalogue/build.h"
 #include "components/qm_component.h"
 #include "params/secret_value.h"
 #include "params/setting_id.h"
 
 namespace {
-
-class FdGuard {
-public:
-    explicit FdGuard(int fd) : fd_(fd) {}
-    ~FdGuard() { reset(-1); }
-    FdGuard(const FdGuard&) = delete;
-    FdGuard& operator=(const FdGuard&) = delete;
-    int get() const { return fd_; }
-    void reset(int fd)
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-        fd_ = fd;
-    }
-
-private:
-    int fd_;
-};
 
 std::string joined(const std::vector<std::string>& components)
 {

@@ -7,40 +7,18 @@
 
 #include "common/error.h"
 #include "common/error_kinds.h"
+#include "common/fd_guard.h"
 #include "common/log.h"
 #include "common/messages.h"
 #include "common/private_file.h"
 #include "resolver/repository.h"
+#include "sources/log_progress_step.h"
 #include "sources/program_stream.h"
 #include "sources/rpm_queries.h"
-#include "sources/log_progress_step.h"
 
 const char* const SourceSysRPM::defaultCacheFile = "/tmp/quillmate_system_packages.cache";
 
 namespace {
-
-// Closes a descriptor that no stream took over.
-class FdGuard {
-public:
-    explicit FdGuard(int fd) : fd_(fd) {}
-    ~FdGuard()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    int get() const { return fd_; }
-    int release()
-    {
-        const int fd = fd_;
-        fd_ = -1;
-        return fd;
-    }
-
-private:
-    FdGuard(const FdGuard&) = delete;
-    FdGuard& operator=(const FdGuard&) = delete;
-    int fd_;
-};
 
 error fullReadError(const char* id)
 {
