@@ -1,29 +1,79 @@
 #include "installers/installer.h"
 
-#include "common/missing_subsystem.h"
+#include "common/error.h"
+#include "common/log.h"
+#include "common/messages.h"
+#include "installers/stage_actions.h"
+#include "progress/progress.h"
+#include "resolver/repository.h"
+#include "sources/log_progress_step.h"
 
-// Placeholder until the installation sequence lands.
-void Installer::install(bool)
+namespace {
+
+const std::uint32_t installStage = 4;
+
+// The codes shared by a failed PREP or POST stage: its actions rolled
+// themselves back as far as they could, so the system may be half changed.
+error stageFailed(const char* messageId)
 {
-    throwMissingSubsystem("installation sequence", __FILE__, __LINE__);
+    return error(error::e_system, 0, error::s_unsure, error::su_maybe) << Messages::getMessage(messageId);
+}
+
+} // namespace
+
+void Installer::install(bool systemOnly)
+{
+    downloadPackages(systemOnly);
+
+    Progress().stage(installStage, 1);
+    logProgressStep("install_start", Messages::getMessage("installling_pkgs"));
+
+    const bool full = !systemOnly || ignoreSystemOnly;
+    if (full)
+        installPrep();
+
+    try {
+        installPackages(installList, !full);
+    } catch (error&) {
+        LogRecord(3) << "DEBUG: Bootstrapper::performPkgsFailureActions\n";
+        if (stageActions)
+            stageActions->performPkgsFailureActions(*components);
+        throw;
+    }
+
+    if (full)
+        installPost();
+
+    LogRecord(1) << "Install command successfully completed";
 }
 
 void Installer::installPrep()
 {
-    throwMissingSubsystem("installation sequence", __FILE__, __LINE__);
+    if (!bootstrapperPackages.empty())
+        installPackages(bootstrapperPackages, false);
+
+    LogRecord(3) << "installPrep: Perform PREP actions";
+    if (stageActions && !stageActions->performStageActions(*components, "prep"))
+        throw stageFailed("err_prep_actions_failed");
 }
 
 void Installer::installPost()
 {
-    throwMissingSubsystem("installation sequence", __FILE__, __LINE__);
+    LogRecord(3) << "installPost: Perform POST actions";
+    if (stageActions && !stageActions->performStageActions(*components, "post"))
+        throw stageFailed("err_post_actions_failed");
 }
 
 void Installer::downloadPackages(bool)
 {
-    throwMissingSubsystem("installation sequence", __FILE__, __LINE__);
+    repository->downloadPackages(installList);
 }
 
 bool Installer::hasKernelPackages() const
 {
-    throwMissingSubsystem("installation sequence", __FILE__, __LINE__);
+    for (const Package* package : installList) {
+        if (package->getType() != 's' && package->isKernel())
+            return true;
+    }
+    return false;
 }
