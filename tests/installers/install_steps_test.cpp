@@ -125,7 +125,8 @@ TEST_F(InstallStepsTest, TwoArchitecturesOfOneVersionTravelTogether)
 
     ASSERT_EQ(installer.groups.size(), 2u);
     EXPECT_EQ(installer.groups[0], (cpkgs_t{lib}));
-    EXPECT_EQ(installer.groups[1], (cpkgs_t{compat, other}));
+    // The twin, examined last in the pass, leads the group.
+    EXPECT_EQ(installer.groups[1], (cpkgs_t{other, compat}));
 }
 
 TEST_F(InstallStepsTest, SkippedBuildPackagesStayOut)
@@ -174,55 +175,86 @@ TEST_F(InstallStepsTest, InstalledGroupReplacesOlderAndObsoletedPackages)
     EXPECT_TRUE(listed(newer_installed)) << "only lower versions are replaced";
     EXPECT_EQ(lib->getType(), 's');
     EXPECT_EQ(remover->getType(), 's') << "a remover counts as installed";
-    EXPECT_NE(log.text().find("DEBUG: The package oldlib-1 was removed from the system because it was replaced "
-                              "(obsoleted) with package lib-2"),
+    const std::string arch = Opsys().arch();
+    EXPECT_NE(log.text().find("DEBUG: The package oldlib-1." + arch +
+                              " was removed from the system because it was replaced (obsoleted) with package lib-2." +
+                              arch),
               std::string::npos)
         << log.text();
-    EXPECT_NE(log.text().find("DEBUG: The package lib-1 was removed from the system because it was replaced with "
-                              "the newer package lib-2"),
+    EXPECT_NE(log.text().find("DEBUG: The package lib-1." + arch +
+                              " was removed from the system because it was replaced with the newer package lib-2." +
+                              arch),
               std::string::npos);
 }
 
-// Each provider of "extra" has the name of the provider of "base" but a lower
-// version, so taking it black-lists it and the resolver asks for a new start;
-// black-listing the last one black-lists the requirer too, and the next
-// start ends in the resolver's own error.
-class UnhappyLimitTest : public InstallStepsTest, public ::testing::WithParamInterface<int> {};
+// Each "lib" that provides "extra" is older than the one that provides "base",
+// so taking it black-lists it and the resolver asks for a new start. Black-
+// listing the last one black-lists the requirer, which ends the resolution
+// with the resolver's own error in that start; a package of another name that
+// provides "extra" too, chosen only when no "lib" is left, lets it succeed
+// (kept small: each start compares the providers in trial resolutions).
+struct UnhappyCase {
+    int clashing;
+    bool alternative;
+    int retries;  // new starts logged; -1 for some (other packages of the list are resolved too)
+    const char* expected;  // the error's first text, or null for success
+};
+
+class UnhappyLimitTest : public InstallStepsTest, public ::testing::WithParamInterface<UnhappyCase> {};
 
 TEST_P(UnhappyLimitTest, HundredStartsForOnePackageAreTheLimit)
 {
-    const int clashing = GetParam();
+    const UnhappyCase& c = GetParam();
     cpkgs_t list;
     Package* app = add("app", "1", 'u', {"base", "extra"});
     list.push_back(app);
     Package* base = add("lib", "1000", 'u');
     base->addProvide("base");
     list.push_back(base);
-    for (int i = 1; i <= clashing; ++i) {
+    for (int i = 1; i <= c.clashing; ++i) {
         Package* lower = add("lib", std::to_string(i));
         lower->addProvide("extra");
         list.push_back(lower);
     }
+    if (c.alternative) {
+        Package* other = add("plugin", "1");
+        other->addProvide("extra");
+        list.push_back(other);
+    }
 
+    std::string text;
+    test::LogCapture log(3);
     try {
         install(list);
-        FAIL() << "no error";
     } catch (error& e) {
-        if (clashing >= 100) {
-            EXPECT_EQ(e.getText(),
-                      "Unable to install the requested packages because there are package dependency problems.\n");
+        text = e.getText();
+        if (text == "Unable to install the requested packages because there are package dependency problems.\n") {
             EXPECT_EQ(e.getClass(), error::e_dependencies);
             EXPECT_EQ(e.getReportCode(), error::r_none);
             EXPECT_EQ(e.getState(), error::s_stable);
             EXPECT_EQ(e.getSupport(), error::su_need);
-        } else {
-            // 99 new starts are allowed: the resolver's own verdict comes through.
-            EXPECT_EQ(e.getText().find("Unable to install the requested packages"), std::string::npos) << e.getText();
         }
     }
-    EXPECT_TRUE(installer.groups.empty());
+    const std::string retry = "In prepareInstallGroup: resolver failed, will try again now\n";
+    std::size_t retries = 0;
+    for (std::size_t at = log.text().find(retry); at != std::string::npos; at = log.text().find(retry, at + 1))
+        ++retries;
+    if (c.retries < 0)
+        EXPECT_GT(retries, 0u);
+    else
+        EXPECT_EQ(retries, static_cast<std::size_t>(c.retries));
+    if (c.expected) {
+        EXPECT_EQ(text.substr(0, std::string(c.expected).size()), c.expected);
+        EXPECT_TRUE(installer.groups.empty());
+    } else {
+        EXPECT_EQ(text, "");
+        EXPECT_EQ(app->getType(), 's');
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(Starts, UnhappyLimitTest, ::testing::Values(99, 100));
+INSTANTIATE_TEST_SUITE_P(
+    Starts, UnhappyLimitTest,
+    ::testing::Values(UnhappyCase{3, true, -1, nullptr}, UnhappyCase{100, false, 99, "Unable to install the \"app-1."},
+                      UnhappyCase{101, false, 99, "Unable to install the requested packages"}));
 
 } // namespace
