@@ -76,6 +76,9 @@ public:
     // Main loop and its steps.
     void findNecessaryPackages(bool incremental);
     void findRequiredFor(Package* package);
+    // Forgets which requirements were resolved, for a caller that starts its
+    // own resolution again after `unhappy`; the black list stays.
+    void clearResolved() { resolvedDeps.clear(); }
     void resolveDefferedDependencies();
     bool appendNecessaryPackage(Package* package);
     void appendToNecessary(Package* package);
