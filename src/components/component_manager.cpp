@@ -24,15 +24,15 @@ void ComponentManager::walkNode(Visitor& visitor, const node_ptr& node)
         visitor.visit(*component);
     } else if (QmRadioGroup* radio = dynamic_cast<QmRadioGroup*>(node.get())) {
         visitor.enterRadioGroup(*radio);
-        const std::vector<QmComponent*> choices = radio->choices;
-        for (QmComponent* choice : choices)
-            visitor.visit(*choice);
+        // Read after entering: the tree edits may drop alternatives there.
+        // Nothing changes the lists during the walk itself, so no copies.
+        for (std::vector<QmComponent*>::size_type i = 0; i < radio->choices.size(); ++i)
+            visitor.visit(*radio->choices[i]);
         visitor.leaveRadioGroup(*radio);
     } else if (QmSubGroup* sub = dynamic_cast<QmSubGroup*>(node.get())) {
         visitor.enterSubGroup(*sub);
-        const nodes_t children = sub->children;
-        for (const node_ptr& child : children)
-            walkNode(visitor, child);
+        for (nodes_t::size_type i = 0; i < sub->children.size(); ++i)
+            walkNode(visitor, sub->children[i]);
         visitor.leaveSubGroup(*sub);
     } else {
         throw internalError("ComponentManager", 916);
