@@ -8,7 +8,8 @@
 Installer::Installer(Repository* repository_, ComponentManager* components_, SystemPackageLookup* configurator_,
                      StageActions* stageActions_)
     : repository(repository_), components(components_), configurator(configurator_), stageActions(stageActions_),
-      downloadSize(0), ignoreSystemOnly(false)
+      downloadSize(0), ignoreSystemOnly(false),
+      system("", "", "", "", "")
 {
     LogRecord(3) << "Installer::Installer: create ProductsProgress \n";
     productsProgress.reset(new ProductsProgress());

@@ -8,6 +8,7 @@
 
 #include "common/checked_pointer.h"
 #include "packages/package.h"
+#include "system/opsys.h"
 
 class ComponentManager;
 class ProductsProgress;
@@ -56,6 +57,11 @@ public:
     void prepareInstallStep(cpkgs_t& installGroup, cpkgs_t& toInstall, Repository& repository);
     // Records in the run's repository what an installed group changed.
     void updateSystemRepository(const cpkgs_t& group);
+    // Removes and upgrades a group holding removers in one rpm transaction, run
+    // by a child program whose output goes to the log.
+    void installWithRpmTransaction(cpkgs_t& group);
+    // A group that rpm -U mishandles on one old system and that needs rpm -i.
+    bool isRpmInstallQuirk(const cpkgs_t& group) const;
 
     checked_pointer<Repository> repository;
     checked_pointer<ComponentManager> components;
@@ -68,6 +74,9 @@ public:
     std::unique_ptr<ProductsProgress> productsProgress;
     // Set by back ends whose native tool installs everything at once.
     bool ignoreSystemOnly;
+    // The running system. Empty until the driver hands in the detected one
+    // (`Opsys()`); tests give their own.
+    Opsys system;
 };
 
 #endif

@@ -7,3 +7,8 @@ void Installer::installGroup(cpkgs_t&)
 {
     throwMissingSubsystem("rpm group installation", __FILE__, __LINE__);
 }
+
+bool Installer::isRpmInstallQuirk(const cpkgs_t&) const
+{
+    throwMissingSubsystem("rpm group installation", __FILE__, __LINE__);
+}
