@@ -1,6 +1,7 @@
 #include "installers/install_deb.h"
 
 #include "common/missing_subsystem.h"
+#include "components/system_package_lookup.h"
 #include "installers/apt_source_state.h"
 
 InstallDeb::InstallDeb(Repository* repository_, ComponentManager* components_, SystemPackageLookup* configurator_)
