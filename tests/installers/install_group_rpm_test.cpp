@@ -6,7 +6,9 @@
 #include "common/error.h"
 #include "common/tee_log.h"
 #include "installers/install_group_fixture.h"
+#include "installers/rpm_transaction_program.h"
 #include "packages/shell_output.h"
+#include "resolver/fixture_source.h"
 
 namespace {
 
@@ -27,6 +29,7 @@ protected:
                       " > %{buildroot}" + root + "/hello.txt\n%files\n" + root + "/hello.txt\n");
         }
         build("bad", "1.0", "", "%pre\necho 'pre of bad fails' >&2\nexit 7\n%files\n");
+        build("extra", "1.0", "", "%files\n");
         rpmShell("rpm -i --justdb --nodeps " + built("shprov", "1"));
     }
 
@@ -93,6 +96,29 @@ TEST_F(InstallGroupRpmTest, FailingScriptletLeavesItsReport)
                                              "error: %prein(bad-1.0-1.noarch) scriptlet failed, exit status 7\n"
                                              "error: bad-1.0-1.noarch: install failed\n\n");
     EXPECT_EQ(installed(), "");
+}
+
+// A remover beside another package goes through the one rpm transaction, and
+// the repository then shows the removal.
+TEST_F(InstallGroupRpmTest, RemoverBesideAnotherPackageRunsOneTransaction)
+{
+    RpmTransactionProgram::path = BRIM_RPM_TRANSACTION_PROGRAM;
+    rpmShell("rpm -i " + built("hello", "1.0"));
+    test::FixtureSource source(&repository);
+    Package* old = source.add(test::makePackage("hello", "1.0-1", "noarch", 's'));
+    old->addProvide("hello = 1.0-1");
+    const char* hello = old->getName();
+    Package* remover = repository.addRemoverFor("hello");
+    cpkgs_t group{remover, package("extra", "1.0")};
+
+    installer.installGroup(group);
+
+    EXPECT_EQ(installed(), "extra-1.0-1.noarch\n");
+    EXPECT_FALSE(boost::filesystem::exists(dir.file("root/hello.txt")));
+    EXPECT_NE(log.text().find("Installation with rpm transaction OK\n"), std::string::npos) << log.text();
+    EXPECT_TRUE(commandsRun().empty());
+    EXPECT_EQ(remover->getType(), 's');
+    EXPECT_EQ(repository.findInstalled(hello), nullptr);
 }
 
 } // namespace
