@@ -228,17 +228,18 @@ TEST_F(RpmTransactionTest, StopRequestEndsASlowScriptletWithinSeconds)
     buildAndInstall();
     const int savedGrace = ChildReaper::stopGraceMs;
     ChildReaper::stopGraceMs = 500;
+    std::chrono::steady_clock::time_point requested;
     std::thread stopper([&] {
         for (int i = 0; i < 400 && ::access(started.c_str(), F_OK) != 0; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        requested = std::chrono::steady_clock::now();
         cancellation::requestStop(SIGINT);
     });
     test::LogCapture log(1);
 
-    const auto begin = std::chrono::steady_clock::now();
     error raised;
     const std::string text = install({repository.addRemoverFor("ghost"), offered("slow", "1.0", slow)}, &raised);
-    const auto took = std::chrono::steady_clock::now() - begin;
+    const auto ended = std::chrono::steady_clock::now();
     stopper.join();
     ChildReaper::stopGraceMs = savedGrace;
     // The scriptlet may outlive the killed program: end it.
@@ -250,8 +251,72 @@ TEST_F(RpmTransactionTest, StopRequestEndsASlowScriptletWithinSeconds)
 
     EXPECT_EQ(raised.getClass(), error::e_user) << text;
     EXPECT_EQ(text, Messages::getMessage("user_canceled") + "\n");
-    EXPECT_LT(took, std::chrono::seconds(10));
+    EXPECT_LT(ended - requested, std::chrono::seconds(10)) << "the scriptlet sleeps 30 s";
     EXPECT_EQ(installedPackages(), "");
+}
+
+// The relay and the judging of the end, with stand-in programs.
+class RpmTransactionRelayTest : public RpmTransactionTest {
+protected:
+    void useProgram(const std::string& script)
+    {
+        RpmTransactionProgram::path = dir.write("program", "#!/bin/sh\n" + script);
+        ::chmod(RpmTransactionProgram::path.c_str(), 0755);
+    }
+};
+
+TEST_F(RpmTransactionRelayTest, ProgramGetsTheRemovalsAndFilesInGroupOrder)
+{
+    useProgram("echo \"$@\"\n");
+    installed("old", "1.0");
+    installed("old", "1.1");
+    installed("gone", "2");
+    Package* first = offered("first", "1", "/srv/first-1-1.noarch.rpm");
+    Package* second = offered("second", "1", "/srv/second-1-1.noarch.rpm");
+    test::LogCapture log(1);
+
+    EXPECT_EQ(install({first, repository.addRemoverFor("old"), repository.addRemoverFor("ghost"), second,
+                       repository.addRemoverFor("gone")}),
+              "");
+
+    EXPECT_NE(log.text().find("--locale " + Messages::getLocale() +
+                              " --add /srv/first-1-1.noarch.rpm --remove old --remove old"
+                              " --add /srv/second-1-1.noarch.rpm --remove gone\n"),
+              std::string::npos)
+        << log.text();
+}
+
+TEST_F(RpmTransactionRelayTest, ExitStatusDecides)
+{
+    struct Case {
+        std::string script;
+        std::string raised;
+    } cases[] = {
+        {"echo fine\nexit 0\n", ""},
+        {"echo 'ERROR: whatever'\nexit 1\n", failed},
+        {"exit 3\n", failed},
+        {"kill -KILL $$\n", "An error occurred during execution of an RPM transaction:\n"
+                            "an unhandled signal was received from the system.\n"},
+    };
+    int number = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        useProgram(c.script);
+        test::LogCapture log(1);
+        const std::string name = "p" + std::to_string(++number);
+        EXPECT_EQ(install({offered(name, "1", "/srv/" + name + "-1-1.noarch.rpm")}), c.raised);
+        EXPECT_EQ(log.text().find("Installation with rpm transaction OK") != std::string::npos, c.raised.empty());
+    }
+}
+
+TEST_F(RpmTransactionRelayTest, MissingProgramFailsTheGroup)
+{
+    RpmTransactionProgram::path = dir.file("no-such-program");
+    test::LogCapture log(1);
+
+    EXPECT_EQ(install({offered("p", "1", "/srv/p-1-1.noarch.rpm")}), failed);
+
+    EXPECT_NE(log.text().find(dir.file("no-such-program") + ": "), std::string::npos) << log.text();
 }
 
 } // namespace
