@@ -44,7 +44,7 @@ TEST_F(InstallRPMTest, BootstrapperFirstThenSelectionThenItsNeeds)
 }
 
 // The resolver's arch preference follows the running system handed in.
-TEST_F(InstallRPMTest, ChoiceOfArchFollowsTheGivenSystem)
+TEST(InstallRPMChoiceTest, ChoiceOfArchFollowsTheGivenSystem)
 {
     struct Case {
         const char* systemArch;
@@ -118,7 +118,7 @@ TEST_F(InstallRPMTest, SecondCallIsAnInternalError)
 
 // Product-build and system package sizes are truncated to KiB each on its
 // own; installed packages and third-party ones do not count.
-TEST_F(InstallRPMTest, DownloadSize)
+TEST(InstallRPMSizeTest, DownloadSize)
 {
     struct Case {
         const char* name;
@@ -141,7 +141,7 @@ TEST_F(InstallRPMTest, DownloadSize)
         Package* need = f.add("need", "1", c.needType, {}, c.needBytes);
         f.component("web", QmComponent::REQ_INSTALL, {app});
         InstallRPM rpm(&f.env.repository, &f.tree.manager, nullptr, nullptr);
-        rpm.system = x86_64();
+        rpm.system = test::ResolveFixture::x86_64();
 
         rpm.resolveAll();
 
@@ -175,7 +175,7 @@ TEST_F(InstallRPMTest, ExplainedFailureGetsTheReport)
                                "1) app-1.x86_64: No suitable solutions were found\n"
                                "for the \"libmissing\" dependency.\n\n"
                                "2) The dependency for \"libmissing\" required\n"
-                               " by the \"app-1.x86_64\" package could not be resolved.\n";
+                               " by the \"app-1.x86_64\" package could not be resolved.\n\n";
 
     try {
         installer.resolveAll();
