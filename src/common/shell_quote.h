@@ -7,4 +7,9 @@
 // each single quote inside written as '\''. Nothing in it is expanded.
 std::string quoteShell(const std::string& text);
 
+// The text itself when the shell takes it literally anyway (a non-empty run of
+// letters, digits and "%+,-./:=@_"), else quoteShell(text): plain names keep
+// their readable form in command lines and the log.
+std::string quoteShellIfNeeded(const std::string& text);
+
 #endif
