@@ -32,7 +32,8 @@ public:
 //
 // Lives on the caller's stack for one walk; call finish() right after it,
 // which does the retyping (it stays in the repository for the run). Owns no
-// package. A null repository raises the checked pointer's error in finish().
+// package. A null repository raises the checked pointer's error when finish()
+// first looks a package up.
 class InstallRPM::NotCheckedToUpdates : public ComponentManager::Visitor {
 public:
     explicit NotCheckedToUpdates(Repository* repository);
