@@ -1,0 +1,257 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <string>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+#include "common/error.h"
+#include "common/messages.h"
+#include "common/tee_log.h"
+#include "installers/installer.h"
+#include "installers/rpm_transaction_program.h"
+#include "packages/shell_output.h"
+#include "progress/cancellation.h"
+#include "progress/child_reaper.h"
+#include "resolver/fixture_source.h"
+#include "resolver/repository.h"
+#include "support/log_capture.h"
+#include "support/temp_dir.h"
+
+using test::shellOutput;
+
+namespace {
+
+class BareInstaller : public Installer {
+public:
+    explicit BareInstaller(Repository* repository) : Installer(repository, nullptr, nullptr, nullptr) {}
+    cpkgs_t& resolveAll() override { return installList; }
+};
+
+// Real transactions on a private rpm database (under a HOME of the test's own),
+// with toy packages that own no files, built at test time.
+class RpmTransactionTest : public ::testing::Test {
+protected:
+    RpmTransactionTest() : source(&repository), installer(&repository)
+    {
+        Messages::setLocale("en_US");
+        RpmTransactionProgram::path = BRIM_RPM_TRANSACTION_PROGRAM;
+        const char* home = std::getenv("HOME");
+        savedHome = home ? home : "";
+        ::mkdir(dir.file("home").c_str(), 0700);
+        ::setenv("HOME", dir.file("home").c_str(), 1);
+        // Scriptlets make packages require /bin/sh, which the private database
+        // must provide.
+        shellProvider = package("shell", "1", "Provides: /bin/sh\n");
+        errorreport::takeBuffer();
+    }
+    ~RpmTransactionTest() override
+    {
+        ::setenv("HOME", savedHome.c_str(), 1);
+        cancellation::reset();
+        errorreport::takeBuffer();
+    }
+
+    // The file of noarch package `name`-`version`-1 with the extra spec lines
+    // `extra` (tags, then scriptlet sections); buildAll makes it.
+    std::string package(const std::string& name, const std::string& version, const std::string& extra = "")
+    {
+        pendingSpecs += " " + dir.write(name + "-" + version + ".spec",
+                                        "Name: " + name + "\nVersion: " + version +
+                                            "\nRelease: 1\nSummary: t\nLicense: none\nBuildArch: noarch\n" +
+                                            extra + "\n%description\nt\n%files\n");
+        return dir.file("top/RPMS/noarch/" + name + "-" + version + "-1.noarch.rpm");
+    }
+    // Builds every package asked for so far, in one rpmbuild (each start costs
+    // most of a second), and installs `files` (and the shell provider).
+    void buildAndInstall(const std::string& files = "")
+    {
+        shellOutput("rpmbuild -bb --quiet --define '_topdir " + dir.file("top") + "'" + pendingSpecs + " 2>&1");
+        rpm("-i --justdb --nodeps " + shellProvider);
+        if (!files.empty())
+            rpm("-i " + files);
+    }
+    std::string rpm(const std::string& arguments) { return shellOutput("rpm " + arguments + " 2>&1"); }
+    // What the private database holds, sorted, the shell provider left out.
+    std::string installedPackages()
+    {
+        return shellOutput("rpm -qa --qf '%{NAME}-%{VERSION}\\n' | grep -v '^shell-' | sort | tr '\\n' ' '");
+    }
+
+    Package* installed(const std::string& name, const std::string& version)
+    {
+        Package* package = test::makePackage(name, version + "-1", "noarch", 's');
+        package->addProvide(name + " = " + version + "-1");
+        return source.add(package);
+    }
+    Package* offered(const std::string& name, const std::string& version, const std::string& file)
+    {
+        Package* package = test::makePackage(name, version + "-1", "noarch", 'u');
+        package->addProvide(name + " = " + version + "-1");
+        package->setFileName(file);
+        return source.add(package);
+    }
+
+    // Runs the group; the error it raises, or none.
+    std::string install(cpkgs_t group, error* raised = nullptr)
+    {
+        try {
+            installer.installWithRpmTransaction(group);
+            return std::string();
+        } catch (const error& e) {
+            if (raised)
+                *raised = e;
+            return e.getText();
+        }
+    }
+
+    test::TempDir dir;
+    std::string savedHome;
+    std::string pendingSpecs;
+    std::string shellProvider;
+    Repository repository;
+    test::FixtureSource source;
+    BareInstaller installer;
+};
+
+const std::string failed = "An error occurred during installation of packages.\n";
+
+TEST_F(RpmTransactionTest, RemovesAndUpgradesInOneTransaction)
+{
+    const std::string old = package("old", "1.0");
+    const std::string keep = package("keep", "1.0");
+    Package* upgrade = offered("keep", "2.0", package("keep", "2.0"));
+    buildAndInstall(old + " " + keep);
+    installed("old", "1.0");
+    installed("keep", "1.0");
+    Package* remover = repository.addRemoverFor("old");
+    test::LogCapture log(1);
+
+    EXPECT_EQ(install({remover, upgrade}), "");
+
+    EXPECT_EQ(installedPackages(), "keep-2.0 ");
+    const std::string text = log.text();
+    EXPECT_NE(text.find("Installing the following packages:\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("package keep-2.0-1.noarch\n"), std::string::npos) << text;
+    const std::string::size_type committing = text.find("Committing changes...\n");
+    const std::string::size_type ok = text.find("Installation with rpm transaction OK\n");
+    ASSERT_NE(committing, std::string::npos) << text;
+    EXPECT_NE(text.find("keep-2.0-1.noarch", committing), std::string::npos) << "librpm's progress labels\n" << text;
+    EXPECT_GT(ok, committing) << text;
+    EXPECT_NE(errorreport::bufferText().find("Committing changes...\n"), std::string::npos)
+        << "the relayed output is kept for the error report";
+}
+
+TEST_F(RpmTransactionTest, RemoverErasesEveryInstalledVersionOfTheName)
+{
+    buildAndInstall(package("multi", "1.0") + " " + package("multi", "2.0") + " " + package("other", "1.0"));
+    installed("multi", "1.0");
+    installed("multi", "2.0");
+    installed("other", "1.0");
+    ASSERT_EQ(installedPackages(), "multi-1.0 multi-2.0 other-1.0 ");
+
+    EXPECT_EQ(install({repository.addRemoverFor("multi")}), "");
+
+    EXPECT_EQ(installedPackages(), "other-1.0 ");
+}
+
+TEST_F(RpmTransactionTest, RemoverOfNothingInstalledStillChecksAndRuns)
+{
+    buildAndInstall(package("other", "1.0"));
+    installed("other", "1.0");
+    test::LogCapture log(1);
+
+    EXPECT_EQ(install({repository.addRemoverFor("ghost")}), "");
+
+    EXPECT_NE(log.text().find("Committing changes...\n"), std::string::npos) << log.text();
+    EXPECT_EQ(installedPackages(), "other-1.0 ");
+}
+
+// A package that cannot be read or installed ends the program with its error
+// line; the installer sees only the failed exit.
+TEST_F(RpmTransactionTest, FailuresInTheProgramReachTheLogAndFailTheGroup)
+{
+    const std::string keep = package("keep", "1.0");
+    const std::string needy = package("needy", "1.0", "Requires: absent-capability\n");
+    buildAndInstall(keep);
+    installed("keep", "1.0");
+    const std::string garbage = dir.write("garbage-1.0-1.noarch.rpm", "not a package\n");
+    const std::string missing = dir.file("missing-1.0-1.noarch.rpm");
+    struct Case {
+        std::string file;
+        std::string shown;
+    } cases[] = {
+        {garbage, "ERROR: Unable to install the package " + garbage +
+                      " because reading the package header failed.\n"},
+        {missing, "ERROR: Unable to install the package " + missing + " because opening package file failed.\n"},
+        {needy, "absent-capability is needed by needy-1.0-1.noarch"},
+        {needy, "ERROR: Failed to install packages:\nBrimcore Installer could not resolve package dependencies.\n"},
+    };
+    int number = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        test::LogCapture log(1);
+        error raised;
+        EXPECT_EQ(install({repository.addRemoverFor("keep"), offered("case" + std::to_string(++number), "1.0", c.file)}, &raised), failed);
+        EXPECT_EQ(raised.getClass(), error::e_packages);
+        EXPECT_NE(log.text().find(c.shown), std::string::npos) << log.text();
+        EXPECT_EQ(log.text().find("Committing changes..."), std::string::npos) << log.text();
+        EXPECT_EQ(installedPackages(), "keep-1.0 ") << "nothing was removed";
+    }
+}
+
+TEST_F(RpmTransactionTest, OutputWrittenJustBeforeTheEndIsRelayed)
+{
+    // Far more than one read of the relay, written as the transaction ends.
+    const std::string loud = package("loud", "1.0",
+                                   "%posttrans\nfor i in $(seq 400); do echo \"posttrans line $i of the loud "
+                                   "package\"; done\necho 'the very last line'\n");
+    buildAndInstall();
+    test::LogCapture log(1);
+
+    EXPECT_EQ(install({repository.addRemoverFor("ghost"), offered("loud", "1.0", loud)}), "");
+
+    const std::string text = log.text();
+    EXPECT_NE(text.find("posttrans line 400 of the loud package\nthe very last line\n"), std::string::npos);
+    EXPECT_GT(text.find("Installation with rpm transaction OK"), text.find("the very last line"));
+}
+
+TEST_F(RpmTransactionTest, StopRequestEndsASlowScriptletWithinSeconds)
+{
+    const std::string started = dir.file("pre-started");
+    const std::string slow = package("slow", "1.0",
+                                   "%pre\necho $$ > " + started + ".tmp && mv " + started + ".tmp " + started +
+                                       "\nexec sleep 30\n");
+    buildAndInstall();
+    const int savedGrace = ChildReaper::stopGraceMs;
+    ChildReaper::stopGraceMs = 500;
+    std::thread stopper([&] {
+        for (int i = 0; i < 400 && ::access(started.c_str(), F_OK) != 0; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        cancellation::requestStop(SIGINT);
+    });
+    test::LogCapture log(1);
+
+    const auto begin = std::chrono::steady_clock::now();
+    error raised;
+    const std::string text = install({repository.addRemoverFor("ghost"), offered("slow", "1.0", slow)}, &raised);
+    const auto took = std::chrono::steady_clock::now() - begin;
+    stopper.join();
+    ChildReaper::stopGraceMs = savedGrace;
+    // The scriptlet may outlive the killed program: end it.
+    const std::string scriptlet = dir.read("pre-started");
+    if (!scriptlet.empty() && test::TempDir::readFile("/proc/" + std::to_string(std::atoi(scriptlet.c_str())) +
+                                                       "/cmdline")
+                                      .find("sleep") != std::string::npos)
+        ::kill(std::atoi(scriptlet.c_str()), SIGKILL);
+
+    EXPECT_EQ(raised.getClass(), error::e_user) << text;
+    EXPECT_EQ(text, Messages::getMessage("user_canceled") + "\n");
+    EXPECT_LT(took, std::chrono::seconds(10));
+    EXPECT_EQ(installedPackages(), "");
+}
+
+} // namespace
