@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include <boost/filesystem.hpp>
+
 #include "common/options.h"
 #include "components/qm_component.h"
 #include "components/tree_fixture.h"
@@ -60,7 +62,7 @@ std::string printed(const Package* package)
 }
 
 // The whole base sequence over real rpm: the resolution finds what the
-// selection needs, and the database ends up holding exactly that.
+// selection needs and removes, and the database ends up holding exactly that.
 TEST(InstallRPMDatabaseTest, ResolvedListIsWhatTheDatabaseHoldsAfterwards)
 {
     test::SystemReaderEnv env;
@@ -72,9 +74,10 @@ TEST(InstallRPMDatabaseTest, ResolvedListIsWhatTheDatabaseHoldsAfterwards)
 
     ToyPackages toys(env.dir);
     const std::string oldTool = toys.build("tool", "1.0");
+    const std::string gone = toys.build("gone", "1.0");
     test::shellOutput("mv '" + toys.build("tool", "2.0") + "' '" + toys.build("lib", "1.0") + "' '" +
                       toys.build("app", "1.0", "lib >= 1.0") + "' '" + offered + "'");
-    rpmLines(home, "-i '" + oldTool + "'");
+    rpmLines(home, "-i '" + oldTool + "' '" + gone + "'");
 
     SourceSysRPM installed(&env.repository, env.dir.file("packages.cache"));
     SourceDirectory directory(&env.repository, offered);
@@ -87,14 +90,22 @@ TEST(InstallRPMDatabaseTest, ResolvedListIsWhatTheDatabaseHoldsAfterwards)
     QmComponent& web = tree.add("web", QmComponent::OLDER_INSTALLED);
     web.request = QmComponent::REQ_INSTALL;
     web.packages = {&app, &tool};
+    web.rmPackages = {"gone"};
 
     InstallRPM installer(&env.repository, &tree.manager, nullptr, nullptr);
     installer.system = Opsys("Linux", "FedoraCore", "7", "x86_64", "");
+    // Removers stand for the names they remove.
     std::vector<std::string> reported;
-    for (const Package* package : installer.resolveAll())
-        reported.push_back(printed(package));
+    std::vector<std::string> removed;
+    for (const Package* package : installer.resolveAll()) {
+        if (package->getType() == 'd')
+            removed.push_back(package->getObsolete(0)->getName());
+        else
+            reported.push_back(printed(package));
+    }
     std::sort(reported.begin(), reported.end());
     ASSERT_EQ(reported, (std::vector<std::string>{"app-1.0-1.noarch", "lib-1.0-1.noarch", "tool-2.0-1.noarch"}));
+    ASSERT_EQ(removed, (std::vector<std::string>{"gone"}));
 
     installer.install(false);
 
@@ -102,6 +113,7 @@ TEST(InstallRPMDatabaseTest, ResolvedListIsWhatTheDatabaseHoldsAfterwards)
     std::sort(database.begin(), database.end());
     EXPECT_EQ(database, reported);
     EXPECT_EQ(test::TempDir::readFile(toys.root + "/tool.txt"), "2.0\n");
+    EXPECT_FALSE(boost::filesystem::exists(toys.root + "/gone.txt"));
     Options::reset();
 }
 
