@@ -1,6 +1,11 @@
 #include "installers/install_std.h"
 
-#include "common/missing_subsystem.h"
+#include "common/messages.h"
+#include "components/component_manager.h"
+#include "installers/resolution.h"
+#include "resolver/pkg_manager.h"
+#include "resolver/repository.h"
+#include "sources/log_progress_step.h"
 
 InstallStd::InstallStd(Repository* repository_, ComponentManager* components_, SystemPackageLookup* configurator_,
                        StageActions* stageActions_)
@@ -8,8 +13,20 @@ InstallStd::InstallStd(Repository* repository_, ComponentManager* components_, S
 {
 }
 
-// Placeholder until the script package back end's resolution lands.
 cpkgs_t& InstallStd::resolveAll()
 {
-    throwMissingSubsystem("script package back end", __FILE__, __LINE__);
+    repository->readFullInfo();
+    components->getPackagesToInstall(installList, repository.get(), configurator);
+    if (installList.empty())
+        return installList;
+
+    logProgressStep("searching_need_pkgs", Messages::getMessage("searching_need_pkgs"));
+    repository->resolveRequires();
+
+    PkgManager manager(repository.get(), &installList, resolverSettings());
+    manager.osArch = system.arch();
+    manager.findNecessaryPackages(false);
+
+    downloadSize = downloadKiB(manager);
+    return installList;
 }

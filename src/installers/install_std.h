@@ -10,6 +10,10 @@ class InstallStd : public Installer {
 public:
     InstallStd(Repository* repository, ComponentManager* components, SystemPackageLookup* configurator,
                StageActions* stageActions);
+
+    // Appends the selection's packages to the install list and grows it with
+    // the resolver; sets downloadSize when there was anything to resolve.
+    // Resolver errors pass unchanged.
     cpkgs_t& resolveAll() override;
 };
 
