@@ -27,10 +27,11 @@ void InstallDeb::downloadPackages(bool) {}
 std::string InstallDeb::aptGetCommand()
 {
     const std::string release = components->getBaseComponent(std::string())->build->_os_release_name;
-    // Without AllowUnauthenticated: apt-get refuses packages of sources it cannot verify.
-    return "DEBIAN_FRONTEND=noninteractive LANG=C apt-get --assume-yes --show-upgraded --purge --list-cleanup "
-           "--no-reinstall -o Dpkg::options::=--force-confdef -o Dpkg::options::=--force-confold "
-           "-o Acquire::Retries=3  -t " +
+    // Without AllowUnauthenticated: apt-get refuses packages of sources it cannot
+    // verify. Without --list-cleanup, which only concerns "update" and which
+    // apt-get of Debian 12 refuses together with "install".
+    return "DEBIAN_FRONTEND=noninteractive LANG=C apt-get --assume-yes --show-upgraded --purge --no-reinstall "
+           "-o Dpkg::options::=--force-confdef -o Dpkg::options::=--force-confold -o Acquire::Retries=3  -t " +
            quoteShell(release + "*") + " ";
 }
 

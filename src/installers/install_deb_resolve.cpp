@@ -1,7 +1,6 @@
 #include "installers/install_deb.h"
 
 #include <cstdio>
-#include <cstring>
 #include <sstream>
 
 #include "common/error.h"

@@ -31,13 +31,13 @@ namespace {
 const std::string standIns = BRIM_DEB_STAND_INS;
 
 const std::string prefix = "DEBIAN_FRONTEND=noninteractive LANG=C apt-get --assume-yes --show-upgraded --purge "
-                           "--list-cleanup --no-reinstall -o Dpkg::options::=--force-confdef "
+                           "--no-reinstall -o Dpkg::options::=--force-confdef "
                            "-o Dpkg::options::=--force-confold -o Acquire::Retries=3  -t 'bookworm*' ";
 
 // What the stand-in apt-get sees of that prefix, one argument in brackets each.
-const std::string prefixArgs = "apt-get [--assume-yes] [--show-upgraded] [--purge] [--list-cleanup] "
-                               "[--no-reinstall] [-o] [Dpkg::options::=--force-confdef] [-o] "
-                               "[Dpkg::options::=--force-confold] [-o] [Acquire::Retries=3] [-t] [bookworm*]";
+const std::string prefixArgs = "apt-get [--assume-yes] [--show-upgraded] [--purge] [--no-reinstall] [-o] "
+                               "[Dpkg::options::=--force-confdef] [-o] [Dpkg::options::=--force-confold] [-o] "
+                               "[Acquire::Retries=3] [-t] [bookworm*]";
 
 class AptConfigurator : public SystemPackageLookup, public AptSourceState {
 public:
@@ -195,13 +195,13 @@ TEST_F(InstallDebTest, CommandPrefixNamesTheQuotedReleaseAndNoUnauthenticatedSou
     for (const Case& c : cases) {
         tree.build("panel")->_os_release_name = c.release;
         const std::string command = deb->aptGetCommand();
-        EXPECT_EQ("DEBIAN_FRONTEND=noninteractive LANG=C apt-get --assume-yes --show-upgraded --purge --list-cleanup "
-                  "--no-reinstall -o Dpkg::options::=--force-confdef -o Dpkg::options::=--force-confold "
-                  "-o Acquire::Retries=3 " +
+        EXPECT_EQ("DEBIAN_FRONTEND=noninteractive LANG=C apt-get --assume-yes --show-upgraded --purge --no-reinstall "
+                  "-o Dpkg::options::=--force-confdef -o Dpkg::options::=--force-confold -o Acquire::Retries=3 " +
                       std::string(c.target),
                   command)
             << c.release;
         EXPECT_EQ(std::string::npos, command.find("AllowUnauthenticated")) << c.release;
+        EXPECT_EQ(std::string::npos, command.find("--list-cleanup")) << c.release;
     }
 }
 
@@ -328,7 +328,8 @@ TEST_F(InstallDebTest, InstallRunsAptGetOnceOverTheList)
     deb->installPackages(list, false);
     deb->installPackages(list, true);
 
-    EXPECT_EQ((std::vector<std::string>{prefixArgs + " [install] [p=1.2-3] [q] [r-]", prefixArgs + " [install] [q] [r-]"}),
+    EXPECT_EQ((std::vector<std::string>{prefixArgs + " [install] [p=1.2-3] [q] [r-]",
+                                        prefixArgs + " [install] [q] [r-]"}),
               calls());
     const std::string log = env.log.text();
     EXPECT_NE(log.find("DEBUG:  installing packages: p-1.2-3.x86_64 q-1.0.x86_64 "), std::string::npos);
