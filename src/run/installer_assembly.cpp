@@ -24,7 +24,10 @@ std::unique_ptr<Installer> createInstaller(Repository* repository, ComponentMana
         else if (base->isFirstPackageRPM())
             installer.reset(new InstallRPM(repository, components, configurator, stageActions));
     }
-    if (installer)
+    if (installer) {
+        // A configurator's own back end is made without the install actions.
+        installer->stageActions = stageActions;
         installer->system = system;
+    }
     return installer;
 }

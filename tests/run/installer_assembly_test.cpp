@@ -9,6 +9,7 @@
 #include "configurators/dummy_configurator.h"
 #include "installers/install_rpm.h"
 #include "installers/install_std.h"
+#include "installers/stage_actions.h"
 #include "packages/deb_package.h"
 #include "packages/rpm_package.h"
 #include "packages/script_package.h"
@@ -30,6 +31,12 @@ public:
     }
     Repository* repository;
     Installer* made = nullptr;
+};
+
+class NoActions : public StageActions {
+public:
+    bool performStageActions(ComponentManager&, const std::string&) override { return true; }
+    void performPkgsFailureActions(ComponentManager&) override {}
 };
 
 class InstallerAssemblyTest : public ::testing::Test {
@@ -55,10 +62,11 @@ protected:
 
     std::unique_ptr<Installer> make(SystemSpecificConfigurator* configurator)
     {
-        return createInstaller(&repository, &tree.manager, configurator, nullptr, centos);
+        return createInstaller(&repository, &tree.manager, configurator, &actions, centos);
     }
 
     const Opsys centos{"Linux", "CentOS", "5.8", "x86_64", ""};
+    NoActions actions;
     Repository repository;
     test::Tree tree;
     std::vector<std::unique_ptr<Package> > owned;
@@ -85,6 +93,7 @@ TEST_F(InstallerAssemblyTest, WithoutABackEndOfItsOwnTheBasePackageDecides)
             if (installer) {
                 EXPECT_EQ(configurator, installer->configurator) << c.kind;
                 EXPECT_EQ("CentOS", installer->system.vendor()) << c.kind;
+                EXPECT_EQ(&actions, installer->stageActions) << c.kind;
             }
         }
     }
@@ -98,6 +107,7 @@ TEST_F(InstallerAssemblyTest, TheConfiguratorsOwnBackEndComesFirstWithoutLooking
     std::unique_ptr<Installer> installer = make(&configurator);
     EXPECT_EQ(configurator.made, installer.get());
     EXPECT_EQ("CentOS", installer->system.vendor());
+    EXPECT_EQ(&actions, installer->stageActions);
 }
 
 TEST_F(InstallerAssemblyTest, ABaseComponentWithoutPackagesFails)
