@@ -123,7 +123,7 @@ private:
         for (const char* sum : {"MD5Sum", "SHA256"}) {
             const std::string tool = std::string(sum) == "MD5Sum" ? "md5sum" : "sha256sum";
             release += std::string(sum) + ":\n";
-            for (const std::string& name : {"Packages", "Packages.gz"}) {
+            for (const char* name : {"Packages", "Packages.gz"}) {
                 const std::string relative = "main/binary-" + arch_ + "/" + name;
                 const std::string file = repo + "/" + dist + "/" + relative;
                 std::string sumText = output(tool + " " + file);

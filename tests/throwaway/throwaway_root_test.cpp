@@ -83,7 +83,7 @@ TEST(ThrowawayRootTest, FingerprintSeesEveryByteAndMode)
     ThrowawayRoot root;
     const std::vector<std::string> paths = {"/etc/apt", "/etc/brim-none"};
     const std::string before = root.fingerprint(paths);
-    EXPECT_NE(before.find("missing '/etc/brim-none'"), std::string::npos);
+    EXPECT_NE(before.find("missing /etc/brim-none\n"), std::string::npos);
     EXPECT_EQ(before, root.fingerprint(paths));
 
     const char* const changes[] = {
@@ -125,9 +125,11 @@ protected:
                             "-o APT::Get::List-Cleanup=0 " + arguments + " 2>&1");
     }
 
+    // "name=version=status" per name (dpkg's abbreviated status), or "name absent".
     std::string installed(const std::string& names)
     {
-        return root.command("dpkg-query -W -f='${Package}=${Version}=${db:Status-Abbrev}\\n' " + names + " 2>&1").output;
+        return root.command("for n in " + names + "; do dpkg-query -W -f='${Package}=${Version}=${db:Status-Abbrev}\\n' "
+                            "$n 2>/dev/null || echo $n absent; done").output;
     }
 
     static std::unique_ptr<AptRepoFixture> repo;
@@ -153,7 +155,7 @@ TEST_F(ToyRepoTest, PlainAptInstallsUpgradesAndRemovesToysInsideOnly)
 
     ThrowawayRoot::Result removal = apt("remove -y toy-app toy-post", line);
     ASSERT_EQ(0, removal.status) << removal.output;
-    EXPECT_EQ("toy-app==un \ntoy-lib=1.0-1=ii \ntoy-post=1.0-1=rc \n", installed("toy-app toy-lib toy-post"));
+    EXPECT_EQ("toy-app absent\ntoy-lib=1.0-1=ii \ntoy-post absent\n", installed("toy-app toy-lib toy-post"));
 
     EXPECT_FALSE(onMachine("/var/lib/toy-post"));
     EXPECT_FALSE(onMachine("/etc/apt/sources.list.d/toy.list"));
@@ -166,7 +168,7 @@ TEST_F(ToyRepoTest, AptRefusesTheRepositoryWithoutItsKey)
     EXPECT_NE(update.output.find("NO_PUBKEY"), std::string::npos) << update.output;
     ThrowawayRoot::Result install = apt("install -y toy-lib", "deb file:///srv/toy-repo " + repo->suite() + " main");
     EXPECT_NE(0, install.status);
-    EXPECT_EQ("dpkg-query: no packages found matching toy-lib\n", installed("toy-lib"));
+    EXPECT_EQ("toy-lib absent\n", installed("toy-lib"));
 }
 
 } // namespace
