@@ -1,26 +1,55 @@
+// The once-only lifecycle of every configurator: each step runs at most once,
+// and a step taken out of order is a fault of the program.
+#include "common/error.h"
+#include "common/error_kinds.h"
+#include "common/messages.h"
 #include "configurators/system_specific_configurator.h"
 
-#include "common/missing_subsystem.h"
+namespace {
 
-// Placeholder until the configurator lifecycle lands.
+// The lines keep the numbers support has always seen for these faults.
+const char* const lifecycleFile = "SystemSpecificConfigurator";
+enum { configureTwiceLine = 30, preInstallTwiceLine = 37, checkUnconfiguredLine = 44 };
+
+} // namespace
+
 void SystemSpecificConfigurator::configure()
 {
-    throwMissingSubsystem("configurator lifecycle", __FILE__, __LINE__);
+    if (configured)
+        throw internalError(lifecycleFile, configureTwiceLine);
+    doConfigureSystem();
+    configured = true;
 }
 
 void SystemSpecificConfigurator::preInstall()
 {
-    throwMissingSubsystem("configurator lifecycle", __FILE__, __LINE__);
+    if (preInstalled)
+        throw internalError(lifecycleFile, preInstallTwiceLine);
+    doPreInstall();
+    preInstalled = true;
 }
 
 std::string SystemSpecificConfigurator::checkConfiguration()
 {
-    throwMissingSubsystem("configurator lifecycle", __FILE__, __LINE__);
+    if (!configured)
+        throw internalError(lifecycleFile, checkUnconfiguredLine);
+    if (!checked) {
+        checkText = doCheckConfiguration();
+        checked = true;
+    }
+    return checkText;
 }
 
-void SystemSpecificConfigurator::restoreIfConfigured() {}
-
-Package* SystemSpecificConfigurator::findSystemPackage(const std::string&)
+void SystemSpecificConfigurator::restoreIfConfigured()
 {
-    throwMissingSubsystem("configurator lifecycle", __FILE__, __LINE__);
+    // A configure that failed changed nothing the restore could know of.
+    if (configured)
+        restore();
+}
+
+Package* SystemSpecificConfigurator::findSystemPackage(const std::string& name)
+{
+    if (!configured)
+        throw error(errkind::internal) << Messages::getMessage("err_sysconf_init");
+    return lookupPackage(name);
 }

@@ -1,0 +1,40 @@
+#ifndef BRIM_CONFIGURATORS_CONFIGURATOR_CHOICE_H
+#define BRIM_CONFIGURATORS_CONFIGURATOR_CHOICE_H
+
+#include <memory>
+#include <string>
+
+#include "configurators/system_specific_configurator.h"
+
+class ComponentManager;
+class Opsys;
+class Repository;
+class SourceManager;
+
+// Set once a FreeBSD run finds a panel older than 8.1 installed: the batch run
+// and the text wizard then mark every panel component as required. Never
+// cleared; process-wide, written and read by the driving thread.
+extern bool upgradeAllPanelComponents;
+
+// Picks the package manager the run works through, from the options
+// (ALLOW_TO_USE_UP2DATE, USE_YUM), whether the product build offers repository
+// metadata (`sources`), the running `system` and the kind of the base
+// component's first package, and builds its configurator: a new object owned
+// by the caller, or null when the run uses none (the back end then follows
+// from the product's packages). When those inputs differ from the last
+// choice's, the kept configuration warning is discarded.
+//
+// This build has the APT configurator only: a choice of up2date, yum, zypper
+// or the FreeBSD ports raises the missing-subsystem error, and up2date never
+// counts as configured (there is no check for it).
+//
+// Errors: err_no_pkg_local_src (a FreeBSD product from a local path),
+// err_empty_comp (a base component without packages), a broken panel version
+// file (err_bad_prodverfile); nothing is built then. The links are not owned
+// and must outlive the configurator.
+std::unique_ptr<SystemSpecificConfigurator> createSystemConfigurator(Repository* repository,
+                                                                     const std::string& location,
+                                                                     ComponentManager* components,
+                                                                     SourceManager* sources, const Opsys& system);
+
+#endif
