@@ -75,7 +75,8 @@ public:
 
     // Runs `body` inside the root in a child process; its return value is the
     // status, what it appends to its argument comes back as the output. An
-    // exception out of `body` gives status 70 and its text.
+    // exception out of `body` gives status 70 and its text. What the run
+    // writes to its standard output and error is kept for `console`.
     Result run(const std::function<int(std::string& out)>& body, int timeoutSeconds = 300) const
     {
         return inChild(
@@ -92,7 +93,7 @@ public:
                 writeAll(reply, out);
                 return status;
             },
-            timeoutSeconds);
+            timeoutSeconds, dir_.file("console"));
     }
 
     // Runs a shell command inside the root (/bin/sh -c, standard input empty);
@@ -128,6 +129,9 @@ public:
             throw std::runtime_error("fingerprint failed: " + result.output);
         return result.output;
     }
+
+    // The standard output and error of the last `run`.
+    std::string console() const { return dir_.read("console"); }
 
     // The machine's directory that holds the root's changes (for a look from outside).
     std::string upperDir() const { return dir_.file("upper"); }
@@ -237,7 +241,9 @@ private:
     // Forks a child of its own process group that enters the root and runs
     // `inside` (which returns the exit status or execs); collects what the
     // child writes to the reply pipe until it and everything it started end.
-    Result inChild(const std::function<int(int reply)>& inside, int timeoutSeconds) const
+    // A `consoleFile` (on the machine) takes the child's standard output and error.
+    Result inChild(const std::function<int(int reply)>& inside, int timeoutSeconds,
+                   const std::string& consoleFile = std::string()) const
     {
         int pipeFds[2];
         if (::pipe2(pipeFds, O_CLOEXEC) != 0)
@@ -250,6 +256,12 @@ private:
             ::close(pipeFds[0]);
             const int reply = ::fcntl(pipeFds[1], F_DUPFD, 3);
             ::close(pipeFds[1]);
+            if (!consoleFile.empty()) {
+                const int console = ::open(consoleFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+                ::dup2(console, 1);
+                ::dup2(console, 2);
+                ::close(console);
+            }
             // _exit: the child must not run the test program's exit handlers.
             ::_exit(enter(reply) ? inside(reply) : 125);
         }
