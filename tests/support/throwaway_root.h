@@ -112,6 +112,28 @@ public:
             timeoutSeconds);
     }
 
+    // Runs a program inside the root with the caller's standard input, output
+    // and error and no time limit (a person at a terminal, a demo script);
+    // returns its exit status as `Result::status` does.
+    int interactive(const std::vector<std::string>& argv) const
+    {
+        if (argv.empty())
+            throw std::runtime_error("nothing to run");
+        return inChild(
+                   [&argv](int) {
+                       std::vector<char*> args;
+                       for (const std::string& word : argv)
+                           args.push_back(const_cast<char*>(word.c_str()));
+                       args.push_back(nullptr);
+                       ::execvp(args[0], args.data());
+                       const std::string failed = "cannot run " + argv[0] + ": " + std::strerror(errno) + "\n";
+                       writeAll(2, failed);
+                       return 127;
+                   },
+                   0, std::string(), false)
+            .status;
+    }
+
     // One line per entry under each path inside the root (type, mode, owner,
     // size, link target, SHA-256 of a file's bytes), sorted; a missing path
     // gives a line of its own. Two equal fingerprints mean byte-identical trees.
@@ -138,6 +160,8 @@ public:
 
     // Off for a run that must reach a server on the machine's own network.
     bool privateNetwork = true;
+    // Where runs start inside the root.
+    std::string workingDirectory = "/";
 
 private:
     struct Bind {
@@ -217,8 +241,8 @@ private:
         }
         if (privateNetwork)
             loopbackUp();
-        if (::chroot(mnt.c_str()) != 0 || ::chdir("/") != 0) {
-            writeAll(reply, std::string("chroot: ") + std::strerror(errno));
+        if (::chroot(mnt.c_str()) != 0 || ::chdir(workingDirectory.c_str()) != 0) {
+            writeAll(reply, "chroot, then cd " + workingDirectory + ": " + std::strerror(errno));
             return false;
         }
         return true;
@@ -238,12 +262,14 @@ private:
         ::close(s);
     }
 
-    // Forks a child of its own process group that enters the root and runs
-    // `inside` (which returns the exit status or execs); collects what the
-    // child writes to the reply pipe until it and everything it started end.
-    // A `consoleFile` (on the machine) takes the child's standard output and error.
+    // Forks a child that enters the root and runs `inside` (which returns the
+    // exit status or execs); collects what the child writes to the reply pipe
+    // until it and everything it started end. A `consoleFile` (on the machine)
+    // takes the child's standard output and error. In a process group of its
+    // own (`ownGroup`) the child and what it leaves behind end together, and
+    // after `timeoutSeconds` (0: no limit); outside one it may read a terminal.
     Result inChild(const std::function<int(int reply)>& inside, int timeoutSeconds,
-                   const std::string& consoleFile = std::string()) const
+                   const std::string& consoleFile = std::string(), bool ownGroup = true) const
     {
         int pipeFds[2];
         if (::pipe2(pipeFds, O_CLOEXEC) != 0)
@@ -252,7 +278,8 @@ private:
         if (pid < 0)
             throw std::runtime_error("fork failed");
         if (pid == 0) {
-            ::setpgid(0, 0);
+            if (ownGroup)
+                ::setpgid(0, 0);
             ::close(pipeFds[0]);
             const int reply = ::fcntl(pipeFds[1], F_DUPFD, 3);
             ::close(pipeFds[1]);
@@ -265,7 +292,8 @@ private:
             // _exit: the child must not run the test program's exit handlers.
             ::_exit(enter(reply) ? inside(reply) : 125);
         }
-        ::setpgid(pid, pid);
+        if (ownGroup)
+            ::setpgid(pid, pid);
         ::close(pipeFds[1]);
         Result result;
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
@@ -276,9 +304,10 @@ private:
             if (!ended && ::waitpid(pid, &raw, WNOHANG) == pid) {
                 ended = true;
                 // Whatever the run left behind ends with it (it may hold the pipe).
-                ::kill(-pid, SIGKILL);
+                if (ownGroup)
+                    ::kill(-pid, SIGKILL);
             }
-            if (!ended && std::chrono::steady_clock::now() > deadline)
+            if (!ended && ownGroup && timeoutSeconds > 0 && std::chrono::steady_clock::now() > deadline)
                 ::kill(-pid, SIGKILL);
             pollfd p = {pipeFds[0], POLLIN, 0};
             if (::poll(&p, 1, 50) > 0) {

@@ -73,7 +73,7 @@ struct Plan {
     std::vector<std::pair<std::string, std::string>> wanted;
     // Installed packages the component removes.
     std::vector<std::string> removed;
-    // Where the run fails: "keyring", "update", "release" (configure),
+    // Where the run fails: "keyring", "sources", "update", "release" (configure),
     // "prep", "post" (install stages), "lock", "stop" (install), "restore-update".
     std::string failAt;
     // --skip-cleanup.
@@ -98,6 +98,15 @@ void breakAptGetUpdate()
     writeScript("/usr/local/sbin/apt-get", "[ \"$1\" = update ] && exit 255\nexec /usr/bin/apt-get \"$@\"\n");
 }
 
+// Makes `dir` read-only for the rest of the run (inside the root: the mount
+// goes with the run's namespace).
+void readOnly(const std::string& dir)
+{
+    if (::mount(dir.c_str(), dir.c_str(), nullptr, MS_BIND, nullptr) != 0 ||
+        ::mount(nullptr, dir.c_str(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) != 0)
+        throw std::runtime_error("cannot make " + dir + " read-only");
+}
+
 // Runs `plan` (inside the root) and reports each step: "configure: ok",
 // "resolve: a b c", "install: ok" or the first line of the error, "restore: ok";
 // the log follows after a "--- log" line.
@@ -108,6 +117,8 @@ int driveRun(const Plan& plan, std::string& out)
     test::LogCapture log(3);
     if (plan.failAt == "update")
         breakAptGetUpdate();
+    if (plan.failAt == "sources")
+        readOnly("/etc/apt/sources.list.d");
 
     Repository repository;
     test::FixtureSource builds(&repository);
@@ -211,10 +222,27 @@ protected:
     {
         if (!ThrowawayRoot::unavailableReason().empty())
             GTEST_SKIP() << ThrowawayRoot::unavailableReason();
+        if (!machineHasPackageLists())
+            GTEST_SKIP() << "apt on this machine has no package lists (/var/lib/apt/lists): the configurator's release "
+                            "check needs them (run apt-get update)";
         root.bind(repo->path(), repoInside);
         // The machine's mirrors are out of reach of the root's private network:
         // apt's retries would only wait.
         ASSERT_EQ(0, root.command("echo 'Acquire::Retries \"0\";' > /etc/apt/apt.conf.d/00brim-test-no-retries").status);
+    }
+
+    // The root's network is private, so the release check reads the lists the machine already has.
+    static bool machineHasPackageLists()
+    {
+        boost::system::error_code ec;
+        for (boost::filesystem::directory_iterator it("/var/lib/apt/lists", ec), end; !ec && it != end; ++it) {
+            const std::string name = it->path().filename().string();
+            if (name.size() > 8 && name.compare(name.size() - 8, 8, "_Release") == 0)
+                return true;
+            if (name.size() > 10 && name.compare(name.size() - 10, 10, "_InRelease") == 0)
+                return true;
+        }
+        return false;
     }
 
     // The steps of the run's report (the log left out); the whole report goes to `full`.
@@ -329,6 +357,10 @@ const FailureCase failureCases[] = {
     {"KeyringMissing", "keyring", false, {{"toy-lib", ""}},
      "configure: Unable to install the keyring /srv/toy-repo/missing.gpg for the product's APT repositories.\n"
      "restore: ok\n", "toy-lib absent\n"},
+    {"SourcesCannotBeWritten", "sources", false, {{"toy-lib", ""}},
+     "configure: Failed to open the file /etc/apt/sources.list.d/50dq_quillmate.list for writing: Read-only file "
+     "system.\nrestore: ok\n",
+     "toy-lib absent\n"},
     {"UpdateCannotRun", "update", false, {{"toy-lib", ""}},
      "configure: Failed to update the apt cache.\nrestore: ok\n", "toy-lib absent\n"},
     {"UpdateCannotRunOnOperatorList", "update", true, {{"toy-lib", ""}},
