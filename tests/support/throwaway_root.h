@@ -213,7 +213,7 @@ private:
         };
         const std::vector<Step> steps = {
             {"unshare", [this] { return ::unshare(CLONE_NEWNS | CLONE_NEWIPC | (privateNetwork ? CLONE_NEWNET : 0)); }},
-            {"make / private", [] { return ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr); }},
+            {"make / private", [&] { return keepMountsInside(mnt); }},
             {"mount the overlay", [&] { return ::mount("overlay", mnt.c_str(), "overlay", 0, options.c_str()); }},
             {"bind /dev", [&] { return ::mount("/dev", (mnt + "/dev").c_str(), nullptr, MS_BIND | MS_REC, nullptr); }},
             {"mount /dev/shm",
@@ -246,6 +246,22 @@ private:
             return false;
         }
         return true;
+    }
+
+    // Keeps the mounts to come out of every other mount namespace. In a chroot
+    // whose root is no mount point of its own (a fresh system set up by hand)
+    // "/" cannot be made private: `mnt` is bound onto itself and that made
+    // private instead, which holds as long as the chroot's own namespace is
+    // private (unshare -m --propagation private), as such set-ups make it.
+    static int keepMountsInside(const std::string& mnt)
+    {
+        if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0)
+            return 0;
+        if (errno != EINVAL)
+            return -1;
+        if (::mount(mnt.c_str(), mnt.c_str(), nullptr, MS_BIND, nullptr) != 0)
+            return -1;
+        return ::mount(nullptr, mnt.c_str(), nullptr, MS_PRIVATE, nullptr);
     }
 
     static void loopbackUp()
