@@ -53,7 +53,7 @@ std::vector<AptRepoFixture::Toy> toys()
 {
     std::vector<AptRepoFixture::Toy> list = AptRepoFixture::defaultToys();
     list.push_back({"toy-broken", "1.0-1", "", "echo 'toy-broken refuses' >&2\nexit 1\n"});
-    list.push_back({"toy-slow", "1.0-1", "", "touch /tmp/toy-slow-started\nsleep 60\n"});
+    list.push_back({"toy-slow", "1.0-1", "", "touch /tmp/toy-slow-started\nsleep 20\n"});
     return list;
 }
 
