@@ -73,10 +73,12 @@ public:
         binds_.push_back(Bind{hostPath, insidePath, readOnly});
     }
 
-    // Runs `body` inside the root in a child process; its return value is the
-    // status, what it appends to its argument comes back as the output. An
-    // exception out of `body` gives status 70 and its text. What the run
-    // writes to its standard output and error is kept for `console`.
+    // Runs `body` inside the root in a forked copy of the calling process; its
+    // return value is the status, what it appends to its argument comes back
+    // as the output (nothing else does: memory changes and test assertions in
+    // `body` stay in the copy). An exception out of `body` gives status 70 and
+    // its text. What the run writes to its standard output and error is kept
+    // for `console`.
     Result run(const std::function<int(std::string& out)>& body, int timeoutSeconds = 300) const
     {
         return inChild(
@@ -114,7 +116,8 @@ public:
 
     // Runs a program inside the root with the caller's standard input, output
     // and error and no time limit (a person at a terminal, a demo script);
-    // returns its exit status as `Result::status` does.
+    // returns its exit status as `Result::status` does. It keeps the caller's
+    // process group, so what it leaves running in the background is not ended.
     int interactive(const std::vector<std::string>& argv) const
     {
         if (argv.empty())
@@ -141,7 +144,7 @@ public:
     {
         std::string script;
         for (const std::string& path : paths) {
-            const std::string quoted = "'" + path + "'";
+            const std::string quoted = quote(path);
             script += "if [ -e " + quoted + " ] || [ -L " + quoted + " ]; then find " + quoted +
                       " -printf '%p %y %m %U:%G %s %l\\n' -type f -exec sha256sum {} +; else echo missing " + quoted +
                       "; fi; ";
@@ -172,6 +175,15 @@ private:
 
     ThrowawayRoot(const ThrowawayRoot&) = delete;
     ThrowawayRoot& operator=(const ThrowawayRoot&) = delete;
+
+    // One shell word.
+    static std::string quote(const std::string& text)
+    {
+        std::string word = "'";
+        for (char c : text)
+            word += c == '\'' ? std::string("'\\''") : std::string(1, c);
+        return word + "'";
+    }
 
     static void writeAll(int fd, const std::string& text)
     {
