@@ -62,6 +62,11 @@ std::string aptSourceLine(const std::string& location, const std::string& aptRep
 {
     if (aptSource.empty() && aptRepository.empty())
         return std::string();
+    // One record, one line: a line break would let the catalogue add sources
+    // of its own choosing, unsigned ones included.
+    for (const std::string* text : {&location, &aptRepository, &aptSource, &productDirectory})
+        if (text->find_first_of("\r\n") != std::string::npos)
+            throw error(errkind::broken_data) << formatMessage("err_apt_source_break", *text);
     const std::string line = debPrefix(signedBy) + (aptSource.empty() ? oldForm(location, aptRepository, vendor)
                                                                       : currentForm(location, aptSource,
                                                                                     productDirectory));

@@ -31,7 +31,8 @@ struct RepositorySlot {
 //     the actual ones and to the options' release tiers (keeping the options'
 //     selected release ids).
 // What a slot held before is deleted when its new object is in place (the
-// records of an old catalogue may outlive it, as releases do). A failure
+// records of an old catalogue may outlive it, as releases do; the releases the
+// filters drop are freed at once, as nothing can reach them). A failure
 // (reading the installed packages, a download, a descriptor) passes on and
 // leaves the slots filled as far as they got. One thread at a time.
 void createBuildManager(const std::string& source, const std::string& target, const Opsys& system,

@@ -59,4 +59,25 @@ TEST(AptSourceLine, ASourceWithoutDirectoryUnderAFileLocationIsBrokenData)
     EXPECT_EQ(aptSourceLine("/srv/a/", "", "stable main", "", "Debian", ""), "deb file:///srv/a/stable main");
 }
 
+TEST(AptSourceLine, ALineBreakInAnyInputIsBrokenData)
+{
+    Messages::init();
+    const std::string sneaky = "dists/stable main\ndeb [trusted=yes] http://elsewhere/ ./";
+    struct Case {
+        std::string location, aptRepository, aptSource, productDir;
+    } const cases[] = {
+        {"/srv/", "", sneaky, ""},
+        {"/srv/", "R1\rdeb http://elsewhere/ ./", "", ""},
+        {"/srv/\n/", "", "dists/stable main", ""},
+        {"/srv/", "", "dists/stable main", "p\nq"},
+    };
+    for (const Case& c : cases) {
+        error raised;
+        const std::string text = test::failureOf(
+            [&] { aptSourceLine(c.location, c.aptRepository, c.aptSource, c.productDir, "Debian", ""); }, &raised);
+        EXPECT_NE(text.find("line break"), std::string::npos) << text;
+        EXPECT_EQ(raised.getClass(), error::e_repository);
+    }
+}
+
 } // namespace

@@ -1,9 +1,12 @@
+#include <functional>
+#include <memory>
 #include <string>
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
 #include "common/error.h"
+#include "installers/install_deb.h"
 #include "configurators/apt_fixture.h"
 #include "support/failure.h"
 #include "support/log_capture.h"
@@ -25,7 +28,6 @@ protected:
         addBuild({"", "dists/stable main", "prod"});
         addBuild({"", "dists/extra main", "addon"});
     }
-    std::string exists(const std::string& relative) const { return root.file(relative); }
     bool has(const std::string& relative) const { return boost::filesystem::exists(root.file(relative)); }
 };
 
@@ -216,6 +218,16 @@ TEST_F(AptSources, AKeyringIsCopiedNamedByEveryLineAndRemovedAgain)
         c.restore();
         EXPECT_EQ(test::snapshot(root.path()), before) << k.copy << " " << k.keyringsDirExists;
     }
+}
+
+TEST_F(AptSources, TheBackEndIsTheDebianOneTiedToThisConfigurator)
+{
+    DebianAPTConfigurator& c = make();
+    std::unique_ptr<Installer> installer(c.createInstaller(nullptr));
+    const InstallDeb* deb = dynamic_cast<const InstallDeb*>(installer.get());
+    ASSERT_NE(deb, nullptr);
+    const AptSourceState* state = &*deb->aptState;
+    EXPECT_EQ(state, static_cast<AptSourceState*>(&c));
 }
 
 TEST_F(AptSources, WithoutAKeyringSettingTheLinesCarryNoOption)

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
+#include <thread>
 #include <vector>
 
 #include "catalogue/build.h"
@@ -19,6 +21,7 @@
 #include "components/tree_fixture.h"
 #include "installers/apt_source_state.h"
 #include "installers/install_deb.h"
+#include "progress/cancellation.h"
 #include "resolver/fixture_source.h"
 #include "resolver/repository.h"
 #include "sources/system_reader_env.h"
@@ -390,6 +393,27 @@ TEST_F(InstallDebTest, InstallRunThatCannotRunAddsItsOwnPart)
     EXPECT_EQ(error::s_unsure, e.getState());
     EXPECT_NE(errorreport::takeBuffer().find("Command line: " + prefix + " install 'q' \nReturn code: -1\n"),
               std::string::npos);
+}
+
+TEST_F(InstallDebTest, StopRequestPassesWithoutReportOrPart)
+{
+    cancellation::reset();
+    cpkgs_t list = {offered("q", "1.0")};
+    record.write("apt-get-install.sleep", "5");
+    std::unique_ptr<InstallDeb> deb = backEnd();
+
+    std::thread stopper([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        cancellation::requestStop(0);
+    });
+    const std::string text = test::failureOf([&] { deb->installPackages(list, false); });
+    stopper.join();
+    const bool stopped = cancellation::isStopped();
+    cancellation::reset();
+
+    EXPECT_TRUE(stopped);
+    EXPECT_EQ(Messages::getMessage("user_canceled") + "\n", text);
+    EXPECT_EQ("", errorreport::takeBuffer());
 }
 
 TEST_F(InstallDebTest, JavaAnswersGoThroughAPrivateFileThatIsRemoved)

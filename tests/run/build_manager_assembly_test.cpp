@@ -84,7 +84,7 @@ TEST_F(BuildManagerAssemblyTest, TheFirstCallFillsEverySlotAndFiltersTheCatalogu
     EXPECT_EQ(nullptr, repository.systemReader);
     ASSERT_NE(nullptr, fetcher);
     EXPECT_EQ(source.root() + "/", fetcher->mainSourceUrl);
-    EXPECT_EQ(target.path(), fetcher->targetDir);
+    EXPECT_EQ(target.path() + "/", fetcher->targetDir);
     ASSERT_NE(nullptr, catalogue);
     // r3 fits no build of this system, r2 carries no requested tier.
     EXPECT_EQ(std::vector<std::string>{"r1"}, releaseIds(*catalogue));

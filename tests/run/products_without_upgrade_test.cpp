@@ -60,7 +60,7 @@ TEST_F(ProductsWithoutUpgradeTest, UncheckedReleasesAndNoCatalogueAreInternalErr
     unchecked->_state = 0;
     catalogue._releases.push_back(unchecked);
     error e;
-    EXPECT_THAT(test::failureOf([&] { ids(); }, &e), HasSubstr("An internal error occured"));
+    EXPECT_THAT(test::failureOf([&] { ids(); }, &e), HasSubstr("not checked yet"));
     EXPECT_EQ(error::e_internal, e.getClass());
     EXPECT_THAT(test::failureOf([] { collectProductsWithoutUpgrade(nullptr); }), HasSubstr("Try of use NULL pointer"));
 }
