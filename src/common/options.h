@@ -172,6 +172,9 @@ public:
     bool removeEverything;
     bool interactiveUninstall;
     bool useYum;
+    // A keyring file that signs the product's APT repositories; empty leaves
+    // the choice to APT's own trusted keys.
+    std::string aptKeyring;
     std::string sslCert;
     bool withoutSsl;
     bool launchBrowser;

@@ -91,6 +91,7 @@ const RcKey rcKeys[] = {
     {"USE_EXISTING_PORTS", [](Options&, const std::string& k, const std::string& v) { parseYesNo(k, v); }},
     {"DEBUG", [](Options& o, const std::string& k, const std::string& v) { o.debug = parseYesNo(k, v); }},
     {"USE_YUM", [](Options& o, const std::string& k, const std::string& v) { o.useYum = parseYesNo(k, v); }},
+    {"APT_KEYRING", [](Options& o, const std::string&, const std::string& v) { o.aptKeyring = v; }},
     {"CHECK_DISK_SPACE",
      [](Options& o, const std::string& k, const std::string& v) { o.checkDiskSpace = parseYesNo(k, v); }},
     {"OVERRIDE_OS_NAME", [](Options&, const std::string&, const std::string& v) { Opsys::override_name = v; }},

@@ -104,6 +104,7 @@ TEST_F(RcFile, SetsTheOptionsOfEveryKey)
                    "ALLOW_TO_USE_UP2DATE=NO\nUSE_EXISTING_PORTS=yes\nDEBUG=yes\nUSE_YUM=yes\nCHECK_DISK_SPACE=no\n"
                    "OVERRIDE_OS_NAME=n\nOVERRIDE_OS_VENDOR=v\nOVERRIDE_OS_VERSION=1\nOVERRIDE_OS_ARCH=a\n"
                    "OVERRIDE_ENVIRONMENT=e\n"
+                   "APT_KEYRING=/srv/keys/product.gpg\n"
                    "RELEASE_TIERS_FILTER=stable,,beta\n"),
               "");
     EXPECT_EQ(options.source.text(), "http://mirrorhost/dist/");
@@ -126,6 +127,7 @@ TEST_F(RcFile, SetsTheOptionsOfEveryKey)
     EXPECT_EQ(options.holdPackages, (std::vector<std::string>{"kernel*", "glibc x", "perl"}));
     EXPECT_TRUE(noClearScreen);
     EXPECT_TRUE(options.truncateLog && options.separateLogs && options.debug && options.useYum);
+    EXPECT_EQ(options.aptKeyring, "/srv/keys/product.gpg");
     EXPECT_FALSE(options.allowUp2date);
     EXPECT_FALSE(options.checkDiskSpace);
     EXPECT_EQ(Opsys::override_name + Opsys::override_vendor + Opsys::override_version + Opsys::override_arch

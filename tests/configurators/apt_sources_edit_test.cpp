@@ -1,0 +1,252 @@
+#include <functional>
+#include <memory>
+#include <string>
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include "common/error.h"
+#include "installers/install_deb.h"
+#include "configurators/apt_fixture.h"
+#include "support/failure.h"
+#include "support/log_capture.h"
+
+namespace {
+
+using test::AptTest;
+
+const char* const original = "deb http://deb.debian.org/debian bookworm main\n# keep me\n";
+const char* const markers = "## This is temporary appended by Quillmate for \n"
+                            "## specify source of product's packages for APT.\n";
+const char* const ownList = "etc/apt/sources.list.d/50dq_quillmate.list";
+const char* const backup = "etc/apt/sources.list.qm_back";
+
+class AptSources : public AptTest {
+protected:
+    AptSources()
+    {
+        addBuild({"", "dists/stable main", "prod"});
+        addBuild({"", "dists/extra main", "addon"});
+    }
+    bool has(const std::string& relative) const { return boost::filesystem::exists(root.file(relative)); }
+};
+
+TEST_F(AptSources, AppendsAMarkedBlockToSourcesListAndRenamesTheOriginalBack)
+{
+    const std::string path = root.write("etc/apt/sources.list", original);
+    ::chmod(path.c_str(), 0640);
+    const auto before = test::snapshot(root.path());
+    struct stat was;
+    ::stat(path.c_str(), &was);
+
+    DebianAPTConfigurator& c = make();
+    c.doConfigureSystem();
+    EXPECT_EQ(sourcesList(), std::string(original) + "\n" + markers +
+                                 "deb file:///srv/media/prod/dists/stable main\n"
+                                 "deb file:///srv/media/addon/dists/extra main\n");
+    EXPECT_TRUE(c.sourcesListModified);
+    EXPECT_FALSE(c.apt_conf_d_used);
+    EXPECT_EQ(root.read(backup), original);
+    struct stat now;
+    ::stat(path.c_str(), &now);
+    EXPECT_EQ(now.st_mode & 07777, 0640u) << "the new file keeps the original's mode";
+    EXPECT_EQ(stand.calls(), "apt-get [update] http_proxy=\napt-cache [policy]\n");
+
+    c.restore();
+    EXPECT_EQ(test::snapshot(root.path()), before);
+    ::stat(path.c_str(), &now);
+    EXPECT_EQ(now.st_ino, was.st_ino) << "the saved original itself is back";
+    EXPECT_EQ(stand.calls(), "apt-get [update] http_proxy=\napt-cache [policy]\napt-get [update] http_proxy=\n");
+}
+
+TEST_F(AptSources, OnlySourcesListDGetsAnOwnFileWithEveryLineAndRestoreDeletesIt)
+{
+    // Another file already holds one of the lines: the own file still gets it.
+    root.write("etc/apt/sources.list.d/debian.sources", "Types: deb\n");
+    root.write("etc/apt/sources.list.d/other.list", "deb file:///srv/media/prod/dists/stable main\n");
+    const auto before = test::snapshot(root.path());
+
+    DebianAPTConfigurator& c = make();
+    c.doConfigureSystem();
+    EXPECT_TRUE(c.apt_conf_d_used);
+    EXPECT_EQ(root.read(ownList), std::string(markers) + "deb file:///srv/media/prod/dists/stable main\n"
+                                                         "deb file:///srv/media/addon/dists/extra main\n");
+    struct stat st;
+    ::stat(root.file(ownList).c_str(), &st);
+    EXPECT_EQ(st.st_mode & 07777, 0644u);
+
+    c.restore();
+    EXPECT_EQ(test::snapshot(root.path()), before);
+    EXPECT_EQ(stand.calls(), "apt-get [update] http_proxy=\napt-cache [policy]\n") << "no update after restore";
+}
+
+TEST_F(AptSources, NeitherSourcesListNorItsDirectoryFailsWithoutChange)
+{
+    boost::filesystem::remove_all(root.file("etc/apt/sources.list.d"));
+    const auto before = test::snapshot(root.path());
+    DebianAPTConfigurator& c = make();
+    error raised;
+    EXPECT_EQ(test::failureOf([&] { c.doConfigureSystem(); }, &raised), "Can't configure APT sources\n");
+    EXPECT_EQ(raised.getClass(), 0);
+    EXPECT_EQ(test::snapshot(root.path()), before);
+}
+
+TEST_F(AptSources, LinesAlreadyPresentLeaveTheFileUntouched)
+{
+    root.write("etc/apt/sources.list", std::string(original) +
+                                           "  deb file:///srv/media/prod/dists/stable main  \n"
+                                           "deb file:///srv/media/addon/dists/extra main\n");
+    const auto before = test::snapshot(root.path());
+    test::LogCapture log(1);
+    DebianAPTConfigurator& c = make();
+    c.doConfigureSystem();
+    EXPECT_NE(log.text().find("sources.list is not modified"), std::string::npos);
+    EXPECT_FALSE(c.sourcesListModified);
+    EXPECT_EQ(test::snapshot(root.path()), before);
+    c.restore();
+    EXPECT_EQ(test::snapshot(root.path()), before);
+    EXPECT_EQ(stand.calls(), "apt-get [update] http_proxy=\napt-cache [policy]\n") << "restore does nothing";
+}
+
+TEST_F(AptSources, OnlyTheMissingLinesAreAppended)
+{
+    root.write("etc/apt/sources.list", "deb file:///srv/media/addon/dists/extra main\n");
+    make().doConfigureSystem();
+    EXPECT_EQ(sourcesList(), std::string("deb file:///srv/media/addon/dists/extra main\n\n") + markers +
+                                 "deb file:///srv/media/prod/dists/stable main\n");
+}
+
+TEST_F(AptSources, ABackupLeftByAnInterruptedRunIsMovedBackFirst)
+{
+    root.write(backup, original);
+    root.write("etc/apt/sources.list", std::string(original) + "\n" + markers + "deb file:///old/line main\n");
+    DebianAPTConfigurator& c = make();
+    c.doConfigureSystem();
+    EXPECT_EQ(sourcesList().find("/old/line"), std::string::npos);
+    EXPECT_EQ(sourcesList().compare(0, std::string(original).size(), original), 0);
+    c.restore();
+    EXPECT_EQ(sourcesList(), original);
+    EXPECT_FALSE(has(backup));
+}
+
+TEST_F(AptSources, ReconfiguringAppendsOnceAndStillRestores)
+{
+    root.write("etc/apt/sources.list", original);
+    const auto before = test::snapshot(root.path());
+    DebianAPTConfigurator& c = make();
+    c.doConfigureSystem();
+    const std::string once = sourcesList();
+    c.reconfigureSources();
+    EXPECT_EQ(sourcesList(), once);
+    c.restore();
+    EXPECT_EQ(test::snapshot(root.path()), before);
+}
+
+// A configure that fails after changing the sources takes its changes back,
+// and passes its failure on.
+TEST_F(AptSources, FailureHalfWayRestoresAndPassesTheFailureOn)
+{
+    struct Case {
+        const char* name;
+        bool sourcesListPresent;
+        bool withKeyring;
+        std::function<void(test::AptStandIns&)> breakIt;
+        const char* failure;
+    } const cases[] = {
+        {"no release source, sources.list", true, true,
+         [](test::AptStandIns& s) { s.setPolicy("     release v=11.9,o=Debian,n=bullseye,c=main\n"); },
+         "Not found source for system packages (release 12.11)"},
+        {"no release source, own file", false, true,
+         [](test::AptStandIns& s) { s.setPolicy("     release v=11.9,o=Debian,n=bullseye,c=main\n"); },
+         "Not found source for system packages (release 12.11)"},
+        {"apt-get cannot run", true, true, [](test::AptStandIns& s) { s.setExit("apt-get", 255); },
+         "Failed to update the apt cache."},
+        {"apt-get cannot run, own file", false, false, [](test::AptStandIns& s) { s.setExit("apt-get", 255); },
+         "Failed to update the apt cache."},
+    };
+    for (const Case& k : cases) {
+        test::TempDir fresh;
+        boost::filesystem::create_directories(fresh.file("etc/apt/sources.list.d"));
+        if (k.sourcesListPresent)
+            fresh.write("etc/apt/sources.list", original);
+        const std::string keyring = fresh.write("product.gpg", "binary key");
+        test::AptStandIns stand;
+        stand.setPolicy(bookwormPolicy);
+        k.breakIt(stand);
+        const auto before = test::snapshot(fresh.path());
+
+        DebianAPTConfigurator& c = make();
+        c.aptRoot = fresh.path();
+        if (k.withKeyring)
+            c.keyringSource = keyring;
+        const std::string text = test::failureOf([&] { c.doConfigureSystem(); });
+        EXPECT_NE(text.find(k.failure), std::string::npos) << k.name << ": " << text;
+        EXPECT_EQ(test::snapshot(fresh.path()), before) << k.name;
+    }
+}
+
+TEST_F(AptSources, AKeyringIsCopiedNamedByEveryLineAndRemovedAgain)
+{
+    root.write("etc/apt/sources.list", original);
+    const std::string armored = target.write("product-key.asc", "-----BEGIN PGP PUBLIC KEY BLOCK-----\n");
+    const std::string binary = target.write("product.gpg", std::string("\x99\x01\x0d", 3));
+    struct Case {
+        std::string source;
+        bool keyringsDirExists;
+        const char* copy;
+    } const cases[] = {
+        {binary, true, "etc/apt/keyrings/50dq_quillmate.gpg"},
+        {armored, true, "etc/apt/keyrings/50dq_quillmate.asc"},
+        {binary, false, "etc/apt/keyrings/50dq_quillmate.gpg"},
+    };
+    for (const Case& k : cases) {
+        boost::filesystem::remove_all(root.file("etc/apt/keyrings"));
+        if (k.keyringsDirExists)
+            boost::filesystem::create_directories(root.file("etc/apt/keyrings"));
+        const auto before = test::snapshot(root.path());
+        DebianAPTConfigurator& c = make();
+        c.keyringSource = k.source;
+        c.doConfigureSystem();
+        const std::string option = std::string("deb [signed-by=/") + k.copy + "] ";
+        EXPECT_NE(sourcesList().find(option + "file:///srv/media/prod/dists/stable main\n"), std::string::npos)
+            << sourcesList();
+        EXPECT_NE(sourcesList().find(option + "file:///srv/media/addon/dists/extra main\n"), std::string::npos);
+        EXPECT_EQ(root.read(k.copy), test::TempDir::readFile(k.source));
+        struct stat st;
+        ::stat(root.file(k.copy).c_str(), &st);
+        EXPECT_EQ(st.st_mode & 07777, 0644u);
+        c.restore();
+        EXPECT_EQ(test::snapshot(root.path()), before) << k.copy << " " << k.keyringsDirExists;
+    }
+}
+
+TEST_F(AptSources, TheBackEndIsTheDebianOneTiedToThisConfigurator)
+{
+    DebianAPTConfigurator& c = make();
+    std::unique_ptr<Installer> installer(c.createInstaller(nullptr));
+    const InstallDeb* deb = dynamic_cast<const InstallDeb*>(installer.get());
+    ASSERT_NE(deb, nullptr);
+    const AptSourceState* state = &*deb->aptState;
+    EXPECT_EQ(state, static_cast<AptSourceState*>(&c));
+}
+
+TEST_F(AptSources, WithoutAKeyringSettingTheLinesCarryNoOption)
+{
+    make().doConfigureSystem();
+    EXPECT_EQ(root.read(ownList).find("signed-by"), std::string::npos);
+    EXPECT_FALSE(has("etc/apt/keyrings"));
+}
+
+TEST_F(AptSources, AnUnreadableKeyringFailsBeforeAnyChange)
+{
+    root.write("etc/apt/sources.list", original);
+    const auto before = test::snapshot(root.path());
+    DebianAPTConfigurator& c = make();
+    c.keyringSource = target.file("missing.gpg");
+    const std::string text = test::failureOf([&] { c.doConfigureSystem(); });
+    EXPECT_NE(text.find("missing.gpg"), std::string::npos) << text;
+    EXPECT_NE(text.find("keyring"), std::string::npos) << text;
+    EXPECT_EQ(test::snapshot(root.path()), before);
+}
+
+} // namespace
