@@ -38,7 +38,8 @@ private:
 
 // The answer to --show-additional-sources: the additional sources of this
 // run, in the order Options keeps them, as a table or as the "sources" element
-// of an XML answer. User names and passwords are never shown.
+// of an XML answer. User names and passwords are never shown, nor the
+// password of a URL.
 //
 // Owns nothing: the list belongs to Options. Main thread only. A missing list
 // is the checked_pointer error. The text form leaves the stream adjusted to

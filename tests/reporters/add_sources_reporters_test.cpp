@@ -62,7 +62,7 @@ std::vector<Options::AdditionalSource> configured()
     list[1].url = "/srv/repo";
     list[2].type = "repomd";
     list[2].priority = 1;
-    list[2].url = "ftp://a/b";
+    list[2].url = "ftp://anon:hidden-word@a/b";
     list[2].user = "anon";
     list[2].password = "hidden-word";
     return list;
@@ -76,7 +76,7 @@ TEST(AddSourcesReporterTest, ConfiguredSourcesWithoutCredentials)
     EXPECT_EQ(text, "Type            Priority        URL             \n"
                     "repodata        10              http://mirror.example.com/very/long/path/\n"
                     "directory       999             /srv/repo       \n"
-                    "repomd          1               ftp://a/b       \n");
+                    "repomd          1               ftp://anon:***@a/b\n");
 
     Reporter::xml_output = true;
     const std::string answer = test::print(AddSourcesReporter(&list));
@@ -84,9 +84,9 @@ TEST(AddSourcesReporterTest, ConfiguredSourcesWithoutCredentials)
     EXPECT_EQ(answer, head + "<sources>"
                              "<source type=\"repodata\" priority=\"10\" url=\"http://mirror.example.com/very/long/path/\" />"
                              "<source type=\"directory\" priority=\"999\" url=\"/srv/repo\" />"
-                             "<source type=\"repomd\" priority=\"1\" url=\"ftp://a/b\" />"
+                             "<source type=\"repomd\" priority=\"1\" url=\"ftp://anon:***@a/b\" />"
                              "</sources>" + tail);
-    for (const char* secret : {"operator", "s3cret", "anon", "hidden-word"}) {
+    for (const char* secret : {"operator", "s3cret", "hidden-word"}) {
         EXPECT_EQ(text.find(secret), std::string::npos) << secret;
         EXPECT_EQ(answer.find(secret), std::string::npos) << secret;
     }
