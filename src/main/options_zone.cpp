@@ -12,6 +12,7 @@
 #include "main/pending_subsystems.h"
 #include "main/program_exit.h"
 #include "main/usage.h"
+#include "reporters/add_sources_reporters.h"
 #include "reporters/reporter.h"
 #include "reporters/status_reporter.h"
 #include "system/run_command.h"
@@ -80,8 +81,8 @@ void runOptionsZone()
     case Options::mode_service_launch: launchWebService(); break;
     case Options::mode_version: printVersionBanner(); break;
     case Options::mode_help: printUsage(); break;
-    case Options::mode_source_types: reportAdditionalSourceTypes(); break;
-    case Options::mode_sources: reportAdditionalSources(); break;
+    case Options::mode_source_types: AddSourceTypesReporter().put(std::cout); break;
+    case Options::mode_sources: AddSourcesReporter(&options.additionalSources).put(std::cout); break;
     case Options::mode_query_status: queryStatus(); break;
     default: return;
     }

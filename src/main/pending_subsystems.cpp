@@ -16,8 +16,6 @@ void runBatchMode() { missing("the batch installation driver", __LINE__); }
 void runTextWizard() { missing("the console wizard", __LINE__); }
 void runWebInterface() { missing("the web interface", __LINE__); }
 
-void reportAdditionalSourceTypes() { missing("the report of additional source types", __LINE__); }
-void reportAdditionalSources() { missing("the report of additional sources", __LINE__); }
 void makeWebSecret() { missing("the web interface launcher", __LINE__); }
 
 

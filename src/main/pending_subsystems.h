@@ -13,8 +13,6 @@ void runTextWizard();
 void runWebInterface();
 
 // One-shot answers.
-void reportAdditionalSourceTypes();
-void reportAdditionalSources();
 void makeWebSecret();
 
 // Self-upgrade: without a self-upgrade cache there is never a newer installer to run.

@@ -107,7 +107,6 @@ TEST_F(ProgramTest, ModesWithoutTheirSubsystemSaySoClearly)
         const char* arguments;
         const char* missing;
     } cases[] = {
-        {"--show-additional-source-types", "the report of additional source types"},
         {"", "the console wizard"},
         {"--check-updates", "the batch installation driver"},
     };
@@ -121,6 +120,18 @@ TEST_F(ProgramTest, ModesWithoutTheirSubsystemSaySoClearly)
         EXPECT_EQ(result.out.find("internal error"), std::string::npos) << c.arguments << "\n" << result.out;
         EXPECT_EQ(result.out.find("technical support"), std::string::npos) << c.arguments << "\n" << result.out;
     }
+}
+
+TEST_F(ProgramTest, AdditionalSourceListingsNeedNoCatalogue)
+{
+    auto types = installer.run("--show-additional-source-types", english);
+    EXPECT_EQ(types.status, 0) << types.out;
+    EXPECT_EQ(types.out.rfind("Typename        Type of URL     Authentification    \n", 0), 0u) << types.out;
+
+    auto sources = installer.run("--add-source repomd,5,http://u:s3cret@h/r --show-additional-sources", english);
+    EXPECT_EQ(sources.status, 0) << sources.out;
+    EXPECT_EQ(sources.out, "Type            Priority        URL             \n"
+                           "repomd          5               http://u:***@h/r\n");
 }
 
 TEST_F(ProgramTest, QueryStatusReportsFreeBusyAndFinishedRuns)
