@@ -5,8 +5,8 @@
 #include "common/error.h"
 #include "common/log.h"
 #include "common/messages.h"
-#include "common/tee_log.h"
 #include "installers/apt_source_state.h"
+#include "installers/tool_failure_report.h"
 #include "progress/cancellation.h"
 #include "progress/products_progress.h"
 #include "system/dpkg_lock.h"
@@ -67,11 +67,7 @@ void InstallDeb::installPackages(cpkgs_t& list, bool skipBuildPackages)
                 << Messages::getMessage("err_debinstall");
     } catch (const error& e) {
         if (!cancellation::isStopped())
-            TeeLog(-1) << "Apt failed to install packages:" << std::endl
-                       << "Error: " + e.getText() << std::endl
-                       << "Command line: " + command << std::endl
-                       << "Return code: " << returnCode << std::endl
-                       << "Output:\n" + output.str() << std::endl;
+            reportToolFailure("Apt failed to install packages:", e, command, returnCode, output.str());
         throw;
     }
     LogRecord(3) << "DEBUG:  installed packages: " + names << std::endl;

@@ -10,7 +10,7 @@
 #include "common/messages.h"
 #include "common/options.h"
 #include "common/shell_quote.h"
-#include "common/tee_log.h"
+#include "installers/tool_failure_report.h"
 #include "packages/rpm_package.h"
 #include "packages/script_package.h"
 #include "progress/cancellation.h"
@@ -67,12 +67,7 @@ public:
 
     void report(const error& e) const
     {
-        TeeLog report(-1);
-        report << "Rpm failed to install packages:\n"
-               << "Error: " + e.getText() + "\n"
-               << "Command line: " + commandLine + "\n"
-               << "Return code: " << returnCode << "\n"
-               << "Output:\n" + output.str() + "\n";
+        reportToolFailure("Rpm failed to install packages:", e, commandLine, returnCode, output.str());
     }
 
 private:
