@@ -1,0 +1,141 @@
+#include <fstream>
+#include <string>
+
+#include <boost/make_shared.hpp>
+#include <gtest/gtest.h>
+
+#include "catalogue/build.h"
+#include "catalogue/product.h"
+#include "catalogue/release.h"
+#include "common/tinybind.h"
+#include "microupdates/micro_update_manager.h"
+#include "support/log_capture.h"
+#include "support/temp_dir.h"
+#include "system/file_fetcher.h"
+
+namespace {
+
+// A source tree holding the patch lists, and the build of product "p" 10.5 that names them.
+class PatchListTest : public ::testing::Test {
+protected:
+    PatchListTest() : fetcher(dir.path() + "/", dir.path() + "/dl"), manager(&fetcher, nullptr)
+    {
+        boost::shared_ptr<Product> product = boost::make_shared<Product>();
+        product->_id = "p";
+        release = boost::make_shared<Release>(product, "p-10.5", "P", "10.5", "10.0");
+        build = boost::make_shared<Build>(release, "Linux", "v", "1", "x86_64", "", "", "b.xml", "false");
+        mkdir(dir.file("mu").c_str(), 0755);
+    }
+
+    void write(const std::string& name, const std::string& text)
+    {
+        std::ofstream(dir.file(name).c_str()) << text;
+        build->_patches.push_back(name);
+    }
+
+    std::string versions(const std::string& id, const std::string& version) const
+    {
+        std::string out;
+        for (const boost::shared_ptr<MUPatch>& patch : manager.getPatches(id, version))
+            out += (out.empty() ? "" : ",") + patch->version.toString();
+        return out;
+    }
+
+    test::TempDir dir;
+    FileFetcher fetcher;
+    MicroUpdateManager manager;
+    boost::shared_ptr<Release> release;
+    boost::shared_ptr<Build> build;
+};
+
+} // namespace
+
+TEST_F(PatchListTest, ReadsMatchingProductsInOrderAndDropsEqualVersions)
+{
+    write("mu/a.xml", "<patches>"
+                      "<product id='p' version='10.5'>"
+                      "<patch version='3' timestamp='t3' security='yes' type='hot'/>"
+                      "<patch version='1'/>"
+                      "<patch version='3' forced='true'/>"
+                      "</product>"
+                      "<product id='q' version='10.5'><patch version='9'/></product>"
+                      "<product id='p' version='10.6'><patch version='8'/></product>"
+                      "</patches>");
+    test::LogCapture log(3);
+    manager.loadPatchLists(*build);
+
+    EXPECT_EQ("1,3", versions("p", "10.5"));
+    ASSERT_EQ(1u, manager.patchLists.size());
+    boost::shared_ptr<MUPatch> three = manager.latestPatch("p", "10.5");
+    ASSERT_TRUE(three);
+    EXPECT_TRUE(three->security);
+    EXPECT_FALSE(three->forced); // the first of the equal versions stays
+    EXPECT_EQ("t3", three->timestamp);
+    EXPECT_EQ("hot", three->type);
+    EXPECT_NE(std::string::npos, log.text().find("Skipping the patch from mu/a.xml"
+                                                 " for q version 10.5 because it is incompatible with"));
+    EXPECT_NE(std::string::npos, log.text().find("for p version 10.6 because"));
+    // Exact text only.
+    EXPECT_TRUE(manager.getPatches("P", "10.5").empty());
+    EXPECT_FALSE(manager.latestPatch("p", "10.05"));
+}
+
+TEST_F(PatchListTest, BrokenListKeepsEarlierPatchesAndGoesOnWithTheNext)
+{
+    const struct {
+        const char* body;
+        const char* logged;
+    } cases[] = {
+        {"<patch version='4'><!-- nothing --></patch>", "Unable to process patch config: "},
+        {"<patch version=''/>", "Unable to process patch config: "},
+        {"<patch version='4'><package><rpm/></package></patch>", "Unsupported item type: rpm  (line 1 column "},
+        {"<patch version='4'><package><file name='f' target='/t'/></package></patch>",
+         "Failed to parse the patch file at  (line 1 column 89)\nparse error: attribute 'md5' is empty at  (line 1 "
+         "column 89)\n"},
+        {"<patch version='4'><package><file name='../x' target='/t' md5='0'/></package></patch>",
+         "unsafe file name '../x' at  (line 1 column "},
+        {"<patch version='4'><package><file name='a/../../x' target='/t' md5='0'/></package></patch>",
+         "unsafe file name 'a/../../x'"},
+        {"<patch version='4'><package><file name='/etc/passwd' target='/t' md5='0'/></package></patch>",
+         "unsafe file name '/etc/passwd'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.body);
+        MicroUpdateManager fresh(&fetcher, nullptr);
+        build->_patches.clear();
+        write("mu/a.xml", std::string("<patches><product id='p' version='10.5'><patch version='1'/>") + c.body +
+                              "<patch version='5'/></product></patches>");
+        write("mu/b.xml", "<patches><product id='p' version='10.5'><patch version='7'/></product></patches>");
+        test::LogCapture log(0);
+        fresh.loadPatchLists(*build);
+        std::string read;
+        for (const boost::shared_ptr<MUPatch>& patch : fresh.getPatches("p", "10.5"))
+            read += patch->version.toString();
+        EXPECT_EQ("17", read);
+        EXPECT_NE(std::string::npos, log.text().find(c.logged)) << log.text();
+    }
+}
+
+TEST_F(PatchListTest, MissingVersionOnMatchingProductEndsTheList)
+{
+    write("mu/a.xml", "<patches><product id='p'><patch version='1'/></product></patches>");
+    test::LogCapture log(0);
+    manager.loadPatchLists(*build);
+    EXPECT_TRUE(manager.patchLists.empty());
+    EXPECT_NE(std::string::npos, log.text().find("Unable to process patch config: mu/a.xml: "));
+}
+
+TEST_F(PatchListTest, ForeignDocumentFailsTheBuild)
+{
+    write("mu/a.xml", "<patch><product id='p' version='10.5'/></patch>");
+    try {
+        manager.loadPatchLists(*build);
+        FAIL() << "no throw";
+    } catch (const tinybind::err& e) {
+        EXPECT_EQ(1, e.code);
+        EXPECT_EQ("Root element name not match", e.text);
+    }
+    build->_patches.clear();
+    write("mu/b.xml", "<patches><product");
+    EXPECT_THROW(manager.loadPatchLists(*build), tinybind::err);
+}
