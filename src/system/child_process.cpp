@@ -1,6 +1,8 @@
 #include "system/child_process.h"
 
 #include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
@@ -193,9 +195,10 @@ int ChildProcess::wait(bool echo)
     reaper_.reset(new ChildReaper(pid_, cancellable_ ? ChildReaper::stopOnRequest : ChildReaper::ignoreStops));
     inputFill_ = 0;
     inputPosition_ = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeLimitMs_);
 
     for (;;) {
-        if (inputPipe_.write == -1 && outputPipe_.read == -1 && errorPipe_.read == -1) {
+        if (inputPipe_.write == -1 && outputPipe_.read == -1 && errorPipe_.read == -1 && timeLimitMs_ <= 0) {
             reaper_->wait();
             return reaped();
         }
@@ -220,6 +223,10 @@ int ChildProcess::wait(bool echo)
         if (reaper_->poll()) {
             drainAfterEnd(echo);
             return reaped();
+        }
+        if (timeLimitMs_ > 0 && !timedOut_ && std::chrono::steady_clock::now() >= deadline) {
+            ::kill(pid_, SIGKILL);
+            timedOut_ = true;
         }
     }
 }

@@ -29,6 +29,10 @@ public:
     // When set, the wait acts on the user's stop requests: SIGTERM, then SIGKILL
     // after the reaper's grace period.
     void setCancellable(bool cancellable);
+    // When positive, a wait that lasts longer kills the child with SIGKILL and
+    // then collects it as usual; timedOut() tells afterwards.
+    void setTimeLimit(int milliseconds) { timeLimitMs_ = milliseconds; }
+    bool timedOut() const { return timedOut_; }
     // Feeds and collects until the child has ended; returns its raw wait status.
     // With `echo` every byte fed or collected is copied to descriptor 2 as well.
     int wait(bool echo);
@@ -63,6 +67,8 @@ private:
     std::ostream* output_;
     std::ostream* errorOutput_;
     bool cancellable_;
+    int timeLimitMs_ = 0;
+    bool timedOut_ = false;
 
     // The input chunk being written.
     char inputBuffer_[4096];
