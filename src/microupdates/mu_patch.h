@@ -10,6 +10,9 @@
 #include "microupdates/mu_entity.h"
 #include "packages/version.h"
 
+class Installer;
+class QmComponent;
+class Repository;
 class error;
 
 // One micro-update patch published for a product release, with its items in
@@ -22,6 +25,16 @@ public:
             const std::string& timestamp, bool security, bool forced, const std::string& type);
 
     void addEntity(const boost::shared_ptr<MUEntity>& entity);
+
+    // Prepares every item in order; the first failure stops and is thrown.
+    void prepare();
+    // Applies every item in order, relabels the written files, logs the summary
+    // and records the patch as installed when no item failed. An item that throws
+    // stops the patch unrecorded (files already written are still relabelled).
+    // The arguments are the run's, passed on unused.
+    void apply(QmComponent* base, const Installer* installer, const Repository* repository);
+    // Relabels the files written since the last relabelling.
+    void finalize();
 
     std::string productId;
     std::string productVersion;

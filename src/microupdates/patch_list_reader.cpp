@@ -9,6 +9,8 @@
 #include "common/error.h"
 #include "common/log.h"
 #include "common/tinybind.h"
+#include "microupdates/mu_entity_cmd.h"
+#include "microupdates/mu_entity_file.h"
 #include "system/file_fetcher.h"
 
 namespace {
@@ -119,15 +121,14 @@ void MicroUpdateManager::parseItem(const boost::shared_ptr<MUPatch>& patch, TiXm
     if (name == "file") {
         parse_file_entity(patch, item, patchDir);
     } else if (name == "shell") {
-        // The command item (tinybind::getAttribute(item, "cmd")) is built here once
-        // its class exists.
+        patch->addEntity(boost::shared_ptr<MUEntity>(new MUEntityCmd(tinybind::getAttribute(item, "cmd"))));
     } else {
         error e = patchListError();
         throw e << "Unsupported item type: " + name + " " + tinybind::positionText(item);
     }
 }
 
-void MicroUpdateManager::parse_file_entity(const boost::shared_ptr<MUPatch>& /*patch*/, TiXmlElement* file,
+void MicroUpdateManager::parse_file_entity(const boost::shared_ptr<MUPatch>& patch, TiXmlElement* file,
                                            const std::string& patchDir)
 {
     if (tinybind::getAttribute(file, "md5").empty()) {
@@ -140,11 +141,54 @@ void MicroUpdateManager::parse_file_entity(const boost::shared_ptr<MUPatch>& /*p
         error e = patchListError();
         throw e << "unsafe file name '" + name + "' at " + tinybind::positionText(file);
     }
-    const std::string source = patchDir + name;
-    const bool createNew = stringToBool(tinybind::getAttribute(file, "create_new"));
-    (void)source;
-    (void)createNew;
+    MUFilePlacement placement;
+    placement.name = name;
+    placement.prefixes = installPrefixes;
+    boost::shared_ptr<MUEntityFile> item(new MUEntityFile(fetcher, patchDir + name, tinybind::getAttribute(file, "target"),
+                                                          tinybind::getAttribute(file, "md5"),
+                                                          stringToBool(tinybind::getAttribute(file, "create_new")),
+                                                          placement));
     LogRecord(3) << "DEBUG: parse_file_entity: " + name << std::endl;
-    // The file item (fetcher, source, target, md5, createNew, then its permissions)
-    // is built and added here once its class exists.
+    if (TiXmlElement* permissions = file->FirstChildElement("permissions"))
+        parsePermissions(*item, permissions);
+    patch->addEntity(item);
+}
+
+namespace {
+
+// "true" sets the bit, "false" clears it, anything else leaves it alone.
+void flag(TiXmlElement* element, const char* attribute, unsigned bit, unsigned& setMask, unsigned& clearMask)
+{
+    if (!element)
+        return;
+    const std::string value = tinybind::getAttribute(element, attribute);
+    if (value == "true")
+        setMask |= bit;
+    else if (value == "false")
+        clearMask |= bit;
+}
+
+} // namespace
+
+void MicroUpdateManager::parsePermissions(MUEntityFile& item, TiXmlElement* permissions)
+{
+    TiXmlElement* user = permissions->FirstChildElement("user");
+    TiXmlElement* group = permissions->FirstChildElement("group");
+    TiXmlElement* others = permissions->FirstChildElement("others");
+    unsigned setMask = 0;
+    unsigned clearMask = 0;
+    flag(permissions, "sticky", 01000, setMask, clearMask);
+    const struct {
+        TiXmlElement* element;
+        const char* attribute;
+        unsigned bit;
+    } bits[] = {
+        {user, "read", 0400},   {user, "write", 0200},  {user, "exec", 0100},  {user, "suid", 04000},
+        {group, "read", 040},   {group, "write", 020},  {group, "exec", 010},  {group, "suid", 02000},
+        {others, "read", 04},   {others, "write", 02},  {others, "exec", 01},
+    };
+    for (const auto& b : bits)
+        flag(b.element, b.attribute, b.bit, setMask, clearMask);
+    item.setPermissions(user ? tinybind::getAttribute(user, "name") : std::string(),
+                        group ? tinybind::getAttribute(group, "name") : std::string(), setMask, clearMask);
 }

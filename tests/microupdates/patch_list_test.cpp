@@ -9,6 +9,8 @@
 #include "catalogue/release.h"
 #include "common/tinybind.h"
 #include "microupdates/micro_update_manager.h"
+#include "microupdates/mu_entity_cmd.h"
+#include "microupdates/mu_entity_file.h"
 #include "support/log_capture.h"
 #include "support/temp_dir.h"
 #include "system/file_fetcher.h"
@@ -138,4 +140,23 @@ TEST_F(PatchListTest, ForeignDocumentFailsTheBuild)
     build->_patches.clear();
     write("mu/b.xml", "<patches><product");
     EXPECT_THROW(manager.loadPatchLists(*build), tinybind::err);
+}
+
+TEST_F(PatchListTest, ItemsKeepDocumentOrder)
+{
+    write("mu/a.xml", "<patches><product id='p' version='10.5'><patch version='1'><package>"
+                      "<shell cmd='true'/>"
+                      "<file name='f1' target='/opt/p/f1' md5='00000000000000000000000000000000'>"
+                      "<permissions><user name='root' read='true' write='yes'/></permissions></file>"
+                      "<shell cmd='echo'/>"
+                      "<file name='d/f2' target='/opt/p/f2' md5='00000000000000000000000000000000'/>"
+                      "</package></patch></product></patches>");
+    manager.loadPatchLists(*build);
+    boost::shared_ptr<MUPatch> patch = manager.latestPatch("p", "10.5");
+    ASSERT_TRUE(patch);
+    ASSERT_EQ(4u, patch->entities.size());
+    EXPECT_TRUE(dynamic_cast<MUEntityCmd*>(patch->entities[0].get()));
+    EXPECT_TRUE(dynamic_cast<MUEntityFile*>(patch->entities[1].get()));
+    EXPECT_TRUE(dynamic_cast<MUEntityCmd*>(patch->entities[2].get()));
+    EXPECT_TRUE(dynamic_cast<MUEntityFile*>(patch->entities[3].get()));
 }

@@ -1,0 +1,63 @@
+#include "microupdates/mu_patch.h"
+
+#include "common/error.h"
+#include "common/log.h"
+#include "microupdates/mu_entity_file.h"
+#include "microupdates/mu_installed_db.h"
+
+void MUPatch::prepare()
+{
+    for (const boost::shared_ptr<MUEntity>& entity : entities) {
+        try {
+            entity->prepare();
+        } catch (error& e) {
+            e.nextPart(0, 0, 0, 0)
+                << "error during prepare patch " << *this;
+            throw;
+        }
+    }
+}
+
+void MUPatch::apply(QmComponent* /*base*/, const Installer* /*installer*/, const Repository* /*repository*/)
+{
+    int applied = 0;
+    int skipped = 0;
+    int failed = 0;
+    for (const boost::shared_ptr<MUEntity>& entity : entities) {
+        try {
+            entity->apply();
+        } catch (error& e) {
+            // Files already written still get their labels.
+            try {
+                finalize();
+            } catch (...) {
+            }
+            e.nextPart(0, 0, 0, 0)
+                << "can't apply patch " << *this;
+            throw;
+        }
+        if (entity->status == MUEntity::ST_APPLIED)
+            ++applied;
+        else if (entity->status == MUEntity::ST_FAILED)
+            ++failed;
+        else
+            ++skipped;
+    }
+    finalize();
+    LogRecord(1) << "Patch " << *this << " installation summary: " << applied << " items applied, " << skipped
+                 << " items skipped, " << failed << " items failed." << std::endl;
+    // A patch with a failed item is tried again by the next run.
+    if (failed == 0)
+        MUInstalledDB::instance().setInstalled(*this);
+}
+
+void MUPatch::finalize()
+{
+    try {
+        MUEntityFile::restoreSecurityContexts();
+    } catch (error& e) {
+        e.nextPart(0, 0, 0, 0)
+            << "can't finalize application of patch " << *this;
+        throw;
+    }
+}
