@@ -1,4 +1,7 @@
 #include <fstream>
+#include <iterator>
+
+#include <sys/stat.h>
 #include <string>
 #include <vector>
 
@@ -13,7 +16,9 @@
 #include "components/component_manager.h"
 #include "components/qm_component.h"
 #include "microupdates/micro_update_manager.h"
+#include "common/md5.h"
 #include "microupdates/mu_installed_db.h"
+#include "system/file_fetcher.h"
 #include "support/failure.h"
 #include "support/log_capture.h"
 #include "support/temp_dir.h"
@@ -209,4 +214,86 @@ TEST_F(ManagerTest, LookupsUseTheExactTexts)
     EXPECT_EQ("2", manager.latestPatch(id, "10.5")->version.toString());
     EXPECT_TRUE(manager.getPatches(id, "10.5.0").empty());
     EXPECT_FALSE(manager.latestPatch("P", "10.5"));
+}
+
+namespace {
+
+// A patch list in a source tree applied to a product tree under `root`.
+class PatchRunTest : public ManagerTest {
+protected:
+    PatchRunTest() : fetcher(dir.path() + "/src/", dir.path() + "/dl")
+    {
+        for (const char* sub : {"src", "src/mu", "dl", "root", "root/opt", "root/opt/p", "root/etc"})
+            mkdir(dir.file(sub).c_str(), 0755);
+        put("src/mu/app.conf", "new\n", 0644);
+        put("root/opt/p/app.conf", "old\n", 0644);
+        put("root/etc/passwd", "old\n", 0644);
+        manager.fetcher = &fetcher;
+        manager.installPrefixes = {dir.file("root/opt/p")};
+    }
+
+    void put(const std::string& name, const std::string& text, mode_t mode)
+    {
+        std::ofstream(dir.file(name).c_str()) << text;
+        chmod(dir.file(name).c_str(), mode);
+    }
+    std::string read(const std::string& name) const
+    {
+        std::ifstream in(dir.file(name).c_str());
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    // One patch `version` of the loaded release with a file item and a command.
+    void list(const std::string& version, const std::string& target, const std::string& cmd)
+    {
+        put("src/mu/list.xml",
+            "<patches><product id='" + id + "' version='10.5'><patch version='" + version + "'><package>"
+            "<file name='app.conf' target='" + target + "' md5='" + md5File(dir.file("src/mu/app.conf")) + "'>"
+            "<permissions><user name='root' exec='true'/><others read='false'/></permissions></file>"
+            "<shell cmd='" + cmd + "'/>"
+            "</package></patch></product></patches>", 0644);
+        build->_patches = {"mu/list.xml"};
+        manager.loadPatchLists(*build);
+    }
+
+    FileFetcher fetcher;
+};
+
+} // namespace
+
+TEST_F(PatchRunTest, AppliesFilesAndCommandsOnceAndRecordsThePatch)
+{
+    test::LogCapture quiet(0);
+    list("1", dir.file("root/opt/p/app.conf"), "echo ran > " + dir.file("ran"));
+    ASSERT_TRUE(manager.needsPatch());
+    manager.apply(nullptr, nullptr);
+    EXPECT_EQ("new\n", read("root/opt/p/app.conf"));
+    struct stat st;
+    ASSERT_EQ(0, stat(dir.file("root/opt/p/app.conf").c_str(), &st));
+    EXPECT_EQ(0740u, st.st_mode & 07777);
+    EXPECT_EQ(0u, st.st_uid);
+    EXPECT_EQ("ran\n", read("ran"));
+    EXPECT_TRUE(test::db().latestPatch(id, "10.5"));
+    EXPECT_FALSE(manager.needsPatch()); // a second run applies nothing
+}
+
+TEST_F(PatchRunTest, FailingCommandLeavesThePatchUnrecorded)
+{
+    test::LogCapture quiet(0);
+    list("1", dir.file("root/opt/p/app.conf"), "exit 3");
+    manager.apply(nullptr, nullptr);
+    EXPECT_EQ("new\n", read("root/opt/p/app.conf"));
+    EXPECT_FALSE(test::db().latestPatch(id, "10.5"));
+    EXPECT_TRUE(manager.needsPatch()); // tried again next time
+}
+
+TEST_F(PatchRunTest, TargetOutsideThePrefixesRefusesThePatchBeforeWriting)
+{
+    test::LogCapture quiet(0);
+    list("1", dir.file("root/etc/passwd"), "echo ran > " + dir.file("ran"));
+    error e;
+    test::failureOf([&] { manager.apply(nullptr, nullptr); }, &e);
+    EXPECT_EQ("error during prepare patch " + id + "-10.5~patch1", e.lines().back());
+    EXPECT_EQ("old\n", read("root/etc/passwd"));
+    EXPECT_EQ("", read("ran"));
+    EXPECT_FALSE(test::db().latestPatch(id, "10.5"));
 }
