@@ -38,6 +38,18 @@ bool isSafeRelativeName(const std::string& name)
     return true;
 }
 
+// "true" sets the bit, "false" clears it, anything else leaves it alone.
+void flag(TiXmlElement* element, const char* attribute, unsigned bit, unsigned& setMask, unsigned& clearMask)
+{
+    if (!element)
+        return;
+    const std::string value = tinybind::getAttribute(element, attribute);
+    if (value == "true")
+        setMask |= bit;
+    else if (value == "false")
+        clearMask |= bit;
+}
+
 } // namespace
 
 void MicroUpdateManager::loadPatchLists(const Build& build)
@@ -153,22 +165,6 @@ void MicroUpdateManager::parse_file_entity(const boost::shared_ptr<MUPatch>& pat
         parsePermissions(*item, permissions);
     patch->addEntity(item);
 }
-
-namespace {
-
-// "true" sets the bit, "false" clears it, anything else leaves it alone.
-void flag(TiXmlElement* element, const char* attribute, unsigned bit, unsigned& setMask, unsigned& clearMask)
-{
-    if (!element)
-        return;
-    const std::string value = tinybind::getAttribute(element, attribute);
-    if (value == "true")
-        setMask |= bit;
-    else if (value == "false")
-        clearMask |= bit;
-}
-
-} // namespace
 
 void MicroUpdateManager::parsePermissions(MUEntityFile& item, TiXmlElement* permissions)
 {

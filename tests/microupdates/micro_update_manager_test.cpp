@@ -17,6 +17,7 @@
 #include "components/qm_component.h"
 #include "microupdates/micro_update_manager.h"
 #include "common/md5.h"
+#include "microupdates/mu_entity_file.h"
 #include "microupdates/mu_installed_db.h"
 #include "system/file_fetcher.h"
 #include "support/failure.h"
@@ -243,12 +244,14 @@ protected:
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
     // One patch `version` of the loaded release with a file item and a command.
-    void list(const std::string& version, const std::string& target, const std::string& cmd)
+    void list(const std::string& version, const std::string& target, const std::string& cmd,
+              const std::string& permissions = "<user name='root' exec='true'/><others read='false'/>",
+              const std::string& sticky = "")
     {
         put("src/mu/list.xml",
             "<patches><product id='" + id + "' version='10.5'><patch version='" + version + "'><package>"
             "<file name='app.conf' target='" + target + "' md5='" + md5File(dir.file("src/mu/app.conf")) + "'>"
-            "<permissions><user name='root' exec='true'/><others read='false'/></permissions></file>"
+            "<permissions" + sticky + ">" + permissions + "</permissions></file>"
             "<shell cmd='" + cmd + "'/>"
             "</package></patch></product></patches>", 0644);
         build->_patches = {"mu/list.xml"};
@@ -296,4 +299,29 @@ TEST_F(PatchRunTest, TargetOutsideThePrefixesRefusesThePatchBeforeWriting)
     EXPECT_EQ("old\n", read("root/etc/passwd"));
     EXPECT_EQ("", read("ran"));
     EXPECT_FALSE(test::db().latestPatch(id, "10.5"));
+}
+
+TEST_F(PatchRunTest, OnlyTrueAndFalseChangeModeBits)
+{
+    const struct {
+        const char* permissions;
+        const char* sticky;
+        unsigned mode;
+    } cases[] = {
+        {"<user read='yes' write='no'/>", "", 0644},
+        {"<user read='false'/><others read='false'/>", "", 0240},
+        {"", " sticky='true'", 01644},
+        {"<group write='true' suid='true' exec='maybe'/>", "", 02664},
+        {"<user exec='true' suid='true'/><others write='true'/>", "", 04746},
+    };
+    test::LogCapture quiet(0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.permissions);
+        manager.patchLists.clear();
+        list("1", dir.file("root/opt/p/app.conf"), "true", c.permissions, c.sticky);
+        boost::shared_ptr<MUPatch> patch = manager.latestPatch(id, "10.5");
+        ASSERT_TRUE(patch);
+        patch->entities[0]->prepare();
+        EXPECT_EQ(c.mode, static_cast<unsigned>(dynamic_cast<MUEntityFile&>(*patch->entities[0]).mode()) & 07777u);
+    }
 }
