@@ -14,6 +14,7 @@
 #include "support/log_capture.h"
 #include "support/temp_dir.h"
 #include "system/file_fetcher.h"
+#include "test_db.h"
 
 namespace {
 
@@ -22,6 +23,7 @@ class PatchListTest : public ::testing::Test {
 protected:
     PatchListTest() : fetcher(dir.path() + "/", dir.path() + "/dl"), manager(&fetcher, nullptr)
     {
+        test::db(); // the manager's destructor flushes the database: never the host's
         boost::shared_ptr<Product> product = boost::make_shared<Product>();
         product->_id = "p";
         release = boost::make_shared<Release>(product, "p-10.5", "P", "10.5", "10.0");
