@@ -195,6 +195,15 @@ TEST_F(DbFixture, FailedSaveKeepsOldFileAndChangeAndLeavesNoTemporary)
 
     db.flush();
     EXPECT_EQ(summary(), "p-1-2");
+
+    // A failed flush keeps the change for the next one.
+    MUInstalledDB blocked(MUInstalledDB::Paths{elsewhere + "-db", paths().summaryFile});
+    boost::filesystem::create_directories(elsewhere + "-db/inside");
+    blocked.setInstalled(patch("q", "1", "1"));
+    EXPECT_THROW(blocked.flush(), error);
+    boost::filesystem::remove_all(elsewhere + "-db");
+    blocked.flush();
+    EXPECT_EQ(summary(), "q-1-1");
 }
 
 TEST_F(DbFixture, UnwritableDirectoryIsAnErrorAndTheChangeSurvives)
