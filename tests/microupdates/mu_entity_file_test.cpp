@@ -243,7 +243,8 @@ TEST_F(FileFixture, CrashBetweenWriteAndRenameLeavesOldOrNewFile)
 TEST_F(FileFixture, RelabelsWrittenFilesOnceThroughTheFirstProgramFound)
 {
     const std::string seen = root.file("seen");
-    const std::string program = root.write("restorecon", "#!/bin/sh\necho \"$@\" > " + seen + "\ncat >> " + seen + "\n");
+    const std::string program =
+        root.write("restorecon", "#!/bin/sh\necho \"$@\" > " + seen + "\ncat >> " + seen + "\n");
     ::chmod(program.c_str(), 0755);
     root.write("opt/prod/conf/a", "old");
     auto file = item("a", "new", prefix + "/conf/a");

@@ -24,7 +24,8 @@ struct DbFixture : ::testing::Test {
 
     MUInstalledDB::Paths paths() const
     {
-        return MUInstalledDB::Paths{root.file("home/.quillmate/microupdates.xml"), root.file("var/brimcore/installed-patches")};
+        return MUInstalledDB::Paths{root.file("home/.quillmate/microupdates.xml"),
+                                    root.file("var/brimcore/installed-patches")};
     }
     std::string dbText() const { return test::TempDir::readFile(paths().dbFile); }
     std::string summary() const { return test::TempDir::readFile(paths().summaryFile); }
