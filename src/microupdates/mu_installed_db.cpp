@@ -175,7 +175,8 @@ bool MUInstalledDB::isInstalled(const boost::weak_ptr<MUPatch>& weak)
     return false;
 }
 
-std::unique_ptr<MUInstalledDB::PatchRecord> MUInstalledDB::latestPatch(const std::string& id, const std::string& version)
+std::unique_ptr<MUInstalledDB::PatchRecord> MUInstalledDB::latestPatch(const std::string& id,
+                                                                      const std::string& version)
 {
     std::lock_guard<std::mutex> lock(mutex_);
     const ProductRecord* entry = findLocked(id, version);

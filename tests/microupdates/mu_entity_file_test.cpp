@@ -119,6 +119,16 @@ TEST_F(FileFixture, ReplacesWithOwnerAndAdjustedMode)
     EXPECT_EQ(temporaries(prefix + "/conf"), 0);
     ASSERT_EQ(MUEntityFile::patchedFiles().size(), 1u);
     EXPECT_EQ(MUEntityFile::patchedFiles()[0], target);
+    EXPECT_NE(log.text().find("DEBUG: parseUnixPermissions: mode=0100604, uid=" + std::to_string(me->pw_uid) +
+                              ", gid=" + std::to_string(myGroup->gr_gid) + "\n"),
+              std::string::npos);
+
+    // The mode comes after the owner change, which would clear a set-user-ID bit.
+    auto setuid = item("app.ini", "again", target);
+    setuid->setPermissions(me->pw_name, "", 04000, 0);
+    setuid->prepare();
+    setuid->apply();
+    EXPECT_EQ(modeOf(target), S_IFREG | 04604u);
 }
 
 TEST_F(FileFixture, MissingTargetsAndDirectoriesAreSkipped)
@@ -243,7 +253,8 @@ TEST_F(FileFixture, CrashBetweenWriteAndRenameLeavesOldOrNewFile)
 TEST_F(FileFixture, RelabelsWrittenFilesOnceThroughTheFirstProgramFound)
 {
     const std::string seen = root.file("seen");
-    const std::string program = root.write("restorecon", "#!/bin/sh\necho \"$@\" > " + seen + "\ncat >> " + seen + "\n");
+    const std::string program =
+        root.write("restorecon", "#!/bin/sh\necho \"$@\" > " + seen + "\ncat >> " + seen + "\n");
     ::chmod(program.c_str(), 0755);
     root.write("opt/prod/conf/a", "old");
     auto file = item("a", "new", prefix + "/conf/a");

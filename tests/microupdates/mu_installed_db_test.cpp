@@ -1,4 +1,7 @@
+#include <csignal>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <boost/date_time/posix_time/posix_time.hpp>
 #include <boost/make_shared.hpp>
@@ -21,7 +24,8 @@ struct DbFixture : ::testing::Test {
 
     MUInstalledDB::Paths paths() const
     {
-        return MUInstalledDB::Paths{root.file("home/.quillmate/microupdates.xml"), root.file("var/brimcore/installed-patches")};
+        return MUInstalledDB::Paths{root.file("home/.quillmate/microupdates.xml"),
+                                    root.file("var/brimcore/installed-patches")};
     }
     std::string dbText() const { return test::TempDir::readFile(paths().dbFile); }
     std::string summary() const { return test::TempDir::readFile(paths().summaryFile); }
@@ -192,6 +196,15 @@ TEST_F(DbFixture, FailedSaveKeepsOldFileAndChangeAndLeavesNoTemporary)
 
     db.flush();
     EXPECT_EQ(summary(), "p-1-2");
+
+    // A failed flush keeps the change for the next one.
+    MUInstalledDB blocked(MUInstalledDB::Paths{elsewhere + "-db", paths().summaryFile});
+    boost::filesystem::create_directories(elsewhere + "-db/inside");
+    blocked.setInstalled(patch("q", "1", "1"));
+    EXPECT_THROW(blocked.flush(), error);
+    boost::filesystem::remove_all(elsewhere + "-db");
+    blocked.flush();
+    EXPECT_EQ(summary(), "q-1-1");
 }
 
 TEST_F(DbFixture, UnwritableDirectoryIsAnErrorAndTheChangeSurvives)
@@ -223,4 +236,39 @@ TEST_F(DbFixture, RegisterMarksChangedOnlyForNewEntries)
     db.flush();
     EXPECT_EQ(summary(), "");
     EXPECT_NE(dbText().find("version=\"2\""), std::string::npos);
+}
+
+TEST_F(DbFixture, CrashWhileSavingLeavesAReadableDatabase)
+{
+    {
+        MUInstalledDB db(paths());
+        for (int i = 0; i < 200; ++i)
+            db.registerProduct("p" + std::to_string(i), "1");
+        db.setInstalled(patch("p0", "1", "1"));
+        db.flush();
+    }
+    for (int delayUs : {0, 300, 2000, 8000}) {
+        SCOPED_TRACE(delayUs);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            try {
+                MUInstalledDB db(paths());
+                for (int i = 2;; ++i) {
+                    db.setInstalled(patch("p0", "1", std::to_string(i)));
+                    db.flush();
+                }
+            } catch (...) {
+            }
+            ::_exit(1);
+        }
+        ::usleep(static_cast<useconds_t>(delayUs));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFSIGNALED(status));
+        MUInstalledDB db(paths());
+        EXPECT_EQ(db.entries().size(), 200u);
+        EXPECT_TRUE(db.latestPatch("p0", "1"));
+    }
 }
