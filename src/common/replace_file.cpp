@@ -46,7 +46,7 @@ int createTemporary(int dirFd, const std::string& name, std::string& temporary, 
 } // namespace
 
 bool replaceFileAt(int dirFd, const std::string& name, const std::string& content, struct stat& written,
-                   std::string& why)
+                   std::string& why, mode_t mode)
 {
     if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos) {
         why = "not a file name";
@@ -72,7 +72,7 @@ bool replaceFileAt(int dirFd, const std::string& name, const std::string& conten
     if (fd < 0)
         return false;
     // The umask may have let group or others in; the content may be secret.
-    bool ok = ::fchmod(fd, 0600) == 0 || (why = systemErrorText(errno), false);
+    bool ok = ::fchmod(fd, mode) == 0 || (why = systemErrorText(errno), false);
     ok = ok && writeAll(fd, content, why);
     ok = ok && (::fsync(fd) == 0 || (why = systemErrorText(errno), false));
     ok = ok && (::fstat(fd, &written) == 0 || (why = systemErrorText(errno), false));
