@@ -190,7 +190,7 @@ TEST_F(ErrorReportTest, SenderReceivesTheReportOnItsInput)
                                     "Source URL:   \n" +
                                         summary.str() + "\n"
                                         "ERROR: \nthe package tool failed\n");
-    EXPECT_EQ(commandLine.find("s3cret"), std::string::npos) << commandLine;
+    EXPECT_EQ(dir.read("recorded").find("s3cret"), std::string::npos);
     EXPECT_EQ(commandLine.rfind("brimcore_installer --install-everything --proxy-password ", 0), 0u) << commandLine;
     EXPECT_NE(commandLine.find("mirror.example/ "), std::string::npos) << commandLine;
 }
