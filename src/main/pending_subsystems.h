@@ -18,7 +18,4 @@ void makeWebSecret();
 // Self-upgrade: without a self-upgrade cache there is never a newer installer to run.
 void runNewerInstallerFromCache();
 
-// The error report sender; never throws.
-void sendErrorReport(const std::string& text);
-
 #endif

@@ -22,6 +22,7 @@
 #include "progress/cancellation.h"
 #include "progress/progress.h"
 #include "progress/status_server.h"
+#include "run/error_report.h"
 
 namespace {
 
@@ -50,7 +51,7 @@ void runBatchGuarded()
         if (!cancellation::isStopped() && !e.isMarked(error::mark_console)) {
             TeeLog report(-1);
             report << "ERROR: " << std::endl << e.getReport() << std::endl;
-            sendErrorReport(e.getText());
+            ErrorReport::send(e.getText());
         }
         Progress().fail(e.getReport());
         throw;

@@ -3,11 +3,14 @@
 #include <string>
 
 #include "catalogue/catalogue_hooks.h"
+#include "components/component_actions.h"
 #include "params/text_substitution.h"
+#include "run/feedback.h"
 #include "sources/source_sys_std.h"
 
 void installUpwardHooks()
 {
+    componenthooks::allowFeedback().install(&Feedback::setProductAllowsReports);
     cataloguehooks::stdProductVersion().install(&SourceSysStd::getStdProductVersion);
     cataloguehooks::substituteVariables().install([](const std::string& text) {
         std::string expanded = text;
