@@ -1,0 +1,1 @@
+#include "run/components_examine.h"
