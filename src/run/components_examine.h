@@ -72,8 +72,10 @@ public:
     checked_pointer<const FileFetcher> fetcher;
     std::vector<ExamineResult> preResults;
     std::vector<ExamineResult> postResults;
-    // Where the private directories of the checkers are made.
-    std::string tempDirectory = "/tmp";
+    // Where the private directories of the checkers are made. Empty: the
+    // fetcher's target directory (downloads land there, so it is no noexec
+    // mount), or /tmp while that directory does not exist.
+    std::string tempDirectory;
 };
 
 #endif
