@@ -4,11 +4,13 @@
 
 #include "catalogue/catalogue_hooks.h"
 #include "params/text_substitution.h"
+#include "run/self_upgrade.h"
 #include "sources/source_sys_std.h"
 
 void installUpwardHooks()
 {
     cataloguehooks::stdProductVersion().install(&SourceSysStd::getStdProductVersion);
+    cataloguehooks::requiredInstallerCheck().install(&SelfUpgrade::check_required_QM_version);
     cataloguehooks::substituteVariables().install([](const std::string& text) {
         std::string expanded = text;
         substituteVariables(expanded);
