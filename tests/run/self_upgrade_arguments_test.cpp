@@ -87,7 +87,10 @@ TEST_F(ArgumentsTest, TheProxyPasswordNeverGoesOnTheCommandLine)
 
 TEST_F(ArgumentsTest, ASelectedReleaseWithoutProductIsAnInternalError)
 {
+    // Only once another product was named: before that it passes as the
+    // product last named.
     Catalogue catalogue;
+    catalogue.add("lumbrel", "l1");
     catalogue.add("", "nameless");
     EXPECT_THROW(SelfUpgrade::get_arguments_with_state("textUI", SourceUrl(), "", SelfUpgrade::Proxy(), &catalogue),
                  error);

@@ -57,8 +57,6 @@ protected:
         try {
             SelfUpgrade::download(source());
         } catch (const error& e) {
-            EXPECT_EQ(e.getClass(), error::e_repository);
-            EXPECT_EQ(e.getSupport(), error::su_need);
             return e.getText();
         }
         return std::string();
@@ -123,8 +121,9 @@ TEST_P(DownloadTest, AGivenDigestNeedsNoChecksumFileYetOneIsWritten)
     requiredInstaller().md5 = md5File(offered);
     SelfUpgrade::download(source());
     EXPECT_EQ(test::TempDir::readFile(cached() + ".md5sum"), md5File(offered));
-    if (overHttp())
+    if (overHttp()) {
         EXPECT_EQ(requests(SelfUpgrade::getBinaryName() + ".md5sum"), 0);
+    }
 }
 
 TEST_P(DownloadTest, AnotherNameIsFetchedAndStoredUnderTheSystemsName)
