@@ -10,10 +10,6 @@ class CheckedBinary;
 // and ends the process with status 1.
 [[noreturn]] void restartFrom(const CheckedBinary& binary, char** args);
 
-// The arguments this process was started with, as a NULL-terminated array that
-// is never freed.
-char** savedArgumentVector();
-
 } // namespace SelfUpgrade
 
 #endif
