@@ -2,6 +2,7 @@
 
 #include "common/missing_subsystem.h"
 #include "common/log.h"
+#include "run/self_upgrade.h"
 
 namespace {
 
@@ -12,11 +13,10 @@ namespace {
 
 } // namespace
 
-void runBatchMode() { missing("the batch installation driver", __LINE__); }
 void runTextWizard() { missing("the console wizard", __LINE__); }
 void runWebInterface() { missing("the web interface", __LINE__); }
 
 void makeWebSecret() { missing("the web interface launcher", __LINE__); }
 
 
-void runNewerInstallerFromCache() {}
+void runNewerInstallerFromCache() { SelfUpgrade::runFromCacheIfNewer(); }
