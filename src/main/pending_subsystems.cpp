@@ -12,7 +12,6 @@ namespace {
 
 } // namespace
 
-void runBatchMode() { missing("the batch installation driver", __LINE__); }
 void runTextWizard() { missing("the console wizard", __LINE__); }
 void runWebInterface() { missing("the web interface", __LINE__); }
 

@@ -8,7 +8,6 @@
 // the subsystems arrive.
 
 // Working-mode drivers.
-void runBatchMode();
 void runTextWizard();
 void runWebInterface();
 
