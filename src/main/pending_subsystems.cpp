@@ -2,6 +2,7 @@
 
 #include "common/missing_subsystem.h"
 #include "common/log.h"
+#include "run/self_upgrade.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ void runWebInterface() { missing("the web interface", __LINE__); }
 void makeWebSecret() { missing("the web interface launcher", __LINE__); }
 
 
-void runNewerInstallerFromCache() {}
+void runNewerInstallerFromCache() { SelfUpgrade::runFromCacheIfNewer(); }
 
 void sendErrorReport(const std::string&)
 {

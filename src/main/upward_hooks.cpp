@@ -6,12 +6,14 @@
 #include "components/component_actions.h"
 #include "params/text_substitution.h"
 #include "run/bootstrapper_actions.h"
+#include "run/self_upgrade.h"
 #include "sources/source_sys_std.h"
 
 void installUpwardHooks()
 {
     cataloguehooks::stdProductVersion().install(&SourceSysStd::getStdProductVersion);
     componenthooks::makeComponentActions().install(&makeBootstrapperActions);
+    cataloguehooks::requiredInstallerCheck().install(&SelfUpgrade::check_required_QM_version);
     cataloguehooks::substituteVariables().install([](const std::string& text) {
         std::string expanded = text;
         substituteVariables(expanded);
