@@ -20,8 +20,3 @@ void makeWebSecret() { missing("the web interface launcher", __LINE__); }
 
 
 void runNewerInstallerFromCache() { SelfUpgrade::runFromCacheIfNewer(); }
-
-void sendErrorReport(const std::string&)
-{
-    LogRecord(3) << "The error report sender is not part of this build; no report was sent." << std::endl;
-}

@@ -17,7 +17,4 @@ void makeWebSecret();
 // Self-upgrade: a newer verified installer in the cache takes over (does not return then).
 void runNewerInstallerFromCache();
 
-// The error report sender; never throws.
-void sendErrorReport(const std::string& text);
-
 #endif

@@ -23,6 +23,7 @@
 #include "progress/progress.h"
 #include "run/batch_driver.h"
 #include "system/opsys.h"
+#include "run/error_report.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ void runBatchGuarded()
         if (!cancellation::isStopped() && !e.isMarked(error::mark_console)) {
             TeeLog report(-1);
             report << "ERROR: " << std::endl << e.getReport() << std::endl;
-            sendErrorReport(e.getText());
+            ErrorReport::send(e.getText());
         }
         Progress().fail(e.getReport());
         throw;
