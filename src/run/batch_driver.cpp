@@ -36,7 +36,6 @@
 #include "progress/status_server.h"
 #include "reporters/components_reporter.h"
 #include "reporters/installation_types_reporter.h"
-#include "reporters/micro_update_release_patches.h"
 #include "reporters/os_list_reporter.h"
 #include "reporters/packages_reporter.h"
 #include "reporters/releases_reporter.h"
@@ -151,8 +150,7 @@ void BatchRun::selfUpgrade()
 
 void BatchRun::printReleases(const MicroUpdateManager* manager, int mode)
 {
-    MicroUpdateReleasePatches patches(manager);
-    ReleasesReporter report(catalogue.get(), patches.installed(), patches.available(), mode);
+    ReleasesReporter report(catalogue.get(), manager, mode);
     report.put(std::cout);
 }
 
