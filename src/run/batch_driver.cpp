@@ -9,7 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "catalogue/addon.h"
+#include "catalogue/build.h"
 #include "catalogue/build_manager.h"
+#include "catalogue/release.h"
 #include "catalogue/product_inf3_file_guard.h"
 #include "catalogue/releases_compatibility_checker.h"
 #include "common/disk_space.h"
@@ -71,6 +74,22 @@ char** savedArguments()
     return vector->data();
 }
 
+// The catalogue's releases and their builds point at each other, and the
+// loader attached add-on builds to releases: the links are cut when the run
+// lets the catalogue go, so that its records are freed.
+struct CatalogueDeleter {
+    void operator()(BuildManager* catalogue) const
+    {
+        for (const boost::shared_ptr<Release>& release : catalogue->_releases)
+            for (const boost::shared_ptr<Build>& build : release->_builds)
+                build->_parent.reset();
+        for (const boost::shared_ptr<Addon>& addon : catalogue->_addons)
+            for (const boost::shared_ptr<Build>& build : addon->_builds)
+                build->_parent.reset();
+        delete catalogue;
+    }
+};
+
 // One batch run. The members are the run's objects in the order they are
 // made; they go in reverse order however the run is left. The sources the
 // build loader made, and the installed-package reader, go before the
@@ -113,7 +132,7 @@ private:
     RepositorySlot repository;
     BuildLoader::sources_t loaderSources;
     std::unique_ptr<FileFetcher> fetcher;
-    std::unique_ptr<BuildManager> catalogue;
+    std::unique_ptr<BuildManager, CatalogueDeleter> catalogue;
     std::unique_ptr<ReleasesCompatibilityChecker> compatibility;
     std::unique_ptr<ComponentManager> components;
     std::unique_ptr<SourceManager> sources;
@@ -241,10 +260,8 @@ void BatchRun::configureSources()
 
 void BatchRun::checkInstalledState()
 {
-    const std::string& text = Messages::getMessage("checking_comps_status");
-    progress.step("checking_comps_status", text);
-    LogRecord(0) << text << std::endl;
     {
+        // Opens the progress step "checking_comps_status" and says so.
         ComponentManager::CheckInstalled check(*repository.repository, configurator->get());
         components->accept(check);
     }
