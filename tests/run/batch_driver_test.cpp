@@ -187,6 +187,12 @@ TEST_F(BatchDriver, ListingsReachTheirData)
     EXPECT_EQ(packages.status, 0) << seen(packages);
     EXPECT_TRUE(has(packages.out, "fixture-core")) << packages.out;
     EXPECT_FALSE(has(packages.out, "kernel")) << packages.out;
+
+    // Every component of the catalogue goes on to resolution.
+    auto everything = batch(std::string(latest) + "--show-packages --install-everything --skip-components-check");
+    EXPECT_EQ(everything.status, 0) << seen(everything);
+    EXPECT_TRUE(has(everything.out, "fixture-core")) << everything.out;
+    EXPECT_TRUE(has(everything.out, "kernel")) << everything.out;
 }
 
 TEST_F(BatchDriver, InstallationTypeOfAnInstalledProductIsRefused)
