@@ -5,45 +5,105 @@
 #include <random>
 #include <unistd.h>
 
+#include "common/fd_guard.h"
 #include "common/private_file.h"
 
 namespace {
 
-bool writeAll(int fd, const std::string& content, std::string& why)
+// A fresh entry in the directory, made the way mkstemp makes one; -1 with errno
+// set when none can be made.
+int createTemporary(int dirFd, const std::string& prefix, std::string& temporary)
+{
+    static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    std::random_device random;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temporary = prefix;
+        for (int i = 0; i < 6; ++i)
+            temporary += letters[random() % (sizeof letters - 1)];
+        const int fd = ::openat(dirFd, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd >= 0)
+            return fd;
+        if (errno != EEXIST && errno != EINTR)
+            return -1;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+} // namespace
+
+bool writeAllTo(int fd, const std::string& content)
 {
     std::string::size_type done = 0;
     while (done < content.size()) {
         const ssize_t n = ::write(fd, content.data() + done, content.size() - done);
         if (n < 0 && errno == EINTR)
             continue;
-        if (n < 0) {
-            why = systemErrorText(errno);
+        if (n < 0)
             return false;
-        }
         done += static_cast<std::string::size_type>(n);
     }
     return true;
 }
 
-// A fresh entry next to `name`; -1 with `why` when none can be made.
-int createTemporary(int dirFd, const std::string& name, std::string& temporary, std::string& why)
+std::optional<ReplaceFailure> replaceEntryAt(int dirFd, const std::string& name, const FileReplacement& how,
+                                             struct stat& written)
 {
-    std::random_device random;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        temporary = "." + name + ".tmp" + std::to_string(random() % 1000000000u);
-        const int fd = ::openat(dirFd, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (fd >= 0)
-            return fd;
-        if (errno != EEXIST && errno != EINTR) {
-            why = systemErrorText(errno);
-            return -1;
+    std::string temporary;
+    FdGuard fd(createTemporary(dirFd, how.temporaryPrefix, temporary));
+    if (fd.get() < 0)
+        return ReplaceFailure{ReplaceFailure::create, errno, std::string()};
+    // The temporary goes on every way out but the rename, exceptions included.
+    struct Remover {
+        int dirFd;
+        const std::string& name;
+        bool armed;
+        ~Remover()
+        {
+            if (armed)
+                ::unlinkat(dirFd, name.c_str(), 0);
         }
-    }
-    why = "no free temporary name";
-    return -1;
+    } remover{dirFd, temporary, true};
+    const auto failed = [&temporary](ReplaceFailure::Step step) {
+        return ReplaceFailure{step, errno, temporary};
+    };
+
+    if (how.write && !how.write(fd.get()))
+        return failed(ReplaceFailure::write);
+    if ((how.uid != static_cast<uid_t>(-1) || how.gid != static_cast<gid_t>(-1)) &&
+        ::fchown(fd.get(), how.uid, how.gid) != 0)
+        return failed(ReplaceFailure::owner);
+    if (::fchmod(fd.get(), how.mode & 07777) != 0)
+        return failed(ReplaceFailure::mode);
+    if (::fsync(fd.get()) != 0 || ::fstat(fd.get(), &written) != 0)
+        return failed(ReplaceFailure::sync);
+    if (::close(fd.release()) != 0)
+        return failed(ReplaceFailure::close);
+    // rename replaces the entry itself: a link planted meanwhile is not followed.
+    if (::renameat(dirFd, temporary.c_str(), dirFd, name.c_str()) != 0)
+        return failed(ReplaceFailure::rename);
+    remover.armed = false;
+    ::fsync(dirFd);
+    // The rename changed the file's change time: report the status it has now.
+    struct stat renamed;
+    if (::fstatat(dirFd, name.c_str(), &renamed, AT_SYMLINK_NOFOLLOW) == 0 && renamed.st_ino == written.st_ino &&
+        renamed.st_dev == written.st_dev)
+        written = renamed;
+    return std::nullopt;
 }
 
-} // namespace
+std::optional<ReplaceFailure> replaceEntry(const std::string& path, const FileReplacement& how)
+{
+    const std::string::size_type slash = path.rfind('/');
+    const std::string dir = slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/")
+                                                                                       : path.substr(0, slash);
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    FdGuard dirFd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dirFd.get() < 0)
+        return ReplaceFailure{ReplaceFailure::create, errno, std::string()};
+    struct stat written;
+    return replaceEntryAt(dirFd.get(), name, how, written);
+}
 
 bool replaceFileAt(int dirFd, const std::string& name, const std::string& content, struct stat& written,
                    std::string& why)
@@ -67,30 +127,15 @@ bool replaceFileAt(int dirFd, const std::string& name, const std::string& conten
         return false;
     }
 
-    std::string temporary;
-    const int fd = createTemporary(dirFd, name, temporary, why);
-    if (fd < 0)
-        return false;
-    // The umask may have let group or others in; the content may be secret.
-    bool ok = ::fchmod(fd, 0600) == 0 || (why = systemErrorText(errno), false);
-    ok = ok && writeAll(fd, content, why);
-    ok = ok && (::fsync(fd) == 0 || (why = systemErrorText(errno), false));
-    ok = ok && (::fstat(fd, &written) == 0 || (why = systemErrorText(errno), false));
-    if (::close(fd) != 0 && ok) {
-        why = systemErrorText(errno);
-        ok = false;
-    }
-    // rename replaces the entry itself: a link planted meanwhile is not followed.
-    ok = ok && (::renameat(dirFd, temporary.c_str(), dirFd, name.c_str()) == 0 || (why = systemErrorText(errno), false));
-    if (!ok) {
-        ::unlinkat(dirFd, temporary.c_str(), 0);
+    FileReplacement how;
+    how.temporaryPrefix = "." + name + ".tmp";
+    how.write = [&content](int fd) { return writeAllTo(fd, content); };
+    how.mode = 0600;
+    if (const std::optional<ReplaceFailure> failure = replaceEntryAt(dirFd, name, how, written)) {
+        why = failure->step == ReplaceFailure::create && failure->errnum == EEXIST ? "no free temporary name"
+                                                                                    : systemErrorText(failure->errnum);
         return false;
     }
-    // The rename changed the file's change time: report the status it has now.
-    struct stat renamed;
-    if (::fstatat(dirFd, name.c_str(), &renamed, AT_SYMLINK_NOFOLLOW) == 0 && renamed.st_ino == written.st_ino &&
-        renamed.st_dev == written.st_dev)
-        written = renamed;
     return true;
 }
 

@@ -9,10 +9,12 @@
 #include "common/log.h"
 #include "common/messages.h"
 #include "common/options.h"
+#include "common/path_text.h"
 #include "components/component_manager.h"
 #include "components/qm_component.h"
 #include "microupdates/mu_installed_db.h"
 #include "progress/products_progress.h"
+#include "sources/source_sys_std.h"
 #include "system/run_command.h"
 
 namespace {
@@ -32,8 +34,9 @@ QmComponent* loadedBase(ComponentManager& components, const std::string& product
 } // namespace
 
 MicroUpdateManager::MicroUpdateManager(FileFetcher* fetcher_, ComponentManager* components_)
-    : fetcher(fetcher_), components(components_), forceReinstall(false),
-      panelScripts{"/etc/init.d/hqt", "/usr/local/etc/rc.d/hqt.sh"}
+    : fetcher(fetcher_), components(components_), forceReinstall(false), installPrefixes(hostInstallPrefixes()),
+      panelScripts{"/etc/init.d/hqt", "/usr/local/etc/rc.d/hqt.sh"},
+      restoreconCandidates{"/sbin/restorecon", "/usr/sbin/restorecon"}
 {
     if (Options::instance().reinstallPatch)
         setForceReinstall();
@@ -47,6 +50,15 @@ MicroUpdateManager::~MicroUpdateManager()
     } catch (...) {
         // A failed save keeps nothing worth throwing from a destructor.
     }
+}
+
+std::map<std::string, std::vector<std::string> > MicroUpdateManager::hostInstallPrefixes()
+{
+    const SourceSysStd::VersionFiles& files = SourceSysStd::versionFiles();
+    std::map<std::string, std::vector<std::string> > prefixes;
+    prefixes["orvane"] = {getDirName(files.orvane)};
+    prefixes["lumbrel"] = {getDirName(files.lumbrel)};
+    return prefixes;
 }
 
 void MicroUpdateManager::setForceReinstall()
@@ -202,8 +214,9 @@ void MicroUpdateManager::apply(const Installer* installer, const Repository* rep
     };
     class Apply : public Visitor {
     public:
-        Apply(const Installer* installer_, const Repository* repository_)
-            : installer(installer_), repository(repository_)
+        Apply(const Installer* installer_, const Repository* repository_,
+              const std::vector<std::string>& restoreconCandidates_)
+            : installer(installer_), repository(repository_), restoreconCandidates(restoreconCandidates_)
         {
         }
         void visit(const boost::weak_ptr<MUPatch>& patch, QmComponent* base) override
@@ -212,12 +225,13 @@ void MicroUpdateManager::apply(const Installer* installer, const Repository* rep
             ProductsProgress* progress = ProductsProgress::instance();
             if (progress)
                 progress->add_product_package(base->build->_parent, name, base->build->_parent->_name);
-            patch.lock()->apply(base, installer, repository);
+            patch.lock()->apply(base, installer, repository, restoreconCandidates);
             if (progress)
                 progress->set_progress(3, name);
         }
         const Installer* installer;
         const Repository* repository;
+        const std::vector<std::string>& restoreconCandidates;
     };
 
     LogRecord(0) << formatMessage("process_install_patches") << std::endl;
@@ -235,7 +249,7 @@ void MicroUpdateManager::apply(const Installer* installer, const Repository* rep
     }
     Prepare prepare;
     accept(prepare);
-    Apply applyVisitor(installer, repository);
+    Apply applyVisitor(installer, repository, restoreconCandidates);
     accept(applyVisitor);
     MUInstalledDB::instance().flush();
     restartPanel();

@@ -17,6 +17,7 @@
 #include "common/fileops.h"
 #include "common/log.h"
 #include "common/private_file.h"
+#include "common/replace_file.h"
 #include "system/child_process.h"
 #include "system/file_fetcher.h"
 
@@ -182,72 +183,53 @@ void MUEntityFile::replaceFile(const std::string& localPath)
 {
     const std::string::size_type slash = target_.rfind('/');
     const std::string dir = slash == std::string::npos ? std::string(".") : target_.substr(0, slash);
-    const std::string templ = (slash == std::string::npos ? std::string() : dir + "/") + "updateXXXXXX";
-    std::vector<char> name(templ.begin(), templ.end());
-    name.push_back('\0');
-    FdGuard fd(::mkstemp(name.data()));
-    if (fd.get() < 0)
-        throw fileError("Can't generate unique file name with mkstemp: " + systemErrorText(errno));
-    ::fcntl(fd.get(), F_SETFD, FD_CLOEXEC);
-    const std::string temporary(name.data());
-    // The temporary goes on every way out but the rename.
-    struct Remover {
-        const std::string& path;
-        bool armed;
-        ~Remover()
-        {
-            if (armed)
-                ::unlink(path.c_str());
-        }
-    } remover{temporary, true};
-
     FdGuard in(::open(localPath.c_str(), O_RDONLY | O_CLOEXEC));
     if (in.get() < 0)
         throw fileReadError(FileStep::open, localPath, errno);
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = ::read(in.get(), buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            throw fileReadError(FileStep::use, localPath, errno);
-        if (n == 0)
-            break;
-        for (ssize_t done = 0; done < n;) {
-            const ssize_t w = ::write(fd.get(), buffer + done, static_cast<std::size_t>(n - done));
-            if (w < 0 && errno == EINTR)
+
+    FileReplacement how;
+    how.temporaryPrefix = "update";
+    how.write = [&in, &localPath](int fd) {
+        char buffer[65536];
+        for (;;) {
+            const ssize_t n = ::read(in.get(), buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR)
                 continue;
-            if (w < 0)
-                throw fileWriteError(FileStep::use, temporary, errno);
-            done += w;
+            if (n < 0)
+                throw fileReadError(FileStep::use, localPath, errno);
+            if (n == 0)
+                return true;
+            if (!writeAllTo(fd, std::string(buffer, static_cast<std::size_t>(n))))
+                return false;
+        }
+    };
+    how.mode = static_cast<mode_t>(mode_);
+    how.uid = uid_;
+    how.gid = gid_;
+    if (const std::optional<ReplaceFailure> failure = replaceEntry(target_, how)) {
+        const std::string temporary = dir + "/" + failure->temporary;
+        const std::string why = systemErrorText(failure->errnum);
+        switch (failure->step) {
+        case ReplaceFailure::create:
+            throw fileError("Can't generate unique file name with mkstemp: " + why);
+        case ReplaceFailure::owner:
+            throw fileError("Can't change file ownership for " + temporary + ": " + why);
+        case ReplaceFailure::mode:
+            throw fileError("Can't change file mode for " + temporary + ": " + why);
+        case ReplaceFailure::rename:
+            throw fileError("Can't overwrite " + target_ + ": " + why);
+        case ReplaceFailure::write:
+        case ReplaceFailure::sync:
+        case ReplaceFailure::close:
+            throw fileWriteError(FileStep::use, temporary, failure->errnum);
         }
     }
-    if ((uid_ != static_cast<uid_t>(-1) || gid_ != static_cast<gid_t>(-1)) && ::fchown(fd.get(), uid_, gid_) < 0)
-        throw fileError("Can't change file ownership for " + temporary + ": " + systemErrorText(errno));
-    // After the owner change, which clears set-user-ID bits.
-    if (::fchmod(fd.get(), static_cast<mode_t>(mode_) & 07777) != 0)
-        throw fileError("Can't change file mode for " + temporary + ": " + systemErrorText(errno));
-    if (::fsync(fd.get()) != 0)
-        throw fileWriteError(FileStep::use, temporary, errno);
-    if (::close(fd.release()) != 0)
-        throw fileWriteError(FileStep::use, temporary, errno);
-    if (::rename(temporary.c_str(), target_.c_str()) != 0)
-        throw fileError("Can't overwrite " + target_ + ": " + systemErrorText(errno));
-    remover.armed = false;
-    FdGuard dirFd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dirFd.get() >= 0)
-        ::fsync(dirFd.get());
     written.push_back(target_);
 }
 
 const std::vector<std::string>& MUEntityFile::patchedFiles()
 {
     return written;
-}
-
-void MUEntityFile::restoreSecurityContexts()
-{
-    restoreSecurityContexts({"/sbin/restorecon", "/usr/sbin/restorecon"});
 }
 
 void MUEntityFile::restoreSecurityContexts(const std::vector<std::string>& restoreconCandidates)

@@ -42,7 +42,6 @@ public:
     // first of the candidates that exists; none: nothing run) and empties the
     // list. Throws only when the program cannot be started.
     static void restoreSecurityContexts(const std::vector<std::string>& restoreconCandidates);
-    static void restoreSecurityContexts();
     // The files written since the last relabelling, in order.
     static const std::vector<std::string>& patchedFiles();
 

@@ -1,26 +1,21 @@
 #include "microupdates/mu_installed_db.h"
 
 #include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <ctime>
-#include <fcntl.h>
 #include <fstream>
 #include <stdexcept>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <boost/date_time/posix_time/posix_time.hpp>
 #include <boost/filesystem.hpp>
 
 #include "common/error.h"
 #include "common/error_kinds.h"
-#include "common/fd_guard.h"
 #include "common/fileops.h"
 #include "common/home_dir.h"
 #include "common/log.h"
 #include "common/messages.h"
 #include "common/private_file.h"
+#include "common/replace_file.h"
 #include "common/tinybind.h"
 #include "microupdates/mu_patch.h"
 
@@ -64,21 +59,6 @@ std::string dirOf(const std::string& path)
 error saveError(const std::string& text)
 {
     return error(errkind::command_failed) << text;
-}
-
-bool writeAll(int fd, const std::string& data)
-{
-    std::size_t done = 0;
-    while (done < data.size()) {
-        const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
 }
 
 } // namespace
@@ -327,38 +307,28 @@ void MUInstalledDB::saveLocked(const std::string& path)
     document.Accept(&printer);
     const std::string text = printer.Str();
 
-    std::string name = dir + "/mudbXXXXXX";
-    std::vector<char> templ(name.begin(), name.end());
-    templ.push_back('\0');
-    FdGuard fd(::mkstemp(templ.data()));
-    if (fd.get() < 0) {
-        const int why = errno;
-        LogRecord(3) << "DEBUG: mkstemp with template '" << name << "' failed." << std::endl;
-        throw saveError("Can't generate unique file name with mkstemp: " + systemErrorText(why));
-    }
-    const std::string temporary(templ.data());
-    ::fcntl(fd.get(), F_SETFD, FD_CLOEXEC);
-    // The temporary goes on every way out but the rename.
-    struct Remover {
-        const std::string& path;
-        bool armed;
-        ~Remover()
-        {
-            if (armed)
-                ::unlink(path.c_str());
+    FileReplacement how;
+    how.temporaryPrefix = "mudb";
+    how.write = [&text](int fd) { return writeAllTo(fd, text); };
+    how.mode = 0600;
+    if (const std::optional<ReplaceFailure> failure = replaceEntry(path, how)) {
+        const std::string why = systemErrorText(failure->errnum);
+        switch (failure->step) {
+        case ReplaceFailure::create:
+            LogRecord(3) << "DEBUG: mkstemp with template '" << dir + "/mudbXXXXXX" << "' failed." << std::endl;
+            throw saveError("Can't generate unique file name with mkstemp: " + why);
+        case ReplaceFailure::close:
+            throw saveError("Can't close descriptor of tmp file: " + why);
+        case ReplaceFailure::rename:
+            throw saveError("Can't overwrite " + path + ": " + why);
+        case ReplaceFailure::write:
+        case ReplaceFailure::owner:
+        case ReplaceFailure::mode:
+        case ReplaceFailure::sync:
+            throw saveError("Can't store installed patches DB to XML file " + dir + "/" + failure->temporary + ": " +
+                            why);
         }
-    } remover{temporary, true};
-
-    if (!writeAll(fd.get(), text) || ::fsync(fd.get()) != 0)
-        throw saveError("Can't store installed patches DB to XML file " + temporary + ": " + systemErrorText(errno));
-    if (::close(fd.release()) != 0)
-        throw saveError("Can't close descriptor of tmp file: " + systemErrorText(errno));
-    if (::rename(temporary.c_str(), path.c_str()) != 0)
-        throw saveError("Can't overwrite " + path + ": " + systemErrorText(errno));
-    remover.armed = false;
-    FdGuard dirFd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dirFd.get() >= 0)
-        ::fsync(dirFd.get());
+    }
 
     // The summary follows the database, so it never lists what the database lacks.
     try {

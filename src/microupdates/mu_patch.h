@@ -31,10 +31,13 @@ public:
     // Applies every item in order, relabels the written files, logs the summary
     // and records the patch as installed when no item failed. An item that throws
     // stops the patch unrecorded (files already written are still relabelled).
-    // The arguments are the run's, passed on unused.
-    void apply(QmComponent* base, const Installer* installer, const Repository* repository);
-    // Relabels the files written since the last relabelling.
-    void finalize();
+    // The first three arguments are the run's, passed on unused;
+    // `restoreconCandidates` goes to finalize.
+    void apply(QmComponent* base, const Installer* installer, const Repository* repository,
+               const std::vector<std::string>& restoreconCandidates);
+    // Relabels the files written since the last relabelling with the first of
+    // `restoreconCandidates` that exists (none: no relabelling).
+    void finalize(const std::vector<std::string>& restoreconCandidates);
 
     std::string productId;
     std::string productVersion;

@@ -18,7 +18,8 @@ void MUPatch::prepare()
     }
 }
 
-void MUPatch::apply(QmComponent* /*base*/, const Installer* /*installer*/, const Repository* /*repository*/)
+void MUPatch::apply(QmComponent* /*base*/, const Installer* /*installer*/, const Repository* /*repository*/,
+                    const std::vector<std::string>& restoreconCandidates)
 {
     int applied = 0;
     int skipped = 0;
@@ -29,7 +30,7 @@ void MUPatch::apply(QmComponent* /*base*/, const Installer* /*installer*/, const
         } catch (error& e) {
             // Files already written still get their labels.
             try {
-                finalize();
+                finalize(restoreconCandidates);
             } catch (...) {
             }
             e.nextPart(0, 0, 0, 0)
@@ -43,7 +44,7 @@ void MUPatch::apply(QmComponent* /*base*/, const Installer* /*installer*/, const
         else
             ++skipped;
     }
-    finalize();
+    finalize(restoreconCandidates);
     LogRecord(1) << "Patch " << *this << " installation summary: " << applied << " items applied, " << skipped
                  << " items skipped, " << failed << " items failed." << std::endl;
     // A patch with a failed item is tried again by the next run.
@@ -51,10 +52,10 @@ void MUPatch::apply(QmComponent* /*base*/, const Installer* /*installer*/, const
         MUInstalledDB::instance().setInstalled(*this);
 }
 
-void MUPatch::finalize()
+void MUPatch::finalize(const std::vector<std::string>& restoreconCandidates)
 {
     try {
-        MUEntityFile::restoreSecurityContexts();
+        MUEntityFile::restoreSecurityContexts(restoreconCandidates);
     } catch (error& e) {
         e.nextPart(0, 0, 0, 0)
             << "can't finalize application of patch " << *this;

@@ -155,7 +155,9 @@ void MicroUpdateManager::parse_file_entity(const boost::shared_ptr<MUPatch>& pat
     }
     MUFilePlacement placement;
     placement.name = name;
-    placement.prefixes = installPrefixes;
+    const auto prefixes = installPrefixes.find(patch->productId);
+    if (prefixes != installPrefixes.end())
+        placement.prefixes = prefixes->second;
     boost::shared_ptr<MUEntityFile> item(new MUEntityFile(fetcher, patchDir + name, tinybind::getAttribute(file, "target"),
                                                           tinybind::getAttribute(file, "md5"),
                                                           stringToBool(tinybind::getAttribute(file, "create_new")),

@@ -11,6 +11,7 @@
 #include "common/messages.h"
 #include "common/private_file.h"
 #include "system/pipe.h"
+#include "system/secret_free_environment.h"
 
 extern char** environ;
 
@@ -20,6 +21,14 @@ bool hasName(const char* entry, const char* name)
 {
     const std::size_t length = std::strlen(name);
     return std::strncmp(entry, name, length) == 0 && entry[length] == '=';
+}
+
+std::size_t countOf(char** entries)
+{
+    std::size_t count = 0;
+    while (entries && entries[count])
+        ++count;
+    return count;
 }
 
 // What a forked child of this multi-threaded program may do before exec: only
@@ -33,12 +42,16 @@ public:
             throw internalError(__FILE__, __LINE__);
         std::vector<std::string>::size_type argc = launch.argv.size();
         strings_ = launch.argv;
-        for (char** entry = environ; entry && *entry; ++entry) {
-            if (launch.environment == ChildLaunch::cLocale && (hasName(*entry, "LC_ALL") || hasName(*entry, "LANG")))
+        const bool cLocale = launch.environment != ChildLaunch::inheritEnvironment;
+        const std::vector<std::string> environment = launch.environment == ChildLaunch::cLocaleNoSecrets
+                                                         ? secretFreeEnvironment(environ)
+                                                         : std::vector<std::string>(environ, environ + countOf(environ));
+        for (const std::string& entry : environment) {
+            if (cLocale && (hasName(entry.c_str(), "LC_ALL") || hasName(entry.c_str(), "LANG")))
                 continue;
-            strings_.push_back(*entry);
+            strings_.push_back(entry);
         }
-        if (launch.environment == ChildLaunch::cLocale) {
+        if (cLocale) {
             strings_.push_back("LC_ALL=C");
             strings_.push_back("LANG=C");
         }

@@ -12,7 +12,8 @@
 struct ChildLaunch {
     enum Environment {
         inheritEnvironment, // the program's environment unchanged
-        cLocale             // the program's environment with LC_ALL=C and LANG=C
+        cLocale,            // the program's environment with LC_ALL=C and LANG=C
+        cLocaleNoSecrets    // as cLocale, less what secretFreeEnvironment leaves out
     };
 
     // What the child writes to its standard error when it cannot start: `before`,

@@ -93,7 +93,7 @@ ChildProcess::Handle ChildProcess::start(ChildLaunch launch, std::istream& input
     launch.input = child->inputPipe_.read;
     launch.output = child->outputPipe_.write;
     launch.errorOutput = child->errorPipe_.write;
-    child->pid_ = startChild(launch);
+    child->pid_ = startChild(launch, &child->startError_);
 
     // Our copies of the child's ends would keep the pipes from ever ending.
     closeEnd(child->inputPipe_.read);

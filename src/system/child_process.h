@@ -33,6 +33,8 @@ public:
     // then collects it as usual; timedOut() tells afterwards.
     void setTimeLimit(int milliseconds) { timeLimitMs_ = milliseconds; }
     bool timedOut() const { return timedOut_; }
+    // 0 when the program started, else the errno of its failed set-up or exec.
+    int startError() const { return startError_; }
     // Feeds and collects until the child has ended; returns its raw wait status.
     // With `echo` every byte fed or collected is copied to descriptor 2 as well.
     int wait(bool echo);
@@ -69,6 +71,7 @@ private:
     bool cancellable_;
     int timeLimitMs_ = 0;
     bool timedOut_ = false;
+    int startError_ = 0;
 
     // The input chunk being written.
     char inputBuffer_[4096];

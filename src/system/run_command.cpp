@@ -52,15 +52,14 @@ int exitCode(const std::string& command, int status, bool checkStatus)
     return code;
 }
 
-} // namespace
-
-int runCommand(const char* command, bool logOutput, bool checkStatus, std::ostream* out)
+// Runs `launch` (a shell command, `text`) as runCommand describes.
+int runToEnd(const std::string& text, const ChildLaunch* launch, bool logOutput, bool checkStatus, std::ostream* out)
 {
-    const std::string text(command);
     std::istringstream input;
     std::ostringstream collected;
 
-    ChildProcess::Handle child = ChildProcess::start(text, input, collected, collected);
+    ChildProcess::Handle child = launch ? ChildProcess::start(*launch, input, collected, collected)
+                                        : ChildProcess::start(text, input, collected, collected);
     child->setCancellable(true);
     int status;
     try {
@@ -75,6 +74,24 @@ int runCommand(const char* command, bool logOutput, bool checkStatus, std::ostre
     const int code = exitCode(text, status, checkStatus);
     ChildProcess::close(child);
     return code;
+}
+
+} // namespace
+
+int runCommand(const char* command, bool logOutput, bool checkStatus, std::ostream* out)
+{
+    return runToEnd(command, nullptr, logOutput, checkStatus, out);
+}
+
+int runCommandWithoutSecrets(const std::string& command, bool logOutput, bool checkStatus, std::ostream* out)
+{
+    LogRecord(3) << "Impl" << ": " << maskUrlCredentials(command) << std::endl;
+    ChildLaunch launch = ChildLaunch::shell(command);
+    launch.environment = ChildLaunch::cLocaleNoSecrets;
+    launch.setupFailure = {"dup2: ", "\n"};
+    launch.execFailure = {"execl: ", "\n"};
+    launch.failureStatus = 255;
+    return runToEnd(command, &launch, logOutput, checkStatus, out);
 }
 
 void runCommandNoInput(const std::string& command, const std::string* input, const std::string& shown)

@@ -11,6 +11,9 @@
 // signal or exit code 255 always raise an error; other non-zero codes only with
 // `checkStatus`. Returns the exit code.
 int runCommand(const char* command, bool logOutput, bool checkStatus, std::ostream* out);
+// The same for a command a product brings along: its environment lacks the
+// installer's secrets (system/secret_free_environment.h).
+int runCommandWithoutSecrets(const std::string& command, bool logOutput, bool checkStatus, std::ostream* out);
 
 // Starts a command detached in the background with its output discarded and,
 // when `input` is given, that text as its standard input; does not wait for it.

@@ -73,6 +73,7 @@ protected:
         components.components.push_back(base);
         components.nodes.push_back(base);
         manager.panelScripts = {dir.file("missing"), dir.file("panel")};
+        manager.restoreconCandidates = {dir.file("missing"), dir.file("restorecon")};
     }
     ~ManagerTest() override { Options::reset(); }
 
@@ -230,7 +231,7 @@ protected:
         put("root/opt/p/app.conf", "old\n", 0644);
         put("root/etc/passwd", "old\n", 0644);
         manager.fetcher = &fetcher;
-        manager.installPrefixes = {dir.file("root/opt/p")};
+        manager.installPrefixes = {{id, {dir.file("root/opt/p")}}};
     }
 
     void put(const std::string& name, const std::string& text, mode_t mode)

@@ -70,7 +70,7 @@ TEST(MUPatchApply, SummaryCountsAndRecordsOnlyWhenNoItemFailed)
         boost::shared_ptr<MUPatch> patch = patchOf(c.product, journal, c.outcomes);
         patch->prepare();
         test::LogCapture log(1);
-        patch->apply(nullptr, nullptr, nullptr);
+        patch->apply(nullptr, nullptr, nullptr, {});
         EXPECT_NE(std::string::npos,
                   log.text().find("Patch " + std::string(c.product) + "-1.0~patch7 installation summary: " + c.summary))
             << log.text();
@@ -85,7 +85,7 @@ TEST(MUPatchApply, ThrowingItemStopsThePatchUnrecorded)
     boost::shared_ptr<MUPatch> patch = patchOf("throwing", journal, {MUEntity::ST_APPLIED, -2, MUEntity::ST_APPLIED});
     patch->prepare();
     error e;
-    const std::string text = test::failureOf([&] { patch->apply(nullptr, nullptr, nullptr); }, &e);
+    const std::string text = test::failureOf([&] { patch->apply(nullptr, nullptr, nullptr, {}); }, &e);
     EXPECT_EQ((std::vector<std::string>{"prepare 1", "prepare 2", "prepare 3", "apply 1", "apply 2"}), journal);
     ASSERT_EQ(2u, e.lines().size());
     EXPECT_EQ("item 2 broke", e.lines()[0]);

@@ -1,0 +1,92 @@
+#include "run/bootstrapper.h"
+
+#include <algorithm>
+
+#include "common/log.h"
+#include "components/component_manager.h"
+#include "components/qm_component.h"
+#include "run/bootstrapper_actions.h"
+
+namespace {
+
+// Collects the matching actions of the components requested for installation.
+class SequenceGetter : public ComponentManager::Visitor {
+public:
+    SequenceGetter(const Bootstrapper::SequenceMatch& match, Bootstrapper::actions_t& actions)
+        : match_(match), actions_(actions)
+    {
+    }
+
+    void visit(QmComponent& component) override
+    {
+        const BootstrapperActions* own = dynamic_cast<const BootstrapperActions*>(component.bootstrapper.get());
+        if (component.request != QmCompNode::REQ_INSTALL || !own || own->actions.empty())
+            return;
+        match_.operation = "install";
+        LogRecord(3) << component.name + ": get component specific actions for " + match_.sequence + "/" +
+                            match_.stage + "/" + match_.operation
+                     << std::endl;
+        for (const std::unique_ptr<Bootstrapper::Action>& action : own->actions) {
+            if (match_.matches(*action))
+                actions_.push_back(action.get());
+        }
+    }
+
+private:
+    Bootstrapper::SequenceMatch match_;
+    Bootstrapper::actions_t& actions_;
+};
+
+// Stops at the first failed action.
+bool runActions(const Bootstrapper::actions_t& actions)
+{
+    for (Bootstrapper::Action* action : actions) {
+        if (!action->execute())
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+namespace Bootstrapper {
+
+SequenceMatch::SequenceMatch(const std::string& sequence_, const std::string& stage_, const std::string& operation_)
+    : sequence(sequence_), stage(stage_), operation(operation_)
+{
+}
+
+bool SequenceMatch::matches(const Action& action) const
+{
+    return action.sequence == sequence && action.stage == stage && action.operation == operation;
+}
+
+void getActionsSequence(ComponentManager& components, const SequenceMatch& match, actions_t& actions)
+{
+    SequenceGetter getter(match, actions);
+    components.accept(getter);
+    // Stable, so that equal orders keep the tree's order however long the list.
+    std::stable_sort(actions.begin(), actions.end(),
+                     [](const Action* a, const Action* b) { return a->sequenceOrder < b->sequenceOrder; });
+}
+
+bool performStageActions(ComponentManager& components, const std::string& step)
+{
+    actions_t actions;
+    getActionsSequence(components, SequenceMatch(step, "execute", ""), actions);
+    const bool ok = runActions(actions);
+
+    actions.clear();
+    getActionsSequence(components, SequenceMatch(step, ok ? "commit" : "rollback", ""), actions);
+    runActions(actions);
+    return ok;
+}
+
+bool performPkgsFailureActions(ComponentManager& components)
+{
+    actions_t actions;
+    getActionsSequence(components, SequenceMatch("pkgs", "rollback", ""), actions);
+    return runActions(actions);
+}
+
+} // namespace Bootstrapper

@@ -1,0 +1,130 @@
+#include "run/components_examine.h"
+
+#include <sstream>
+
+#include "common/error.h"
+#include "common/error_kinds.h"
+#include "common/fileops.h"
+#include "common/log.h"
+#include "common/messages.h"
+#include "common/private_file.h"
+#include "common/quoting.h"
+#include "progress/child_reaper.h"
+#include "run/checker_copy.h"
+#include "sources/shell_words.h"
+#include "system/child_process.h"
+#include "system/file_fetcher.h"
+
+namespace {
+
+std::string baseName(const std::string& path)
+{
+    const std::string::size_type slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The outcome of one started checker.
+struct CheckerEnd {
+    int code;
+    bool signalled;
+    std::string output;
+    std::string errorOutput;
+};
+
+// Runs `argv` to its end with nothing on its input. A program that cannot be
+// started throws `error`.
+CheckerEnd runChecker(const std::vector<std::string>& argv)
+{
+    ChildLaunch launch(argv);
+    launch.environment = ChildLaunch::cLocaleNoSecrets;
+    std::istringstream input;
+    std::ostringstream output;
+    std::ostringstream errorOutput;
+    ChildProcess::Handle child = ChildProcess::start(launch, input, output, errorOutput);
+    const int status = child->wait(false);
+    const int startError = child->startError();
+    ChildProcess::close(child);
+    if (startError != 0)
+        throw error(errkind::spawn_failed) << "Cannot start " << argv[0] << ": " << systemErrorText(startError);
+
+    const ChildEnd end = classifyWaitStatus(status);
+    CheckerEnd result;
+    result.code = end.signalled ? status : end.number;
+    result.signalled = end.signalled;
+    result.output = output.str();
+    result.errorOutput = errorOutput.str();
+    return result;
+}
+
+// Gives the program the label of programs where SELinux is on; elsewhere the
+// command fails, which is of no concern.
+void labelAsProgram(const std::string& path)
+{
+    std::istringstream input;
+    std::ostringstream ignored;
+    ChildLaunch launch({"chcon", "system_u:object_r:bin_t:s0", path});
+    launch.environment = ChildLaunch::cLocaleNoSecrets;
+    ChildProcess::Handle child = ChildProcess::start(launch, input, ignored, ignored);
+    child->wait(false);
+    ChildProcess::close(child);
+}
+
+std::string copyParent(const std::string& chosen, const FileFetcher& fetch)
+{
+    if (!chosen.empty())
+        return chosen;
+    return fileops::is_directory(fetch.targetDir) ? fetch.targetDir : "/tmp";
+}
+
+} // namespace
+
+void ComponentsExamine::runExaminations(const std::vector<ExamineRecord>& records,
+                                        std::vector<ExamineResult>& results)
+{
+    results.clear();
+    for (const ExamineRecord& record : records) {
+        std::string localScript;
+        try {
+            // The fetcher is a plain value: a copy fetches the same way.
+            FileFetcher fetch(*fetcher);
+            localScript = fetch.getFile(record.script, std::string());
+            std::string localLauncher;
+            if (!record.launcher.empty())
+                localLauncher = fetch.getFile(record.launcher, std::string());
+
+            CheckerCopy copy(copyParent(tempDirectory, fetch));
+            const std::string script = copy.add(localScript, baseName(localScript));
+            std::vector<std::string> argv;
+            std::string commandLine;
+            if (localLauncher.empty()) {
+                argv.push_back(script);
+                commandLine = quoteC(script) + " " + record.options;
+            } else {
+                std::string launcherName = baseName(localLauncher);
+                if (launcherName == baseName(localScript))
+                    launcherName = "launcher-" + launcherName;
+                const std::string launcher = copy.add(localLauncher, launcherName);
+                argv.push_back(launcher);
+                argv.push_back(script);
+                commandLine = quoteC(launcher) + " " + quoteC(script) + " " + record.options;
+            }
+            for (const std::string& word : splitShellWords(record.options))
+                argv.push_back(word);
+
+            labelAsProgram(argv.front());
+            const CheckerEnd end = runChecker(argv);
+            LogRecord(2) << "Examination executed [" + commandLine + "] with code " + std::to_string(end.code) +
+                                "\n Output:\n" + end.output + "\n Error:\n" + end.errorOutput + "\n";
+            if (end.code == 0)
+                continue;
+            // A checker that did not end by itself has not answered: critical.
+            results.push_back({record.name, end.output, end.errorOutput, end.code == 2 || end.signalled});
+        } catch (const error& e) {
+            const std::string shown = localScript.empty() ? baseName(record.script) : localScript;
+            // A checker that could not run has not answered either: critical.
+            results.push_back(
+                {record.name, std::string(), formatMessage("err_examine_launch_failed", shown) + "\n" + e.getText(),
+                 true});
+        }
+    }
+}
