@@ -56,7 +56,7 @@ bool machineHasPackageLists()
     boost::system::error_code ec;
     for (boost::filesystem::directory_iterator it("/var/lib/apt/lists", ec), end; !ec && it != end; ++it) {
         const std::string name = it->path().filename().string();
-        if (name.size() > 8 && name.compare(name.size() - 8, 8, "Release") == 0)
+        if (name.size() > 7 && name.compare(name.size() - 7, 7, "Release") == 0)
             return true;
     }
     return false;
@@ -112,9 +112,14 @@ protected:
     // Runs the installer with `arguments` after the source option and collects what it left.
     Outcome install(const std::string& arguments)
     {
-        const std::string run = "rm -f /tmp/quillmate3.log; cd /root && APT_CONFIG=/srv/apt-no-retries.conf " +
-                                leakOptions + "timeout 240 " + binaryInside + "/brimcore_installer --source " +
-                                catalogueInside + "/ " + arguments;
+        // The status server a batch run leaves behind for monitors would hold
+        // the run's output open for many minutes; a status query stops it once
+        // the run has finished, as it does for an operator.
+        const std::string installer = "APT_CONFIG=/srv/apt-no-retries.conf " + leakOptions + "timeout 240 " +
+                                      binaryInside + "/brimcore_installer ";
+        const std::string run = "rm -f /tmp/quillmate3.log; cd /root && " + installer + "--source " + catalogueInside +
+                                "/ " + arguments + "; status=$?; " + installer +
+                                "--query-status >/dev/null 2>&1; exit $status";
         const ThrowawayRoot::Result result = root.command(run);
         Outcome outcome;
         outcome.status = result.status;
