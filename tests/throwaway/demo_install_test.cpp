@@ -26,6 +26,8 @@ const char* const catalogueInside = "/srv/plumwick";
 
 const char* const appliedText = "The changes were applied successfully.";
 const char* const alreadyText = "You already have the latest version of product(s) and all selected components";
+// The last line of that message, which ends the log of such a run.
+const char* const alreadyLogEnd = "installed. Installation will not continue.";
 const char* const examineText = "Components validation detected at least one important issue:";
 
 typedef std::vector<std::string> Lines;
@@ -140,18 +142,13 @@ protected:
     std::string leakOptions;
 };
 
-// The log's last line when the run ended well.
-bool endsWell(const std::string& lastLogLine)
-{
-    return contains(lastLogLine, "Exit with success");
-}
-
 TEST_F(DemoInstall, InstallsByTypeAddsUpgradesAndRemovesComponents)
 {
     struct Step {
         const char* what;
         std::string arguments;
         const char* says;
+        const char* logEnds;
         Lines packages;
         Lines actions;
     };
@@ -161,16 +158,16 @@ TEST_F(DemoInstall, InstallsByTypeAddsUpgradesAndRemovesComponents)
         upgradedActions.push_back(line);
     const std::vector<Step> steps = {
         // The post actions run by their order (web's 10 before base's 20), not by the tree's.
-        {"install by type", "--select-release-id plumwick-1.0 --installation-type typical", appliedText,
+        {"install by type", "--select-product-id plumwick --select-release-id plumwick-1.0 --installation-type typical", appliedText, appliedText,
          {"plumwick-core 1.0-1", "plumwick-web 1.0-1"}, firstActions},
         // Only the components that change run their actions: mail has none.
-        {"add a component", "--select-release-id plumwick-1.0 --install-component mail", appliedText,
+        {"add a component", "--select-product-id plumwick --select-release-id plumwick-1.0 --install-component mail", appliedText, appliedText,
          {"plumwick-core 1.0-1", "plumwick-mail 1.0-1", "plumwick-web 1.0-1"}, firstActions},
-        {"the same again", "--select-release-id plumwick-1.0 --install-component mail", alreadyText,
+        {"the same again", "--select-product-id plumwick --select-release-id plumwick-1.0 --install-component mail", alreadyText, alreadyLogEnd,
          {"plumwick-core 1.0-1", "plumwick-mail 1.0-1", "plumwick-web 1.0-1"}, firstActions},
-        {"upgrade", "--select-release-id plumwick-2.0 --upgrade-installed-components", appliedText,
+        {"upgrade", "--select-product-id plumwick --select-release-id plumwick-2.0 --upgrade-installed-components", appliedText, appliedText,
          {"plumwick-core 2.0-1", "plumwick-mail 2.0-1", "plumwick-web 2.0-1"}, upgradedActions},
-        {"remove a component", "--select-release-id plumwick-2.0 --remove-component mail", appliedText,
+        {"remove a component", "--select-product-id plumwick --select-release-id plumwick-2.0 --remove-component mail", appliedText, appliedText,
          {"plumwick-core 2.0-1", "plumwick-web 2.0-1"}, upgradedActions},
     };
     for (const Step& step : steps) {
@@ -181,7 +178,7 @@ TEST_F(DemoInstall, InstallsByTypeAddsUpgradesAndRemovesComponents)
         EXPECT_EQ(step.packages, outcome.packages);
         EXPECT_EQ(step.actions, outcome.actions);
         EXPECT_TRUE(outcome.aptUnchanged) << root.fingerprint({"/etc/apt"}) << "\nwas\n" << aptBefore;
-        EXPECT_TRUE(endsWell(outcome.lastLogLine)) << outcome.lastLogLine;
+        EXPECT_TRUE(contains(outcome.lastLogLine, step.logEnds)) << outcome.lastLogLine;
         if (HasFailure())
             return;
     }
@@ -194,7 +191,7 @@ TEST_F(DemoInstall, ACriticalExaminationStopsTheRunBeforeDpkg)
     ASSERT_EQ(0, root.command("echo 'no web front end on the mail hub' > /etc/plumwick-web.forbidden").status);
     const std::string dpkgBefore = root.fingerprint({"/var/lib/dpkg/status"});
 
-    const Outcome outcome = install("--select-release-id plumwick-1.0 --installation-type typical");
+    const Outcome outcome = install("--select-product-id plumwick --select-release-id plumwick-1.0 --installation-type typical");
 
     EXPECT_EQ(1, outcome.status) << outcome.output;
     EXPECT_TRUE(contains(outcome.output, examineText)) << outcome.output;
@@ -213,12 +210,12 @@ TEST_F(DemoInstall, AFailureInXmlExitsZeroWithTheCommandsErrorStatus)
         const char* arguments;
         const char* status;
     } cases[] = {
-        {"--select-release-id plumwick-1.0 --install-component web", "install_error"},
-        {"--select-release-id plumwick-1.0 --installation-type typical", "error"},
+        {"--select-product-id plumwick --select-release-id plumwick-1.0 --install-component web", "install_error"},
+        {"--select-product-id plumwick --select-release-id plumwick-1.0 --installation-type typical", "error"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments);
-        const Outcome outcome = install(std::string("--enable-xml-output ") + c.arguments);
+        const Outcome outcome = install(std::string("--enable-xml-output --no-daemon ") + c.arguments);
         EXPECT_EQ(0, outcome.status) << outcome.output;
         EXPECT_TRUE(contains(outcome.output, std::string("<quillmate status=\"") + c.status + "\"")) << outcome.output;
         EXPECT_TRUE(contains(outcome.output, examineText)) << outcome.output;
