@@ -3,7 +3,7 @@
 the wall time into what apt-get, apt-cache, dpkg and dpkg-query spent and what
 the installer spent itself.
 
-    bench/demo_install_time.py [BUILD_DIR] [--runs N]
+    bench/demo_install_time.py [BUILD_DIR] [--runs N] [--verbose]
 
 BUILD_DIR (default: build) holds brimcore_installer, demo/catalogue and
 tests/throwaway/throwaway_root_run. Each run gets a fresh root, in which
@@ -33,7 +33,7 @@ for tool in %(tools)s; do
 start=\$(date +%%s.%%N)
 $real "\$@"
 status=\$?
-echo "$tool \$start \$(date +%%s.%%N)" >> /tmp/tool-times
+echo "$tool \$start \$(date +%%s.%%N) \$*" >> /tmp/tool-times
 exit \$status
 EOF
     chmod 755 /usr/local/sbin/$tool
@@ -45,9 +45,11 @@ export APT_CONFIG=/srv/apt-no-retries.conf
 export LSAN_OPTIONS=suppressions=/opt/brimcore-tests/lsan.supp
 start=$(date +%%s.%%N)
 status=0
-/opt/brimcore-build/brimcore_installer --source /srv/plumwick/ --select-release-id plumwick-2.0 \
-    --installation-type typical > /tmp/run.out 2>&1 || status=$?
+/opt/brimcore-build/brimcore_installer --source /srv/plumwick/ --select-product-id plumwick \
+    --select-release-id plumwick-2.0 --installation-type typical > /tmp/run.out 2>&1 || status=$?
 end=$(date +%%s.%%N)
+# The status server the run leaves for monitors would keep this root open.
+/opt/brimcore-build/brimcore_installer --query-status > /dev/null 2>&1 || true
 echo "run $start $end $status"
 cat /tmp/tool-times
 dpkg-query -W 'plumwick-*' | sed 's/^/package /'
@@ -81,6 +83,7 @@ def one_run(build, repo):
     wall = None
     status = None
     intervals = []
+    calls = []
     packages = []
     for line in output.stdout.splitlines():
         words = line.split()
@@ -89,18 +92,20 @@ def one_run(build, repo):
             status = int(words[3])
         elif words[:1] == ["package"]:
             packages.append(" ".join(words[1:]))
-        elif len(words) == 3 and words[0] in TOOLS:
+        elif len(words) >= 3 and words[0] in TOOLS:
             intervals.append((float(words[1]), float(words[2])))
+            calls.append("%.2f s %s" % (float(words[2]) - float(words[1]), " ".join([words[0]] + words[3:])))
     if wall is None or status != 0:
         sys.exit("demo_install_time: the run failed (status %s):\n%s%s" % (status, output.stdout, output.stderr))
     tools = union_seconds(intervals)
-    return wall, tools, len(intervals), packages
+    return wall, tools, calls, packages
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("build", nargs="?", default="build")
     parser.add_argument("--runs", type=int, default=3)
+    parser.add_argument("--verbose", action="store_true", help="print each package tool call and its time")
     args = parser.parse_args()
     repo = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
     own = []
@@ -108,7 +113,10 @@ def main():
         wall, tools, calls, packages = one_run(args.build, repo)
         own.append(wall - tools)
         print("run %d: wall %.2f s, package tools %.2f s (%d calls), installer's own %.2f s; installed: %s"
-              % (i + 1, wall, tools, calls, wall - tools, ", ".join(packages)))
+              % (i + 1, wall, tools, len(calls), wall - tools, ", ".join(packages)))
+        if args.verbose:
+            for call in calls:
+                print("    " + call)
     print("installer's own time: min %.2f s, median %.2f s over %d runs"
           % (min(own), statistics.median(own), len(own)))
 
