@@ -106,7 +106,7 @@ std::optional<ReplaceFailure> replaceEntry(const std::string& path, const FileRe
 }
 
 bool replaceFileAt(int dirFd, const std::string& name, const std::string& content, struct stat& written,
-                   std::string& why)
+                   std::string& why, mode_t mode)
 {
     if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos) {
         why = "not a file name";
@@ -130,7 +130,7 @@ bool replaceFileAt(int dirFd, const std::string& name, const std::string& conten
     FileReplacement how;
     how.temporaryPrefix = "." + name + ".tmp";
     how.write = [&content](int fd) { return writeAllTo(fd, content); };
-    how.mode = 0600;
+    how.mode = mode;
     if (const std::optional<ReplaceFailure> failure = replaceEntryAt(dirFd, name, how, written)) {
         why = failure->step == ReplaceFailure::create && failure->errnum == EEXIST ? "no free temporary name"
                                                                                     : systemErrorText(failure->errnum);

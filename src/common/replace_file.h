@@ -49,13 +49,13 @@ std::optional<ReplaceFailure> replaceEntryAt(int dirFd, const std::string& name,
 std::optional<ReplaceFailure> replaceEntry(const std::string& path, const FileReplacement& how);
 
 // Private files: writes `content` as the regular file `name` (one path
-// component) of the directory open as `dirFd` through replaceEntryAt with mode
-// 0600. An existing `name` that is a symbolic link, a directory or any other
+// component) of the directory open as `dirFd` through replaceEntryAt with
+// `mode` (0600 unless given). An existing `name` that is a symbolic link, a directory or any other
 // non-regular file is refused and left alone. Returns false with `why` set
 // (nothing of the temporary is left then); on success `written` holds the new
 // file's status as it stands under `name`. Thread-compatible.
 bool replaceFileAt(int dirFd, const std::string& name, const std::string& content, struct stat& written,
-                   std::string& why);
+                   std::string& why, mode_t mode = 0600);
 
 // Writes all of `content` to `fd`; false with errno set when a write fails.
 bool writeAllTo(int fd, const std::string& content);

@@ -2,6 +2,7 @@
 
 #include "common/missing_subsystem.h"
 #include "common/log.h"
+#include "run/self_upgrade.h"
 
 namespace {
 
@@ -12,16 +13,10 @@ namespace {
 
 } // namespace
 
-void runBatchMode() { missing("the batch installation driver", __LINE__); }
 void runTextWizard() { missing("the console wizard", __LINE__); }
 void runWebInterface() { missing("the web interface", __LINE__); }
 
 void makeWebSecret() { missing("the web interface launcher", __LINE__); }
 
 
-void runNewerInstallerFromCache() {}
-
-void sendErrorReport(const std::string&)
-{
-    LogRecord(3) << "The error report sender is not part of this build; no report was sent." << std::endl;
-}
+void runNewerInstallerFromCache() { SelfUpgrade::runFromCacheIfNewer(); }

@@ -8,17 +8,13 @@
 // the subsystems arrive.
 
 // Working-mode drivers.
-void runBatchMode();
 void runTextWizard();
 void runWebInterface();
 
 // One-shot answers.
 void makeWebSecret();
 
-// Self-upgrade: without a self-upgrade cache there is never a newer installer to run.
+// Self-upgrade: a newer verified installer in the cache takes over (does not return then).
 void runNewerInstallerFromCache();
-
-// The error report sender; never throws.
-void sendErrorReport(const std::string& text);
 
 #endif

@@ -21,7 +21,9 @@
 #include "main/start_banner.h"
 #include "progress/cancellation.h"
 #include "progress/progress.h"
-#include "progress/status_server.h"
+#include "run/batch_driver.h"
+#include "system/opsys.h"
+#include "run/error_report.h"
 
 namespace {
 
@@ -44,13 +46,13 @@ void installSignalHandlers()
 void runBatchGuarded()
 {
     try {
-        StatusServer::start();
-        runBatchMode();
+        BatchMachine machine{Opsys(), [] { exitWithSuccess(); }};
+        runBatchMode(machine);
     } catch (error& e) {
         if (!cancellation::isStopped() && !e.isMarked(error::mark_console)) {
             TeeLog report(-1);
             report << "ERROR: " << std::endl << e.getReport() << std::endl;
-            sendErrorReport(e.getText());
+            ErrorReport::send(e.getText());
         }
         Progress().fail(e.getReport());
         throw;

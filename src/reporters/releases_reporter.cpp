@@ -8,6 +8,7 @@
 #include "catalogue/product.h"
 #include "catalogue/release.h"
 #include "common/messages.h"
+#include "reporters/micro_update_release_patches.h"
 
 namespace {
 
@@ -19,6 +20,13 @@ const int releaseReportContext = 4;
 ReleasesReporter::ReleasesReporter(BuildManager* catalogue, const InstalledPatches* installed,
                                    const AvailablePatches* available, int mode_)
     : Reporter(STATUS_OK, ""), buildManager(catalogue), installedPatches(installed), muManager(available), mode(mode_)
+{
+}
+
+ReleasesReporter::ReleasesReporter(BuildManager* catalogue, const MicroUpdateManager* patches, int mode_)
+    : Reporter(STATUS_OK, ""), ownPatches(std::make_shared<const MicroUpdateReleasePatches>(patches)),
+      buildManager(catalogue), installedPatches(ownPatches->installed()), muManager(ownPatches->available()),
+      mode(mode_)
 {
 }
 

@@ -1,6 +1,7 @@
 #ifndef BRIM_REPORTERS_RELEASES_REPORTER_H
 #define BRIM_REPORTERS_RELEASES_REPORTER_H
 
+#include <memory>
 #include <ostream>
 
 #include "common/checked_pointer.h"
@@ -9,6 +10,8 @@
 class AvailablePatches;
 class BuildManager;
 class InstalledPatches;
+class MicroUpdateManager;
+class MicroUpdateReleasePatches;
 
 // The answer to --show-all-releases, --show-releases and --check-updates: the
 // catalogue's releases as a text table, or as the "releases" element of an XML
@@ -28,6 +31,10 @@ public:
     // information at all.
     ReleasesReporter(BuildManager* catalogue, const InstalledPatches* installed, const AvailablePatches* available,
                      int mode);
+    // What the drivers build: the installed patches of the process-wide
+    // installed-patches database and the available ones of `patches` (null:
+    // no available-patch information), which must outlive the reporter.
+    ReleasesReporter(BuildManager* catalogue, const MicroUpdateManager* patches, int mode);
     ~ReleasesReporter() override;
 
     std::ostream& put(std::ostream& out) const override;
@@ -36,6 +43,8 @@ private:
     // Appends the "release" elements of the XML answer to `releases`.
     void fillReleases(TiXmlElement& releases) const;
 
+    // The faces over the manager when the reporter made them itself.
+    std::shared_ptr<const MicroUpdateReleasePatches> ownPatches;
     checked_pointer<BuildManager> buildManager;
     const InstalledPatches* installedPatches;
     const AvailablePatches* muManager;

@@ -11,11 +11,9 @@
 #include "sources/running_system_facts.h"
 #include "system/opsys.h"
 
-namespace {
-
 // A release and its builds point at each other; one the filters dropped is
 // reachable from nowhere else yet, so its links are cut and it is freed.
-void freeDropped(const BuildManager::releases_t& loaded, const BuildManager::releases_t& kept)
+void freeDroppedReleases(const BuildManager::releases_t& loaded, const BuildManager::releases_t& kept)
 {
     for (const boost::shared_ptr<Release>& release : loaded) {
         if (std::find(kept.begin(), kept.end(), release) != kept.end())
@@ -24,8 +22,6 @@ void freeDropped(const BuildManager::releases_t& loaded, const BuildManager::rel
             build->_parent.reset();
     }
 }
-
-} // namespace
 
 void createBuildManager(const std::string& source, const std::string& target, const Opsys& system,
                         RepositorySlot& repository, std::unique_ptr<FileFetcher>& fetcher,
@@ -47,5 +43,5 @@ void createBuildManager(const std::string& source, const std::string& target, co
     catalogue->checkFitness(*repository.repository, system);
     catalogue->removeNotActualReleases();
     catalogue->cropReleasesByTags(std::vector<std::string>(options.releaseTiers), options.selectedReleaseIds);
-    freeDropped(loaded, catalogue->_releases);
+    freeDroppedReleases(loaded, catalogue->_releases);
 }

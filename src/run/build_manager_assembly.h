@@ -39,4 +39,9 @@ void createBuildManager(const std::string& source, const std::string& target, co
                         RepositorySlot& repository, std::unique_ptr<FileFetcher>& fetcher,
                         std::unique_ptr<BuildManager>& catalogue);
 
+// Cuts the links between each release of `loaded` that is not in `kept` and
+// its builds, so that a release a filter dropped is freed. Call it while
+// nothing else holds a dropped release.
+void freeDroppedReleases(const BuildManager::releases_t& loaded, const BuildManager::releases_t& kept);
+
 #endif

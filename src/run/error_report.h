@@ -22,8 +22,9 @@ namespace ErrorReport {
 std::string& senderPath();
 
 void setSourceUrl(const std::string& url);
-// What the run was about to install. Both objects are only read; they may go
-// away afterwards. A reporter failure leaves its text in the summary.
+// What the run was about to install, as the install summary report prints it.
+// Both objects are only read and may go away afterwards. The reporter's `error`
+// passes on and leaves the previous summary.
 void setInstallSummary(BuildManager& catalogue, ComponentManager& components);
 
 // The saved program arguments, secrets masked, each followed by one blank.
@@ -31,8 +32,8 @@ std::string commandLine();
 
 // Writes the sender at senderPath once per process and answers its path. The
 // file appears only complete (a temporary beside it, synced, mode 0700, then
-// renamed); a failed write leaves no sender there and throws `error`, and the
-// next call tries again.
+// renamed); a failed write leaves no part of a sender there and throws `error`,
+// and the next call tries again. A new senderPath is written anew.
 std::string installReportSender();
 // installReportSender that logs what it throws and never throws; called right
 // before the installation changes the system.

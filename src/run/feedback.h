@@ -42,6 +42,8 @@ void enableByDefault();
 // The product allows reports and the operator agreed, or never decided while
 // undecided counts as consent.
 bool isReportAllowed();
+// The rule of isReportAllowed over its three inputs.
+bool reportAllowedBy(int state, bool productAllowsReports, bool undecidedCountsAsConsent);
 
 } // namespace Feedback
 

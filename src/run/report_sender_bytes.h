@@ -5,7 +5,7 @@
 
 // The report sender program, built with the installer and carried in it as
 // data (generated at build time from the built program).
-extern const unsigned char reportSenderBytes[];
+extern const unsigned char reportSender[];
 extern const std::size_t reportSenderSize;
 
 #endif

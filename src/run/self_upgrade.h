@@ -56,6 +56,9 @@ char** get_arguments_with_state(const char* mode, const SourceUrl& source, const
 // digest first. Never returns: a failure is written to standard error and
 // ends the process with status 1.
 [[noreturn]] void restart(char** args);
+// The arguments this process was started with (Options::arguments) as an
+// array for restart(); NULL-terminated, never freed.
+char** savedArgumentVector();
 
 // At start-up: runs a newer verified binary from a safe cache in place of this
 // process (with the same arguments), deletes an older or equal one, and

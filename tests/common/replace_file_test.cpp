@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <fcntl.h>
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -61,6 +64,68 @@ TEST(ReplaceFile, WritesWholePrivateFilesAndRefusesOtherEntries)
     EXPECT_EQ(4, entries);
 
     EXPECT_LT(openDirectoryNoFollow(dir.file("link"), why), 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST(ReplaceFile, EntryIsReplacedWholeOrLeftAsItWas)
+{
+    test::TempDir dir;
+    dir.write("target", "old");
+    dir.write("elsewhere", "precious");
+    boost::filesystem::create_symlink(dir.file("elsewhere"), dir.file("link"));
+    struct Case {
+        const char* name;
+        const char* writer; // "ok", "fails" or "throws"
+        bool replaced;
+    } cases[] = {
+        {"target", "fails", false},
+        {"target", "throws", false},
+        {"target", "ok", true},
+        {"link", "ok", true}, // the link itself is replaced, what it points to stays
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + c.writer);
+        FileReplacement how;
+        how.temporaryPrefix = "tmp";
+        how.mode = 0640;
+        const std::string writer = c.writer;
+        how.write = [&writer](int fd) {
+            if (writer == "throws")
+                throw std::runtime_error("source went away");
+            if (writer == "fails") {
+                errno = ENOSPC;
+                return false;
+            }
+            return writeAllTo(fd, "new");
+        };
+        std::optional<ReplaceFailure> failure;
+        try {
+            failure = replaceEntry(dir.file(c.name), how);
+        } catch (const std::runtime_error&) {
+            failure = ReplaceFailure{ReplaceFailure::write, 0, ""};
+        }
+        EXPECT_EQ(c.replaced, !failure);
+        if (failure && writer == "fails") {
+            EXPECT_EQ(ReplaceFailure::write, failure->step);
+            EXPECT_EQ(ENOSPC, failure->errnum);
+            EXPECT_EQ(0, failure->temporary.compare(0, 3, "tmp"));
+        }
+        struct stat st;
+        ASSERT_EQ(0, ::lstat(dir.file(c.name).c_str(), &st));
+        if (c.replaced) {
+            EXPECT_TRUE(S_ISREG(st.st_mode));
+            EXPECT_EQ(0640u, st.st_mode & 07777);
+            EXPECT_EQ("new", dir.read(c.name));
+        } else {
+            EXPECT_EQ("old", dir.read(c.name));
+        }
+        for (boost::filesystem::directory_iterator it(dir.path()), end; it != end; ++it)
+            EXPECT_NE(0, it->path().filename().string().compare(0, 3, "tmp")) << it->path();
+    }
+    EXPECT_EQ("precious", dir.read("elsewhere"));
 }
 
 } // namespace

@@ -61,7 +61,8 @@ TEST_F(ProgramSecrets, AFullRunShowsNoPassword)
         << seen;
     EXPECT_NE(seen.find("SourceUrl: original source url is http://admin:***@host/dist/"), std::string::npos) << seen;
     EXPECT_NE(seen.find("'ADDITIONAL_SOURCE' = 'directory,6,http://y/,user,***'"), std::string::npos) << seen;
-    EXPECT_NE(seen.find("does not include the batch installation driver"), std::string::npos) << seen;
+    // The batch run went as far as the catalogue, which is out of reach here.
+    EXPECT_NE(seen.find("products.inf3"), std::string::npos) << seen;
 }
 
 TEST_F(ProgramSecrets, RefusedSettingsShowNoPassword)

@@ -108,7 +108,6 @@ TEST_F(ProgramTest, ModesWithoutTheirSubsystemSaySoClearly)
         const char* missing;
     } cases[] = {
         {"", "the console wizard"},
-        {"--check-updates", "the batch installation driver"},
     };
     for (const auto& c : cases) {
         auto result = installer.run(c.arguments, english);
@@ -141,12 +140,15 @@ TEST_F(ProgramTest, QueryStatusReportsFreeBusyAndFinishedRuns)
     EXPECT_EQ(free.out, "\n" + Messages::getMessage("status_not_locked") + "\n\n");
 
     // A batch run that fails leaves a finished, failed record behind.
-    auto finished = installer.run("--query-status", english, "--check-updates");
+    // A source that does not exist fails the batch run at once.
+    const std::string failing = "--check-updates --source /tmp/nowhere/";
+    auto finished = installer.run("--query-status", english, failing);
     EXPECT_EQ(finished.status, 0);
     EXPECT_NE(finished.out.find("\nQuillmate failed: "), std::string::npos) << finished.out;
-    EXPECT_NE(finished.out.find("does not include the batch installation driver"), std::string::npos) << finished.out;
+    // The source is out of reach inside the test's namespaces.
+    EXPECT_NE(finished.out.find("products.inf3"), std::string::npos) << finished.out;
 
-    auto xml = installer.run("--enable-xml-output --query-status", english, "--check-updates");
+    auto xml = installer.run("--enable-xml-output --query-status", english, failing);
     EXPECT_EQ(xml.status, 0);
     std::ofstream(installer.tmpFile("status.xml")) << xml.out;
     EXPECT_EQ(std::system(("xmllint --noout " + installer.tmpFile("status.xml")).c_str()), 0) << xml.out;

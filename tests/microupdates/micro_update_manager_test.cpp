@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "catalogue/build.h"
+#include "catalogue/catalogue_fixture.h"
 #include "catalogue/product.h"
 #include "catalogue/release.h"
 #include "common/error.h"
@@ -208,6 +209,40 @@ TEST_F(ManagerTest, ApplyPreparesEverythingFirstRecordsAndRestartsThePanel)
     EXPECT_FALSE(manager.needsPatch());
 }
 
+TEST_F(ManagerTest, CleaningRegistersTheSelectedReleasesAndSavesTheDatabase)
+{
+    test::EmptyCatalogue catalogue;
+    boost::shared_ptr<Product> other = boost::make_shared<Product>();
+    other->_id = id + "-other";
+    const struct {
+        boost::shared_ptr<Product> product;
+        const char* version;
+        bool selected;
+    } releases[] = {
+        {release->_product, "10.5-3", true}, // the release part is not part of the key
+        {release->_product, "10.6", false},
+        {other, "2.0", true},
+    };
+    for (const auto& r : releases) {
+        boost::shared_ptr<Release> entry = boost::make_shared<Release>(r.product, "r", "R", r.version, "1.0");
+        entry->_selected = r.selected;
+        catalogue._releases.push_back(entry);
+    }
+    // An entry the database holds already keeps its time.
+    test::db().registerProduct(id + "-other", "2.0");
+    const boost::posix_time::ptime kept = test::db().installedAt(id + "-other", "2.0");
+    test::db().flush();
+
+    manager.cleanInstalledMUDB(&catalogue);
+    EXPECT_FALSE(test::db().installedAt(id, "10.5").is_special());
+    EXPECT_TRUE(test::db().installedAt(id, "10.6").is_special());
+    EXPECT_EQ(kept, test::db().installedAt(id + "-other", "2.0"));
+    // Saved: a fresh load of the file sees the new entry.
+    MUInstalledDB reread(MUInstalledDB::Paths{test::db().dbFileName(), dir.file("summary")});
+    EXPECT_FALSE(reread.installedAt(id, "10.5").is_special());
+    EXPECT_TRUE(reread.installedAt(id, "10.6").is_special());
+}
+
 TEST_F(ManagerTest, LookupsUseTheExactTexts)
 {
     add(id, "10.5", "2");
@@ -267,9 +302,12 @@ protected:
 TEST_F(PatchRunTest, AppliesFilesAndCommandsOnceAndRecordsThePatch)
 {
     test::LogCapture quiet(0);
+    // The relabelling program is the manager's value, handed down to the patch.
+    put("restorecon", "#!/bin/sh\ncat > " + dir.file("relabelled") + "\n", 0755);
     list("1", dir.file("root/opt/p/app.conf"), "echo ran > " + dir.file("ran"));
     ASSERT_TRUE(manager.needsPatch());
     manager.apply(nullptr, nullptr);
+    EXPECT_EQ(dir.file("root/opt/p/app.conf") + "\n", read("relabelled"));
     EXPECT_EQ("new\n", read("root/opt/p/app.conf"));
     struct stat st;
     ASSERT_EQ(0, stat(dir.file("root/opt/p/app.conf").c_str(), &st));

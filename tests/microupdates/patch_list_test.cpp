@@ -11,6 +11,9 @@
 #include "microupdates/micro_update_manager.h"
 #include "microupdates/mu_entity_cmd.h"
 #include "microupdates/mu_entity_file.h"
+#include "sources/source_sys_std.h"
+#include "common/md5.h"
+#include "common/error.h"
 #include "support/log_capture.h"
 #include "support/temp_dir.h"
 #include "system/file_fetcher.h"
@@ -161,4 +164,59 @@ TEST_F(PatchListTest, ItemsKeepDocumentOrder)
     EXPECT_TRUE(dynamic_cast<MUEntityFile*>(patch->entities[1].get()));
     EXPECT_TRUE(dynamic_cast<MUEntityCmd*>(patch->entities[2].get()));
     EXPECT_TRUE(dynamic_cast<MUEntityFile*>(patch->entities[3].get()));
+}
+
+TEST(PatchListPrefixes, StandardProductsWriteOnlyInsideTheirTrees)
+{
+    test::TempDir dir;
+    test::db();
+    const SourceSysStd::VersionFiles saved = SourceSysStd::versionFiles();
+    SourceSysStd::versionFiles().orvane = dir.file("hqt/version");
+    SourceSysStd::versionFiles().lumbrel = dir.file("lumbrel/.version");
+    for (const char* sub : {"hqt", "lumbrel", "etc", "mu", "dl"})
+        mkdir(dir.file(sub).c_str(), 0755);
+    std::ofstream(dir.file("mu/app.conf")) << "new\n";
+    for (const char* target : {"hqt/app.conf", "lumbrel/app.conf", "etc/app.conf"})
+        std::ofstream(dir.file(target)) << "old\n";
+
+    // A manager made as the program makes it: nothing set by hand.
+    FileFetcher fetcher(dir.path() + "/", dir.file("dl"));
+    MicroUpdateManager manager(&fetcher, nullptr);
+    SourceSysStd::versionFiles() = saved;
+    EXPECT_EQ((std::vector<std::string>{dir.file("hqt")}), manager.installPrefixes["orvane"]);
+    EXPECT_EQ((std::vector<std::string>{dir.file("lumbrel")}), manager.installPrefixes["lumbrel"]);
+
+    const struct {
+        const char* product;
+        const char* target;
+        bool accepted;
+    } cases[] = {
+        {"orvane", "hqt/app.conf", true},      {"orvane", "etc/app.conf", false},
+        {"orvane", "lumbrel/app.conf", false}, {"lumbrel", "lumbrel/app.conf", true},
+        {"other", "hqt/app.conf", false},
+    };
+    test::LogCapture quiet(0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.product) + " " + c.target);
+        boost::shared_ptr<Product> product = boost::make_shared<Product>();
+        product->_id = c.product;
+        boost::shared_ptr<Release> release =
+            boost::make_shared<Release>(product, std::string(c.product) + "-12", "P", "12.0", "11.0");
+        Build build(release, "Linux", "v", "1", "x86_64", "", "", "b.xml", "false");
+        std::ofstream(dir.file("mu/list.xml"))
+            << "<patches><product id='" << c.product << "' version='12.0'><patch version='1'><package>"
+            << "<file name='app.conf' target='" << dir.file(c.target) << "' md5='" << md5File(dir.file("mu/app.conf"))
+            << "'/></package></patch></product></patches>";
+        build._patches = {"mu/list.xml"};
+        manager.patchLists.clear();
+        manager.loadPatchLists(build);
+        boost::shared_ptr<MUPatch> patch = manager.latestPatch(c.product, "12.0");
+        ASSERT_TRUE(patch);
+        if (c.accepted) {
+            patch->prepare();
+            EXPECT_EQ(MUEntity::ST_READY, patch->entities[0]->status);
+        } else {
+            EXPECT_THROW(patch->prepare(), error);
+        }
+    }
 }

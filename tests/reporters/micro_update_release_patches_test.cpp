@@ -96,4 +96,21 @@ TEST_F(MicroUpdateReleasePatchesTest, WithoutManagerOnlyTheInstalledState)
                   "</releases></quillmate>\n");
 }
 
+TEST_F(MicroUpdateReleasePatchesTest, DriversHandTheManagerItself)
+{
+    // The process-wide database knows nothing of the panel: only available patches.
+    const std::string release = "<release id=\"panel-12\" action=\"up2date\" available_patch=\"5\">"
+                                "<patches><patch version=\"4\" timestamp=\"1362470102\" type=\"bugfix\" "
+                                "security=\"true\" forced=\"true\" /><patch version=\"5\" /></patches>"
+                                "<description>Panel 12</description><version>12.0</version></release>";
+    EXPECT_EQ(test::print(ReleasesReporter(&catalogue, &manager, ReleasesReporter::MODE_LIST)),
+              test::xmlDeclaration + std::string("<quillmate status=\"ok\"><releases>") + release +
+                  "</releases></quillmate>\n");
+    const std::string bare = "<release id=\"panel-12\" action=\"up2date\"><description>Panel 12</description>"
+                             "<version>12.0</version></release>";
+    EXPECT_EQ(test::print(ReleasesReporter(&catalogue, nullptr, ReleasesReporter::MODE_LIST)),
+              test::xmlDeclaration + std::string("<quillmate status=\"ok\"><releases>") + bare +
+                  "</releases></quillmate>\n");
+}
+
 } // namespace

@@ -94,7 +94,7 @@ TEST_P(BootstrapperStageActionsTest, BackEndRunsTheStagesAroundThePackages)
     ::unsetenv("RAN");
 
     const std::string id = GetParam().message;
-    const std::string expected = id.compare(0, 4, "err_") == 0 ? Messages::getMessage(id) + "\n" : id;
+    const std::string expected = id.compare(0, 4, "err_") == 0 ? Messages::getMessage(id.c_str()) + "\n" : id;
     EXPECT_EQ(expected, message);
     EXPECT_EQ(GetParam().ran, dir.read("ran"));
 }

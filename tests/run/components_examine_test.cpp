@@ -182,12 +182,24 @@ TEST_F(ComponentsExamineTest, RunsAPrivateCopyAndLeavesTheCatalogueFileAlone)
     EXPECT_FALSE(copiesLeft());
 }
 
+TEST_F(ComponentsExamineTest, PrivateCopyLiesInTheDownloadDirectoryByDefault)
+{
+    checker("where.sh", "dirname \"$(dirname \"$0\")\" >&2; exit 1");
+    ComponentsExamine examineRun = examine({record("where", "where.sh")});
+    examineRun.tempDirectory.clear();
+
+    examineRun.doPreExamine();
+    ASSERT_EQ(1u, examineRun.preResults.size());
+    EXPECT_EQ(target.path() + "\n", examineRun.preResults[0].error);
+    EXPECT_TRUE(boost::filesystem::is_empty(target.path()));
+}
+
 TEST_F(ComponentsExamineTest, LauncherGetsTheScriptAndTheOptionsAsWords)
 {
-    ::chmod(source.write("bin/launch", "#!/bin/sh\nprintf '%s|' \"$@\" >&2; exit 1\n").c_str(), 0644);
+    ::chmod(source.write("launch", "#!/bin/sh\nprintf '%s|' \"$@\" >&2; exit 1\n").c_str(), 0644);
     checker("check.sh", "exit 0");
     ComponentsExamine examineRun =
-        examine({record("launched", "check.sh", "bin/launch", "-v \"two words\" 'x y' $HOME;reboot")});
+        examine({record("launched", "check.sh", "launch", "-v \"two words\" 'x y' $HOME;reboot")});
 
     EXPECT_TRUE(examineRun.doPreExamineAndCheckForCriticalIssues());
     ASSERT_EQ(1u, examineRun.preResults.size());

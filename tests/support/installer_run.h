@@ -65,6 +65,8 @@ public:
         std::string script = "mount --bind '" + root.path() + "' /tmp && { mount --bind /tmp/home '" + home +
                              "' && [ /tmp/home -ef '" + home + "' ] || { echo '" + homeNotMounted +
                              "' >&2; exit 125; }; } && cd /tmp && ";
+        if (!setup.empty())
+            script += setup + " && ";
         if (!before.empty())
             script += invoke + before + " >/dev/null 2>&1; ";
         script += "exec " + invoke + arguments;
@@ -119,6 +121,9 @@ public:
     static constexpr const char* homeNotMounted = "installer run: the test home is not mounted";
 
     TempDir root;
+    // Shell commands run inside the namespaces, after /tmp is in place and
+    // before the program (such as a bind mount over a fixed path); no double quotes.
+    std::string setup;
     // Off for a run that must reach a server the test started on the loopback.
     bool privateNetwork = true;
     std::string binary = "/tmp/bin/brimcore_installer";
