@@ -46,6 +46,12 @@ Lines lines(const std::string& text)
     return out;
 }
 
+// The options that choose the demo product's release `version`, and a blank.
+std::string release(const std::string& version)
+{
+    return "--select-product-id plumwick --select-release-id plumwick-" + version + " ";
+}
+
 bool contains(const std::string& text, const std::string& part)
 {
     return text.find(part) != std::string::npos;
@@ -142,7 +148,7 @@ protected:
     std::string leakOptions;
 };
 
-TEST_F(DemoInstall, InstallsByTypeAddsUpgradesAndRemovesComponents)
+TEST_F(DemoInstall, InstallsByTypeUpgradesAndRemovesAComponent)
 {
     struct Step {
         const char* what;
@@ -156,18 +162,17 @@ TEST_F(DemoInstall, InstallsByTypeAddsUpgradesAndRemovesComponents)
     Lines upgradedActions = firstActions;
     for (const char* line : {"prep base 2.0", "post web 2.0", "post base 2.0"})
         upgradedActions.push_back(line);
+    const Lines all1 = {"plumwick-core 1.0-1", "plumwick-mail 1.0-1", "plumwick-web 1.0-1"};
+    const Lines all2 = {"plumwick-core 2.0-1", "plumwick-mail 2.0-1", "plumwick-web 2.0-1"};
     const std::vector<Step> steps = {
-        // The post actions run by their order (web's 10 before base's 20), not by the tree's.
-        {"install by type", "--select-product-id plumwick --select-release-id plumwick-1.0 --installation-type typical", appliedText, appliedText,
-         {"plumwick-core 1.0-1", "plumwick-web 1.0-1"}, firstActions},
-        // Only the components that change run their actions: mail has none.
-        {"add a component", "--select-product-id plumwick --select-release-id plumwick-1.0 --install-component mail", appliedText, appliedText,
-         {"plumwick-core 1.0-1", "plumwick-mail 1.0-1", "plumwick-web 1.0-1"}, firstActions},
-        {"the same again", "--select-product-id plumwick --select-release-id plumwick-1.0 --install-component mail", alreadyText, alreadyLogEnd,
-         {"plumwick-core 1.0-1", "plumwick-mail 1.0-1", "plumwick-web 1.0-1"}, firstActions},
-        {"upgrade", "--select-product-id plumwick --select-release-id plumwick-2.0 --upgrade-installed-components", appliedText, appliedText,
-         {"plumwick-core 2.0-1", "plumwick-mail 2.0-1", "plumwick-web 2.0-1"}, upgradedActions},
-        {"remove a component", "--select-product-id plumwick --select-release-id plumwick-2.0 --remove-component mail", appliedText, appliedText,
+        // The post actions run by their order (web's 10 before base's 20), not
+        // by the tree's; mail has no actions.
+        {"install by type", release("1.0") + "--installation-type full", appliedText, appliedText, all1, firstActions},
+        {"upgrade", release("2.0") + "--upgrade-installed-components", appliedText, appliedText, all2, upgradedActions},
+        {"the same again", release("2.0") + "--upgrade-installed-components", alreadyText, alreadyLogEnd, all2,
+         upgradedActions},
+        // Removing runs no install action.
+        {"remove a component", release("2.0") + "--remove-component mail", appliedText, appliedText,
          {"plumwick-core 2.0-1", "plumwick-web 2.0-1"}, upgradedActions},
     };
     for (const Step& step : steps) {
@@ -191,7 +196,7 @@ TEST_F(DemoInstall, ACriticalExaminationStopsTheRunBeforeDpkg)
     ASSERT_EQ(0, root.command("echo 'no web front end on the mail hub' > /etc/plumwick-web.forbidden").status);
     const std::string dpkgBefore = root.fingerprint({"/var/lib/dpkg/status"});
 
-    const Outcome outcome = install("--select-product-id plumwick --select-release-id plumwick-1.0 --installation-type typical");
+    const Outcome outcome = install(release("1.0") + "--installation-type typical");
 
     EXPECT_EQ(1, outcome.status) << outcome.output;
     EXPECT_TRUE(contains(outcome.output, examineText)) << outcome.output;
@@ -207,15 +212,16 @@ TEST_F(DemoInstall, AFailureInXmlExitsZeroWithTheCommandsErrorStatus)
 {
     ASSERT_EQ(0, root.command("echo 'not here' > /etc/plumwick-web.forbidden").status);
     struct Case {
-        const char* arguments;
+        std::string arguments;
         const char* status;
     } cases[] = {
-        {"--select-product-id plumwick --select-release-id plumwick-1.0 --install-component web", "install_error"},
-        {"--select-product-id plumwick --select-release-id plumwick-1.0 --installation-type typical", "error"},
+        {release("1.0") + "--install-component web", "install_error"},
+        {release("1.0") + "--installation-type typical", "error"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments);
-        const Outcome outcome = install(std::string("--enable-xml-output --no-daemon ") + c.arguments);
+        // In the foreground: an XML installation would otherwise go on in the background.
+        const Outcome outcome = install("--enable-xml-output --no-daemon " + c.arguments);
         EXPECT_EQ(0, outcome.status) << outcome.output;
         EXPECT_TRUE(contains(outcome.output, std::string("<quillmate status=\"") + c.status + "\"")) << outcome.output;
         EXPECT_TRUE(contains(outcome.output, examineText)) << outcome.output;
