@@ -10,6 +10,8 @@ tests/throwaway/throwaway_root_run. Each run gets a fresh root, in which
 wrappers first on PATH note when each package tool starts and ends; the tools'
 time is the union of those intervals (apt-get's own dpkg runs lie inside its
 interval), so "installer's own" is the wall time of the run minus that union.
+The installer's own processor time (user and system, its children left out)
+is sampled from /proc while it runs.
 Needs root. Prints one line per run, then min and median.
 """
 import argparse
@@ -44,10 +46,20 @@ export PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin
 export APT_CONFIG=/srv/apt-no-retries.conf
 export LSAN_OPTIONS=suppressions=/opt/brimcore-tests/lsan.supp
 start=$(date +%%s.%%N)
-status=0
 /opt/brimcore-build/brimcore_installer --source /srv/plumwick/ --select-product-id plumwick \
-    --select-release-id plumwick-2.0 --installation-type typical > /tmp/run.out 2>&1 || status=$?
+    --select-release-id plumwick-2.0 --installation-type typical > /tmp/run.out 2>&1 &
+pid=$!
+# The installer's own processor time (its children's not included), as last
+# seen before it ended.
+cpu="0 0"
+while seen=$(awk '{ print $14, $15 }' /proc/$pid/stat 2>/dev/null) && [ -n "$seen" ]; do
+    cpu=$seen
+    sleep 0.05
+done
+status=0
+wait $pid || status=$?
 end=$(date +%%s.%%N)
+echo "cpu $cpu $(getconf CLK_TCK)"
 # The status server the run leaves for monitors would keep this root open.
 /opt/brimcore-build/brimcore_installer --query-status > /dev/null 2>&1 || true
 echo "run $start $end $status"
@@ -82,6 +94,7 @@ def one_run(build, repo):
     output = subprocess.run(command, check=False, capture_output=True, text=True)
     wall = None
     status = None
+    cpu = 0.0
     intervals = []
     calls = []
     packages = []
@@ -90,6 +103,8 @@ def one_run(build, repo):
         if words[:1] == ["run"]:
             wall = float(words[2]) - float(words[1])
             status = int(words[3])
+        elif words[:1] == ["cpu"]:
+            cpu = (float(words[1]) + float(words[2])) / float(words[3])
         elif words[:1] == ["package"]:
             packages.append(" ".join(words[1:]))
         elif len(words) >= 3 and words[0] in TOOLS:
@@ -98,7 +113,7 @@ def one_run(build, repo):
     if wall is None or status != 0:
         sys.exit("demo_install_time: the run failed (status %s):\n%s%s" % (status, output.stdout, output.stderr))
     tools = union_seconds(intervals)
-    return wall, tools, calls, packages
+    return wall, tools, cpu, calls, packages
 
 
 def main():
@@ -110,10 +125,11 @@ def main():
     repo = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
     own = []
     for i in range(args.runs):
-        wall, tools, calls, packages = one_run(args.build, repo)
+        wall, tools, cpu, calls, packages = one_run(args.build, repo)
         own.append(wall - tools)
-        print("run %d: wall %.2f s, package tools %.2f s (%d calls), installer's own %.2f s; installed: %s"
-              % (i + 1, wall, tools, len(calls), wall - tools, ", ".join(packages)))
+        print("run %d: wall %.2f s, package tools %.2f s (%d calls), installer's own %.2f s "
+              "(its own processor time %.2f s); installed: %s"
+              % (i + 1, wall, tools, len(calls), wall - tools, cpu, ", ".join(packages)))
         if args.verbose:
             for call in calls:
                 print("    " + call)
