@@ -1,0 +1,233 @@
+// The installer binary's batch command line over the demo catalogue (demo/),
+// for real, in a throwaway root: apt-get and dpkg install, upgrade and remove
+// the demo product's packages from the signed repository the build made, and
+// the machine's APT configuration must come out as it went in.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <boost/filesystem.hpp>
+
+#include "support/throwaway_root.h"
+
+namespace {
+
+using test::ThrowawayRoot;
+
+// Where the root sees the build's installer and the demo catalogue.
+const char* const binaryInside = "/opt/brimcore-build";
+const char* const builtCatalogueInside = "/opt/plumwick-catalogue";
+const char* const lsanInside = "/opt/brimcore-lsan";
+// The catalogue the runs read: a copy, since the examination makes its
+// checkers executable where the source holds them.
+const char* const catalogueInside = "/srv/plumwick";
+
+const char* const appliedText = "The changes were applied successfully.";
+const char* const alreadyText = "You already have the latest version of product(s) and all selected components";
+// The last line of that message, which ends the log of such a run.
+const char* const alreadyLogEnd = "installed. Installation will not continue.";
+const char* const examineText = "Components validation detected at least one important issue:";
+
+typedef std::vector<std::string> Lines;
+
+Lines lines(const std::string& text)
+{
+    Lines out;
+    std::string::size_type start = 0;
+    while (start < text.size()) {
+        std::string::size_type end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        out.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return out;
+}
+
+// The options that choose the demo product's release `version`, and a blank.
+std::string release(const std::string& version)
+{
+    return "--select-product-id plumwick --select-release-id plumwick-" + version + " ";
+}
+
+bool contains(const std::string& text, const std::string& part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+// The root's network is private, so the configurator's release check reads the
+// lists the machine already has.
+bool machineHasPackageLists()
+{
+    boost::system::error_code ec;
+    for (boost::filesystem::directory_iterator it("/var/lib/apt/lists", ec), end; !ec && it != end; ++it) {
+        const std::string name = it->path().filename().string();
+        if (name.size() > 7 && name.compare(name.size() - 7, 7, "Release") == 0)
+            return true;
+    }
+    return false;
+}
+
+// What one installer run left behind.
+struct Outcome {
+    int status = -1;
+    // Its standard output and error.
+    std::string output;
+    // "name version" of each installed demo package, sorted.
+    Lines packages;
+    // The lines the product's install actions wrote, in order.
+    Lines actions;
+    // The last line of the run's log.
+    std::string lastLogLine;
+    // Whether /etc/apt is byte for byte what it was before the run.
+    bool aptUnchanged = false;
+};
+
+class DemoInstall : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!ThrowawayRoot::unavailableReason().empty())
+            GTEST_SKIP() << ThrowawayRoot::unavailableReason();
+        if (!machineHasPackageLists())
+            GTEST_SKIP() << "apt on this machine has no package lists (/var/lib/apt/lists): the configurator's release "
+                            "check needs them (run apt-get update)";
+        ASSERT_TRUE(boost::filesystem::exists(std::string(DEMO_CATALOGUE) + "/products.inf3"))
+            << "the build makes the demo catalogue (target demo_catalogue)";
+        root.bind(boost::filesystem::path(INSTALLER_BINARY).parent_path().string(), binaryInside);
+        root.bind(DEMO_CATALOGUE, builtCatalogueInside);
+        const char* lsan = std::getenv("LSAN_OPTIONS");
+        const std::string marker = "suppressions=";
+        if (lsan && std::string(lsan).compare(0, marker.size(), marker) == 0) {
+            const boost::filesystem::path supp(std::string(lsan).substr(marker.size(), std::string(lsan).find(':') -
+                                                                                           marker.size()));
+            root.bind(supp.parent_path().string(), lsanInside);
+            leakOptions = "LSAN_OPTIONS=suppressions=" + std::string(lsanInside) + "/" + supp.filename().string() + " ";
+        }
+        // The keyring of the demo repository reaches the installer through the
+        // rc file; apt gives up on the machine's mirrors, out of reach here, at once.
+        const std::string setUp = std::string("cp -R ") + builtCatalogueInside + " " + catalogueInside +
+                                  " && printf 'APT_KEYRING=%s\\n' " + catalogueInside +
+                                  "/plumwick/repo/keyring.gpg > /root/.quillmaterc && chmod 600 /root/.quillmaterc"
+                                  " && printf 'Acquire::Retries \"0\";\\n' > /srv/apt-no-retries.conf";
+        const ThrowawayRoot::Result made = root.command(setUp);
+        ASSERT_EQ(0, made.status) << made.output;
+        aptBefore = root.fingerprint({"/etc/apt"});
+    }
+
+    // Runs the installer with `arguments` after the source option and collects what it left.
+    Outcome install(const std::string& arguments)
+    {
+        // The status server a batch run leaves behind for monitors would hold
+        // the run's output open for many minutes; a status query stops it once
+        // the run has finished, as it does for an operator.
+        const std::string installer = "APT_CONFIG=/srv/apt-no-retries.conf " + leakOptions + "timeout 240 " +
+                                      binaryInside + "/brimcore_installer ";
+        const std::string run = "rm -f /tmp/quillmate3.log; cd /root && " + installer + "--source " + catalogueInside +
+                                "/ " + arguments + "; status=$?; " + installer +
+                                "--query-status >/dev/null 2>&1; exit $status";
+        const ThrowawayRoot::Result result = root.command(run);
+        Outcome outcome;
+        outcome.status = result.status;
+        outcome.output = result.output;
+        outcome.packages = lines(
+            root.command("dpkg-query -W -f='${db:Status-Abbrev}${Package} ${Version}\\n' 'plumwick-*' 2>/dev/null | "
+                         "sed -n 's/^ii *//p' | LC_ALL=C sort")
+                .output);
+        outcome.actions = lines(root.command("cat /var/lib/plumwick/actions.log 2>/dev/null").output);
+        const Lines log = lines(root.command("grep -v '^[[:space:]]*$' /tmp/quillmate3.log | tail -n 1").output);
+        outcome.lastLogLine = log.empty() ? std::string() : log.back();
+        outcome.aptUnchanged = root.fingerprint({"/etc/apt"}) == aptBefore;
+        return outcome;
+    }
+
+    ThrowawayRoot root;
+    std::string aptBefore;
+    std::string leakOptions;
+};
+
+TEST_F(DemoInstall, InstallsByTypeUpgradesAndRemovesAComponent)
+{
+    struct Step {
+        const char* what;
+        std::string arguments;
+        const char* says;
+        const char* logEnds;
+        Lines packages;
+        Lines actions;
+    };
+    const Lines firstActions = {"prep base 1.0", "post web 1.0", "post base 1.0"};
+    Lines upgradedActions = firstActions;
+    for (const char* line : {"prep base 2.0", "post web 2.0", "post base 2.0"})
+        upgradedActions.push_back(line);
+    const Lines all1 = {"plumwick-core 1.0-1", "plumwick-mail 1.0-1", "plumwick-web 1.0-1"};
+    const Lines all2 = {"plumwick-core 2.0-1", "plumwick-mail 2.0-1", "plumwick-web 2.0-1"};
+    const std::vector<Step> steps = {
+        // The post actions run by their order (web's 10 before base's 20), not
+        // by the tree's; mail has no actions.
+        {"install by type", release("1.0") + "--installation-type full", appliedText, appliedText, all1, firstActions},
+        {"upgrade", release("2.0") + "--upgrade-installed-components", appliedText, appliedText, all2, upgradedActions},
+        {"the same again", release("2.0") + "--upgrade-installed-components", alreadyText, alreadyLogEnd, all2,
+         upgradedActions},
+        // Removing runs no install action.
+        {"remove a component", release("2.0") + "--remove-component mail", appliedText, appliedText,
+         {"plumwick-core 2.0-1", "plumwick-web 2.0-1"}, upgradedActions},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        const Outcome outcome = install(step.arguments);
+        EXPECT_EQ(0, outcome.status) << outcome.output;
+        EXPECT_TRUE(contains(outcome.output, step.says)) << outcome.output;
+        EXPECT_EQ(step.packages, outcome.packages);
+        EXPECT_EQ(step.actions, outcome.actions);
+        EXPECT_TRUE(outcome.aptUnchanged) << root.fingerprint({"/etc/apt"}) << "\nwas\n" << aptBefore;
+        EXPECT_TRUE(contains(outcome.lastLogLine, step.logEnds)) << outcome.lastLogLine;
+        if (HasFailure())
+            return;
+    }
+    // The upgrade applied release 2.0's micro-update after the packages.
+    EXPECT_EQ("patch 2.0-1\n", root.command("cat /var/lib/plumwick/patch-level").output);
+}
+
+TEST_F(DemoInstall, ACriticalExaminationStopsTheRunBeforeDpkg)
+{
+    ASSERT_EQ(0, root.command("echo 'no web front end on the mail hub' > /etc/plumwick-web.forbidden").status);
+    const std::string dpkgBefore = root.fingerprint({"/var/lib/dpkg/status"});
+
+    const Outcome outcome = install(release("1.0") + "--installation-type typical");
+
+    EXPECT_EQ(1, outcome.status) << outcome.output;
+    EXPECT_TRUE(contains(outcome.output, examineText)) << outcome.output;
+    EXPECT_TRUE(contains(outcome.output, "web-site-check")) << outcome.output;
+    EXPECT_TRUE(contains(outcome.output, "no web front end on the mail hub")) << outcome.output;
+    EXPECT_EQ(Lines(), outcome.packages);
+    EXPECT_EQ(Lines(), outcome.actions);
+    EXPECT_EQ(dpkgBefore, root.fingerprint({"/var/lib/dpkg/status"}));
+    EXPECT_TRUE(outcome.aptUnchanged);
+}
+
+TEST_F(DemoInstall, AFailureInXmlExitsZeroWithTheCommandsErrorStatus)
+{
+    ASSERT_EQ(0, root.command("echo 'not here' > /etc/plumwick-web.forbidden").status);
+    struct Case {
+        std::string arguments;
+        const char* status;
+    } cases[] = {
+        {release("1.0") + "--install-component web", "install_error"},
+        {release("1.0") + "--installation-type typical", "error"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        // In the foreground: an XML installation would otherwise go on in the background.
+        const Outcome outcome = install("--enable-xml-output --no-daemon " + c.arguments);
+        EXPECT_EQ(0, outcome.status) << outcome.output;
+        EXPECT_TRUE(contains(outcome.output, std::string("<quillmate status=\"") + c.status + "\"")) << outcome.output;
+        EXPECT_TRUE(contains(outcome.output, examineText)) << outcome.output;
+        EXPECT_EQ(Lines(), outcome.packages);
+        EXPECT_TRUE(outcome.aptUnchanged);
+    }
+}
+
+} // namespace
