@@ -7,6 +7,7 @@
 #include <iostream>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <sys/time.h>
 #include <unistd.h>
 
@@ -56,6 +57,15 @@ void clearOutcome()
     copyBounded(record.errorText, "", sizeof record.errorText);
 }
 
+void closeDescriptorsFrom(int first)
+{
+    if (::syscall(SYS_close_range, static_cast<unsigned>(first), ~0u, 0u) == 0)
+        return;
+    const long limit = sysconf(_SC_OPEN_MAX);
+    for (long fd = first; fd < (limit > 0 ? limit : 1024); ++fd)
+        ::close(static_cast<int>(fd));
+}
+
 void detach()
 {
     const pid_t pid = fork();
@@ -75,6 +85,17 @@ void detach()
         if (null > 2)
             close(null);
     }
+    // The server outlives the run by many minutes: a pipe or file it kept open
+    // from the run would keep whoever reads the run's output waiting for its end.
+    // The log goes with them; the server writes nothing there.
+    // The lock file is opened again when the server takes its own lock: record
+    // locks are not inherited, so the run's locks stay with the run.
+    try {
+        Lock::closeFile();
+    } catch (const error&) {
+    }
+    Log::stream = nullptr;
+    closeDescriptorsFrom(3);
 }
 
 int listenSocket()

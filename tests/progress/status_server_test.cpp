@@ -176,6 +176,28 @@ TEST_F(StatusServerTest, SecondStartLeavesTheRunningServerInPlace)
     EXPECT_EQ(env.ask("<q cookie=\"next-run\"/>").substr(0, 10), "<progress>");
 }
 
+// Whoever reads the run's output through a pipe must see its end when the run
+// ends, not when the server does, many minutes later.
+TEST_F(StatusServerTest, ServerKeepsNoDescriptorOfTheRun)
+{
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    startServer();
+    close(fds[1]);
+    const int flags = fcntl(fds[0], F_GETFL);
+    fcntl(fds[0], F_SETFL, flags | O_NONBLOCK);
+    char byte;
+    ssize_t n = -1;
+    for (int i = 0; i < 100 && n != 0; ++i) {
+        n = read(fds[0], &byte, 1);
+        if (n != 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    close(fds[0]);
+    EXPECT_EQ(n, 0) << "the server still holds the pipe's writing end";
+    EXPECT_EQ(env.ask("<q/>").substr(0, 10), "<progress>");
+}
+
 TEST_F(StatusServerTest, NewRunClearsTheLastRunsOutcome)
 {
     Progress().fail("last run broke");
