@@ -69,17 +69,22 @@ void ChildProcess::createPipe(Ends& ends)
     ends.write = fds[1];
 }
 
-ChildProcess::Handle ChildProcess::start(const std::string& command, std::istream& input, std::ostream& output,
-                                         std::ostream& errorOutput)
+ChildLaunch ChildProcess::shellLaunch(const std::string& command, ChildLaunch::Environment environment)
 {
     LogRecord(3) << "Impl" << ": " << maskUrlCredentials(command) << std::endl;
     ChildLaunch launch = ChildLaunch::shell(command);
-    launch.environment = ChildLaunch::cLocale;
+    launch.environment = environment;
     // 255: the callers read it as "the command could not be executed".
     launch.setupFailure = {"dup2: ", "\n"};
     launch.execFailure = {"execl: ", "\n"};
     launch.failureStatus = 255;
-    return start(launch, input, output, errorOutput);
+    return launch;
+}
+
+ChildProcess::Handle ChildProcess::start(const std::string& command, std::istream& input, std::ostream& output,
+                                         std::ostream& errorOutput)
+{
+    return start(shellLaunch(command, ChildLaunch::cLocale), input, output, errorOutput);
 }
 
 ChildProcess::Handle ChildProcess::start(ChildLaunch launch, std::istream& input, std::ostream& output,

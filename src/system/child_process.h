@@ -21,6 +21,9 @@ public:
     // has been forked. The streams are not owned and must outlive the handle.
     static Handle start(const std::string& command, std::istream& input, std::ostream& output,
                         std::ostream& errorOutput);
+    // The launch of a shell command as `start` makes it, with `environment`;
+    // logs the command (credentials masked) at level 3.
+    static ChildLaunch shellLaunch(const std::string& command, ChildLaunch::Environment environment);
     // A program as `launch` describes it; its descriptors become the pipes.
     static Handle start(ChildLaunch launch, std::istream& input, std::ostream& output, std::ostream& errorOutput);
     // Destroys the handle: closes what is still open; neither waits nor signals.

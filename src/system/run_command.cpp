@@ -85,12 +85,7 @@ int runCommand(const char* command, bool logOutput, bool checkStatus, std::ostre
 
 int runCommandWithoutSecrets(const std::string& command, bool logOutput, bool checkStatus, std::ostream* out)
 {
-    LogRecord(3) << "Impl" << ": " << maskUrlCredentials(command) << std::endl;
-    ChildLaunch launch = ChildLaunch::shell(command);
-    launch.environment = ChildLaunch::cLocaleNoSecrets;
-    launch.setupFailure = {"dup2: ", "\n"};
-    launch.execFailure = {"execl: ", "\n"};
-    launch.failureStatus = 255;
+    const ChildLaunch launch = ChildProcess::shellLaunch(command, ChildLaunch::cLocaleNoSecrets);
     return runToEnd(command, &launch, logOutput, checkStatus, out);
 }
 
