@@ -88,7 +88,8 @@ public:
 
     // Choice among resolvers.
     bool selectBestResolvers(Dependency* requirement, int level, bool force);
-    int cmpPriority(Package* currBest, Package* currTest);
+    // `requirement` is the one being resolved; the candidates share a name.
+    int cmpPriority(const Dependency* requirement, Package* currBest, Package* currTest);
     int dirPriority(Package* a, Package* b);
     int archPriority(Package* a, Package* b);
     std::string getOsArch() const;
@@ -174,8 +175,9 @@ private:
         return a->getName() == b->getName() && a->getVersion() == b->getVersion() &&
                std::strcmp(a->getArch(), b->getArch()) == 0;
     }
-    // Takes a start package out for good: a newer version of it replaces it.
-    void dropFromStartList(Package* package);
+    // Puts `newer` in the place of a start package for good (once: it only
+    // leaves when `newer` is listed already).
+    void replaceInStartList(Package* package, Package* newer);
     // `requested` and `startList` by address, for isRequested; rebuilt on the
     // first question after either list changed.
     mutable std::unordered_set<const Package*> requestedIndex;
@@ -214,8 +216,9 @@ private:
     // The package of `packages` listed first in the repository.
     Package* firstInRepository(const cpkgs_t& packages) const;
     // 1 or -1 when only one of the two meets every versioned requirement of
-    // the listed packages on a name either provides; else 0.
-    int listedRequirementsPriority(Package* currBest, Package* currTest);
+    // the listed packages on the name `requirement` names, unless that one is
+    // older than an installed version; else 0.
+    int listedRequirementsPriority(const Dependency* requirement, Package* currBest, Package* currTest);
     ListedRequirements listedRequirements;
     int installedGravity(Package* currBest, Package* currTest);
     int providedVersionGravity(Dependency* requirement, Package* currBest, Package* currTest);

@@ -34,8 +34,14 @@ void PkgManager::addRequested(const cpkgs_t& list)
     requestedIndexStale = true;
 }
 
-void PkgManager::dropFromStartList(Package* package)
+void PkgManager::replaceInStartList(Package* package, Package* newer)
 {
+    const cpkgs_t::iterator at = std::find(startList.begin(), startList.end(), package);
+    if (at == startList.end())
+        return;
+    const bool listed = std::find(startList.begin(), startList.end(), newer) != startList.end();
+    if (!listed)
+        *at = newer;
     startList.erase(std::remove(startList.begin(), startList.end(), package), startList.end());
     requestedIndexStale = true;
 }
@@ -61,8 +67,9 @@ void PkgManager::addBlackPackage(Package* package, const reason_ptr& reason)
         if (other->getName() == package->getName() && other->getVersion() > package->getVersion()) {
             LogRecord(1) << "Allow to replace build package" << *package << "\n  with newer package " << *other
                          << std::endl;
-            // Gone for good: the restart must not bring the older version back beside the newer.
-            dropFromStartList(package);
+            // The newer version takes its place for good: the restart must not
+            // bring the older one back beside it, nor lose the request.
+            replaceInStartList(package, other);
             return;
         }
     }

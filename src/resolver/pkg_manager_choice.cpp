@@ -52,7 +52,7 @@ bool PkgManager::selectBestResolvers(Dependency* requirement, int level, bool fo
             LogRecord(3) << "    currTest: " << *currTest << " ~" << static_cast<char>(currTest->getType())
                          << " (provides '" << *testProvide << "')\n";
             if (currBest->getName() == currTest->getName()) {
-                const int result = cmpPriority(currBest, currTest);
+                const int result = cmpPriority(requirement, currBest, currTest);
                 if (result > 0)
                     continue;
                 if (result < 0) {

@@ -34,13 +34,20 @@ const IndirectCheck indirectChecks[] = {
     {&PkgManager::findIndirectArchDeps, "Problem occured during searching other arch for package "},
 };
 
+// A resolution needs something to resolve: at the start, and after a restart
+// that took packages out of the start list.
+void requireStartPackages(const cpkgs_t& list)
+{
+    if (list.empty())
+        throw error(error::e_internal, 0, 0, error::su_maybe) << "start packages list for resolver is empty";
+}
+
 } // namespace
 
 void PkgManager::findNecessaryPackages(bool incremental)
 {
     FunctionTrace trace("findNecessaryPackages");
-    if (necessary->empty())
-        throw error(error::e_internal, 0, 0, error::su_maybe) << "start packages list for resolver is empty";
+    requireStartPackages(*necessary);
     LogRecord(2) << "PkgManager: start resolving packages" << std::endl;
 
     const std::size_t known = repository->getPackages().size();
@@ -79,6 +86,7 @@ void PkgManager::findNecessaryPackages(bool incremental)
                              << ": it was added to blacklist" << std::endl;
                 throw error(errkind::dependencies) << Messages::getMessage("err_deps_nochance");
             }
+            requireStartPackages(*necessary);
             ++passCount;
         }
     }

@@ -1,5 +1,4 @@
 // The order among candidates of one name.
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -9,6 +8,7 @@
 #include "packages/dependency.h"
 #include "packages/dependency_logical.h"
 #include "resolver/pkg_manager.h"
+#include "resolver/repository.h"
 #include "resolver/source.h"
 
 namespace {
@@ -25,19 +25,9 @@ bool downloadable(const Package* package)
     return package->getSource() && package->getSource()->isRemote();
 }
 
-// Adds the interned names of the named capabilities `package` provides, its
-// own name included.
-void addProvidedNames(const Package* package, std::vector<const char*>& names)
-{
-    names.push_back(package->getName());
-    for (unsigned i = 0; const Dependency* provide = package->getProvide(i); ++i)
-        if (const DependencyLogical* logical = dynamic_cast<const DependencyLogical*>(provide))
-            names.push_back(logical->getNameText());
-}
-
 } // namespace
 
-int PkgManager::cmpPriority(Package* currBest, Package* currTest)
+int PkgManager::cmpPriority(const Dependency* requirement, Package* currBest, Package* currTest)
 {
     const int version = currBest->getVersion().compare(currTest->getVersion());
 
@@ -49,7 +39,7 @@ int PkgManager::cmpPriority(Package* currBest, Package* currTest)
         return decided(-1, "requested");
     // Before any version test: a version that a listed package cannot take
     // would only be black-listed again by the clash it causes.
-    if (const int fits = listedRequirementsPriority(currBest, currTest))
+    if (const int fits = listedRequirementsPriority(requirement, currBest, currTest))
         return decided(fits, "listed requirements");
     if (bestRequested && testRequested && version != 0)
         return decided(version, "requested version");
@@ -86,26 +76,32 @@ int PkgManager::cmpPriority(Package* currBest, Package* currTest)
     return 0;
 }
 
-int PkgManager::listedRequirementsPriority(Package* currBest, Package* currTest)
+int PkgManager::listedRequirementsPriority(const Dependency* requirement, Package* currBest, Package* currTest)
 {
-    std::vector<const char*> names;
-    addProvidedNames(currBest, names);
-    addProvidedNames(currTest, names);
-    std::sort(names.begin(), names.end());
-    names.erase(std::unique(names.begin(), names.end()), names.end());
+    // Only bounds on the name being resolved: a bound on another name either
+    // candidate happens to provide may well be met by some other package.
+    const DependencyLogical* wanted = dynamic_cast<const DependencyLogical*>(requirement);
+    if (!wanted)
+        return 0;
+    std::vector<const Dependency*> bounds;
+    listedRequirements.find(*necessary, wanted->getNameText(), bounds);
     bool bestMeets = true;
     bool testMeets = true;
-    std::vector<const Dependency*> requirements;
-    for (const char* name : names)
-        listedRequirements.find(*necessary, name, requirements);
-    for (const Dependency* requirement : requirements) {
-        bestMeets = bestMeets && requirement->isResolvedBy(currBest);
-        testMeets = testMeets && requirement->isResolvedBy(currTest);
+    for (const Dependency* bound : bounds) {
+        bestMeets = bestMeets && bound->isResolvedBy(currBest);
+        testMeets = testMeets && bound->isResolvedBy(currTest);
         if (!bestMeets && !testMeets)
             return 0;
     }
     if (bestMeets == testMeets)
         return 0;
+    // A bound that only an older version than the installed one meets is no
+    // reason to downgrade: the usual order decides, and the clash that follows
+    // explains the bound.
+    const Package* meets = bestMeets ? currBest : currTest;
+    for (const Package* installed : repository->findByName(meets->getName()))
+        if (installed->getType() == 's' && meets->getVersion() < installed->getVersion())
+            return 0;
     return bestMeets ? 1 : -1;
 }
 

@@ -45,14 +45,42 @@ void Repository::regenConflictsCache()
     conflictsStale = false;
 }
 
+namespace {
+
+// Whether `package` provides the name `conflict` names, its own name included.
+bool providesName(const Package* package, const Dependency* conflict)
+{
+    if (conflict->sameName(package->getSelfProvide()))
+        return true;
+    for (unsigned i = 0; const Dependency* provide = package->getProvide(i); ++i)
+        if (conflict->sameName(provide))
+            return true;
+    return false;
+}
+
+} // namespace
+
 void Repository::addConflictsOf(Package* package)
 {
     for (unsigned i = 0; Dependency* conflict = package->getConflict(i); ++i) {
+        bool ownName = false;
+        bool ownNameKnown = false;
         for (Dependency* provide : findProviders(conflict)) {
+            Package* owner = provide->getOwner();
             // Conflicting with a name one provides oneself keeps the other
-            // providers out, not the package itself.
-            if (provide->getOwner() != package && conflict->matches(provide))
-                addRelation(conflictsCache.edit(), conflictedByCache.edit(), package, provide->getOwner());
+            // providers out, not the package itself, nor its other versions,
+            // which replace it anyway.
+            if (owner == package || !conflict->matches(provide))
+                continue;
+            if (owner->getName() == package->getName() && !(owner->getVersion() == package->getVersion())) {
+                if (!ownNameKnown) {
+                    ownName = providesName(package, conflict);
+                    ownNameKnown = true;
+                }
+                if (ownName)
+                    continue;
+            }
+            addRelation(conflictsCache.edit(), conflictedByCache.edit(), package, owner);
         }
     }
 }

@@ -175,7 +175,7 @@ TEST_F(PkgManagerBlackTest, RequestedPackageStopsTheCascadeWithItsExplanation)
     EXPECT_NE(log.text().find("---- start dependency problems explanation -----"), std::string::npos);
 }
 
-TEST_F(PkgManagerBlackTest, RequestedPackageLosingToItsNewerVersionLeavesTheStartList)
+TEST_F(PkgManagerBlackTest, RequestedPackageLosingToItsNewerVersionIsReplacedInTheStartList)
 {
     Package* old = add("panel", "1", {});
     Package* newer = add("panel", "2", {});
@@ -187,11 +187,25 @@ TEST_F(PkgManagerBlackTest, RequestedPackageLosingToItsNewerVersionLeavesTheStar
     EXPECT_THROW(manager.appendNecessaryPackage(newer), PkgManager::unhappy);
 
     EXPECT_TRUE(manager.isBlack(old, true));
-    EXPECT_EQ(startOf(manager), cpkgs_t{base});
+    EXPECT_EQ(startOf(manager), (cpkgs_t{base, newer}));
     EXPECT_FALSE(manager.isRequested(old));
+    EXPECT_TRUE(manager.isRequested(newer));
     EXPECT_NE(log.text().find("Allow to replace build packagepanel-1.x86_64\n  with newer package panel-2.x86_64"),
               std::string::npos);
     EXPECT_TRUE(manager.getProblems().empty());
+}
+
+TEST_F(PkgManagerBlackTest, NewerVersionAlreadyInTheStartListIsNotListedTwice)
+{
+    Package* old = add("panel", "1", {});
+    Package* newer = add("panel", "2", {});
+    Package* base = add("base", "1", {});
+    necessary = {old, base, newer};
+    PkgManager manager(&repository, &necessary, PkgManager::Settings());
+
+    manager.addBlackPackage(old, std::make_shared<ReasonClash>(old, newer));
+
+    EXPECT_EQ(startOf(manager), (cpkgs_t{base, newer}));
 }
 
 TEST_F(PkgManagerBlackTest, ClashNamingTheRequestedPackageAsItsOwnPartnerIsInternal)

@@ -31,7 +31,10 @@ protected:
         return *resolver;
     }
 
-    static int listedRequirements(PkgManager& m, Package* a, Package* b) { return m.listedRequirementsPriority(a, b); }
+    static int listedRequirements(PkgManager& m, const Dependency* requirement, Package* a, Package* b)
+    {
+        return m.listedRequirementsPriority(requirement, a, b);
+    }
     static Package* firstInRepository(PkgManager& m, const cpkgs_t& packages) { return m.firstInRepository(packages); }
 
     Repository repository;
@@ -254,18 +257,47 @@ TEST_F(PkgManagerChoiceTest, ListedRequirementsOnOneNamePreferTheCandidateMeetin
     Package* older = add("lib", "2.0");
     Package* newer = add("lib", "2.1");
     Package* oldest = add("lib", "1.0");
+    Dependency* wanted = add("app", "1")->makeDependency("lib");
     necessary = {panel, tool};
     PkgManager& m = manager();
-    EXPECT_EQ(listedRequirements(m, older, newer), 1);
-    EXPECT_EQ(listedRequirements(m, newer, older), -1);
+    EXPECT_EQ(listedRequirements(m, wanted, older, newer), 1);
+    EXPECT_EQ(listedRequirements(m, wanted, newer, older), -1);
     // Neither meets both: no decision.
-    EXPECT_EQ(listedRequirements(m, newer, oldest), 0);
+    EXPECT_EQ(listedRequirements(m, wanted, newer, oldest), 0);
     // An installed package's own requirements are taken as met and do not count.
     Package* installedTool = add("tool", "0.9");
     installedTool->setType('s');
     installedTool->addRequire("lib < 2.1");
     necessary = {panel, installedTool};
-    EXPECT_EQ(listedRequirements(m, older, newer), 0);
+    EXPECT_EQ(listedRequirements(m, wanted, older, newer), 0);
+}
+
+// Bounds count only on the name being resolved, and never make the choice an
+// older version than the installed one.
+TEST_F(PkgManagerChoiceTest, ListedRequirementsLookOnlyAtTheResolvedNameAndNeverDowngrade)
+{
+    Package* app = add("app", "1");
+    app->addRequire("cx >= 2");
+    Package* installed = add("lib", "1.0", 's');
+    Package* offered = add("lib", "1.1");
+    offered->addProvide("cx = 2");
+    Package* old = add("lib", "0.9");
+    Package* tool = add("tool", "1");
+    tool->addRequire("lib < 1.0");
+    Dependency* onLib = app->makeDependency("lib");
+    Dependency* onCx = app->makeDependency("cx");
+    necessary = {app};
+    PkgManager& m = manager();
+    EXPECT_EQ(listedRequirements(m, onLib, installed, offered), 0) << "cx is not the name resolved";
+    EXPECT_EQ(listedRequirements(m, onCx, offered, installed), 1);
+    necessary = {app, tool};
+    EXPECT_EQ(listedRequirements(m, onLib, installed, old), 0) << "only the older one meets lib < 1.0";
+    EXPECT_EQ(listedRequirements(m, onLib, offered, old), 0);
+    // The installed version itself may win by a bound.
+    Package* strict = add("strict", "1");
+    strict->addRequire("lib < 1.1");
+    necessary = {app, strict};
+    EXPECT_EQ(listedRequirements(m, onLib, offered, installed), -1);
 }
 
 TEST_F(PkgManagerChoiceTest, TieAmongNamesFallsToRepositoryOrder)
@@ -346,6 +378,7 @@ TEST_F(PkgManagerChoiceTest, CmpPriorityOrderOfTests)
          "select currTest by cmpPriority (source downloadable)"},
         {"equal", false, 'u', 'u', "1", "1", "x86_64", "x86_64", false, false, false, false, 0, ""},
     };
+    Dependency* wanted = add("app", "1")->makeDependency("lib");
     for (const Case& c : cases) {
         Package* best = (c.bestRemote ? remote : source).add(makePackage("lib", c.bestVersion, c.bestArch, c.bestType));
         Package* rival = (c.testRemote ? remote : source).add(makePackage("lib", c.testVersion, c.testArch, c.testType));
@@ -359,7 +392,7 @@ TEST_F(PkgManagerChoiceTest, CmpPriorityOrderOfTests)
             asked.push_back(rival);
         m.addRequested(asked);
         test::LogCapture log(3);
-        EXPECT_EQ(sign(m.cmpPriority(best, rival)), c.expected) << c.name;
+        EXPECT_EQ(sign(m.cmpPriority(wanted, best, rival)), c.expected) << c.name;
         if (*c.line)
             EXPECT_NE(log.text().find(std::string("      ") + c.line + "\n"), std::string::npos) << c.name << "\n"
                                                                                           << log.text();

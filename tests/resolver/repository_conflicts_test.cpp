@@ -111,6 +111,37 @@ TEST(RepositoryConflictsTest, ConflictOnANameOneProvidesKeepsOutOnlyTheOthers)
     EXPECT_FALSE(repository.isConflicting(exim, exim));
 }
 
+// Versions of one package replace each other: a name they all provide does not
+// make them conflict, while the other providers stay out. A conflict on a name
+// the package does not provide itself still holds between its versions.
+TEST(RepositoryConflictsTest, VersionsOfOnePackageDoNotConflictThroughANameTheyProvide)
+{
+    Repository repository;
+    FixtureSource source(&repository);
+    Package* exim = source.add(makePackage("exim", "4"));
+    exim->addProvide("mta");
+    exim->addConflict("mta");
+    cpkgs_t postfix;
+    for (const char* version : {"3.4", "3.5", "3.6"}) {
+        Package* one = source.add(makePackage("postfix", version, "x86_64", version[2] == '4' ? 's' : 'u'));
+        one->addProvide("mta");
+        one->addConflict("mta");
+        postfix.push_back(one);
+    }
+    Package* sameVersion = source.add(makePackage("postfix", "3.5", "i686"));
+    sameVersion->addProvide("mta");
+    Package* strict = source.add(makePackage("strict", "2"));
+    strict->addConflict("legacy");
+    Package* strictOld = source.add(makePackage("strict", "1"));
+    strictOld->addProvide("legacy");
+
+    EXPECT_EQ(repository.getConflicts(postfix[1]), (cpkgs_t{exim, sameVersion}));
+    EXPECT_EQ(repository.getConflictedBy(postfix[0]), (cpkgs_t{exim}));
+    EXPECT_FALSE(repository.isConflicting(postfix[1], postfix[2]));
+    EXPECT_TRUE(repository.isConflicting(exim, postfix[2]));
+    EXPECT_TRUE(repository.isConflicting(strict, strictOld));
+}
+
 // Whether an obsolete reaches a provider of another name is a fact of the
 // machine, given to the repository; a removal placeholder reaches neither way
 // (it removes only an installed package of its name).
