@@ -7,9 +7,12 @@
 #include "main/run_zone.h"
 #include "main/start_banner.h"
 #include "main/upward_hooks.h"
+#include "run/self_upgrade_proxy_handover.h"
 
 int main(int argc, char** argv)
 {
+    // Before anything can start a child that would inherit it.
+    SelfUpgrade::takeHandedOverProxyPassword();
     installUpwardHooks();
     startProgram(argc, argv);
     Options::setBuilder(buildOptions);

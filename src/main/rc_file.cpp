@@ -13,6 +13,7 @@
 #include "common/own_file.h"
 #include "common/secret_mask.h"
 #include "common/setting_line.h"
+#include "run/self_upgrade_proxy_handover.h"
 #include "system/opsys.h"
 
 namespace {
@@ -203,4 +204,8 @@ void readEnvironment(Options& options)
         options.webDefaultPage = page;
     if (const char* cookie = std::getenv("QUILLMATE_STATUS_COOKIE"))
         options.statusCookie = cookie;
+    // A restart's password: it took the place of the command line's, so it
+    // outranks the rc file as that one did.
+    if (const std::optional<std::string>& password = SelfUpgrade::handedOverProxyPassword())
+        options.proxyPassword = *password;
 }

@@ -21,7 +21,9 @@ void readRcFile(Options& options);
 // "yes"/"YES" and "no"/"NO"; anything else throws err_bool_val.
 bool parseYesNo(const std::string& key, const std::string& value);
 
-// ORVANE_INSTALLER_DEBUG, QM_WEB_UI_DEFAULT_PAGE_OVERRIDE, QUILLMATE_STATUS_COOKIE.
+// ORVANE_INSTALLER_DEBUG, QM_WEB_UI_DEFAULT_PAGE_OVERRIDE, QUILLMATE_STATUS_COOKIE,
+// and the proxy password a restart handed over (taken out of the environment
+// by main, SelfUpgrade::takeHandedOverProxyPassword).
 void readEnvironment(Options& options);
 
 #endif

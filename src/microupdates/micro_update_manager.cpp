@@ -9,12 +9,10 @@
 #include "common/log.h"
 #include "common/messages.h"
 #include "common/options.h"
-#include "common/path_text.h"
 #include "components/component_manager.h"
 #include "components/qm_component.h"
 #include "microupdates/mu_installed_db.h"
 #include "progress/products_progress.h"
-#include "sources/source_sys_std.h"
 #include "system/run_command.h"
 
 namespace {
@@ -34,7 +32,7 @@ QmComponent* loadedBase(ComponentManager& components, const std::string& product
 } // namespace
 
 MicroUpdateManager::MicroUpdateManager(FileFetcher* fetcher_, ComponentManager* components_)
-    : fetcher(fetcher_), components(components_), forceReinstall(false), installPrefixes(hostInstallPrefixes()),
+    : fetcher(fetcher_), components(components_), forceReinstall(false),
       panelScripts{"/etc/init.d/hqt", "/usr/local/etc/rc.d/hqt.sh"},
       restoreconCandidates{"/sbin/restorecon", "/usr/sbin/restorecon"}
 {
@@ -50,15 +48,6 @@ MicroUpdateManager::~MicroUpdateManager()
     } catch (...) {
         // A failed save keeps nothing worth throwing from a destructor.
     }
-}
-
-std::map<std::string, std::vector<std::string> > MicroUpdateManager::hostInstallPrefixes()
-{
-    const SourceSysStd::VersionFiles& files = SourceSysStd::versionFiles();
-    std::map<std::string, std::vector<std::string> > prefixes;
-    prefixes["orvane"] = {getDirName(files.orvane)};
-    prefixes["lumbrel"] = {getDirName(files.lumbrel)};
-    return prefixes;
 }
 
 void MicroUpdateManager::setForceReinstall()

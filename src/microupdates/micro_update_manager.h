@@ -1,7 +1,6 @@
 #ifndef BRIM_MICROUPDATES_MICRO_UPDATE_MANAGER_H
 #define BRIM_MICROUPDATES_MICRO_UPDATE_MANAGER_H
 
-#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -85,22 +84,12 @@ public:
     ComponentManager* components;
     std::vector<ProductPatches> patchLists;
     bool forceReinstall;
-    // Where file items may write, per product id: the product's install
-    // prefixes, taken when a patch list is read. A product without an entry
-    // may write nowhere. hostInstallPrefixes() by default; tests point them
-    // into a temporary directory.
-    std::map<std::string, std::vector<std::string> > installPrefixes;
     // The panel service scripts, tried in order; the first that exists is
     // restarted. The host's by default; tests point them elsewhere.
     std::vector<std::string> panelScripts;
     // The relabelling programs for written files, tried in order. The host's
     // by default; tests point them elsewhere.
     std::vector<std::string> restoreconCandidates;
-
-    // The trees of the products whose place on this machine is known: the
-    // standard products live where their version files stand
-    // (SourceSysStd::versionFiles), so tests that move those move these too.
-    static std::map<std::string, std::vector<std::string> > hostInstallPrefixes();
 
 private:
     bool hasPatchesForLoadedReleases() const;

@@ -18,6 +18,7 @@
 #include "common/log.h"
 #include "common/private_file.h"
 #include "common/replace_file.h"
+#include "microupdates/target_directory.h"
 #include "system/child_process.h"
 #include "system/file_fetcher.h"
 
@@ -40,38 +41,11 @@ bool climbs(const fs::path& path)
     return false;
 }
 
-// True when `path` is `prefix` or lies below it, component by component.
-bool inside(const fs::path& path, const fs::path& prefix)
-{
-    auto p = path.begin();
-    for (auto q = prefix.begin(); q != prefix.end(); ++q) {
-        if (*q == "." || q->empty())
-            continue; // a trailing '/' of the prefix
-        if (p == path.end() || *p != *q)
-            return false;
-        ++p;
-    }
-    return true;
-}
-
-// The deepest existing ancestor of `path`, with symbolic links resolved.
-fs::path realAncestor(fs::path path)
-{
-    boost::system::error_code ec;
-    while (!path.empty()) {
-        const fs::path real = fs::canonical(path, ec);
-        if (!ec)
-            return real;
-        path = path.parent_path();
-    }
-    return path;
-}
-
 } // namespace
 
 MUEntityFile::MUEntityFile(FileFetcher* fetcher, const std::string& source, const std::string& target,
-                           const std::string& md5, bool createNew, const MUFilePlacement& placement)
-    : fetcher_(fetcher), source_(source), target_(target), md5_(md5), createNew_(createNew), placement_(placement),
+                           const std::string& md5, bool createNew, const std::string& name)
+    : fetcher_(fetcher), source_(source), target_(target), md5_(md5), createNew_(createNew), name_(name),
       setMask_(0), clearMask_(0), uid_(static_cast<uid_t>(-1)), gid_(static_cast<gid_t>(-1)), mode_(0644)
 {
 }
@@ -85,33 +59,23 @@ void MUEntityFile::setPermissions(const std::string& owner, const std::string& g
     clearMask_ = clearMask;
 }
 
-void MUEntityFile::checkPlacement(const MUFilePlacement& placement, const std::string& target)
+void MUEntityFile::checkPlacement(const std::string& name, const std::string& target)
 {
-    const fs::path name(placement.name);
-    if (placement.name.empty() || name.is_absolute() || climbs(name))
-        throw error(errkind::repository) << "The patch file name '" + placement.name +
+    const fs::path published(name);
+    if (name.empty() || published.is_absolute() || climbs(published))
+        throw error(errkind::repository) << "The patch file name '" + name +
                                                 "' is not a relative path inside the patch.";
     const fs::path path(target);
     if (!path.is_absolute() || climbs(path) || !path.has_filename() || path.filename() == "." ||
         path.filename() == "/")
         throw error(errkind::repository) << "The patch target '" + target + "' is not an absolute file path.";
-    // The directory is resolved, so a link planted on the way cannot lead out.
-    const fs::path realDir = realAncestor(path.parent_path());
-    for (const std::string& prefix : placement.prefixes) {
-        if (prefix.empty() || !fs::path(prefix).is_absolute())
-            continue;
-        if (!inside(path, fs::path(prefix)))
-            continue;
-        if (inside(realDir, realAncestor(fs::path(prefix))))
-            return;
-    }
-    throw error(errkind::repository) << "The patch target '" + target +
-                                            "' lies outside the install prefixes of the product.";
+    // A missing directory is no refusal: preparing skips the item then.
+    FdGuard dir(openTargetDirectory(path.parent_path().string()));
 }
 
 void MUEntityFile::prepare()
 {
-    checkPlacement(placement_, target_);
+    checkPlacement(name_, target_);
     try {
         if (!createNew_) {
             if (!fs::exists(fs::path(target_))) {
@@ -182,7 +146,7 @@ void MUEntityFile::apply()
 void MUEntityFile::replaceFile(const std::string& localPath)
 {
     const std::string::size_type slash = target_.rfind('/');
-    const std::string dir = slash == std::string::npos ? std::string(".") : target_.substr(0, slash);
+    const std::string dir = target_.substr(0, slash);
     FdGuard in(::open(localPath.c_str(), O_RDONLY | O_CLOEXEC));
     if (in.get() < 0)
         throw fileReadError(FileStep::open, localPath, errno);
@@ -206,7 +170,14 @@ void MUEntityFile::replaceFile(const std::string& localPath)
     how.mode = static_cast<mode_t>(mode_);
     how.uid = uid_;
     how.gid = gid_;
-    if (const std::optional<ReplaceFailure> failure = replaceEntry(target_, how)) {
+    // The directory is opened as prepare() checked it, and written through
+    // that descriptor, so a link put on the way since cannot divert the write.
+    FdGuard directory(openTargetDirectory(dir.empty() ? std::string("/") : dir));
+    if (directory.get() < 0)
+        throw fileError("Can't generate unique file name with mkstemp: " + systemErrorText(errno));
+    struct stat status;
+    if (const std::optional<ReplaceFailure> failure =
+            replaceEntryAt(directory.get(), target_.substr(slash + 1), how, status)) {
         const std::string temporary = dir + "/" + failure->temporary;
         const std::string why = systemErrorText(failure->errnum);
         switch (failure->step) {

@@ -9,15 +9,8 @@
 
 class FileFetcher;
 
-// Where a patch may write: the file element's name (relative to the patch
-// directory) and the install prefixes of the patched product.
-struct MUFilePlacement {
-    std::string name;
-    std::vector<std::string> prefixes;
-};
-
 // A patch item that creates or replaces one file with content published with
-// the patch. prepare() checks the placement and fetches the content (MD5
+// the patch. prepare() checks the target and fetches the content (MD5
 // checked); apply() writes it through a temporary file beside the target and a
 // rename, so the target is old or new, never partial. Errors are `error`.
 // The fetcher is borrowed and must outlive the item. One thread at a time, as
@@ -25,14 +18,16 @@ struct MUFilePlacement {
 class MUEntityFile : public MUEntity {
 public:
     MUEntityFile(FileFetcher* fetcher, const std::string& source, const std::string& target, const std::string& md5,
-                 bool createNew, const MUFilePlacement& placement);
+                 bool createNew, const std::string& name);
 
     void setPermissions(const std::string& owner, const std::string& group, unsigned setMask, unsigned clearMask);
 
-    // Refuses a name that is absolute or climbs with "..", and a target outside
-    // every prefix (also through a symbolic link on its directory path), before
-    // anything is fetched; sets ST_SKIPPED when the target (or for a new file its
-    // directory) is missing, else ST_READY.
+    // Refuses, before anything is fetched, a published name that is absolute
+    // or climbs with "..", a target that is not absolute or holds "..", and a
+    // symbolic link of another user on the target's directory path
+    // (openTargetDirectory); the catalogue may name any place otherwise. Sets
+    // ST_SKIPPED when the target (or for a new file its directory) is missing,
+    // else ST_READY.
     void prepare() override;
     // Writes the fetched content; ST_SKIPPED when nothing was fetched, ST_FAILED
     // while writing (and after a failure), ST_APPLIED after the rename.
@@ -45,8 +40,8 @@ public:
     // The files written since the last relabelling, in order.
     static const std::vector<std::string>& patchedFiles();
 
-    // Throws when the placement is unsafe; see prepare().
-    static void checkPlacement(const MUFilePlacement& placement, const std::string& target);
+    // Throws when the published name or the target is refused; see prepare().
+    static void checkPlacement(const std::string& name, const std::string& target);
 
     const std::string& localPath() const { return localPath_; }
     int mode() const { return mode_; }
@@ -63,7 +58,7 @@ private:
     std::string target_;
     std::string md5_;
     bool createNew_;
-    MUFilePlacement placement_;
+    std::string name_;
     std::string owner_;
     std::string group_;
     unsigned setMask_;

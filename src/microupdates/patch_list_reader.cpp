@@ -153,15 +153,10 @@ void MicroUpdateManager::parse_file_entity(const boost::shared_ptr<MUPatch>& pat
         error e = patchListError();
         throw e << "unsafe file name '" + name + "' at " + tinybind::positionText(file);
     }
-    MUFilePlacement placement;
-    placement.name = name;
-    const auto prefixes = installPrefixes.find(patch->productId);
-    if (prefixes != installPrefixes.end())
-        placement.prefixes = prefixes->second;
     boost::shared_ptr<MUEntityFile> item(new MUEntityFile(fetcher, patchDir + name, tinybind::getAttribute(file, "target"),
                                                           tinybind::getAttribute(file, "md5"),
                                                           stringToBool(tinybind::getAttribute(file, "create_new")),
-                                                          placement));
+                                                          name));
     LogRecord(3) << "DEBUG: parse_file_entity: " + name << std::endl;
     if (TiXmlElement* permissions = file->FirstChildElement("permissions"))
         parsePermissions(*item, permissions);

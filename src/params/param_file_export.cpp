@@ -19,47 +19,32 @@
 
 namespace {
 
-std::string joined(const std::vector<std::string>& components)
-{
-    std::string path;
-    for (const std::string& component : components)
-        path += (path.empty() ? "" : "/") + component;
-    return path;
-}
-
 // Writes one file; false when it was not written (already logged).
 bool writeOne(const std::string& place, const ParamManager::ParamFileExport::file_t& file,
               ParamManager::ExportedFile& written)
 {
-    if (file.name.empty()) {
-        // A build without an export file name: its lines have nowhere to go.
-        LogRecord(3) << "ParamManager::ParamFileExport: no file name for product " << file.key << std::endl;
-        return false;
-    }
-    std::vector<std::string> components;
+    std::string directory;
+    std::string entry;
     std::string why;
-    if (!exportNameComponents(place, file.name, components, why)) {
-        LogRecord(0) << "ERROR: export file name " + quoteC(file.name) + " refused: " + why << std::endl;
+    if (!exportFilePlace(place, file.name, directory, entry, why)) {
+        LogRecord(0) << "ERROR: the parameters of product " + file.key + " are not exported: export file name " +
+                            quoteC(file.name) + " " + why
+                     << std::endl;
         return false;
     }
-    FdGuard dir(openDirectoryNoFollow(place, why));
-    for (std::size_t i = 0; dir.get() >= 0 && i + 1 < components.size(); ++i) {
-        const int next = ::openat(dir.get(), components[i].c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        if (next < 0)
-            why = errno == ELOOP || errno == ENOTDIR ? components[i] + " is not a directory (or a symbolic link)"
-                                                     : systemErrorText(errno);
-        dir.reset(next);
-    }
+    // The catalogue names the file: its directories are followed as they are,
+    // only the file itself must not be a link.
+    FdGuard dir(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir.get() < 0) {
-        LogRecord(0) << "ERROR: export file " + file.name + " not written: " + why << std::endl;
+        LogRecord(0) << "ERROR: export file " + file.name + " not written: " + systemErrorText(errno) << std::endl;
         return false;
     }
     struct stat st;
-    if (!replaceFileAt(dir.get(), components.back(), file.out.str(), st, why)) {
+    if (!replaceFileAt(dir.get(), entry, file.out.str(), st, why)) {
         LogRecord(0) << "ERROR: can't rewrite non-regular file " + file.name + ": " + why << std::endl;
         return false;
     }
-    written.path = (place == "/" ? "" : place) + "/" + joined(components);
+    written.path = (directory == "/" ? "" : directory) + "/" + entry;
     written.device = st.st_dev;
     written.inode = st.st_ino;
     written.changed = st.st_ctim;
@@ -134,38 +119,39 @@ std::vector<ParamManager::ExportedFile> ParamManager::ParamFileExport::write() c
     return written;
 }
 
-bool exportNameComponents(const std::string& place, const std::string& name, std::vector<std::string>& components,
-                          std::string& why)
+bool exportFilePlace(const std::string& place, const std::string& name, std::string& directory, std::string& entry,
+                     std::string& why)
 {
-    components.clear();
-    std::string rest = name;
-    if (!rest.empty() && rest[0] == '/') {
-        const std::string prefix = place == "/" ? "/" : place + "/";
-        if (rest.compare(0, prefix.size(), prefix) != 0) {
-            why = "it is outside " + place;
-            return false;
-        }
-        rest = rest.substr(prefix.size());
+    if (name.empty()) {
+        why = "is empty";
+        return false;
     }
+    std::vector<std::string> components;
     std::string::size_type start = 0;
-    while (start <= rest.size()) {
-        std::string::size_type end = rest.find('/', start);
+    while (start <= name.size()) {
+        std::string::size_type end = name.find('/', start);
         if (end == std::string::npos)
-            end = rest.size();
-        const std::string component = rest.substr(start, end - start);
+            end = name.size();
+        const std::string component = name.substr(start, end - start);
         start = end + 1;
         if (component.empty() || component == ".")
             continue;
         if (component == "..") {
-            why = "it holds \"..\"";
+            why = "holds \"..\"";
             return false;
         }
         components.push_back(component);
     }
-    if (components.empty()) {
-        why = "it names no file";
+    if (components.empty() || name.back() == '/') {
+        why = "names no file";
         return false;
     }
+    directory = name[0] == '/' ? std::string() : place;
+    for (std::size_t i = 0; i + 1 < components.size(); ++i)
+        directory += (directory.empty() || directory.back() != '/' ? "/" : "") + components[i];
+    if (directory.empty())
+        directory = "/";
+    entry = components.back();
     return true;
 }
 

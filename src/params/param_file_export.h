@@ -12,7 +12,8 @@
 // Gathers, during a walk, one export file per product: id="value" lines of
 // every answer of its parameters, secure and hidden ones included. The files
 // are written by write() after the walk, each whole (a temporary renamed into
-// place, mode 0600), under `place`: the directory export names count from.
+// place, mode 0600). An absolute name stands as it is; a relative one counts
+// from `place`, the directory the run works in.
 class ParamManager::ParamFileExport : public ParamManager::Visitor {
 public:
     // One product's file; its lines are kept in memory until write().
@@ -28,26 +29,28 @@ public:
         std::ostringstream out;
     };
 
-    // `place` must be an absolute path without symbolic links (as getcwd gives it).
+    // `place` must be an absolute path (as getcwd gives it).
     explicit ParamFileExport(const std::string& place);
 
     // Adds the parameter's line to the file of each distinct product among its
     // owners; a null owner is the internal error of checked_pointer.
     void visit(const param_ptr& param) override;
     std::vector<std::string> getFileNames() const;
-    // Writes every file. A name that is empty, absolute outside `place`, holds
-    // "..", passes through a symbolic link or ends at anything but a regular
-    // file is refused (logged; its lines are dropped). Returns the files written.
+    // Writes every file. A name that is empty or holds "..", and one that ends
+    // at a symbolic link or anything else but a regular file, is refused with a
+    // level-0 error line (its lines are dropped); the directories on the way
+    // are taken as they stand, links included. Returns the files written.
     std::vector<ParamManager::ExportedFile> write() const;
 
     std::vector<boost::shared_ptr<file_t> > files;
     std::string place;
 };
 
-// The components of the export name `name` below `place`, or false with `why`
-// for a name that is empty, absolute outside `place`, or holds "..".
-bool exportNameComponents(const std::string& place, const std::string& name, std::vector<std::string>& components,
-                          std::string& why);
+// Where the export file `name` goes: its absolute `directory` (a relative name
+// counts from `place`) and its last component `entry`; false with `why` for a
+// name that is empty, holds "..", or names no file ("/", "a/").
+bool exportFilePlace(const std::string& place, const std::string& name, std::string& directory, std::string& entry,
+                     std::string& why);
 
 // Removes each file that is still the one written (a regular file with the
 // same device, inode, change time and size); anything else at its path, also our

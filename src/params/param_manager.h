@@ -72,9 +72,9 @@ public:
         off_t size;
     };
 
-    // Writes one file per product, named by its build, under the current
-    // directory (names leading outside it, or through a symbolic link, are
-    // refused); removed by the destructor while they are still the files written.
+    // Writes one file per product, named by its build (a relative name counts
+    // from the current directory; an empty name or one with ".." is refused);
+    // removed by the destructor while they are still the files written.
     void exportToFiles();
     // Writes the answers file.
     void save();

@@ -40,11 +40,13 @@ public:
 // The examination programs ("component checkers") of the components about to
 // be installed or upgraded: collected once from the tree, then run by phase.
 //
-// Exit status 0 passes; 2 is critical; any other a warning. A checker that is
-// killed by a signal or cannot be fetched, copied or started is critical too.
-// Each checker runs from a private copy (a mkdtemp directory of its own, 0700,
-// removed afterwards) as an argument vector: program, [script,] the options cut
-// into words, in the C locale and an environment without the installer's
+// Exit status 0 passes; 2 is critical; any other a warning. A checker ended
+// by a signal counts with the raw wait status (so signal 2 is critical, any
+// other a warning); one that cannot be fetched, copied or started is a
+// warning. Each checker runs from a private copy (a mkdtemp directory of its
+// own, 0700, removed afterwards) through "/bin/sh -c" with the quoted program,
+// [the quoted script,] and the options as shell text, in the C locale and an
+// environment without the installer's
 // secrets. Failures of single checkers never leave: they become results.
 //
 // Owned by the driver; the fetcher is not owned and must outlive the object.

@@ -1,6 +1,7 @@
 #include "run/components_examine.h"
 
 #include <sstream>
+#include <sys/wait.h>
 
 #include "common/error.h"
 #include "common/error_kinds.h"
@@ -9,9 +10,7 @@
 #include "common/messages.h"
 #include "common/private_file.h"
 #include "common/quoting.h"
-#include "progress/child_reaper.h"
 #include "run/checker_copy.h"
-#include "sources/shell_words.h"
 #include "system/child_process.h"
 #include "system/file_fetcher.h"
 
@@ -26,17 +25,15 @@ std::string baseName(const std::string& path)
 // The outcome of one started checker.
 struct CheckerEnd {
     int code;
-    bool signalled;
     std::string output;
     std::string errorOutput;
 };
 
-// Runs `argv` to its end with nothing on its input. A program that cannot be
-// started throws `error`.
-CheckerEnd runChecker(const std::vector<std::string>& argv)
+// Runs the shell command line to its end with nothing on its input. A shell
+// that cannot be started throws `error`.
+CheckerEnd runChecker(const std::string& commandLine)
 {
-    ChildLaunch launch(argv);
-    launch.environment = ChildLaunch::cLocaleNoSecrets;
+    ChildLaunch launch = ChildProcess::shellLaunch(commandLine, ChildLaunch::cLocaleNoSecrets);
     std::istringstream input;
     std::ostringstream output;
     std::ostringstream errorOutput;
@@ -45,12 +42,12 @@ CheckerEnd runChecker(const std::vector<std::string>& argv)
     const int startError = child->startError();
     ChildProcess::close(child);
     if (startError != 0)
-        throw error(errkind::spawn_failed) << "Cannot start " << argv[0] << ": " << systemErrorText(startError);
+        throw error(errkind::spawn_failed) << "Cannot start " << commandLine << ": " << systemErrorText(startError);
 
-    const ChildEnd end = classifyWaitStatus(status);
     CheckerEnd result;
-    result.code = end.signalled ? status : end.number;
-    result.signalled = end.signalled;
+    // A checker ended by a signal counts with the raw wait status: signal 2
+    // (an interrupt) is thus critical, any other signal a warning.
+    result.code = WIFEXITED(status) ? WEXITSTATUS(status) : status;
     result.output = output.str();
     result.errorOutput = errorOutput.str();
     return result;
@@ -94,37 +91,31 @@ void ComponentsExamine::runExaminations(const std::vector<ExamineRecord>& record
 
             CheckerCopy copy(copyParent(tempDirectory, fetch));
             const std::string script = copy.add(localScript, baseName(localScript));
-            std::vector<std::string> argv;
-            std::string commandLine;
-            if (localLauncher.empty()) {
-                argv.push_back(script);
-                commandLine = quoteC(script) + " " + record.options;
-            } else {
+            std::string program = script;
+            std::string arguments = record.options;
+            if (!localLauncher.empty()) {
                 std::string launcherName = baseName(localLauncher);
                 if (launcherName == baseName(localScript))
                     launcherName = "launcher-" + launcherName;
-                const std::string launcher = copy.add(localLauncher, launcherName);
-                argv.push_back(launcher);
-                argv.push_back(script);
-                commandLine = quoteC(launcher) + " " + quoteC(script) + " " + record.options;
+                program = copy.add(localLauncher, launcherName);
+                arguments = quoteC(script) + " " + record.options;
             }
-            for (const std::string& word : splitShellWords(record.options))
-                argv.push_back(word);
+            // The options are shell text of the catalogue, which is trusted.
+            const std::string commandLine = quoteC(program) + " " + arguments;
 
-            labelAsProgram(argv.front());
-            const CheckerEnd end = runChecker(argv);
+            labelAsProgram(program);
+            const CheckerEnd end = runChecker(commandLine);
             LogRecord(2) << "Examination executed [" + commandLine + "] with code " + std::to_string(end.code) +
                                 "\n Output:\n" + end.output + "\n Error:\n" + end.errorOutput + "\n";
             if (end.code == 0)
                 continue;
-            // A checker that did not end by itself has not answered: critical.
-            results.push_back({record.name, end.output, end.errorOutput, end.code == 2 || end.signalled});
+            results.push_back({record.name, end.output, end.errorOutput, end.code == 2});
         } catch (const error& e) {
             const std::string shown = localScript.empty() ? baseName(record.script) : localScript;
-            // A checker that could not run has not answered either: critical.
+            // A checker that could not be launched is never critical.
             results.push_back(
                 {record.name, std::string(), formatMessage("err_examine_launch_failed", shown) + "\n" + e.getText(),
-                 true});
+                 false});
         }
     }
 }

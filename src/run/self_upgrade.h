@@ -46,15 +46,16 @@ void download(const std::string& source);
 
 // The argument vector for a restart: the saved arguments of this process, the
 // run's state and the user-interaction `mode` ("textUI", "webUI"). The proxy
-// password is never put on it: the new process reads it from the rc file like
-// this one did. `catalogue` may be null. The array and its strings live until
-// the next call (they are never freed: the process is about to be replaced).
+// password is never put on it: restart() hands it over in the environment.
+// `catalogue` may be null. The array and its strings live until the next call
+// (they are never freed: the process is about to be replaced).
 char** get_arguments_with_state(const char* mode, const SourceUrl& source, const std::string& target,
                                 const Proxy& proxy, BuildManager* catalogue);
 
 // Replaces the process with the cached binary, checked against the expected
-// digest first. Never returns: a failure is written to standard error and
-// ends the process with status 1.
+// digest first; the proxy password goes over in the environment, not in
+// `args` (run/self_upgrade_proxy_handover.h). Never returns: a failure is
+// written to standard error and ends the process with status 1.
 [[noreturn]] void restart(char** args);
 // The arguments this process was started with (Options::arguments) as an
 // array for restart(); NULL-terminated, never freed.

@@ -11,6 +11,7 @@
 #include "common/log.h"
 #include "common/options.h"
 #include "run/self_upgrade.h"
+#include "run/self_upgrade_proxy_handover.h"
 
 namespace SelfUpgrade {
 
@@ -80,8 +81,9 @@ char** get_arguments_with_state(const char* mode, const SourceUrl& source, const
         append(&list, proxy.host);
         append(&list, "--proxy-port");
         append(&list, std::to_string(proxy.port));
-        // The password would show in the process list: the new process reads
-        // it from the rc file as this one did.
+        // The password would show in the process list: the restart hands it
+        // over in the environment.
+        setRestartProxyPassword(proxy.password);
         if (!proxy.user.empty()) {
             append(&list, "--proxy-user");
             append(&list, proxy.user);

@@ -15,6 +15,7 @@
 #include "run/self_upgrade.h"
 #include "run/self_upgrade_cache.h"
 #include "run/self_upgrade_checked_binary.h"
+#include "run/self_upgrade_proxy_handover.h"
 #include "run/self_upgrade_record.h"
 
 namespace SelfUpgrade {
@@ -55,6 +56,7 @@ void restartFrom(const CheckedBinary& binary, char** args)
     static std::string* path = new std::string;
     *path = binary.path();
     args[0] = &(*path)[0];
+    handOverProxyPassword(args);
 
     std::vector<std::string> shown;
     for (char** entry = args; *entry; ++entry)

@@ -10,6 +10,7 @@
 #include "common/options.h"
 #include "main/options_builder.h"
 #include "option_sources_fixture.h"
+#include "run/self_upgrade_proxy_handover.h"
 #include "support/failure.h"
 #include "support/stderr_capture.h"
 
@@ -46,6 +47,24 @@ TEST_F(OptionsBuilder, LaterSourcesWin)
     EXPECT_TRUE(options.debug);
     EXPECT_EQ(options.componentOptions["orvane"],
               (std::map<std::string, std::string>{{"kept", "saved"}, {"port", "2"}}));
+}
+
+// A restart hands the command line's proxy password over in the environment:
+// it is taken out of it at once and outranks the rc file like the command line.
+TEST_F(OptionsBuilder, AHandedOverProxyPasswordIsTakenOutAndOutranksTheRcFile)
+{
+    home.write(".quillmaterc", "PROXY_PASSWORD=from-rc\n");
+    setenv(SelfUpgrade::proxyPasswordVariable, "handed-over", 1);
+    SelfUpgrade::takeHandedOverProxyPassword();
+    EXPECT_EQ(nullptr, getenv(SelfUpgrade::proxyPasswordVariable));
+    ASSERT_EQ(build({"--proxy-host", "h"}), "");
+    EXPECT_EQ(options.proxyPassword, "handed-over");
+    ASSERT_EQ(build({"--proxy-password", "typed"}), "");
+    EXPECT_EQ(options.proxyPassword, "typed");
+
+    SelfUpgrade::takeHandedOverProxyPassword();
+    ASSERT_EQ(build({"--proxy-host", "h"}), "");
+    EXPECT_EQ(options.proxyPassword, "from-rc");
 }
 
 TEST_F(OptionsBuilder, TheWebSecretNarrowsTheTiersAfterEverySource)

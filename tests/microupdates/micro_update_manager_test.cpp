@@ -266,7 +266,6 @@ protected:
         put("root/opt/p/app.conf", "old\n", 0644);
         put("root/etc/passwd", "old\n", 0644);
         manager.fetcher = &fetcher;
-        manager.installPrefixes = {{id, {dir.file("root/opt/p")}}};
     }
 
     void put(const std::string& name, const std::string& text, mode_t mode)
@@ -328,16 +327,14 @@ TEST_F(PatchRunTest, FailingCommandLeavesThePatchUnrecorded)
     EXPECT_TRUE(manager.needsPatch()); // tried again next time
 }
 
-TEST_F(PatchRunTest, TargetOutsideThePrefixesRefusesThePatchBeforeWriting)
+TEST_F(PatchRunTest, ATargetOutsideTheProductTreeIsWrittenLikeAnyOther)
 {
     test::LogCapture quiet(0);
     list("1", dir.file("root/etc/passwd"), "echo ran > " + dir.file("ran"));
-    error e;
-    test::failureOf([&] { manager.apply(nullptr, nullptr); }, &e);
-    EXPECT_EQ("error during prepare patch " + id + "-10.5~patch1", e.lines().back());
-    EXPECT_EQ("old\n", read("root/etc/passwd"));
-    EXPECT_EQ("", read("ran"));
-    EXPECT_FALSE(test::db().latestPatch(id, "10.5"));
+    manager.apply(nullptr, nullptr);
+    EXPECT_EQ("new\n", read("root/etc/passwd"));
+    EXPECT_EQ("ran\n", read("ran"));
+    EXPECT_TRUE(test::db().latestPatch(id, "10.5"));
 }
 
 TEST_F(PatchRunTest, OnlyTrueAndFalseChangeModeBits)

@@ -45,7 +45,7 @@ struct FileFixture : ::testing::Test {
             md5 = md5File(root.file("patch/" + name));
         }
         return std::unique_ptr<MUEntityFile>(
-            new MUEntityFile(fetcher.get(), name, target, md5, createNew, MUFilePlacement{name, {prefix}}));
+            new MUEntityFile(fetcher.get(), name, target, md5, createNew, name));
     }
 
     // Names in the directory that a failed or finished write must not leave.
@@ -67,10 +67,9 @@ mode_t modeOf(const std::string& path)
 
 } // namespace
 
-TEST_F(FileFixture, UnsafePlacementIsRefusedBeforeAnythingIsFetched)
+TEST_F(FileFixture, UnsafeNamesAndTargetsAreRefusedBeforeAnythingIsFetched)
 {
     root.write("etc/victim", "old");
-    fs::create_symlink(root.file("etc"), prefix + "/escape");
     const struct {
         const char* name;
         std::string target;
@@ -79,11 +78,9 @@ TEST_F(FileFixture, UnsafePlacementIsRefusedBeforeAnythingIsFetched)
         {"/etc/passwd", prefix + "/conf/a"},
         {"x/../../victim", prefix + "/conf/a"},
         {"", prefix + "/conf/a"},
-        {"a", root.file("etc/victim")},
         {"a", prefix + "/../../etc/victim"},
         {"a", "opt/prod/conf/a"},
-        {"a", prefix + "-other/conf/a"},
-        {"a", prefix + "/escape/victim"},
+        {"a", root.file("etc/")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " -> " + c.target);
@@ -92,6 +89,67 @@ TEST_F(FileFixture, UnsafePlacementIsRefusedBeforeAnythingIsFetched)
         EXPECT_EQ(file->status, MUEntity::ST_NEW);
         EXPECT_TRUE(file->localPath().empty());
     }
+    EXPECT_EQ(root.read("etc/victim"), "old");
+    EXPECT_EQ(temporaries(root.file("etc")), 0);
+}
+
+// The catalogue is trusted: it may name any file, also through the system's
+// own links (root's, or the running user's).
+TEST_F(FileFixture, AnyAbsoluteTargetIsWrittenAlsoThroughOwnLinks)
+{
+    root.write("etc/victim", "old");
+    fs::create_symlink(root.file("etc"), prefix + "/linked");
+    auto outside = item("a", "new", root.file("etc/victim"));
+    auto linked = item("b", "other", prefix + "/linked/made", true);
+    outside->prepare();
+    linked->prepare();
+    outside->apply();
+    linked->apply();
+    EXPECT_EQ(outside->status, MUEntity::ST_APPLIED);
+    EXPECT_EQ(linked->status, MUEntity::ST_APPLIED);
+    EXPECT_EQ(root.read("etc/victim"), "new");
+    EXPECT_EQ(root.read("etc/made"), "other");
+    EXPECT_TRUE(fs::is_symlink(prefix + "/linked"));
+}
+
+// A link another user put on the way (in a directory of theirs) is not
+// followed, neither when preparing nor when it appears before the write.
+TEST_F(FileFixture, AnotherUsersLinkOnTheWayIsRefused)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to give a link another owner";
+    const struct passwd* nobody = ::getpwnam("nobody");
+    ASSERT_TRUE(nobody);
+    root.write("etc/victim", "old");
+    fs::create_directories(prefix + "/users");
+    ASSERT_EQ(0, ::chown((prefix + "/users").c_str(), nobody->pw_uid, static_cast<gid_t>(-1)));
+    const std::string planted = prefix + "/users/conf";
+    fs::create_symlink(root.file("etc"), planted);
+    ASSERT_EQ(0, ::lchown(planted.c_str(), nobody->pw_uid, static_cast<gid_t>(-1)));
+
+    auto file = item("a", "new", planted + "/victim");
+    try {
+        file->prepare();
+        ADD_FAILURE() << "prepared";
+    } catch (const error& e) {
+        EXPECT_NE(e.getText().find("The directory " + planted + " on the way to a patched file is a symbolic link of "
+                                   "another user; it is not followed."),
+                  std::string::npos)
+            << e.getText();
+    }
+    EXPECT_TRUE(file->localPath().empty());
+
+    // Planted after the check, before the write.
+    fs::remove(planted);
+    fs::create_directories(planted);
+    auto late = item("a", "new", planted + "/victim", true);
+    late->prepare();
+    ASSERT_EQ(late->status, MUEntity::ST_READY);
+    fs::remove(planted);
+    fs::create_symlink(root.file("etc"), planted);
+    ASSERT_EQ(0, ::lchown(planted.c_str(), nobody->pw_uid, static_cast<gid_t>(-1)));
+    EXPECT_THROW(late->apply(), error);
+    EXPECT_EQ(late->status, MUEntity::ST_FAILED);
     EXPECT_EQ(root.read("etc/victim"), "old");
     EXPECT_EQ(temporaries(root.file("etc")), 0);
 }

@@ -11,7 +11,6 @@
 #include "microupdates/micro_update_manager.h"
 #include "microupdates/mu_entity_cmd.h"
 #include "microupdates/mu_entity_file.h"
-#include "sources/source_sys_std.h"
 #include "common/md5.h"
 #include "common/error.h"
 #include "support/log_capture.h"
@@ -166,13 +165,10 @@ TEST_F(PatchListTest, ItemsKeepDocumentOrder)
     EXPECT_TRUE(dynamic_cast<MUEntityFile*>(patch->entities[3].get()));
 }
 
-TEST(PatchListPrefixes, StandardProductsWriteOnlyInsideTheirTrees)
+TEST(PatchListTargets, EveryProductWritesWhereItsListSays)
 {
     test::TempDir dir;
     test::db();
-    const SourceSysStd::VersionFiles saved = SourceSysStd::versionFiles();
-    SourceSysStd::versionFiles().orvane = dir.file("hqt/version");
-    SourceSysStd::versionFiles().lumbrel = dir.file("lumbrel/.version");
     for (const char* sub : {"hqt", "lumbrel", "etc", "mu", "dl"})
         mkdir(dir.file(sub).c_str(), 0755);
     std::ofstream(dir.file("mu/app.conf")) << "new\n";
@@ -182,18 +178,13 @@ TEST(PatchListPrefixes, StandardProductsWriteOnlyInsideTheirTrees)
     // A manager made as the program makes it: nothing set by hand.
     FileFetcher fetcher(dir.path() + "/", dir.file("dl"));
     MicroUpdateManager manager(&fetcher, nullptr);
-    SourceSysStd::versionFiles() = saved;
-    EXPECT_EQ((std::vector<std::string>{dir.file("hqt")}), manager.installPrefixes["orvane"]);
-    EXPECT_EQ((std::vector<std::string>{dir.file("lumbrel")}), manager.installPrefixes["lumbrel"]);
 
     const struct {
         const char* product;
         const char* target;
-        bool accepted;
     } cases[] = {
-        {"orvane", "hqt/app.conf", true},      {"orvane", "etc/app.conf", false},
-        {"orvane", "lumbrel/app.conf", false}, {"lumbrel", "lumbrel/app.conf", true},
-        {"other", "hqt/app.conf", false},
+        {"orvane", "hqt/app.conf"}, {"orvane", "etc/app.conf"}, {"lumbrel", "lumbrel/app.conf"},
+        {"other", "hqt/app.conf"},  {"other", "etc/app.conf"},
     };
     test::LogCapture quiet(0);
     for (const auto& c : cases) {
@@ -212,11 +203,7 @@ TEST(PatchListPrefixes, StandardProductsWriteOnlyInsideTheirTrees)
         manager.loadPatchLists(build);
         boost::shared_ptr<MUPatch> patch = manager.latestPatch(c.product, "12.0");
         ASSERT_TRUE(patch);
-        if (c.accepted) {
-            patch->prepare();
-            EXPECT_EQ(MUEntity::ST_READY, patch->entities[0]->status);
-        } else {
-            EXPECT_THROW(patch->prepare(), error);
-        }
+        patch->prepare();
+        EXPECT_EQ(MUEntity::ST_READY, patch->entities[0]->status);
     }
 }

@@ -96,8 +96,14 @@ public:
             } else if (word == "link") {
                 std::string path;
                 std::string where;
-                words >> path >> where;
+                std::string owner;
+                words >> path >> where >> owner;
                 fs::create_symlink(where, root + "/" + path);
+                if (!owner.empty() && ::geteuid() == 0) {
+                    const struct passwd* entry = ::getpwnam(owner.c_str());
+                    if (!entry || ::lchown((root + "/" + path).c_str(), entry->pw_uid, static_cast<gid_t>(-1)) != 0)
+                        ADD_FAILURE() << "cannot give the link to " << owner;
+                }
             } else if (word == "publish") {
                 std::string name;
                 words >> name;
@@ -138,7 +144,6 @@ public:
     std::string run()
     {
         MicroUpdateManager manager(&fetcher, &components);
-        manager.installPrefixes = {{id, {root + "/opt/p"}}};
         manager.panelScripts = {dir.file("no-panel")};
         manager.restoreconCandidates = {dir.file("no-restorecon")};
         manager.loadPatchLists(*build);

@@ -85,12 +85,40 @@ TEST_F(Export, OneFilePerProductWithEveryAnswer)
     EXPECT_EQ("someone else's\n", place.read("sub/db.params"));
 }
 
-TEST_F(Export, NamesOutsideThePlaceOrThroughLinksAreRefused)
+TEST_F(Export, AbsoluteNamesAndLinkedDirectoriesAreWritten)
+{
+    // The catalogue may name any place; a relative name counts from the place.
+    test::TempDir elsewhere;
+    boost::filesystem::create_directories(elsewhere.file("real"));
+    boost::filesystem::create_directory_symlink(elsewhere.file("real"), place.file("linkdir"));
+    std::unique_ptr<QmComponent> absolute = exporting("a", "p", elsewhere.file("abs.params"));
+    std::unique_ptr<QmComponent> linked = exporting("l", "q", "linkdir/l.params");
+    std::unique_ptr<QmComponent> relative = exporting("r", "r", "./r.params");
+    ParamManager::ParamFileExport exporter(place.path());
+    exporter.visit(answered(absolute.get(), "a", "1"));
+    exporter.visit(answered(linked.get(), "l", "2"));
+    exporter.visit(answered(relative.get(), "r", "3"));
+    const std::vector<ParamManager::ExportedFile> written = exporter.write();
+    ASSERT_EQ(3u, written.size());
+    EXPECT_EQ(elsewhere.file("abs.params"), written[0].path);
+    EXPECT_EQ(place.file("linkdir/l.params"), written[1].path);
+    EXPECT_EQ(place.file("r.params"), written[2].path);
+    EXPECT_EQ("a=\"1\"\n", elsewhere.read("abs.params"));
+    EXPECT_EQ("l=\"2\"\n", elsewhere.read("real/l.params"));
+    EXPECT_EQ("r=\"3\"\n", place.read("r.params"));
+    EXPECT_EQ(0600u, modeOf(elsewhere.file("abs.params")));
+
+    removeExportedFiles(written);
+    EXPECT_FALSE(boost::filesystem::exists(elsewhere.file("abs.params")));
+    EXPECT_FALSE(boost::filesystem::exists(elsewhere.file("real/l.params")));
+    EXPECT_FALSE(boost::filesystem::exists(place.file("r.params")));
+}
+
+TEST_F(Export, EmptyClimbingAndNonRegularNamesAreRefused)
 {
     test::TempDir elsewhere;
     elsewhere.write("target", "precious\n");
     boost::filesystem::create_symlink(elsewhere.file("target"), place.file("planted"));
-    boost::filesystem::create_directory_symlink(elsewhere.path(), place.file("linkdir"));
     boost::filesystem::create_directories(place.file("adir/inner"));
     place.write("adir/inner/x", "");
 
@@ -98,20 +126,22 @@ TEST_F(Export, NamesOutsideThePlaceOrThroughLinksAreRefused)
         std::string name;
         std::string logged;
     } cases[] = {
+        {"", "ERROR: the parameters of product p are not exported: export file name \"\" is empty\n"},
+        {"../escape", "ERROR: the parameters of product p are not exported: export file name \"../escape\" holds "
+                      "\"..\"\n"},
+        {"sub/../../escape", "holds \"..\"\n"},
+        {elsewhere.file("../x"), "holds \"..\"\n"},
+        {"/", "names no file\n"},
+        {"adir/", "names no file\n"},
         {"planted", "ERROR: can't rewrite non-regular file planted: it is a symbolic link\n"},
-        {"linkdir/target", "ERROR: export file linkdir/target not written: linkdir is not a directory"},
-        {"../escape", "ERROR: export file name \"../escape\" refused: it holds \"..\"\n"},
-        {"sub/../../escape", "refused: it holds \"..\"\n"},
-        {elsewhere.file("target"), "refused: it is outside " + place.path() + "\n"},
         {"adir", "ERROR: can't rewrite non-regular file adir: it is not a regular file\n"},
-        {"/", "refused: it is outside"},
         {"missing/dir/file", "ERROR: export file missing/dir/file not written: "},
     };
     for (const Case& c : cases) {
         std::unique_ptr<QmComponent> owner = exporting("x", "p", c.name);
         ParamManager::ParamFileExport exporter(place.path());
         exporter.visit(answered(owner.get(), "pw", testPassword, Param::secure));
-        test::LogCapture log(3);
+        test::LogCapture log(0);
         EXPECT_TRUE(exporter.write().empty()) << c.name;
         EXPECT_NE(std::string::npos, log.text().find(c.logged)) << c.name << ": " << log.text();
         EXPECT_EQ(std::string::npos, log.text().find(testPassword));
@@ -120,37 +150,23 @@ TEST_F(Export, NamesOutsideThePlaceOrThroughLinksAreRefused)
     EXPECT_TRUE(boost::filesystem::is_symlink(place.file("planted")));
     EXPECT_TRUE(boost::filesystem::is_directory(place.file("adir/inner")));
     EXPECT_FALSE(boost::filesystem::exists(place.file("../escape")));
-
-    // An absolute name inside the place, and an empty one (a build without a name).
-    std::unique_ptr<QmComponent> inside = exporting("in", "p", place.file("abs.params"));
-    std::unique_ptr<QmComponent> unnamed = exporting("un", "q", "");
-    ParamManager::ParamFileExport exporter(place.path());
-    exporter.visit(answered(inside.get(), "a", "1"));
-    exporter.visit(answered(unnamed.get(), "b", "2"));
-    const std::vector<ParamManager::ExportedFile> written = exporter.write();
-    ASSERT_EQ(1u, written.size());
-    EXPECT_EQ("a=\"1\"\n", place.read("abs.params"));
-    EXPECT_EQ((std::vector<std::string>{place.file("abs.params"), ""}), exporter.getFileNames());
 }
 
-TEST(ExportNames, Components)
+TEST(ExportPlace, DirectoryAndEntry)
 {
     struct Case {
         std::string name;
         std::string result;
     } cases[] = {
-        {"a", "a"}, {"./a//b/", "a/b"}, {"/srv/run/x/y", "x/y"}, {"/srv/runner/x", "no"},
-        {"..", "no"}, {"a/..", "no"}, {"", "no"}, {".", "no"}, {"/srv/run", "no"}, {"..a/b..", "..a/b.."},
+        {"a", "/srv/run | a"}, {"./a//b", "/srv/run/a | b"}, {"/etc/x/y", "/etc/x | y"}, {"/y", "/ | y"},
+        {"..", "no"}, {"a/..", "no"}, {"", "no"}, {".", "no"}, {"/", "no"}, {"a/", "no"}, {"..a/b..", "/srv/run/..a | b.."},
     };
     for (const Case& c : cases) {
-        std::vector<std::string> parts;
+        std::string directory;
+        std::string entry;
         std::string why;
-        std::string result = "no";
-        if (exportNameComponents("/srv/run", c.name, parts, why)) {
-            result.clear();
-            for (const std::string& part : parts)
-                result += (result.empty() ? "" : "/") + part;
-        }
+        const std::string result =
+            exportFilePlace("/srv/run", c.name, directory, entry, why) ? directory + " | " + entry : "no";
         EXPECT_EQ(c.result, result) << c.name;
     }
 }

@@ -101,9 +101,11 @@ protected:
 
 struct CheckerCase {
     const char* body;
-    bool passed;       // doPreExamine
-    bool noCritical;   // doPreExamineAndCheckForCriticalIssues
-    const char* error; // the start of the result's error text; nullptr: no result
+    const char* options; // shell text after the program
+    bool passed;         // doPreExamine
+    bool noCritical;     // doPreExamineAndCheckForCriticalIssues
+    const char* error;   // the start of the result's error text; nullptr: no result
+    const char* code;    // the code the log shows
 };
 
 class ComponentsExamineCheckerTest : public ComponentsExamineTest, public ::testing::WithParamInterface<CheckerCase> {};
@@ -111,7 +113,7 @@ class ComponentsExamineCheckerTest : public ComponentsExamineTest, public ::test
 TEST_P(ComponentsExamineCheckerTest, ExitStatusDecidesTheOutcome)
 {
     checker("check.sh", GetParam().body);
-    ComponentsExamine examineRun = examine({record("the check", "check.sh")});
+    ComponentsExamine examineRun = examine({record("the check", "check.sh", "", GetParam().options)});
 
     EXPECT_EQ(GetParam().passed, examineRun.doPreExamine());
     EXPECT_EQ(GetParam().noCritical, examineRun.doPreExamineAndCheckForCriticalIssues());
@@ -123,45 +125,52 @@ TEST_P(ComponentsExamineCheckerTest, ExitStatusDecidesTheOutcome)
         EXPECT_EQ(0u, examineRun.preResults[0].error.find(GetParam().error)) << examineRun.preResults[0].error;
         EXPECT_EQ(!GetParam().noCritical, examineRun.preResults[0].critical);
     }
+    EXPECT_NE(std::string::npos, log.text().find(std::string("] with code ") + GetParam().code + "\n")) << log.text();
     EXPECT_FALSE(copiesLeft());
 }
 
+// The shell that runs the command line is what ends by the signal here, the
+// same whether or not it runs the checker as a child of its own.
 INSTANTIATE_TEST_SUITE_P(
     Checkers, ComponentsExamineCheckerTest,
-    ::testing::Values(CheckerCase{"echo fine", true, true, nullptr},
-                      CheckerCase{"echo warned >&2; exit 1", false, true, "warned\n"},
-                      CheckerCase{"echo broken >&2; exit 2", false, false, "broken\n"},
-                      CheckerCase{"exit 3", false, true, ""},
-                      // Neither killed nor unstartable checkers have answered.
-                      CheckerCase{"echo dying >&2; kill -TERM $$", false, false, "dying\n"},
-                      CheckerCase{"kill -KILL $$", false, false, ""}));
+    ::testing::Values(CheckerCase{"echo fine", "", true, true, nullptr, "0"},
+                      CheckerCase{"echo warned >&2; exit 1", "", false, true, "warned\n", "1"},
+                      CheckerCase{"echo broken >&2; exit 2", "", false, false, "broken\n", "2"},
+                      CheckerCase{"exit 3", "", false, true, "", "3"},
+                      CheckerCase{"echo stopped >&2", "; kill -INT $$", false, false, "stopped\n", "2"},
+                      CheckerCase{"echo dying >&2", "; kill -TERM $$", false, true, "dying\n", "15"},
+                      CheckerCase{"exit 0", "; kill -KILL $$", false, true, "", "9"}));
 
-TEST_F(ComponentsExamineTest, CheckersThatCannotRunAreCriticalAndTheRestStillRun)
+TEST_F(ComponentsExamineTest, CheckersThatCannotBeLaunchedAreWarningsAndTheRestStillRun)
 {
     ::chmod(source.write("nointerpreter.sh", "#!/nonexistent/interpreter\n").c_str(), 0644);
-    checker("warn.sh", "echo last >&2; exit 1");
+    checker("crit.sh", "echo last >&2; exit 2");
     ComponentsExamine examineRun = examine({record("missing", "sub/missing.sh"),
+                                            record("missing launcher", "crit.sh", "gone/launcher"),
                                             record("no interpreter", "nointerpreter.sh"),
-                                            record("missing launcher", "warn.sh", "gone/launcher"),
-                                            record("warn", "warn.sh")});
+                                            record("crit", "crit.sh")});
 
     EXPECT_FALSE(examineRun.doPreExamineAndCheckForCriticalIssues());
     ASSERT_EQ(4u, examineRun.preResults.size());
     EXPECT_EQ(0u, examineRun.preResults[0].error.find("Failed to launch the checking script 'missing.sh'.\n"))
         << examineRun.preResults[0].error;
     EXPECT_EQ(0u, examineRun.preResults[1].error.find("Failed to launch the checking script '" +
-                                                      source.file("nointerpreter.sh") + "'.\n"))
+                                                      source.file("crit.sh") + "'.\n"))
         << examineRun.preResults[1].error;
-    EXPECT_EQ(0u, examineRun.preResults[2].error.find("Failed to launch the checking script '" +
-                                                      source.file("warn.sh") + "'.\n"))
-        << examineRun.preResults[2].error;
+    // The shell starts; it is the checker that cannot run, which the shell reports.
+    EXPECT_NE(std::string::npos, log.text().find("nointerpreter.sh\" ] with code 127\n")) << log.text();
     for (int i = 0; i < 3; ++i) {
-        EXPECT_TRUE(examineRun.preResults[i].critical) << i;
+        EXPECT_FALSE(examineRun.preResults[i].critical) << i;
         EXPECT_EQ("", examineRun.preResults[i].output) << i;
     }
     EXPECT_EQ("last\n", examineRun.preResults[3].error);
-    EXPECT_FALSE(examineRun.preResults[3].critical);
+    EXPECT_TRUE(examineRun.preResults[3].critical);
     EXPECT_FALSE(copiesLeft());
+
+    // Launch failures alone do not stop the run.
+    ComponentsExamine warnings = examine({record("missing", "sub/missing.sh")});
+    EXPECT_TRUE(warnings.doPreExamineAndCheckForCriticalIssues());
+    EXPECT_EQ(1u, warnings.preResults.size());
 }
 
 TEST_F(ComponentsExamineTest, RunsAPrivateCopyAndLeavesTheCatalogueFileAlone)
@@ -194,12 +203,12 @@ TEST_F(ComponentsExamineTest, PrivateCopyLiesInTheDownloadDirectoryByDefault)
     EXPECT_TRUE(boost::filesystem::is_empty(target.path()));
 }
 
-TEST_F(ComponentsExamineTest, LauncherGetsTheScriptAndTheOptionsAsWords)
+TEST_F(ComponentsExamineTest, TheShellGetsTheQuotedLauncherAndScriptAndTheOptionsAsText)
 {
     ::chmod(source.write("launch", "#!/bin/sh\nprintf '%s|' \"$@\" >&2; exit 1\n").c_str(), 0644);
     checker("check.sh", "exit 0");
     ComponentsExamine examineRun =
-        examine({record("launched", "check.sh", "launch", "-v \"two words\" 'x y' $HOME;reboot")});
+        examine({record("launched", "check.sh", "launch", "-v \"two words\" 'x y' $((1+2))")});
 
     EXPECT_TRUE(examineRun.doPreExamineAndCheckForCriticalIssues());
     ASSERT_EQ(1u, examineRun.preResults.size());
@@ -208,9 +217,11 @@ TEST_F(ComponentsExamineTest, LauncherGetsTheScriptAndTheOptionsAsWords)
     ASSERT_NE(std::string::npos, bar) << arguments;
     EXPECT_EQ(0u, arguments.find(copies.path() + "/")) << arguments;
     EXPECT_EQ("/check.sh", arguments.substr(bar - 9, 9));
-    EXPECT_EQ("-v|two words|x y|$HOME;reboot|", arguments.substr(bar + 1));
-    EXPECT_NE(std::string::npos, log.text().find("Examination executed [\"" + copies.path()));
-    EXPECT_NE(std::string::npos, log.text().find(" -v \"two words\" 'x y' $HOME;reboot] with code 1\n Output:\n"));
+    EXPECT_EQ("-v|two words|x y|3|", arguments.substr(bar + 1));
+    const std::string copy = arguments.substr(0, bar - 9);
+    EXPECT_NE(std::string::npos, log.text().find("Examination executed [\"" + copy + "/launch\" \"" + copy +
+                                                 "/check.sh\" -v \"two words\" 'x y' $((1+2))] with code 1\n Output:\n"))
+        << log.text();
 }
 
 TEST_F(ComponentsExamineTest, CheckerSeesNoSecretOfTheInstaller)

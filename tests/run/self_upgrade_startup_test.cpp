@@ -187,9 +187,10 @@ TEST_F(StartupTest, RestartRefusesABinaryThatDoesNotMatchTheCatalogue)
             SelfUpgrade::restart(SelfUpgrade::savedArgumentVector());
         },
         ::testing::ExitedWithCode(0), "");
-    EXPECT_EQ(test::TempDir::readFile(marker()), "ran --proxy-password s3cret-word\n");
+    // The password goes over in the environment, never as an argument.
+    EXPECT_EQ(test::TempDir::readFile(marker()), "ran\n");
     const std::string logged = dir.read("restart.log");
-    EXPECT_THAT(logged, HasSubstr("DEBUG: try to do execv with following args: '" + cached() + "' '--proxy-password'"));
+    EXPECT_THAT(logged, HasSubstr("DEBUG: try to do execv with following args: '" + cached() + "'\n"));
     EXPECT_THAT(logged, Not(HasSubstr("s3cret-word")));
 }
 
