@@ -1,7 +1,6 @@
 #include <memory>
 #include <sstream>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include <boost/make_shared.hpp>
