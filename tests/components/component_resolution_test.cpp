@@ -332,3 +332,76 @@ TEST(ApplyChangesetTest, RemovalsThenInstallsThenLeaves)
 }
 
 } // namespace
+
+namespace {
+
+// A component that names a radio group's id among its required names needs the
+// group's default choice while the group has none, and loses its need when
+// the group's only installed choice goes.
+TEST(ResolveComponentsTest, ARequirementOnAWholeRadioGroup)
+{
+    typedef std::function<void(test::Tree&, ComponentsChangeset&)> Setup;
+    struct Case {
+        const char* what;
+        Setup setup;
+        bool resolved;
+        std::string entries;
+        std::string derived;
+    } cases[] = {
+        {"installing the one who needs the group brings the default choice",
+         [](test::Tree& t, ComponentsChangeset& cs) {
+             QmComponent& web = t.add("web", C::NOT_INSTALLED);
+             web.requiredNames = {"server"};
+             t.radio("server", {t.make("apache", C::NOT_INSTALLED), t.make("nginx", C::NOT_INSTALLED)})
+                 ->defaultChoice = "nginx";
+             cs.setRequest(web, C::REQ_INSTALL);
+         },
+         true, "panel/apache=R panel/nginx=I panel/web=I", "I:nginx R: L:"},
+        {"a group that has its choice already brings nothing",
+         [](test::Tree& t, ComponentsChangeset& cs) {
+             QmComponent& web = t.add("web", C::NOT_INSTALLED);
+             web.requiredNames = {"server"};
+             t.radio("server", {t.make("apache", C::INSTALLED), t.make("nginx", C::NOT_INSTALLED)})
+                 ->defaultChoice = "nginx";
+             cs.setRequest(web, C::REQ_INSTALL);
+         },
+         true, "panel/web=I", "I: R: L:"},
+        {"removing the group's only installed choice takes the one who needs the group",
+         [](test::Tree& t, ComponentsChangeset& cs) {
+             t.add("web", C::INSTALLED).requiredNames = {"server"};
+             t.add("stats", C::INSTALLED).requiredNames = {"web"};
+             boost::shared_ptr<QmComponent> apache = t.make("apache", C::INSTALLED);
+             t.radio("server", {apache, t.make("nginx", C::NOT_INSTALLED)});
+             cs.setRequest(*apache, C::REQ_REMOVE);
+         },
+         true, "panel/apache=R panel/stats=R panel/web=R", "I: R:stats web L:"},
+        {"asking for both the one who needs the group and the removal of its choice conflicts",
+         [](test::Tree& t, ComponentsChangeset& cs) {
+             QmComponent& web = t.add("web", C::NOT_INSTALLED);
+             web.requiredNames = {"server"};
+             boost::shared_ptr<QmComponent> apache = t.make("apache", C::INSTALLED);
+             t.radio("server", {apache, t.make("nginx", C::NOT_INSTALLED)});
+             cs.setRequest(web, C::REQ_INSTALL);
+             cs.setRequest(*apache, C::REQ_REMOVE);
+         },
+         false, "panel/apache=R panel/web=I", "I: R: L:"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::Tree tree;
+        ComponentsChangeset changeset;
+        c.setup(tree, changeset);
+        test::LogCapture log(2);
+        EXPECT_EQ(c.resolved, tree.manager.resolveComponents(&changeset));
+        EXPECT_EQ(c.entries, entries(changeset));
+        EXPECT_EQ(c.derived, derived(changeset));
+        if (c.resolved)
+            continue;
+        // The pair comes in key order, either way round.
+        const std::string text = log.text();
+        EXPECT_NE(std::string::npos, text.find("web(will be installed: true, request = REQ_INSTALL)")) << text;
+        EXPECT_NE(std::string::npos, text.find("apache(will be installed: false, request = REQ_REMOVE)")) << text;
+    }
+}
+
+} // namespace

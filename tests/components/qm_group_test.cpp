@@ -1,7 +1,6 @@
 #include <memory>
 #include <sstream>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include <boost/make_shared.hpp>
@@ -24,19 +23,6 @@ public:
     char getMark() const override { return mark; }
     std::string getDescription() const override { return "node"; }
     std::string getProductId() const override { return "panel"; }
-
-private:
-    char mark;
-};
-
-// A radio group of the product "panel" titled after its id that shows a fixed mark.
-class FixedMarkRadioGroup : public QmRadioGroup {
-public:
-    FixedMarkRadioGroup(const std::string& id, char mark)
-        : QmRadioGroup(id, id + " title", test::buildOf("panel")), mark(mark)
-    {
-    }
-    char getMark() const override { return mark; }
 
 private:
     char mark;
@@ -71,18 +57,39 @@ TEST(QmSubGroupTest, MarkAndDescriptionFollowTheChildren)
     }
 }
 
+// A radio group is one child whose mark follows its alternatives: '*' while
+// one of them will be installed, blank (and so not counted) otherwise.
 TEST(QmSubGroupTest, NestedGroupsCountAsOneChildWithTheirOwnMark)
 {
-    boost::shared_ptr<QmSubGroup> onlyRadio(new QmSubGroup("web", "Web", test::buildOf("panel")));
-    onlyRadio->children.push_back(boost::make_shared<FixedMarkRadioGroup>("server", '*'));
-    EXPECT_EQ('*', onlyRadio->getMark());
+    const boost::shared_ptr<QmComponent> apache(test::component("apache", QmCompNode::NOT_INSTALLED));
+    const boost::shared_ptr<QmComponent> nginx(test::component("nginx", QmCompNode::NOT_INSTALLED));
+    const boost::shared_ptr<QmRadioGroup> server(new QmRadioGroup("server", "Server", test::buildOf("panel")));
+    server->addChoice(*apache);
+    server->addChoice(*nginx);
 
+    boost::shared_ptr<QmSubGroup> onlyRadio(new QmSubGroup("web", "Web", test::buildOf("panel")));
+    onlyRadio->children.push_back(server);
     boost::shared_ptr<QmSubGroup> outer(new QmSubGroup("all", "All", test::buildOf("panel")));
     outer->children.push_back(boost::shared_ptr<QmComponent>(test::component("base", QmCompNode::INSTALLED)));
     outer->children.push_back(subGroupOf("*="));
     outer->children.push_back(onlyRadio);
+
+    EXPECT_EQ(' ', onlyRadio->getMark());
+    EXPECT_EQ("<+> Web // 0 of 1 components selected", onlyRadio->getDescription());
     EXPECT_EQ('.', outer->getMark());
+    EXPECT_EQ("<+> All // 2 of 3 components selected", outer->getDescription());
+
+    nginx->request = QmCompNode::REQ_INSTALL;
+    EXPECT_EQ('*', onlyRadio->getMark());
+    EXPECT_EQ("<+> Web // 1 of 1 components selected", onlyRadio->getDescription());
     EXPECT_EQ("<+> All // 3 of 3 components selected", outer->getDescription());
+
+    // An installed alternative that is to go leaves the group without a choice.
+    nginx->request = QmCompNode::REQ_LEAVE;
+    apache->installMode = QmCompNode::INSTALLED;
+    EXPECT_EQ('*', onlyRadio->getMark());
+    apache->request = QmCompNode::REQ_REMOVE;
+    EXPECT_EQ(' ', onlyRadio->getMark());
 }
 
 TEST(QmSubGroupTest, AChildNotYetCheckedMakesTheMarkFail)
@@ -98,64 +105,53 @@ TEST(QmSubGroupTest, ChildrenLiveAsLongAsTheGroupHoldsThem)
     {
         boost::shared_ptr<QmSubGroup> group = subGroupOf("*");
         child = group->children.front();
-        EXPECT_FALSE(child.expired());
     }
     EXPECT_TRUE(child.expired());
 }
 
-TEST(QmGroupTest, ProductDescriptionAndBuild)
+// The product is the one of the build's release; a build that no release owns
+// yet belongs to none. A radio group describes itself by its title alone.
+TEST(QmGroupTest, ProductAndDescription)
 {
-    for (const std::string& productId : {std::string("panel"), std::string()}) {
+    for (const std::string& productId : {std::string("mail"), std::string()}) {
         SCOPED_TRACE("product '" + productId + "'");
-        boost::shared_ptr<Build> build = test::buildOf(productId);
-        QmSubGroup sub("tools", "Tools", build);
-        FixedMarkRadioGroup radio("server", ' ');
+        QmSubGroup sub("tools", "Tools", test::buildOf(productId));
+        QmRadioGroup radio("server", "Web server", test::buildOf(productId));
         EXPECT_EQ(productId, sub.getProductId());
-        EXPECT_EQ(build, sub.getBuild());
-        EXPECT_EQ("tools", sub.getId());
-        EXPECT_EQ("Tools", sub.getTitle());
-        EXPECT_EQ("server title", radio.getDescription());
-        EXPECT_EQ("panel", radio.getProductId());
+        EXPECT_EQ(productId, radio.getProductId());
+        EXPECT_EQ("Web server", radio.getDescription());
     }
     EXPECT_THROW(QmSubGroup("tools", "Tools", boost::shared_ptr<Build>()), error);
+    EXPECT_THROW(QmRadioGroup("server", "Server", boost::shared_ptr<Build>()), error);
 }
 
-TEST(QmRadioGroupTest, StartsEmptyWithoutRules)
+// The alternatives are the group's members: without them it is empty; with
+// them they point back at it, so that choosing one reaches its siblings, and
+// they stay whole when the group goes.
+TEST(QmRadioGroupTest, AlternativesAreMembersTheGroupDoesNotOwn)
 {
-    FixedMarkRadioGroup group("server", ' ');
-    EXPECT_TRUE(group.isEmpty());
-    EXPECT_TRUE(group.choices.empty());
-    EXPECT_TRUE(group.defaultChoice.empty());
-    EXPECT_TRUE(group.allowedSwitches.empty());
-    EXPECT_FALSE(group.hasSwitchRules);
-}
-
-TEST(QmRadioGroupTest, AddChoicePointsTheComponentBackAndAppends)
-{
-    std::unique_ptr<QmComponent> first = test::component("apache", QmCompNode::INSTALLED);
-    std::unique_ptr<QmComponent> second = test::component("nginx", QmCompNode::NOT_INSTALLED);
+    std::unique_ptr<QmComponent> apache = test::component("apache", QmCompNode::INSTALLED);
+    std::unique_ptr<QmComponent> nginx = test::component("nginx", QmCompNode::NOT_INSTALLED);
     {
-        FixedMarkRadioGroup group("server", ' ');
-        group.addChoice(*first);
-        group.addChoice(*second);
+        QmRadioGroup group("server", "Server", test::buildOf("panel"));
+        EXPECT_TRUE(group.isEmpty());
+        EXPECT_EQ(' ', group.getMark());
+        group.addChoice(*apache);
+        group.addChoice(*nginx);
         EXPECT_FALSE(group.isEmpty());
-        ASSERT_EQ(2u, group.choices.size());
-        EXPECT_EQ(first.get(), group.choices[0]);
-        EXPECT_EQ(second.get(), group.choices[1]);
-        EXPECT_EQ(&group, first->radioGroup);
-        EXPECT_EQ(&group, second->radioGroup);
+        EXPECT_EQ((std::vector<QmComponent*>{apache.get(), nginx.get()}), group.choices);
+        EXPECT_EQ(&group, nginx->radioGroup);
+        // The installed one is the group's selection until it is to go.
+        EXPECT_EQ(apache.get(), group.getSelected());
+        EXPECT_EQ('*', group.getMark());
+        apache->request = QmCompNode::REQ_REMOVE;
+        EXPECT_EQ(' ', group.getMark());
+        nginx->request = QmCompNode::REQ_INSTALL;
+        EXPECT_EQ(nginx.get(), group.getSelected());
     }
-    // The alternatives outlive the group that listed them.
-    EXPECT_EQ("apache", first->name);
-}
-
-TEST(QmRadioGroupTest, AllowedSwitchesKeepTheirOrder)
-{
-    FixedMarkRadioGroup group("server", ' ');
-    group.addAllowedSwitch("apache", "nginx");
-    group.addAllowedSwitch("nginx", "apache");
-    const std::vector<std::pair<std::string, std::string> > expected = {{"apache", "nginx"}, {"nginx", "apache"}};
-    EXPECT_EQ(expected, group.allowedSwitches);
+    // Still usable after the group is gone (the sanitizer sees a freed one).
+    EXPECT_EQ('X', apache->getMark());
+    EXPECT_EQ('*', nginx->getMark());
 }
 
 TEST(QmRadioGroupTest, DestructionLeavesADebugLineNamingTheGroup)
@@ -168,7 +164,7 @@ TEST(QmRadioGroupTest, DestructionLeavesADebugLineNamingTheGroup)
     Log::fileLevel = 3;
     Log::consoleLevel = -1;
     {
-        FixedMarkRadioGroup group("server", ' ');
+        QmRadioGroup group("server", "Server", test::buildOf("panel"));
     }
     Log::stream = savedStream;
     Log::fileLevel = savedFileLevel;

@@ -2,10 +2,13 @@
 // through the installer binary. Inside the run's namespaces a temporary folder
 // stands in for /var: its dpkg status file says what is installed, and the
 // feedback flags land there. Nothing is ever installed: every case stops
-// before the package step.
+// before a package is fetched, or fails to fetch it.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
+
+#include <unistd.h>
 
 #include "common/messages.h"
 #include "support/installer_run.h"
@@ -258,6 +261,95 @@ TEST_F(BatchDriver, TheProxyPasswordIsNeverLogged)
                                               "--proxy-user someone --proxy-password pwLeak7");
     EXPECT_EQ(result.status, 0) << seen(result);
     EXPECT_FALSE(has(result.out + result.err + log(), "pwLeak7")) << log();
+}
+
+// The machine's host name, as the run finds it.
+std::string machineHostname()
+{
+    char name[256] = {};
+    gethostname(name, sizeof name - 1);
+    return name;
+}
+
+// A failing host-name check is a warning, and every program the run starts
+// learns of it; the run goes on to the examination all the same. The run's
+// private network has no interface up, so the wildcard address is the one
+// that a resolving name can be bound to there on every kernel.
+TEST_F(BatchDriver, AFailedHostNameCheckIsAWarningThatChildrenSee)
+{
+    const std::string host = machineHostname();
+    ASSERT_FALSE(host.empty());
+    struct Case {
+        const char* what;
+        std::string hosts;
+        const char* detail;
+    } cases[] = {
+        {"resolves to a bindable address", "0.0.0.0 " + host + "\n", nullptr},
+        {"does not resolve", "127.0.0.1 localhost\n", "Can't detect host "},
+    };
+    installer.root.write("nsswitch.conf", "hosts: files\n");
+    installer.setup += " && mount --bind /tmp/hosts /etc/hosts && mount --bind /tmp/nsswitch.conf /etc/nsswitch.conf";
+    // The base component's checker says what it was handed, then fails.
+    installer.root.write("catalogue/fixture/checks/critical.sh",
+                         "#!/bin/sh\necho \"hostname checking off: ${ORVANE_DISABLE_HOSTNAME_CHECKING:-no}\" >&2\n"
+                         "exit 2\n");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        installer.root.write("hosts", c.hosts);
+        auto result = batch(std::string(latest) + "--install-component base --disable-major-updates");
+        const std::string text = result.out + result.err;
+        EXPECT_EQ(result.status, 1) << seen(result);
+        EXPECT_TRUE(has(text, message("examine_unpassed"))) << text;
+        const bool warned = has(text, "Warning: Host name check failed.\n");
+        EXPECT_EQ(warned, c.detail != nullptr) << text;
+        if (c.detail) {
+            EXPECT_TRUE(has(text, "Warning: Host name check failed.\n" + std::string(c.detail))) << text;
+            EXPECT_TRUE(has(text, "the product will not be installed properly.\n")) << text;
+        }
+        EXPECT_TRUE(has(text, std::string("hostname checking off: ") + (c.detail ? "1" : "no"))) << text;
+    }
+}
+
+// The space the build asks for is reported per file system before the
+// installation; a shortage is reported but stops nothing. Each run here
+// goes on to fetch the fixture's package, which does not exist, and fails
+// there. The report sender that an installation puts in place lands in a
+// private /usr/local.
+TEST_F(BatchDriver, TheDiskSpaceReportOnlyInforms)
+{
+    installer.setup += " && mount -t tmpfs tmpfs /usr/local";
+    struct Case {
+        const char* what;
+        const char* tmpMiB;
+        const char* options;
+        std::vector<std::string> report;
+        bool shortage;
+    } cases[] = {
+        {"enough", "5", "", {"Following amount of diskpace required in directories:\n/tmp: 5.00 Mb.\n/var: 3.00 Mb.\n"
+                             "Total required: 8.00 Mb, available "}, false},
+        {"short", "999999999", "", {"/tmp: 999999999.00 Mb.\n/var: 3.00 Mb.\nTotal required: 1000000002.00 Mb, "
+                                    "available ", "You need to free up "}, true},
+        {"not checked", "999999999", "--no-space-check ", {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string descriptor = buildDescriptor;
+        const std::string end = "</build>";
+        descriptor.insert(descriptor.rfind(end), std::string("  <diskspace><directory_use path=\"/tmp\" value=\"") +
+                                                     c.tmpMiB + "\"/><directory_use path=\"/var\" value=\"3\"/>"
+                                                     "</diskspace>\n");
+        installer.root.write("catalogue/fixture/debian12-1.0.inf3", descriptor);
+        auto result = batch(std::string(latest) + "--install-component base --skip-components-check " + c.options);
+        EXPECT_EQ(result.status, 1) << seen(result);
+        for (const std::string& part : c.report)
+            EXPECT_TRUE(has(result.out, part)) << result.out;
+        EXPECT_EQ(has(result.out + result.err, "diskpace required"), !c.report.empty()) << result.out;
+        EXPECT_EQ(has(result.out, "You need to free up "), c.shortage) << result.out;
+        // The run went on to the package, past the report.
+        EXPECT_TRUE(has(result.out + result.err + log(), "fixture-core_v1.0_build1_os_Debian_12_x86_64.sh"))
+            << seen(result);
+        EXPECT_FALSE(has(result.out + result.err, message("install_ok"))) << result.out;
+    }
 }
 
 } // namespace

@@ -230,4 +230,46 @@ TEST_F(DemoInstall, AFailureInXmlExitsZeroWithTheCommandsErrorStatus)
     }
 }
 
+// With --skip-cleanup the product's APT source stays where the run put it,
+// whether the run listed, failed or installed; without it a listing puts
+// /etc/apt back too. Between the cases the root's /etc/apt is put back by hand.
+TEST_F(DemoInstall, SkipCleanupLeavesTheProductSourceInPlace)
+{
+    ASSERT_EQ(0, root.command("cp -a /etc/apt /srv/apt-before").status);
+    struct Case {
+        const char* what;
+        std::string arguments;
+        int status;
+        bool kept;
+        Lines packages;
+    };
+    const std::vector<Case> cases = {
+        {"a listing restores", release("1.0") + "--show-components", 0, false, {}},
+        {"a listing keeps", release("1.0") + "--show-components --skip-cleanup", 0, true, {}},
+        {"a failed run keeps", release("1.0") + "--installation-type typical --skip-cleanup", 1, true, {}},
+        {"an installation keeps", release("1.0") + "--install-component base --skip-cleanup", 0, true,
+         {"plumwick-core 1.0-1"}},
+    };
+    // The typical installation takes the web front end, whose checker refuses.
+    ASSERT_EQ(0, root.command("echo 'not here' > /etc/plumwick-web.forbidden").status);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Outcome outcome = install(c.arguments);
+        EXPECT_EQ(c.status, outcome.status) << outcome.output;
+        EXPECT_EQ(c.packages, outcome.packages);
+        EXPECT_EQ(!c.kept, outcome.aptUnchanged);
+        const ThrowawayRoot::Result list = root.command("cat /etc/apt/sources.list.d/*quillmate*.list");
+        if (c.kept) {
+            EXPECT_TRUE(contains(list.output, std::string(" file://") + catalogueInside + "/plumwick/repo "))
+                << list.output;
+            // The kept source still serves apt on its own.
+            EXPECT_TRUE(contains(root.command("apt-cache policy plumwick-web 2>&1").output, "bookworm-plumwick-1.0"));
+        } else {
+            EXPECT_NE(0, list.status) << list.output;
+        }
+        ASSERT_EQ(0, root.command("rm -rf /etc/apt && cp -a /srv/apt-before /etc/apt").status);
+        ASSERT_EQ(aptBefore, root.fingerprint({"/etc/apt"}));
+    }
+}
+
 } // namespace
