@@ -26,6 +26,11 @@ bool writeOne(const std::string& place, const ParamManager::ParamFileExport::fil
     std::string directory;
     std::string entry;
     std::string why;
+    // A build without an export file name exports nothing, and that is no fault.
+    if (file.name.empty()) {
+        LogRecord(3) << "DEBUG: the parameters of product " + file.key + " have no export file" << std::endl;
+        return false;
+    }
     if (!exportFilePlace(place, file.name, directory, entry, why)) {
         LogRecord(0) << "ERROR: the parameters of product " + file.key + " are not exported: export file name " +
                             quoteC(file.name) + " " + why

@@ -114,7 +114,7 @@ TEST_F(Export, AbsoluteNamesAndLinkedDirectoriesAreWritten)
     EXPECT_FALSE(boost::filesystem::exists(place.file("r.params")));
 }
 
-TEST_F(Export, EmptyClimbingAndNonRegularNamesAreRefused)
+TEST_F(Export, EmptyClimbingAndNonRegularNamesAreNotWritten)
 {
     test::TempDir elsewhere;
     elsewhere.write("target", "precious\n");
@@ -126,7 +126,7 @@ TEST_F(Export, EmptyClimbingAndNonRegularNamesAreRefused)
         std::string name;
         std::string logged;
     } cases[] = {
-        {"", "ERROR: the parameters of product p are not exported: export file name \"\" is empty\n"},
+        {"", ""},
         {"../escape", "ERROR: the parameters of product p are not exported: export file name \"../escape\" holds "
                       "\"..\"\n"},
         {"sub/../../escape", "holds \"..\"\n"},
@@ -143,7 +143,10 @@ TEST_F(Export, EmptyClimbingAndNonRegularNamesAreRefused)
         exporter.visit(answered(owner.get(), "pw", testPassword, Param::secure));
         test::LogCapture log(0);
         EXPECT_TRUE(exporter.write().empty()) << c.name;
-        EXPECT_NE(std::string::npos, log.text().find(c.logged)) << c.name << ": " << log.text();
+        if (c.logged.empty())
+            EXPECT_EQ("", log.text()) << "a build without an export file name is no fault";
+        else
+            EXPECT_NE(std::string::npos, log.text().find(c.logged)) << c.name << ": " << log.text();
         EXPECT_EQ(std::string::npos, log.text().find(testPassword));
     }
     EXPECT_EQ("precious\n", elsewhere.read("target"));
