@@ -26,7 +26,7 @@ void Addon::addCompatible(const std::string& productId, const std::string& from,
 bool Addon::applicableTo(const Release& release) const
 {
     if (_compat.empty())
-        throw internalError(__FILE__, __LINE__);
+        throw internalError("Addon", __LINE__);
     for (const CompatRange& range : _compat) {
         if (range.productId != release._product->_id)
             continue;

@@ -109,7 +109,7 @@ bool Release::isCurrentlyInstalled() const
 std::int32_t Release::getUpdateMode() const
 {
     if (!isFit())
-        throw internalError(__FILE__, __LINE__);
+        throw internalError("Release", __LINE__);
     return _update_mode;
 }
 

@@ -61,7 +61,7 @@ bool ReleasesCompatibilityChecker::isBestWith(const Release& a, const Release& b
            << " any best with link?... ";
     const std::string& productId = a._product->_id;
     if (productId == b._product->_id)
-        throw internalError(__FILE__, __LINE__);
+        throw internalError("ReleasesCompatibilityChecker", 98);
     for (const boost::shared_ptr<Release>& release : catalogue_._releases) {
         if (release->_product->_id != productId)
             continue;

@@ -54,6 +54,9 @@ std::string InstallDeb::packageArgs(const cpkgs_t& list, bool skipBuildPackages)
                 word += "=" + version.toString();
         } else {
             word = package->getName();
+            // apt reads a bare name as the native architecture.
+            if (archQualified.count(package))
+                word += std::string(":") + package->getArch();
         }
         if (!word.empty())
             args += quoteShell(word) + " ";

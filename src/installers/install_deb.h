@@ -2,6 +2,7 @@
 #define BRIM_INSTALLERS_INSTALL_DEB_H
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -32,7 +33,8 @@ public:
     std::string aptGetCommand();
     // apt-get's package arguments for `list`, each quoted and followed by one
     // blank: name=version for product builds (left out when
-    // `skipBuildPackages`), name- for removals, else the name.
+    // `skipBuildPackages`), name- for removals, name:arch for a package the dry
+    // run named with its architecture, else the name.
     std::string packageArgs(const cpkgs_t& list, bool skipBuildPackages) const;
     // Pre-seeds debconf with the licence answers of the old Java packages,
     // through a private temporary file in `tempDirectory` that is removed again.
@@ -52,6 +54,9 @@ private:
 
     // The operating-system packages that only the dry run named.
     std::vector<std::unique_ptr<Package>> aptPackages;
+    // Those of them that the dry run named with an architecture ("libx:i386"),
+    // which apt-get install must be given too.
+    std::set<const Package*> archQualified;
 };
 
 #endif

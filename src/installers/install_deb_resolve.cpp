@@ -78,13 +78,17 @@ void InstallDeb::takeDryRunLine(const std::string& line)
                  << std::endl;
 
     if (action.verb == "Inst" || action.verb == "Conf") {
+        // "libx" and "libx:i386" are two packages to apt.
         for (const Package* listed : installList) {
-            if (action.name == listed->getName())
+            const std::string qualifier = archQualified.count(listed) ? listed->getArch() : "";
+            if (action.name == listed->getName() && action.arch == qualifier)
                 return;
         }
         std::unique_ptr<Package> package(new Package(action.name, action.version));
-        if (!action.arch.empty())
+        if (!action.arch.empty()) {
             package->setArch(action.arch);
+            archQualified.insert(package.get());
+        }
         package->setType('u');
         LogRecord(2) << "  add to install list " << *package << std::endl;
         installList.push_back(package.get());

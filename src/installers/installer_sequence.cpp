@@ -44,7 +44,7 @@ void Installer::install(bool systemOnly)
     if (full)
         installPost();
 
-    LogRecord(1) << "Install command successfully completed";
+    LogRecord(1) << "Install command successfully completed" << std::endl;
 }
 
 void Installer::installPrep()
@@ -52,14 +52,14 @@ void Installer::installPrep()
     if (!bootstrapperPackages.empty())
         installPackages(bootstrapperPackages, false);
 
-    LogRecord(3) << "installPrep: Perform PREP actions";
+    LogRecord(3) << "installPrep: Perform PREP actions" << std::endl;
     if (stageActions && !stageActions->performStageActions(*components, "prep"))
         throw stageFailed("err_prep_actions_failed");
 }
 
 void Installer::installPost()
 {
-    LogRecord(3) << "installPost: Perform POST actions";
+    LogRecord(3) << "installPost: Perform POST actions" << std::endl;
     if (stageActions && !stageActions->performStageActions(*components, "post"))
         throw stageFailed("err_post_actions_failed");
 }

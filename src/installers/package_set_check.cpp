@@ -22,7 +22,7 @@ error refusal(int support)
 
 void Installer::checkPackageSet(const std::vector<std::string>& holdPatterns)
 {
-    LogRecord(1) << "Check package set before installation";
+    LogRecord(1) << "Check package set before installation" << std::endl;
 
     std::vector<Regexp> held;
     held.reserve(holdPatterns.size());
@@ -40,7 +40,7 @@ void Installer::checkPackageSet(const std::vector<std::string>& holdPatterns)
             const std::string name = named->getName();
             if (matchAny(held, name)) {
                 LogRecord(1) << "Package " << name << " cannot be removed"
-                             << " because its name matches with one from holded packages regexpr list";
+                             << " because its name matches with one from holded packages regexpr list" << std::endl;
                 throw refusal(error::su_none) << formatMessage("err_rmhold", name);
             }
         }
@@ -51,14 +51,14 @@ void Installer::checkPackageSet(const std::vector<std::string>& holdPatterns)
 
         if (package->getVersion() < installed->getVersion()) {
             LogRecord(1) << "Package " << *package << " is within installation list\nbut newer package " << *installed
-                         << " is already installed in system.";
+                         << " is already installed in system." << std::endl;
             throw refusal(error::su_maybe) << formatMessage("err_downgrade", std::string(installed->getName()));
         }
 
         if (matchAny(held, installed->getName()) && !(package->getVersion() == installed->getVersion())) {
             LogRecord(1) << "Package " << *package << " can't be upgraded"
                          << "  because installed package " << *installed
-                         << " is holded (it's name matches with hold list regexpr).";
+                         << " is holded (it's name matches with hold list regexpr)." << std::endl;
             std::ostringstream printed;
             printed << *installed;
             throw refusal(error::su_none) << formatMessage("err_hold_replace", printed.str());

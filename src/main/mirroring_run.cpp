@@ -10,6 +10,7 @@
 #include "common/messages.h"
 #include "common/options.h"
 #include "common/source_url.h"
+#include "run/error_report.h"
 #include "sources/mirror.h"
 #include "system/file_fetcher.h"
 
@@ -37,6 +38,7 @@ void runMirroring()
 {
     const Options& options = Options::instance();
     const std::string source = options.source.text();
+    ErrorReport::setSourceUrl(source);
     // A mirror of a local tree would be a copy; the fetcher would not even copy it.
     if (isAbsolutePath(source))
         throw error(errkind::user) << Messages::getMessage("err_mirr_src");

@@ -118,7 +118,7 @@ void MUEntityFile::parseUnixPermissions()
         gid_ = st.st_gid;
     }
     if (setMask_ & clearMask_)
-        throw internalError(__FILE__, __LINE__);
+        throw internalError("MUEntityFile", __LINE__);
     mode_ = static_cast<int>((static_cast<unsigned>(mode_) | setMask_) & ~clearMask_);
     if (!owner_.empty())
         uid_ = getUidByName(owner_);
@@ -246,7 +246,7 @@ Id lookupId(const std::string& name, const char* what, Lookup lookup, Id Record:
             return found->*field;
         if (rc == 0 || rc == ENOENT || rc == ESRCH)
             throw fileError(std::string(what) + name + "' does not exist on this system.");
-        throw internalError(__FILE__, __LINE__);
+        throw internalError("MUEntityFile", __LINE__);
     }
 }
 

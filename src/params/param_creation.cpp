@@ -108,7 +108,7 @@ void ParamManager::create(QmComponent* component, const TiXmlElement& element, c
     } else {
         SubParams* holder = dynamic_cast<SubParams*>(parent.get());
         if (!holder)
-            throw internalError(__FILE__, __LINE__);
+            throw internalError("ParamManager", 108);
         holder->addChild(branch, param);
     }
 

@@ -13,7 +13,7 @@ std::string yesNo(const std::string& word)
         return "yes";
     if (word == "false")
         return "no";
-    throw internalError(__FILE__, __LINE__);
+    throw internalError("ComponentsReporter", __LINE__);
 }
 
 } // namespace

@@ -19,7 +19,7 @@
 
 namespace {
 
-std::string sourceUrl;
+std::string reportedSource;
 std::string installSummary;
 // The path the sender was written to in this process; empty until then.
 std::string installedAt;
@@ -47,7 +47,7 @@ std::string reportText(const std::string& headline, const std::string& buffered)
     std::string text = headline + "\n";
     text += versionBanner() + "\n";
     text += "Command line: " + ErrorReport::commandLine() + "\n";
-    text += "Source URL:   " + sourceUrl + "\n";
+    text += "Source URL:   " + reportedSource + "\n";
     text += installSummary + "\n";
     text += buffered;
     return text;
@@ -65,7 +65,12 @@ std::string& senderPath()
 
 void setSourceUrl(const std::string& url)
 {
-    sourceUrl = url;
+    reportedSource = url;
+}
+
+const std::string& sourceUrl()
+{
+    return reportedSource;
 }
 
 void setInstallSummary(BuildManager& catalogue, ComponentManager& components)

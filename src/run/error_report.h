@@ -22,6 +22,8 @@ namespace ErrorReport {
 std::string& senderPath();
 
 void setSourceUrl(const std::string& url);
+// The location that the next report quotes.
+const std::string& sourceUrl();
 // What the run was about to install, as the install summary report prints it.
 // Both objects are only read and may go away afterwards. The reporter's `error`
 // passes on and leaves the previous summary.

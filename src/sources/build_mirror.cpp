@@ -33,14 +33,21 @@ std::string dirOf(const std::string& path)
     return slash == std::string::npos ? std::string() : path.substr(0, slash);
 }
 
-// Packages are fetched with their sum, so a repeated run skips those in place;
-// one without a sum is fetched unchecked. Size 0 is no reason to skip.
+// Packages are fetched with their sum, so a repeated run skips those in place.
+// A descriptor without a sum gives the zero digest, which no file has: such a
+// package ends the run instead of entering the mirror unchecked. Size 0 is no
+// reason to skip.
 void fetchPackages(FileFetcher& fetcher, const cpkgs_t& packages)
 {
-    for (const Package* package : packages) {
-        const DependencyFile::md5rep_t& sum = package->getMD5();
-        fetchIntoMirror(fetcher, package->getFileName(), sum.isZero() ? std::string() : sum.toHex());
-    }
+    for (const Package* package : packages)
+        fetchIntoMirror(fetcher, package->getFileName(), package->getMD5().toHex());
+}
+
+// `name` inside the build's directory `dir`; an empty `dir` is the descriptor's
+// own directory, not the root of the tree.
+std::string inDir(const std::string& dir, const std::string& name)
+{
+    return dir.empty() ? name : dir + "/" + name;
 }
 
 void fetchUnchecked(FileFetcher& fetcher, const std::string& path)
@@ -96,7 +103,7 @@ void BuildMirror::mirrorPatchList(const std::string& location)
         for (tinybind::ChildIterator patch(*product, "patch"); !patch.atEnd(); ++patch) {
             const TiXmlElement* package = (*patch).element->FirstChildElement("package");
             if (!package)
-                throw internalError(__FILE__, __LINE__);
+                throw internalError("Mirror", __LINE__);
             for (const TiXmlElement* file = package->FirstChildElement("file"); file;
                  file = file->NextSiblingElement("file")) {
                 const char* name = file->Attribute("name");
@@ -131,10 +138,10 @@ void BuildMirror::mirrorPackages()
     }
 
     mirrorPortsFiles();
-    mirrorIndexedDirectory(inf._build_dir + "/distfiles");
+    mirrorIndexedDirectory(inDir(inf._build_dir, "distfiles"));
     try {
-        mirrorIndexedDirectory(inf._build_dir + "/packages");
-        mirrorIndexedDirectory(inf._updates_dir + "/packages");
+        mirrorIndexedDirectory(inDir(inf._build_dir, "packages"));
+        mirrorIndexedDirectory(inDir(inf._updates_dir, "packages"));
     } catch (const error& e) {
         if (cancellation::isStopped())
             throw;

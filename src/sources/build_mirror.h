@@ -16,7 +16,8 @@
 // the same way, each relative to the directory of the one that includes it.
 // Every file goes through fetchIntoMirror, so it lands at its source-relative
 // path under the fetcher's target; packages are fetched with their MD5 sum and
-// so are not downloaded again when a run is repeated.
+// so are not downloaded again when a run is repeated (a package whose
+// descriptor gives no sum fails its check).
 //
 // Used once: construction, patch lists, mirrorPackages. Owns the packages its
 // descriptor made and frees them. Runs on the calling thread.

@@ -88,7 +88,7 @@ SourceOrvane::SourceOrvane(Repository* owner, const FileFetcher& fetcher_, boost
     : BuildTreeSource(owner), fetcher(fetcher_), build(build_), kind(kind_)
 {
     if (!build || !build->_inf)
-        throw internalError(__FILE__, __LINE__);
+        throw internalError("SourceOrvane", __LINE__);
     const BuildInfFile& descriptor = *build->_inf;
     const std::string* dir = nullptr;
     switch (kind) {
@@ -105,12 +105,12 @@ SourceOrvane::SourceOrvane(Repository* owner, const FileFetcher& fetcher_, boost
         headersFile = descriptor._thirdparty_headers_file;
         break;
     default:
-        throw internalError(__FILE__, __LINE__);
+        throw internalError("SourceOrvane", __LINE__);
     }
     // The source manager makes 'u' and 't' sources only for named sections,
     // and every descriptor names its build directory.
     if (dir->empty())
-        throw internalError(__FILE__, __LINE__);
+        throw internalError("SourceOrvane", __LINE__);
     fetcher.setSubdirsOffset(inDescriptorDir(*dir));
     name = descriptor._release_id;
     LogRecord(2) << "Use package source " << maskUrlCredentials(location()) << std::endl;

@@ -6,6 +6,7 @@
 #include "common/error_kinds.h"
 #include "common/log.h"
 #include "common/messages.h"
+#include "common/secret_mask.h"
 #include "common/source_url.h"
 #include "common/string_pool.h"
 #include "packages/dependency_file.h"
@@ -29,7 +30,7 @@ SourceRepodata::SourceRepodata(Repository* owner, const std::string& location, c
                                const std::string& password, const std::string& targetDir, const Opsys& system_)
     : Source(owner), fetcher(SourceUrl(location).text(), targetDir), system(system_)
 {
-    LogRecord(1) << "Use additional source: " << location << std::endl;
+    LogRecord(1) << "Use additional source: " << maskUrlCredentials(location) << std::endl;
     LogRecord(3) << "DEBUG: new SourceRepodata: " << static_cast<const void*>(this) << ", target_dir=" << targetDir
                  << std::endl;
     fetcher.user = user;
@@ -39,9 +40,9 @@ SourceRepodata::SourceRepodata(Repository* owner, const std::string& location, c
 
 SourceRepodata::~SourceRepodata() {}
 
-const std::string& SourceRepodata::repositoryName() const
+std::string SourceRepodata::repositoryName() const
 {
-    return fetcher.sourceUrls.front();
+    return maskUrlCredentials(fetcher.sourceUrls.front());
 }
 
 std::string SourceRepodata::fetch(const std::string& relativePath)

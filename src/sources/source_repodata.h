@@ -53,8 +53,8 @@ private:
         std::string value;
     };
 
-    // The repository as its errors name it.
-    const std::string& repositoryName() const;
+    // The repository as its errors name it, without its password.
+    std::string repositoryName() const;
     // The fetcher's getFile without an MD5, removing a partial download on failure.
     std::string fetch(const std::string& relativePath);
     // The local path of a metadata file, its checksum checked.

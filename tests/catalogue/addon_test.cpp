@@ -89,7 +89,8 @@ TEST(AddonApplicability, WithoutRangesIsAnInternalError)
 {
     Addon addon("ext", "", "", false);
     error e;
-    test::failureOf([&] { addon.applicableTo(release("orvane", "1.0")); }, &e);
+    const std::string misuse = test::failureOf([&] { addon.applicableTo(release("orvane", "1.0")); }, &e);
+    EXPECT_EQ(misuse.rfind("An internal error occured in quillmate, rev.313616 Addon, line ", 0), 0u) << misuse;
     EXPECT_EQ(e.getClass(), error::e_internal);
 }
 

@@ -183,7 +183,8 @@ TEST_F(ReleaseStateTest, TooOldReleaseHasNoModeNorActionWord)
     EXPECT_EQ(caught.getSupport(), error::su_need);
     EXPECT_EQ(test::failureOf([&] { release->getReportActionName(); }),
               "release panel-2 name: update mode is not calculated.\n");
-    EXPECT_EQ(test::failureOf([&] { release->getUpdateMode(); }, &caught).find("An internal error occured"), 0u);
+    const std::string misuse = test::failureOf([&] { release->getUpdateMode(); }, &caught);
+    EXPECT_EQ(misuse.rfind("An internal error occured in quillmate, rev.313616 Release, line ", 0), 0u) << misuse;
     EXPECT_EQ(caught.getClass(), error::e_internal);
 }
 

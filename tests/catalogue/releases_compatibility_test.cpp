@@ -189,7 +189,8 @@ TEST_F(CompatibilityTest, BestWithOfOneProductIsAMisuse)
     boost::shared_ptr<Release> a2 = add("a", "a2", "2.0");
     ReleasesCompatibilityChecker checker(catalogue);
     error caught;
-    EXPECT_EQ(test::failureOf([&] { checker.isBestWith(*a1, *a2); }, &caught).find("An internal error occured"), 0u);
+    EXPECT_EQ(test::failureOf([&] { checker.isBestWith(*a1, *a2); }, &caught),
+              "An internal error occured in quillmate, rev.313616 ReleasesCompatibilityChecker, line 98.\n");
     EXPECT_EQ(caught.getClass(), error::e_internal);
 }
 

@@ -279,6 +279,32 @@ TEST_F(InstallDebTest, DryRunAddsWhatAptWouldInstallAndRemove)
     EXPECT_EQ(internalError("InstallDeb", 78).getText(), test::failureOf([&] { deb->resolveAll(); }));
 }
 
+// apt reads a bare name as the native architecture: a package the dry run
+// names with its architecture is installed with it.
+TEST_F(InstallDebTest, TheInstallRunNamesTheArchitectureTheDryRunNamed)
+{
+    web->packages = {built("p", "1.2-3")};
+    canned("apt-get-dry", "Inst libx:i386 (1.0-1 Debian:12.15/oldstable [i386])\n"
+                          "Inst libx (1.0-1 Debian:12.15/oldstable [amd64])\n"
+                          "Inst liby:arm64 (2.0-1 Debian:12.15/oldstable [arm64])\n"
+                          "Conf libx:i386 (1.0-1 Debian:12.15/oldstable [i386])\n"
+                          "Conf libx (1.0-1 Debian:12.15/oldstable [amd64])\n"
+                          "Conf liby:arm64 (2.0-1 Debian:12.15/oldstable [arm64])\n");
+    std::unique_ptr<InstallDeb> deb = backEnd();
+
+    cpkgs_t& list = deb->resolveAll();
+    EXPECT_EQ((std::vector<std::string>{"b p 1.2-3 x86_64", "u libx 1.0-1 i386", "u libx 1.0-1",
+                                        "u liby 2.0-1 arm64"}),
+              described(list));
+    deb->installPackages(list, false);
+
+    EXPECT_EQ((std::vector<std::string>{prefixArgs + " [--just-print] [install] [p=1.2-3]",
+                                        prefixArgs + " [install] [p=1.2-3] [libx:i386] [libx] [liby:arm64]"}),
+              calls());
+    // A package of the selection keeps its bare name, whatever its record's architecture.
+    EXPECT_EQ("'q' ", deb->packageArgs({offered("q", "1.0")}, false));
+}
+
 TEST_F(InstallDebTest, NothingToResolveRunsNothing)
 {
     std::unique_ptr<InstallDeb> deb = backEnd();

@@ -118,6 +118,19 @@ TEST_F(InstallSequenceTest, SystemOnlyDecidesStagesAndBuildPackages)
     }
 }
 
+// Each record of the sequence is a line of its own.
+TEST_F(InstallSequenceTest, EveryRecordEndsItsLine)
+{
+    RecordingInstaller installer(&repository, &components, &actions, calls);
+    installer.installList = {app};
+    installer.install(false);
+    const std::string text = log.text();
+    for (const char* line : {"installPrep: Perform PREP actions\n", "installPost: Perform POST actions\n",
+                             "Install command successfully completed\n"})
+        EXPECT_NE(text.find(line), std::string::npos) << line << "in:\n" << text;
+    EXPECT_EQ(text.back(), '\n') << text;
+}
+
 TEST_F(InstallSequenceTest, FailuresStopTheSequenceAndOnlyPackageErrorsRunFailureActions)
 {
     struct Case {

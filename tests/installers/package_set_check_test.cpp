@@ -135,7 +135,9 @@ TEST_F(PackageSetCheckTest, RefusesHeldRemovalsHeldReplacementsAndDowngrades)
             EXPECT_EQ(e.getSupport(), c.support);
         }
         EXPECT_NE(log.text().find(c.logged), std::string::npos) << log.text();
-        EXPECT_NE(log.text().find("Check package set before installation"), std::string::npos);
+        // The check's opening line and its refusal are lines of their own.
+        EXPECT_EQ(log.text().rfind("Check package set before installation\nPackage ", 0), 0u) << log.text();
+        EXPECT_EQ(log.text().back(), '\n') << log.text();
     }
 }
 

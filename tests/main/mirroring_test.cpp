@@ -4,8 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include "common/error.h"
 #include "common/messages.h"
+#include "common/options.h"
+#include "main/mirroring_run.h"
+#include "run/error_report.h"
 #include "sources/mirror_fixture.h"
+#include "support/failure.h"
 #include "support/installer_run.h"
 
 namespace {
@@ -41,6 +46,27 @@ TEST_F(MirroringTest, ALocalSourceIsRefusedBeforeAnyDownload)
     EXPECT_EQ(log.find("FileFetcher"), std::string::npos) << log;
     EXPECT_EQ(result.out.find("internal error"), std::string::npos) << result.out;
     EXPECT_FALSE(std::filesystem::exists(installer.tmpFile("m")));
+}
+
+void buildWithLocalSource(Options& options)
+{
+    options.source = SourceUrl("/var/mirror");
+}
+
+// In this process: a report of the mode's failure names its source, also when
+// the source is the reason.
+TEST(MirroringRun, TheErrorReportNamesTheSource)
+{
+    Messages::setLocale("en_US");
+    ErrorReport::setSourceUrl("");
+    Options::reset();
+    Options::setBuilder(buildWithLocalSource);
+    const std::string failure = test::failureOf([] { runMirroring(); });
+    Options::setBuilder(nullptr);
+    Options::reset();
+    EXPECT_EQ(failure, Messages::getMessage("err_mirr_src") + "\n");
+    EXPECT_EQ(ErrorReport::sourceUrl(), SourceUrl("/var/mirror").text());
+    ErrorReport::setSourceUrl("");
 }
 
 TEST_F(MirroringTest, TheBinaryMirrorsTheChosenBuildFromTheServer)

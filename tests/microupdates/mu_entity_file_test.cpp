@@ -268,7 +268,14 @@ TEST_F(FileFixture, PrepareErrorsFetchNothing)
 
     auto both = item("a", "new", prefix + "/conf/a");
     both->setPermissions("", "", 0100, 0100);
-    EXPECT_THROW(both->prepare(), error);
+    try {
+        both->prepare();
+        ADD_FAILURE() << "prepared";
+    } catch (const error& e) {
+        EXPECT_EQ(e.getText().rfind("An internal error occured in quillmate, rev.313616 MUEntityFile, line ", 0), 0u)
+            << e.getText();
+    }
+    EXPECT_TRUE(both->localPath().empty());
 
     auto badSum = item("a", "new", prefix + "/conf/a");
     root.write("patch/a", "tampered");

@@ -159,6 +159,21 @@ TEST_F(ParamCreation, Refusals)
     }
 }
 
+TEST_F(ParamCreation, AParentWithoutBranchesIsAMisuse)
+{
+    const param_ptr plain = only("<setting id='plain' type='string'/>");
+    tinybind::Document doc = tinybind::Document::fromText("<setting id='child' type='string'/>");
+    error e;
+    try {
+        manager.create(web.get(), *doc.RootElement(), plain, "true");
+        ADD_FAILURE() << "no error";
+    } catch (const error& caught) {
+        e = caught;
+    }
+    EXPECT_EQ("An internal error occured in quillmate, rev.313616 ParamManager, line 108.\n", e.getText());
+    EXPECT_EQ(error::e_internal, e.getClass());
+}
+
 TEST_F(ParamCreation, AttributesTextsAndBehaviour)
 {
     param_ptr p = only("<setting id='port' type='integer' min='1' max='x9' default-value='8[x]'>"

@@ -172,8 +172,10 @@ TEST_F(ComponentOptionsTest, BooleanOutsideItsTwoWordsIsAnInternalError)
     params.params = {flag};
     std::ostringstream out;
     error e;
-    EXPECT_NE(test::failureOf([&] { ComponentsReporter(&catalogue, &tree.manager, &params).put(out); }, &e),
-              "no failure");
+    const std::string misuse =
+        test::failureOf([&] { ComponentsReporter(&catalogue, &tree.manager, &params).put(out); }, &e);
+    EXPECT_EQ(misuse.rfind("An internal error occured in quillmate, rev.313616 ComponentsReporter, line ", 0), 0u)
+        << misuse;
     EXPECT_EQ(e.getClass(), error::e_internal);
     // The lines before the failure stay.
     EXPECT_EQ(out.str(), "  web               [install] - web text\n    Option: flag - Flag\n");

@@ -227,6 +227,11 @@ TEST_F(BuildMirrorTest, AFailedPackageFetchEndsTheBuildAndLeavesNoPartialFile)
         // Size 0 is no reason to skip the check.
         {"empty package, wrong sum", t.package("b/d", "none", "", wrongSum),
          formatMessage("err_mk5check", t.mirror() + "/b/d/none-1.0-1.x86_64.rpm.tmp")},
+        // A descriptor without a sum gives the zero digest, which the file does not have.
+        {"no sum",
+         "<package name='nosum' file='nosum-1.0-1.x86_64.rpm' version='1.0' release='1' arch='x86_64' md5='' "
+         "buildtime='1' size='7'/>",
+         formatMessage("err_mk5check", t.mirror() + "/b/d/nosum-1.0-1.x86_64.rpm.tmp")},
         {"missing file",
          "<package name='gone' file='gone-1.0-1.x86_64.rpm' version='1.0' release='1' arch='x86_64' md5='" +
              wrongSum + "' buildtime='1' size='3'/>",
@@ -236,6 +241,7 @@ TEST_F(BuildMirrorTest, AFailedPackageFetchEndsTheBuildAndLeavesNoPartialFile)
          "buildtime='1' size='3'/>",
          formatMessage("err_unsafe_file_name", "b/d/../../up-1.0-1.x86_64.rpm", t.mirror() + "/")},
     };
+    t.write("b/d/nosum-1.0-1.x86_64.rpm", "payload");
     for (const Case& c : cases) {
         t.write("b/build.inf3", test::buildDescriptor("build_dir='d'", test::component("c", c.packages)));
         const std::string text = mirrorBuild();
@@ -244,7 +250,7 @@ TEST_F(BuildMirrorTest, AFailedPackageFetchEndsTheBuildAndLeavesNoPartialFile)
         else
             EXPECT_EQ(text, c.message + "\n") << c.name;
         expectNoTmp();
-        for (const char* name : {"bad", "none", "gone", "up"})
+        for (const char* name : {"bad", "none", "nosum", "gone", "up"})
             EXPECT_FALSE(mirrored(std::string("b/d/") + name + "-1.0-1.x86_64.rpm")) << c.name;
     }
 }
@@ -261,11 +267,12 @@ TEST_F(BuildMirrorTest, MissingRepodataIsAWarning)
 }
 
 // A FreeBSD build: ports archives, and directories listed by their "index".
-std::string freebsdBuild()
+std::string freebsdBuild(const std::string& buildDir = "fb", const std::string& updatesDir = "up")
 {
     return "<build os_name='FreeBSD' os_vendor='FreeBSD' os_version='8' os_arch='amd64' environment='' "
-           "build_dir='fb'><product id='p'><release id='R'/></product>" +
-           test::component("c", "") + "<updates updates_dir='up'/><ports freebsd-ports-date='1'><archive filename='ports.tgz'/></ports></build>";
+           "build_dir='" + buildDir + "'><product id='p'><release id='R'/></product>" +
+           test::component("c", "") + "<updates updates_dir='" + updatesDir +
+           "'/><ports freebsd-ports-date='1'><archive filename='ports.tgz'/></ports></build>";
 }
 
 TEST_F(BuildMirrorTest, IndexLinesAreTrimmedAndEveryNameIsChecked)
@@ -299,6 +306,27 @@ TEST_F(BuildMirrorTest, IndexLinesAreTrimmedAndEveryNameIsChecked)
     expectNoTmp();
 }
 
+// An empty directory is the descriptor's own, also when the descriptor lies at
+// the root of the tree.
+TEST_F(BuildMirrorTest, EmptyFreeBsdDirectoriesAreTheDescriptorsOwn)
+{
+    t.write("fbsd.inf3", freebsdBuild("", ""));
+    t.write("ports.tgz", "ports");
+    t.write("distfiles/index", "a.tar.gz\n");
+    t.write("distfiles/a.tar.gz", "a");
+    t.write("packages/index", "p.tbz\n");
+    t.write("packages/p.tbz", "p");
+    EXPECT_EQ(test::failureOf([&] {
+                  BuildMirror mirror(t.fetcher(), "fbsd.inf3");
+                  mirror.mirrorPackages();
+              }),
+              "no failure");
+    for (const char* file : {"ports.tgz", "distfiles/a.tar.gz", "packages/p.tbz"})
+        EXPECT_TRUE(mirrored(file)) << file;
+    EXPECT_EQ(log.text().find("Warning (mirror for old build?)"), std::string::npos) << log.text();
+    EXPECT_EQ(t.server.requests("/packages/index"), 2);
+}
+
 TEST_F(BuildMirrorTest, APatchListFetchesItsFilesBesideIt)
 {
     t.write("b/build.inf3", test::buildDescriptor("build_dir='d'", test::component("c", "")));
@@ -317,7 +345,7 @@ TEST_F(BuildMirrorTest, APatchListFetchesItsFilesBesideIt)
         BuildMirror mirror(t.fetcher(), "b/build.inf3");
         mirror.mirrorPatchList("b/pl/bad.xml");
     });
-    EXPECT_NE(text.find("An internal error occured"), std::string::npos) << text;
+    EXPECT_EQ(text.find("An internal error occured in quillmate, rev.313616 Mirror, line "), 0u) << text;
 }
 
 } // namespace

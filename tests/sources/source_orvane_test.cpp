@@ -364,7 +364,8 @@ TEST_F(SourceOrvaneLocal, UnknownKindOrUnnamedSectionIsAnInternalError)
         error raised;
         const std::string failure = test::failureOf([&] { SourceOrvane source(&repository, fetcher(), build, kind); },
                                                     &raised);
-        EXPECT_NE(failure.find("An internal error occured"), std::string::npos) << failure;
+        EXPECT_EQ(failure.rfind("An internal error occured in quillmate, rev.313616 SourceOrvane, line ", 0), 0u)
+            << failure;
         EXPECT_EQ(raised.getClass(), error::e_internal);
     }
     EXPECT_TRUE(repository.getSources().empty());

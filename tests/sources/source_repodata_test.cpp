@@ -163,6 +163,27 @@ TEST_F(SourceRepodataTreeTest, CorruptedPackageIsDeletedAndTheErrorNamesBothSums
     EXPECT_EQ(alpha->getFileName(), "alpha-1.0-1.noarch.rpm");
 }
 
+TEST_F(SourceRepodataTreeTest, ThePasswordOfTheSourceStaysOutOfTheLogAndTheErrors)
+{
+    const std::string root = dir.file("repo");
+    tree.copyTo(root);
+    test::shellOutput("printf x >> " + root + "/alpha-1.0-1.noarch.rpm");
+    Served served(root);
+    const std::string plain = served.url();
+    ASSERT_EQ(plain.rfind("http://", 0), 0u) << plain;
+    const std::string url = "http://reader:s3cret@" + plain.substr(7);
+    SourceRepodata source(&repository, url, "", "", dir.file("target"), debian);
+    source.ensureBrief();
+    Package* alpha = named(repository, "alpha");
+    ASSERT_NE(alpha, nullptr);
+
+    const std::string text = test::failureOf([&] { source.downloadPackage(alpha); });
+    EXPECT_NE(text.find("http://reader:***@" + plain.substr(7)), std::string::npos) << text;
+    EXPECT_EQ(text.find("s3cret"), std::string::npos) << text;
+    EXPECT_NE(log.text().find("Use additional source: http://reader:***@"), std::string::npos) << log.text();
+    EXPECT_EQ(log.text().find("s3cret"), std::string::npos) << log.text();
+}
+
 TEST_F(SourceRepodataTreeTest, CorruptedPackageOfALocalRepositoryIsLeftInPlace)
 {
     const std::string root = dir.file("repo");
