@@ -11,6 +11,7 @@
 #include "common/messages.h"
 #include "common/options.h"
 #include "common/replace_file.h"
+#include "common/secret_mask.h"
 #include "common/shell_quote.h"
 #include "reporters/to_install_reporter.h"
 #include "run/feedback.h"
@@ -47,7 +48,8 @@ std::string reportText(const std::string& headline, const std::string& buffered)
     std::string text = headline + "\n";
     text += versionBanner() + "\n";
     text += "Command line: " + ErrorReport::commandLine() + "\n";
-    text += "Source URL:   " + reportedSource + "\n";
+    // The report leaves the machine: a password in the source's URL stays here.
+    text += "Source URL:   " + maskUrlCredentials(reportedSource) + "\n";
     text += installSummary + "\n";
     text += buffered;
     return text;

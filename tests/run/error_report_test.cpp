@@ -195,15 +195,17 @@ TEST_F(ErrorReportTest, SenderReceivesTheReportOnItsInput)
     EXPECT_NE(commandLine.find("mirror.example/ "), std::string::npos) << commandLine;
 }
 
-TEST_F(ErrorReportTest, SourceLocationHasItsLine)
+TEST_F(ErrorReportTest, SourceLocationHasItsLineWithoutItsPassword)
 {
-    ErrorReport::setSourceUrl("http://updates.example/");
+    ErrorReport::setSourceUrl("http://reader:s3cret@updates.example/");
     allowReports();
     const std::string recorded = installRecordingSender();
     TeeLog(-1) << "x";
     ErrorReport::send("failed");
     ASSERT_TRUE(waitFor(recorded)) << log.text();
-    EXPECT_NE(dir.read("recorded").find("\nSource URL:   http://updates.example/\n"), std::string::npos);
+    EXPECT_NE(dir.read("recorded").find("\nSource URL:   http://reader:***@updates.example/\n"), std::string::npos)
+        << dir.read("recorded");
+    EXPECT_EQ(dir.read("recorded").find("s3cret"), std::string::npos);
     ErrorReport::setSourceUrl("");
 }
 
