@@ -206,8 +206,8 @@ struct StubbornCase {
     double atLeast;       // the run returns no earlier
 };
 
-// The shell that leads the group ends on the stop at once; the child it
-// started ignores the stop signal and would outlive it.
+// The subshell that the command starts ignores the stop signal: on SIGTERM it
+// outlives the shell that leads the group, which ends at once.
 TEST_F(RunCommandCancel, StopReturnsOnlyOnceNoProcessOfTheCommandIsLeft)
 {
     const StubbornCase cases[] = {
@@ -224,7 +224,7 @@ TEST_F(RunCommandCancel, StopReturnsOnlyOnceNoProcessOfTheCommandIsLeft)
         const std::string ready = dir.file("ready");
         const std::string ignored = c.kind == CommandKind::packageTool ? "INT" : "TERM";
         const std::string command = "(trap '' " + ignored + "; touch " + ready + "; sleep " +
-                                    std::to_string(c.lastsSeconds) + "); echo never";
+                                    std::to_string(c.lastsSeconds) + ")";
         test::LogCapture log(3);
         pid_t group = 0;
         std::vector<pid_t> members;
@@ -250,7 +250,8 @@ TEST_F(RunCommandCancel, StopReturnsOnlyOnceNoProcessOfTheCommandIsLeft)
         EXPECT_GE(took, c.atLeast - 0.2);
         EXPECT_LT(took, 10.0);
         EXPECT_EQ(c.killed, log.text().find("send SIGKILL") != std::string::npos) << log.text();
-        EXPECT_NE(std::string::npos, log.text().find(c.kind == CommandKind::packageTool ? "send SIGINT" : "send SIGTERM"));
+        const char* const sent = c.kind == CommandKind::packageTool ? "send SIGINT" : "send SIGTERM";
+        EXPECT_NE(std::string::npos, log.text().find(sent));
     }
 }
 
