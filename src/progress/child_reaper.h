@@ -39,9 +39,11 @@ public:
         // there stopGraceMs later.
         stopOnRequest,
         // A package tool (apt-get, dpkg, rpm, ...), which a kill in
-        // mid-transaction leaves with a half-written database: SIGINT, the
-        // signal these tools finish their current step on, as on a terminal's
-        // Ctrl-C; then it is waited for however long it takes, never killed.
+        // mid-transaction leaves with a half-written database: SIGINT, a
+        // terminal's Ctrl-C, on which apt-get lets dpkg finish, rpm finishes
+        // its transaction and dpkg undoes a maintainer script it interrupts
+        // (SIGTERM would end them half-way); then it is waited for however long
+        // it takes, never killed.
         stopPackageTool
     };
     enum Target { childAlone, wholeGroup };
