@@ -11,7 +11,7 @@ int DebianAPTConfigurator::aptGetUpdate(bool logOutput)
     LogRecord(0) << Messages::getMessage("process_apt_get_update") << std::endl;
     int status = 0;
     try {
-        status = runCommand("apt-get update", logOutput, false, nullptr);
+        status = runCommand("apt-get update", logOutput, false, nullptr, CommandKind::packageTool);
     } catch (error& e) {
         e.nextPart(errkind::system) << Messages::getMessage("err_aptget_update_exec");
         throw;

@@ -55,7 +55,7 @@ void InstallDeb::installPackages(cpkgs_t& list, bool skipBuildPackages)
         try {
             if (ProductsProgress* progress = ProductsProgress::instance())
                 progress->markStarted();
-            returnCode = runCommand(command.c_str(), true, false, &output);
+            returnCode = runCommand(command.c_str(), true, false, &output, CommandKind::packageTool);
         } catch (error& e) {
             if (!cancellation::isStopped())
                 e.nextPart(error::e_system, error::r_none, error::s_unsure, error::su_maybe)

@@ -48,11 +48,11 @@ public:
     // Runs `command` through the shell with its output logged and kept;
     // returns its exit code. A command that could not be run or was killed
     // gets a line of its own on the way out, unless the operator stopped the run.
-    int run(const std::string& command)
+    int run(const std::string& command, CommandKind kind)
     {
         commandLine = command;
         try {
-            returnCode = runCommand(command.c_str(), true, false, &output);
+            returnCode = runCommand(command.c_str(), true, false, &output, kind);
         } catch (error& e) {
             if (!cancellation::isStopped())
                 e.nextPart(error::e_system, error::r_none, error::s_unsure, error::su_maybe)
@@ -81,18 +81,18 @@ void runGroup(const cpkgs_t& group, const std::string& cmd, const std::string& f
 {
     const Package* first = group.front();
     if (dynamic_cast<const RPMPackage*>(first) || isRemover(first)) {
-        if (commands.run(cmd + " --test " + files) != 0)
+        if (commands.run(cmd + " --test " + files, CommandKind::packageTool) != 0)
             throw error(error::e_dependencies, error::r_none, error::s_unsure, error::su_need)
                 << Messages::getMessage("err_installation_stopped");
         commands.forgetOutput();
-        if (commands.run(cmd + files) != 0)
+        if (commands.run(cmd + files, CommandKind::packageTool) != 0)
             throw error(error::e_system, error::r_none, error::s_broken, error::su_need)
                 << Messages::getMessage("err_inst_rpms_cmd");
     } else if (dynamic_cast<const StdPackage*>(first)) {
         if (group.size() > 1)
             throw error(error::e_dependencies, error::r_none, error::s_stable, error::su_need)
                 << Messages::getMessage("err_inst_msh");
-        if (commands.run("sh " + files) != 0) {
+        if (commands.run("sh " + files, CommandKind::ordinary) != 0) {
             LogRecord(1) << Messages::getMessage("install_error") + files << std::endl;
             throw error(error::e_packages, error::r_none, error::s_broken, error::su_need)
                 << formatMessage("err_inst_shpkg", printed(*first));

@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <chrono>
-#include <csignal>
 #include <fcntl.h>
 #include <string>
 #include <thread>
@@ -78,24 +77,6 @@ std::vector<std::string> programArguments(const cpkgs_t& group, Repository& repo
     return argv;
 }
 
-// Ends a child the parent can no longer serve: SIGTERM, SIGKILL when it is still
-// there after the grace period, and waits for it.
-void endChild(pid_t pid, ChildReaper& reaper)
-{
-    if (reaper.reaped())
-        return;
-    ::kill(pid, SIGTERM);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ChildReaper::stopGraceMs);
-    while (!reaper.poll()) {
-        if (std::chrono::steady_clock::now() >= deadline) {
-            ::kill(pid, SIGKILL);
-            reaper.wait();
-            return;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-}
-
 error startFailure(const char* id, int why)
 {
     error e(errkind::system);
@@ -126,6 +107,9 @@ void Installer::installWithRpmTransaction(cpkgs_t& group)
     // order written.
     launch.output = pipe.write;
     launch.errorOutput = pipe.write;
+    // A stop reaches the scriptlets as well, and the program is waited for: a
+    // transaction killed half-way leaves the rpm database half-written.
+    launch.ownProcessGroup = true;
     pid_t pid;
     try {
         pid = startChild(launch);
@@ -134,10 +118,10 @@ void Installer::installWithRpmTransaction(cpkgs_t& group)
     }
     pipe.closeWrite();
 
-    ChildReaper reaper(pid, ChildReaper::stopOnRequest);
+    ChildReaper reaper(pid, ChildReaper::stopPackageTool, ChildReaper::wholeGroup);
     if (::fcntl(pipe.read, F_SETFL, O_NONBLOCK) != 0) {
         const int why = errno;
-        endChild(pid, reaper);
+        reaper.stopAndWait();
         throw startFailure("err_rpmtrans_noblock", why);
     }
 
@@ -148,7 +132,7 @@ void Installer::installWithRpmTransaction(cpkgs_t& group)
         const bool reaped = reaper.poll();
         const ssize_t count = ::read(pipe.read, buffer, sizeof buffer);
         if (count < 0 && errno != EINTR && errno != EAGAIN) {
-            endChild(pid, reaper);
+            reaper.stopAndWait();
             throw error(error::e_system, error::r_none, error::s_broken, error::su_maybe)
                 << Messages::getMessage("err_rpmtrans_read");
         }

@@ -8,6 +8,7 @@
 #include "common/log.h"
 #include "common/private_file.h"
 #include "progress/cancellation.h"
+#include "progress/group_members.h"
 
 int ChildReaper::stopGraceMs = 10000;
 
@@ -40,19 +41,14 @@ ChildEnd classifyWaitStatus(int status)
     return end;
 }
 
-ChildReaper::ChildReaper(pid_t pid, StopMode mode)
-    : pid_(pid), mode_(mode), termSent_(false), killSent_(false)
+ChildReaper::ChildReaper(pid_t pid, StopMode mode, Target target)
+    : pid_(pid), mode_(mode), target_(target), collected_(false), done_(false), stopSent_(false), killSent_(false)
 {
-}
-
-bool ChildReaper::watchStops()
-{
-    return mode_ == stopOnRequest && !killSent_;
 }
 
 void ChildReaper::collect(int status)
 {
-    pid_ = -1;
+    collected_ = true;
     end_ = classifyWaitStatus(status);
 }
 
@@ -61,52 +57,97 @@ void ChildReaper::waitFailed(int why)
     LogRecord(1) << "Warning: cannot wait for process " << pid_ << ": " << systemErrorText(why) << std::endl;
     // Nothing is known of the child's end: count it as a command that did not run.
     collect(127 << 8);
+    done_ = true;
+}
+
+void ChildReaper::send(int number)
+{
+    if (target_ == wholeGroup)
+        ::kill(-pid_, number);
+    else if (!collected_) // once collected, the number may belong to another process
+        ::kill(pid_, number);
+}
+
+void ChildReaper::sendStop(const char* why)
+{
+    const bool packageTool = mode_ == stopPackageTool;
+    LogRecord(3) << "DEBUG: send " << (packageTool ? "SIGINT" : "SIGTERM") << " to child process" << why
+                 << std::endl;
+    send(packageTool ? SIGINT : SIGTERM);
+    stopSent_ = true;
+    stopSentAt_ = std::chrono::steady_clock::now();
+}
+
+void ChildReaper::watchStops()
+{
+    if (!stopSent_) {
+        if (mode_ != ignoreStops && cancellation::takeRequest())
+            sendStop(" because Brimcore Installer was canceled by user.");
+        return;
+    }
+    if (mode_ == stopPackageTool || killSent_)
+        return;
+    if (std::chrono::steady_clock::now() - stopSentAt_ >= std::chrono::milliseconds(stopGraceMs)) {
+        // A command that ignores SIGTERM must not keep a stopped run waiting.
+        LogRecord(3) << "DEBUG: child process " << pid_ << " has not ended " << stopGraceMs
+                     << " ms after SIGTERM; send SIGKILL." << std::endl;
+        send(SIGKILL);
+        killSent_ = true;
+    }
+}
+
+bool ChildReaper::groupLingers()
+{
+    if (target_ != wholeGroup || !stopSent_)
+        return false;
+    // Processes of the group whose parent ended before them may have become
+    // ours (this process as init or subreaper); as zombies they would linger.
+    int status = 0;
+    while (waitRetrying(-pid_, &status, WNOHANG) > 0) {
+    }
+    return groupHasLiveMember(pid_);
 }
 
 bool ChildReaper::poll()
 {
-    if (reaped())
+    if (done_)
         return true;
-    if (watchStops()) {
-        const auto now = std::chrono::steady_clock::now();
-        if (!termSent_ && cancellation::takeRequest()) {
-            LogRecord(3) << "DEBUG: send SIGTERM to child process because Brimcore Installer was canceled by user."
-                         << std::endl;
-            ::kill(pid_, SIGTERM);
-            termSent_ = true;
-            termSentAt_ = now;
-        } else if (termSent_ && now - termSentAt_ >= std::chrono::milliseconds(stopGraceMs)) {
-            // A child that ignores SIGTERM must not keep a stopped run waiting.
-            LogRecord(3) << "DEBUG: child process " << pid_ << " has not ended " << stopGraceMs
-                         << " ms after SIGTERM; send SIGKILL." << std::endl;
-            ::kill(pid_, SIGKILL);
-            killSent_ = true;
-        }
+    watchStops();
+    if (!collected_) {
+        int status = 0;
+        const pid_t ended = waitRetrying(pid_, &status, WNOHANG);
+        if (ended < 0)
+            waitFailed(errno);
+        else if (ended == pid_)
+            collect(status);
     }
-
-    int status = 0;
-    const pid_t ended = waitRetrying(pid_, &status, WNOHANG);
-    if (ended < 0)
-        waitFailed(errno);
-    else if (ended == pid_)
-        collect(status);
-    return reaped();
+    if (collected_ && !groupLingers())
+        done_ = true;
+    return done_;
 }
 
 ChildEnd ChildReaper::wait()
 {
-    while (!reaped()) {
-        if (!watchStops()) {
+    while (!done_) {
+        if (mode_ == ignoreStops && !stopSent_ && !collected_) {
+            // Nothing to watch for but the child's end.
             int status = 0;
             if (waitRetrying(pid_, &status, 0) < 0)
                 waitFailed(errno);
             else
                 collect(status);
-            break;
+            continue;
         }
         if (poll())
             break;
         std::this_thread::sleep_for(watchInterval);
     }
     return end_;
+}
+
+ChildEnd ChildReaper::stopAndWait()
+{
+    if (!done_ && !stopSent_ && !collected_)
+        sendStop(" that can no longer be served.");
+    return wait();
 }

@@ -41,6 +41,11 @@ struct ChildLaunch {
     // The program runs as a grandchild that nobody waits for; the child leaves
     // as soon as it has started it.
     bool detached = false;
+    // The child leads a process group of its own (its id is the child's), so
+    // that a stop reaches everything the command starts, not only the shell
+    // that runs it. Left off, the child stays in ours and a terminal's Ctrl-C
+    // reaches it directly.
+    bool ownProcessGroup = false;
     // A failed directory change or redirection, and a failed exec; by default
     // "<argv[0]>: " and a line end. The child then ends with failureStatus.
     FailureLine setupFailure;

@@ -38,8 +38,7 @@ ssize_t readRetrying(int fd, char* buffer, std::size_t size)
 } // namespace
 
 ChildProcess::ChildProcess(std::istream& input, std::ostream& output, std::ostream& errorOutput)
-    : pid_(-1), input_(&input), output_(&output), errorOutput_(&errorOutput), cancellable_(false),
-      inputFill_(0), inputPosition_(0)
+    : pid_(-1), input_(&input), output_(&output), errorOutput_(&errorOutput), inputFill_(0), inputPosition_(0)
 {
 }
 
@@ -99,6 +98,8 @@ ChildProcess::Handle ChildProcess::start(ChildLaunch launch, std::istream& input
     launch.output = child->outputPipe_.write;
     launch.errorOutput = child->errorPipe_.write;
     child->pid_ = startChild(launch, &child->startError_);
+    if (launch.ownProcessGroup)
+        child->target_ = ChildReaper::wholeGroup;
 
     // Our copies of the child's ends would keep the pipes from ever ending.
     closeEnd(child->inputPipe_.read);
@@ -118,7 +119,7 @@ void ChildProcess::close(Handle& handle)
 
 void ChildProcess::setCancellable(bool cancellable)
 {
-    cancellable_ = cancellable;
+    stopMode_ = cancellable ? ChildReaper::stopOnRequest : ChildReaper::ignoreStops;
 }
 
 void ChildProcess::feedInput(bool echo)
@@ -197,7 +198,7 @@ int ChildProcess::wait(bool echo)
 {
     if (reaper_ && reaper_->reaped())
         return reaper_->end().status;
-    reaper_.reset(new ChildReaper(pid_, cancellable_ ? ChildReaper::stopOnRequest : ChildReaper::ignoreStops));
+    reaper_.reset(new ChildReaper(pid_, stopMode_, target_));
     inputFill_ = 0;
     inputPosition_ = 0;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeLimitMs_);
@@ -230,7 +231,7 @@ int ChildProcess::wait(bool echo)
             return reaped();
         }
         if (timeLimitMs_ > 0 && !timedOut_ && std::chrono::steady_clock::now() >= deadline) {
-            ::kill(pid_, SIGKILL);
+            ::kill(target_ == ChildReaper::wholeGroup ? -pid_ : pid_, SIGKILL);
             timedOut_ = true;
         }
     }

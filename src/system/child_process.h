@@ -24,7 +24,8 @@ public:
     // The launch of a shell command as `start` makes it, with `environment`;
     // logs the command (credentials masked) at level 3.
     static ChildLaunch shellLaunch(const std::string& command, ChildLaunch::Environment environment);
-    // A program as `launch` describes it; its descriptors become the pipes.
+    // A program as `launch` describes it; its descriptors become the pipes. A
+    // launch with its own process group is signalled as a group.
     static Handle start(ChildLaunch launch, std::istream& input, std::ostream& output, std::ostream& errorOutput);
     // Destroys the handle: closes what is still open; neither waits nor signals.
     static void close(Handle& handle);
@@ -32,8 +33,11 @@ public:
     // When set, the wait acts on the user's stop requests: SIGTERM, then SIGKILL
     // after the reaper's grace period.
     void setCancellable(bool cancellable);
-    // When positive, a wait that lasts longer kills the child with SIGKILL and
-    // then collects it as usual; timedOut() tells afterwards.
+    // How the wait acts on the user's stop requests (progress/child_reaper.h).
+    void setStopMode(ChildReaper::StopMode mode) { stopMode_ = mode; }
+    // When positive, a wait that lasts longer kills the child (its whole group,
+    // when it leads one) with SIGKILL and then collects it as usual; timedOut()
+    // tells afterwards.
     void setTimeLimit(int milliseconds) { timeLimitMs_ = milliseconds; }
     bool timedOut() const { return timedOut_; }
     // 0 when the program started, else the errno of its failed set-up or exec.
@@ -71,7 +75,8 @@ private:
     std::istream* input_;
     std::ostream* output_;
     std::ostream* errorOutput_;
-    bool cancellable_;
+    ChildReaper::StopMode stopMode_ = ChildReaper::ignoreStops;
+    ChildReaper::Target target_ = ChildReaper::childAlone;
     int timeLimitMs_ = 0;
     bool timedOut_ = false;
     int startError_ = 0;

@@ -53,14 +53,17 @@ int exitCode(const std::string& command, int status, bool checkStatus)
 }
 
 // Runs `launch` (a shell command, `text`) as runCommand describes.
-int runToEnd(const std::string& text, const ChildLaunch* launch, bool logOutput, bool checkStatus, std::ostream* out)
+int runToEnd(const std::string& text, ChildLaunch launch, CommandKind kind, bool logOutput, bool checkStatus,
+             std::ostream* out)
 {
     std::istringstream input;
     std::ostringstream collected;
 
-    ChildProcess::Handle child = launch ? ChildProcess::start(*launch, input, collected, collected)
-                                        : ChildProcess::start(text, input, collected, collected);
-    child->setCancellable(true);
+    // The shell does not pass a signal on to the command it runs: the stop goes
+    // to the whole group.
+    launch.ownProcessGroup = true;
+    ChildProcess::Handle child = ChildProcess::start(launch, input, collected, collected);
+    child->setStopMode(kind == CommandKind::packageTool ? ChildReaper::stopPackageTool : ChildReaper::stopOnRequest);
     int status;
     try {
         status = child->wait(logOutput);
@@ -78,15 +81,16 @@ int runToEnd(const std::string& text, const ChildLaunch* launch, bool logOutput,
 
 } // namespace
 
-int runCommand(const char* command, bool logOutput, bool checkStatus, std::ostream* out)
+int runCommand(const char* command, bool logOutput, bool checkStatus, std::ostream* out, CommandKind kind)
 {
-    return runToEnd(command, nullptr, logOutput, checkStatus, out);
+    return runToEnd(command, ChildProcess::shellLaunch(command, ChildLaunch::cLocale), kind, logOutput, checkStatus,
+                    out);
 }
 
 int runCommandWithoutSecrets(const std::string& command, bool logOutput, bool checkStatus, std::ostream* out)
 {
-    const ChildLaunch launch = ChildProcess::shellLaunch(command, ChildLaunch::cLocaleNoSecrets);
-    return runToEnd(command, &launch, logOutput, checkStatus, out);
+    return runToEnd(command, ChildProcess::shellLaunch(command, ChildLaunch::cLocaleNoSecrets),
+                    CommandKind::ordinary, logOutput, checkStatus, out);
 }
 
 void runCommandNoInput(const std::string& command, const std::string* input, const std::string& shown)

@@ -4,13 +4,24 @@
 #include <ostream>
 #include <string>
 
+// What a user's stop request may do to a command (progress/child_reaper.h).
+enum class CommandKind {
+    // Ended: SIGTERM, then SIGKILL for what is left after the grace period.
+    ordinary,
+    // A package manager's run (apt-get, dpkg, rpm, ...): asked to stop and
+    // waited for, never killed in mid-transaction.
+    packageTool
+};
+
 // Runs a shell command to its end with empty input, collecting its output and
 // error as one text: echoed to descriptor 2 as it comes and logged at level 2
-// afterwards when `logOutput` is set, handed to `out` when given. A user's stop
-// request ends the command with SIGTERM and raises the cancellation error. A
-// signal or exit code 255 always raise an error; other non-zero codes only with
-// `checkStatus`. Returns the exit code.
-int runCommand(const char* command, bool logOutput, bool checkStatus, std::ostream* out);
+// afterwards when `logOutput` is set, handed to `out` when given. The command
+// runs in a process group of its own; a user's stop request signals that group
+// as `kind` says, returns once every process of it has ended and raises the
+// cancellation error. A signal or exit code 255 always raise an error; other
+// non-zero codes only with `checkStatus`. Returns the exit code.
+int runCommand(const char* command, bool logOutput, bool checkStatus, std::ostream* out,
+               CommandKind kind = CommandKind::ordinary);
 // The same for a command a product brings along: its environment lacks the
 // installer's secrets (system/secret_free_environment.h).
 int runCommandWithoutSecrets(const std::string& command, bool logOutput, bool checkStatus, std::ostream* out);

@@ -19,6 +19,7 @@
 #include "resolver/fixture_source.h"
 #include "resolver/repository.h"
 #include "support/log_capture.h"
+#include "support/process_group.h"
 #include "support/temp_dir.h"
 
 using test::shellOutput;
@@ -219,6 +220,8 @@ TEST_F(RpmTransactionTest, OutputWrittenJustBeforeTheEndIsRelayed)
     EXPECT_GT(text.find("Installation with rpm transaction OK"), text.find("the very last line"));
 }
 
+// The stop reaches the scriptlet, which fails, and the program, which finishes
+// its transaction: it is never killed half-way, and nothing of it is left.
 TEST_F(RpmTransactionTest, StopRequestEndsASlowScriptletWithinSeconds)
 {
     const std::string started = dir.file("pre-started");
@@ -227,7 +230,7 @@ TEST_F(RpmTransactionTest, StopRequestEndsASlowScriptletWithinSeconds)
                                        "\nexec sleep 30\n");
     buildAndInstall();
     const int savedGrace = ChildReaper::stopGraceMs;
-    ChildReaper::stopGraceMs = 500;
+    ChildReaper::stopGraceMs = 100;
     std::chrono::steady_clock::time_point requested;
     std::thread stopper([&] {
         for (int i = 0; i < 400 && ::access(started.c_str(), F_OK) != 0; ++i)
@@ -235,23 +238,22 @@ TEST_F(RpmTransactionTest, StopRequestEndsASlowScriptletWithinSeconds)
         requested = std::chrono::steady_clock::now();
         cancellation::requestStop(SIGINT);
     });
-    test::LogCapture log(1);
+    test::LogCapture log(3);
 
     error raised;
     const std::string text = install({repository.addRemoverFor("ghost"), offered("slow", "1.0", slow)}, &raised);
     const auto ended = std::chrono::steady_clock::now();
     stopper.join();
     ChildReaper::stopGraceMs = savedGrace;
-    // The scriptlet may outlive the killed program: end it.
-    const std::string scriptlet = dir.read("pre-started");
-    if (!scriptlet.empty() && test::TempDir::readFile("/proc/" + std::to_string(std::atoi(scriptlet.c_str())) +
-                                                       "/cmdline")
-                                      .find("sleep") != std::string::npos)
-        ::kill(std::atoi(scriptlet.c_str()), SIGKILL);
+    const pid_t scriptlet = std::atoi(dir.read("pre-started").c_str());
 
     EXPECT_EQ(raised.getClass(), error::e_user) << text;
     EXPECT_EQ(text, Messages::getMessage("user_canceled") + "\n");
     EXPECT_LT(ended - requested, std::chrono::seconds(10)) << "the scriptlet sleeps 30 s";
+    ASSERT_GT(scriptlet, 0);
+    EXPECT_FALSE(test::isRunning(scriptlet));
+    EXPECT_NE(log.text().find("DEBUG: send SIGINT to child process"), std::string::npos) << log.text();
+    EXPECT_EQ(log.text().find("SIGKILL"), std::string::npos) << log.text();
     EXPECT_EQ(installedPackages(), "");
 }
 

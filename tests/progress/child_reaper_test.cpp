@@ -146,6 +146,31 @@ TEST_F(ChildReaperTest, StopRequestSendsSigtermThenSigkillAfterTheGrace)
     }
 }
 
+TEST_F(ChildReaperTest, PackageToolGetsSigintAndIsWaitedForPastTheGrace)
+{
+    ChildReaper::stopGraceMs = 50;
+    test::LogCapture log(3);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        // Finishes its step first, as a package tool does on SIGINT.
+        signal(SIGINT, SIG_IGN);
+        usleep(400 * 1000);
+        _exit(4);
+    }
+    ASSERT_GT(pid, 0);
+    ChildReaper reaper(pid, ChildReaper::stopPackageTool);
+    cancellation::requestStop(SIGINT);
+    const auto start = std::chrono::steady_clock::now();
+    const ChildEnd end = reaper.wait();
+
+    EXPECT_FALSE(end.signalled);
+    EXPECT_EQ(4, end.number);
+    EXPECT_GE(secondsSince(start), 0.3);
+    EXPECT_NE(std::string::npos, log.text().find("DEBUG: send SIGINT to child process because"));
+    EXPECT_EQ(std::string::npos, log.text().find("SIGKILL"));
+    EXPECT_EQ(std::string::npos, log.text().find("SIGTERM"));
+}
+
 TEST_F(ChildReaperTest, WithoutWatchingAStopRequestIsLeftToOthers)
 {
     test::LogCapture log(3);

@@ -8,6 +8,7 @@
 #include <string>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 #include "common/error.h"
 #include "common/messages.h"
@@ -15,6 +16,7 @@
 #include "progress/child_reaper.h"
 #include "support/failure.h"
 #include "support/log_capture.h"
+#include "support/process_group.h"
 #include "support/stderr_capture.h"
 #include "support/temp_dir.h"
 #include "system/run_command.h"
@@ -168,12 +170,15 @@ protected:
 
 TEST_F(RunCommandCancel, StopRequestEndsTheCommandOnce)
 {
-    // The second command has closed its output: only the wait notices its end.
+    // /bin/sh runs `sleep` as a child of its own; the second command has also
+    // closed its output, so only the wait notices its end.
     for (const char* command : {"sleep 10", "exec >/dev/null 2>&1; sleep 10"}) {
         SCOPED_TRACE(command);
         cancellation::reset();
         test::LogCapture log(3);
-        std::thread stopper([] {
+        pid_t group = 0;
+        std::thread stopper([&group] {
+            group = test::childGroupLeader();
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
             cancellation::requestStop(0);
         });
@@ -187,37 +192,67 @@ TEST_F(RunCommandCancel, StopRequestEndsTheCommandOnce)
         EXPECT_EQ(1u, count(log.text(), "DEBUG: send SIGTERM to child process because Brimcore Installer was "
                                         "canceled by user.\n"));
         EXPECT_TRUE(cancellation::isStopped());
+        ASSERT_GT(group, 0);
+        EXPECT_EQ(std::vector<pid_t>(), test::liveMembers(group)) << "the sleep outlived the stop";
     }
 }
 
-TEST_F(RunCommandCancel, StopRequestEndsACommandThatIgnoresSigterm)
-{
-    const int savedGrace = ChildReaper::stopGraceMs;
-    ChildReaper::stopGraceMs = 200;
-    test::TempDir dir;
-    const std::string pidFile = dir.file("pid");
-    test::LogCapture log(3);
-    // exec: the command is the child itself, so nothing outlives the test.
-    const std::string command = "trap '' TERM; echo $$ > " + pidFile + ".tmp; mv " + pidFile + ".tmp " + pidFile +
-                                "; exec sleep 30";
-    std::thread stopper([&] {
-        for (int i = 0; i < 200 && ::access(pidFile.c_str(), F_OK) != 0; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        cancellation::requestStop(0);
-    });
-    const auto start = std::chrono::steady_clock::now();
-    const std::string failure = test::failureOf([&] { runCommand(command.c_str(), false, true, nullptr); });
-    const double took = secondsSince(start);
-    stopper.join();
-    ChildReaper::stopGraceMs = savedGrace;
+struct StubbornCase {
+    const char* name;
+    CommandKind kind;
+    int graceMs;
+    double lastsSeconds;  // how long the command's child ignores the stop
+    bool killed;          // the rest of the group gets SIGKILL
+    double atLeast;       // the run returns no earlier
+};
 
-    EXPECT_EQ(Messages::getMessage("user_canceled") + "\n", failure);
-    EXPECT_LT(took, 5.0);
-    EXPECT_NE(std::string::npos, log.text().find("send SIGKILL"));
-    const pid_t child = std::atoi(test::TempDir::readFile(pidFile).c_str());
-    ASSERT_GT(child, 0);
-    EXPECT_NE(0, ::kill(child, 0)) << "the child was reaped, not left a zombie";
-    EXPECT_EQ(ESRCH, errno);
+// The subshell that the command starts ignores the stop signal: on SIGTERM it
+// outlives the shell that leads the group, which ends at once.
+TEST_F(RunCommandCancel, StopReturnsOnlyOnceNoProcessOfTheCommandIsLeft)
+{
+    const StubbornCase cases[] = {
+        {"ordinary, ends within the grace", CommandKind::ordinary, 3000, 0.6, false, 0.6},
+        {"ordinary, killed after the grace", CommandKind::ordinary, 200, 30, true, 0.2},
+        {"package tool, never killed", CommandKind::packageTool, 200, 1.2, false, 1.2},
+    };
+    for (const StubbornCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        cancellation::reset();
+        const int savedGrace = ChildReaper::stopGraceMs;
+        ChildReaper::stopGraceMs = c.graceMs;
+        test::TempDir dir;
+        const std::string ready = dir.file("ready");
+        const std::string ignored = c.kind == CommandKind::packageTool ? "INT" : "TERM";
+        const std::string command = "(trap '' " + ignored + "; touch " + ready + "; sleep " +
+                                    std::to_string(c.lastsSeconds) + ")";
+        test::LogCapture log(3);
+        pid_t group = 0;
+        std::vector<pid_t> members;
+        std::thread stopper([&] {
+            group = test::childGroupLeader();
+            for (int i = 0; i < 200 && ::access(ready.c_str(), F_OK) != 0; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            members = test::liveMembers(group);
+            cancellation::requestStop(0);
+        });
+        std::ostringstream out;
+        const auto start = std::chrono::steady_clock::now();
+        const std::string failure = test::failureOf([&] { runCommand(command.c_str(), false, false, &out, c.kind); });
+        const double took = secondsSince(start);
+        stopper.join();
+        ChildReaper::stopGraceMs = savedGrace;
+
+        EXPECT_EQ(Messages::getMessage("user_canceled") + "\n", failure);
+        ASSERT_GT(group, 0);
+        EXPECT_GE(members.size(), 2u) << "the shell and the subshell";
+        EXPECT_EQ(std::vector<pid_t>(), test::liveMembers(group));
+        EXPECT_NE(0, ::kill(group, 0)) << "the shell was reaped, not left a zombie";
+        EXPECT_GE(took, c.atLeast - 0.2);
+        EXPECT_LT(took, 10.0);
+        EXPECT_EQ(c.killed, log.text().find("send SIGKILL") != std::string::npos) << log.text();
+        const char* const sent = c.kind == CommandKind::packageTool ? "send SIGINT" : "send SIGTERM";
+        EXPECT_NE(std::string::npos, log.text().find(sent));
+    }
 }
 
 TEST(RunCommandNoInput, FeedsTheInputToADetachedCommand)

@@ -53,7 +53,7 @@ std::vector<AptRepoFixture::Toy> toys()
 {
     std::vector<AptRepoFixture::Toy> list = AptRepoFixture::defaultToys();
     list.push_back({"toy-broken", "1.0-1", "", "echo 'toy-broken refuses' >&2\nexit 1\n"});
-    list.push_back({"toy-slow", "1.0-1", "", "touch /tmp/toy-slow-started\nsleep 20\n"});
+    list.push_back({"toy-slow", "1.0-1", "", "touch /tmp/toy-slow-started\nsleep 3\n"});
     return list;
 }
 
@@ -382,8 +382,10 @@ const FailureCase failureCases[] = {
      "configure: ok\nresolve: toy-lib\ninstall: An error occurred during performing of installation POST actions (see "
      "log for details).\nrestore: ok\n",
      "toy-lib=1.0-1 ii \n"},
+    // apt-get is asked to stop, never killed: dpkg finishes the package whose
+    // postinst runs, and the run returns after it.
     {"StopRequestDuringInstall", "stop", false, {{"toy-slow", ""}},
-     "configure: ok\nresolve: toy-slow\ninstall: Interrupted by user\nrestore: ok\n", "toy-slow=1.0-1 iF \n"},
+     "configure: ok\nresolve: toy-slow\ninstall: Interrupted by user\nrestore: ok\n", "toy-slow=1.0-1 ii \n"},
     {"RestoreUpdateFails", "restore-update", true, {{"toy-lib", ""}},
      "configure: ok\nresolve: toy-lib\ninstall: ok\nrestore: Failed to update the apt cache.\n", "toy-lib=1.0-1 ii \n"},
 };
