@@ -21,7 +21,10 @@ void MUEntityCmd::apply()
     std::istringstream input;
     std::ostringstream output;
     std::ostringstream errors;
-    ChildProcess::Handle child = ChildProcess::start(command_, input, output, errors);
+    // A group of its own, so the time limit's kill reaches what the shell started.
+    ChildLaunch launch = ChildProcess::shellLaunch(command_, ChildLaunch::cLocale);
+    launch.ownProcessGroup = true;
+    ChildProcess::Handle child = ChildProcess::start(launch, input, output, errors);
     child->setTimeLimit(timeLimitMs_);
     const ChildEnd end = classifyWaitStatus(child->wait(true));
     const bool timedOut = child->timedOut();

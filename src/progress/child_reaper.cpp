@@ -49,6 +49,7 @@ ChildReaper::ChildReaper(pid_t pid, StopMode mode, Target target)
 void ChildReaper::collect(int status)
 {
     collected_ = true;
+    collectedAt_ = std::chrono::steady_clock::now();
     end_ = classifyWaitStatus(status);
 }
 
@@ -85,15 +86,26 @@ void ChildReaper::watchStops()
             sendStop(" because Brimcore Installer was canceled by user.");
         return;
     }
-    if (mode_ == stopPackageTool || killSent_)
+    if (killSent_)
         return;
-    if (std::chrono::steady_clock::now() - stopSentAt_ >= std::chrono::milliseconds(stopGraceMs)) {
+    const std::chrono::milliseconds grace(stopGraceMs);
+    const auto now = std::chrono::steady_clock::now();
+    if (mode_ == stopPackageTool) {
+        // The tool is never killed; once it has ended, its transaction is over,
+        // and what it left running in its group is treated like any command.
+        if (!collected_ || now - collectedAt_ < grace)
+            return;
+        LogRecord(3) << "DEBUG: processes of package tool " << pid_ << " are still there " << stopGraceMs
+                     << " ms after it ended; send SIGKILL." << std::endl;
+    } else {
+        if (now - stopSentAt_ < grace)
+            return;
         // A command that ignores SIGTERM must not keep a stopped run waiting.
         LogRecord(3) << "DEBUG: child process " << pid_ << " has not ended " << stopGraceMs
                      << " ms after SIGTERM; send SIGKILL." << std::endl;
-        send(SIGKILL);
-        killSent_ = true;
     }
+    send(SIGKILL);
+    killSent_ = true;
 }
 
 bool ChildReaper::groupLingers()

@@ -43,7 +43,8 @@ public:
         // terminal's Ctrl-C, on which apt-get lets dpkg finish, rpm finishes
         // its transaction and dpkg undoes a maintainer script it interrupts
         // (SIGTERM would end them half-way); then it is waited for however long
-        // it takes, never killed.
+        // it takes, never killed. What the tool leaves running in its group
+        // after it ended gets SIGKILL stopGraceMs later.
         stopPackageTool
     };
     enum Target { childAlone, wholeGroup };
@@ -85,6 +86,7 @@ private:
     bool stopSent_;
     bool killSent_;
     std::chrono::steady_clock::time_point stopSentAt_;
+    std::chrono::steady_clock::time_point collectedAt_;
     ChildEnd end_;
 };
 

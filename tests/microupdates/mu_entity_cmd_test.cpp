@@ -1,4 +1,5 @@
 #include <chrono>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -47,8 +48,10 @@ TEST(MUEntityCmd, ACommandOverItsTimeLimitIsKilledAndFails)
     test::TempDir dir;
     test::LogCapture log(3);
     const std::string marker = dir.file("late");
-    // Also with its output closed, so nothing but the clock ends the wait.
-    for (const std::string& command : {"sleep 5; touch " + marker, "exec >&- 2>&-; sleep 5; touch " + marker}) {
+    // Also with its output closed, so nothing but the clock ends the wait; and
+    // with the work in a subshell, which the kill must reach as well.
+    for (const std::string& command : {"sleep 5; touch " + marker, "exec >&- 2>&-; sleep 5; touch " + marker,
+                                       "(sleep 1; touch " + marker + ") & wait"}) {
         SCOPED_TRACE(command);
         MUEntityCmd cmd(command, 300);
         cmd.prepare();
@@ -58,5 +61,7 @@ TEST(MUEntityCmd, ACommandOverItsTimeLimitIsKilledAndFails)
         EXPECT_EQ(cmd.status, MUEntity::ST_FAILED);
         EXPECT_FALSE(boost::filesystem::exists(marker));
     }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    EXPECT_FALSE(boost::filesystem::exists(marker)) << "a process of a killed command went on";
     EXPECT_NE(log.text().find("and was killed"), std::string::npos);
 }

@@ -204,6 +204,7 @@ struct StubbornCase {
     double lastsSeconds;  // how long the command's child ignores the stop
     bool killed;          // the rest of the group gets SIGKILL
     double atLeast;       // the run returns no earlier
+    bool leaderEnds = false; // the shell ends on the stop, its background child stays
 };
 
 // The subshell that the command starts ignores the stop signal: on SIGTERM it
@@ -214,6 +215,7 @@ TEST_F(RunCommandCancel, StopReturnsOnlyOnceNoProcessOfTheCommandIsLeft)
         {"ordinary, ends within the grace", CommandKind::ordinary, 3000, 0.6, false, 0.6},
         {"ordinary, killed after the grace", CommandKind::ordinary, 200, 30, true, 0.2},
         {"package tool, never killed", CommandKind::packageTool, 200, 1.2, false, 1.2},
+        {"package tool ended, what it left is killed", CommandKind::packageTool, 200, 30, true, 0.2, true},
     };
     for (const StubbornCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -223,8 +225,11 @@ TEST_F(RunCommandCancel, StopReturnsOnlyOnceNoProcessOfTheCommandIsLeft)
         test::TempDir dir;
         const std::string ready = dir.file("ready");
         const std::string ignored = c.kind == CommandKind::packageTool ? "INT" : "TERM";
-        const std::string command = "(trap '' " + ignored + "; touch " + ready + "; sleep " +
-                                    std::to_string(c.lastsSeconds) + ")";
+        std::string command = "(trap '' " + ignored + "; touch " + ready + "; sleep " +
+                              std::to_string(c.lastsSeconds) + ")";
+        if (c.leaderEnds)
+            command = "(trap '' INT TERM; touch " + ready + "; sleep " + std::to_string(c.lastsSeconds) +
+                      ") & sleep 60";
         test::LogCapture log(3);
         pid_t group = 0;
         std::vector<pid_t> members;
