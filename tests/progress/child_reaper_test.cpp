@@ -8,6 +8,7 @@
 
 #include "progress/cancellation.h"
 #include "progress/child_reaper.h"
+#include "support/process_group.h"
 #include "support/log_capture.h"
 
 namespace {
@@ -31,26 +32,11 @@ pid_t childEndingWith(int exitCode, int signalNumber)
     return pid;
 }
 
-// A child that waits for signals until one ends it, after it has said so on the
-// returned pipe; with `ignoreTerm` SIGTERM does not.
+// A child that waits for signals until one ends it; with `ignoreTerm` SIGTERM
+// does not.
 pid_t waitingChild(bool ignoreTerm)
 {
-    int ready[2];
-    if (pipe(ready) != 0)
-        return -1;
-    const pid_t pid = fork();
-    if (pid == 0) {
-        signal(SIGTERM, ignoreTerm ? SIG_IGN : SIG_DFL);
-        if (write(ready[1], "r", 1) != 1)
-            _exit(1);
-        for (;;)
-            pause();
-    }
-    close(ready[1]);
-    char word;
-    const bool started = read(ready[0], &word, 1) == 1;
-    close(ready[0]);
-    return started ? pid : -1;
+    return test::forkSignalledChild([](bool ignore) { signal(SIGTERM, ignore ? SIG_IGN : SIG_DFL); }, ignoreTerm);
 }
 
 bool gone(pid_t pid)

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "progress/group_members.h"
+#include "support/process_group.h"
 
 namespace {
 
@@ -12,22 +13,7 @@ namespace {
 // or goes on running.
 pid_t groupLeader(bool running)
 {
-    int ready[2];
-    if (pipe(ready) != 0)
-        return -1;
-    const pid_t pid = fork();
-    if (pid == 0) {
-        setpgid(0, 0);
-        if (write(ready[1], "r", 1) != 1 || !running)
-            _exit(0);
-        for (;;)
-            pause();
-    }
-    close(ready[1]);
-    char word;
-    const bool started = read(ready[0], &word, 1) == 1;
-    close(ready[0]);
-    return started ? pid : -1;
+    return test::forkSignalledChild([](bool) { setpgid(0, 0); }, false, running);
 }
 
 TEST(GroupMembers, OnlyProcessesThatHaveNotEndedCount)

@@ -87,6 +87,29 @@ inline pid_t childGroupLeader(double seconds = 10)
     return 0;
 }
 
+// Forks a child that runs `setup`, says it is there, and then waits for signals
+// until one ends it (with `stay` false it ends at once instead). Returns its
+// pid once it has said so; -1 when it did not start.
+inline pid_t forkSignalledChild(void (*setup)(bool), bool argument, bool stay = true)
+{
+    int ready[2];
+    if (::pipe(ready) != 0)
+        return -1;
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        setup(argument);
+        if (::write(ready[1], "r", 1) != 1 || !stay)
+            ::_exit(0);
+        for (;;)
+            ::pause();
+    }
+    ::close(ready[1]);
+    char word;
+    const bool started = ::read(ready[0], &word, 1) == 1;
+    ::close(ready[0]);
+    return started ? pid : -1;
+}
+
 } // namespace test
 
 #endif
