@@ -263,10 +263,12 @@ protected:
                             "$n 2>/dev/null || echo $n absent; done").output;
     }
 
-    // A sources.list of the operator's own, so that the run appends its block there.
+    // A sources.list of the operator's own, so that the run appends its block
+    // there. The machine's lines stay: on a fresh Debian they are its only source
+    // of the running release, which the configurator's release check asks for.
     void operatorSourcesList()
     {
-        ASSERT_EQ(0, root.command("printf '# the operator'\"'\"'s own list\\n' > /etc/apt/sources.list").status);
+        ASSERT_EQ(0, root.command("printf '# the operator'\"'\"'s own list\\n' >> /etc/apt/sources.list").status);
     }
 
     static std::unique_ptr<AptRepoFixture> repo;
