@@ -138,15 +138,17 @@ public:
     }
 
     // One line per entry under each path inside the root (type, mode, owner,
-    // size, link target, SHA-256 of a file's bytes), sorted; a missing path
-    // gives a line of its own. Two equal fingerprints mean byte-identical trees.
+    // link target, SHA-256 of a file's bytes), sorted; a missing path gives a
+    // line of its own. Two equal fingerprints mean byte-identical trees. Sizes
+    // stay out: a directory's size says how its file system keeps it (an upper
+    // layer on tmpfs, an ext4 directory that once held more), not what it holds.
     std::string fingerprint(const std::vector<std::string>& paths) const
     {
         std::string script;
         for (const std::string& path : paths) {
             const std::string quoted = quote(path);
             script += "if [ -e " + quoted + " ] || [ -L " + quoted + " ]; then find " + quoted +
-                      " -printf '%p %y %m %U:%G %s %l\\n' -type f -exec sha256sum {} +; else echo missing " + quoted +
+                      " -printf '%p %y %m %U:%G %l\\n' -type f -exec sha256sum {} +; else echo missing " + quoted +
                       "; fi; ";
         }
         Result result = command("{ " + script + "} | LC_ALL=C sort");

@@ -46,6 +46,13 @@ using test::AptRepoFixture;
 using test::ThrowawayRoot;
 
 const char* const repoInside = "/srv/toy-repo";
+// The runs start without a sources.list, so that the configurator writes a list
+// file of its own unless a test gives the operator's: a machine whose sources
+// stand in sources.list (a fresh Debian) has them moved aside into
+// sources.list.d, where they stay the source of the running release that the
+// configurator's release check asks for.
+const char* const machineSourcesAside =
+    "[ ! -e /etc/apt/sources.list ] || mv /etc/apt/sources.list /etc/apt/sources.list.d/brim-test-machine.list";
 // Everything the configurator may write lives under it.
 const std::vector<std::string> aptConfiguration = {"/etc/apt"};
 
@@ -229,6 +236,7 @@ protected:
         // The machine's mirrors are out of reach of the root's private network:
         // apt's retries would only wait.
         ASSERT_EQ(0, root.command("echo 'Acquire::Retries \"0\";' > /etc/apt/apt.conf.d/00brim-test-no-retries").status);
+        ASSERT_EQ(0, root.command(machineSourcesAside).status);
     }
 
     // The root's network is private, so the release check reads the lists the machine already has.

@@ -111,7 +111,12 @@ protected:
         const std::string setUp = std::string("cp -R ") + builtCatalogueInside + " " + catalogueInside +
                                   " && printf 'APT_KEYRING=%s\\n' " + catalogueInside +
                                   "/plumwick/repo/keyring.gpg > /root/.quillmaterc && chmod 600 /root/.quillmaterc"
-                                  " && printf 'Acquire::Retries \"0\";\\n' > /srv/apt-no-retries.conf";
+                                  " && printf 'Acquire::Retries \"0\";\\n' > /srv/apt-no-retries.conf"
+                                  // Runs start without a sources.list, so the installer writes a list file
+                                  // of its own and has no index to refresh when it takes it back (a fresh
+                                  // Debian's sources stand in sources.list: they move to sources.list.d).
+                                  " && { [ ! -e /etc/apt/sources.list ] ||"
+                                  " mv /etc/apt/sources.list /etc/apt/sources.list.d/brim-test-machine.list; }";
         const ThrowawayRoot::Result made = root.command(setUp);
         ASSERT_EQ(0, made.status) << made.output;
         aptBefore = root.fingerprint({"/etc/apt"});

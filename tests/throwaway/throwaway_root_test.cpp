@@ -77,7 +77,7 @@ TEST(ThrowawayRootTest, BindsShowMachineDirectoriesAndTimeoutsEndEverything)
     EXPECT_EQ(128 + SIGKILL, slow.status);
 }
 
-TEST(ThrowawayRootTest, FingerprintSeesEveryByteAndMode)
+TEST(ThrowawayRootTest, FingerprintSeesEveryByteModeOwnerAndType)
 {
     SKIP_WITHOUT_THROWAWAY_ROOT();
     ThrowawayRoot root;
@@ -89,6 +89,9 @@ TEST(ThrowawayRootTest, FingerprintSeesEveryByteAndMode)
     const char* const changes[] = {
         "echo '#' >> /etc/apt/apt.conf.d/zz-brim",
         "rm -f /etc/apt/apt.conf.d/zz-brim && touch /etc/apt/brim-empty",
+        "chown 1:1 /etc/apt/brim-empty",
+        "rm -f /etc/apt/brim-empty && mkdir /etc/apt/brim-empty",
+        "rmdir /etc/apt/brim-empty && ln -s /nowhere /etc/apt/brim-empty",
         "rm -f /etc/apt/brim-empty && chmod 700 /etc/apt/trusted.gpg.d",
     };
     std::string last = before;
@@ -98,6 +101,22 @@ TEST(ThrowawayRootTest, FingerprintSeesEveryByteAndMode)
         EXPECT_NE(last, now) << change;
         last = now;
     }
+}
+
+// A directory's size depends on its file system and its past (an overlay's
+// upper layer on tmpfs, an ext4 directory that once held many names), not on
+// what it holds: the same names, modes, owners and bytes fingerprint alike.
+TEST(ThrowawayRootTest, FingerprintIgnoresHowADirectoryIsStored)
+{
+    SKIP_WITHOUT_THROWAWAY_ROOT();
+    ThrowawayRoot root;
+    ASSERT_EQ(0, root.command("mkdir /srv/brim-dir && echo kept > /srv/brim-dir/kept").status);
+    const std::string before = root.fingerprint({"/srv/brim-dir"});
+    const ThrowawayRoot::Result grown =
+        root.command("cd /srv/brim-dir && for i in $(seq 400); do : > a-rather-long-file-name-to-fill-blocks-$i; done"
+                     " && rm -f a-rather-long-*");
+    ASSERT_EQ(0, grown.status) << grown.output;
+    EXPECT_EQ(before, root.fingerprint({"/srv/brim-dir"}));
 }
 
 // The signed toy repository, built once for the whole program.
