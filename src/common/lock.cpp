@@ -11,6 +11,7 @@
 #include "common/log.h"
 #include "common/messages.h"
 #include "common/private_file.h"
+#include "common/reclaimed_file.h"
 
 std::string Lock::fileName = "/tmp/hqt-installer.lock";
 
@@ -53,7 +54,7 @@ void Lock::openFile()
 {
     std::lock_guard<std::recursive_mutex> guard(stateMutex);
     std::string why;
-    fileDescriptor = openPrivateFile(fileName, O_WRONLY | O_CREAT, 0600, why);
+    fileDescriptor = openReclaimedFile(fileName, O_WRONLY | O_CREAT, 0600, why);
     fileOpen = true;
     if (fileDescriptor < 0)
         throw systemFailure(errkind::system, "err_lock_file", why);

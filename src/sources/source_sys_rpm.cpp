@@ -10,7 +10,7 @@
 #include "common/fd_guard.h"
 #include "common/log.h"
 #include "common/messages.h"
-#include "common/private_file.h"
+#include "common/reclaimed_file.h"
 #include "resolver/repository.h"
 #include "sources/log_progress_step.h"
 #include "sources/program_stream.h"
@@ -48,9 +48,9 @@ void SourceSysRPM::loadFull()
     logProgressStep("read_system_packages", Messages::getMessage("read_system_packages"));
 
     // A fixed name in /tmp: a planted link or somebody else's file must not
-    // receive the list, nor be read back as ours.
+    // receive the list, nor be read back as ours, nor stop the run.
     std::string why;
-    FdGuard fd(openPrivateFile(cacheFile, O_RDWR | O_CREAT | O_TRUNC, 0644, why));
+    FdGuard fd(openReclaimedFile(cacheFile, O_RDWR | O_CREAT | O_TRUNC, 0644, why));
     try {
         if (fd.get() < 0)
             throw error(errkind::system) << "Can't create " << cacheFile << ": " << why;

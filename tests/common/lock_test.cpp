@@ -10,6 +10,8 @@
 #include "support/failure.h"
 #include "common/lock.h"
 #include "common/messages.h"
+#include "support/hostile_entries.h"
+#include "support/log_capture.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -179,15 +181,81 @@ TEST_F(LockTest, ProcessLocksAreSharedByItsGuards)
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
-TEST_F(LockTest, PlantedSymlinkIsRefusedAndItsTargetUntouched)
+// Whatever another user leaves at the fixed path is removed, never followed, and
+// the lock works in a new file of root's; what a link pointed to stays as it was.
+TEST_F(LockTest, PlantedEntriesAreReplacedAndTheLockWorks)
 {
-    const std::string target = dir.write("target", "precious");
-    ASSERT_EQ(symlink(target.c_str(), Lock::fileName.c_str()), 0);
+    const std::string victim = dir.write("victim", "precious");
+    struct Case {
+        const char* kind;
+        const char* logged;
+    } const cases[] = {
+        {"foreign owner", "a file owned by user id 65534"},
+        {"symlink to a file", "a symbolic link owned by user id 0"},
+        {"symlink to /dev/zero", "a symbolic link owned by user id 0"},
+        {"fifo", "a special file owned by user id 0"},
+        {"socket", "a special file owned by user id 0"},
+        {"hard link", "a file with another hard link owned by user id 0"},
+    };
+    for (const Case& c : cases) {
+        if (std::string(c.kind) == "hard link") {
+            ::unlink(Lock::fileName.c_str());
+            ASSERT_EQ(link(victim.c_str(), Lock::fileName.c_str()), 0);
+        } else {
+            test::plantHostile(c.kind, Lock::fileName, "planted", 0);
+        }
+        test::LogCapture log(0);
+        {
+            Lock guard(Lock::run, false);
+            EXPECT_NE(log.text().find("removed " + Lock::fileName + ", " + c.logged), std::string::npos)
+                << c.kind << ": " << log.text();
+            struct stat st;
+            ASSERT_EQ(lstat(Lock::fileName.c_str(), &st), 0) << c.kind;
+            EXPECT_TRUE(S_ISREG(st.st_mode)) << c.kind;
+            EXPECT_EQ(st.st_uid, 0u) << c.kind;
+            EXPECT_EQ(st.st_nlink, 1u) << c.kind;
+            EXPECT_EQ(st.st_mode & 0777, 0600u) << c.kind;
+            // Another process sees the run taken through the new file.
+            pid_t child = fork();
+            if (child == 0) {
+                Lock::closeFile();
+                _exit(Lock::test(Lock::run) == getppid() ? 0 : 1);
+            }
+            int status;
+            waitpid(child, &status, 0);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << c.kind;
+        }
+        EXPECT_EQ(dir.read("victim"), "precious") << c.kind;
+        if (std::string(c.kind) == "symlink to a file") {
+            EXPECT_EQ(test::TempDir::readFile(Lock::fileName + ".target"), "planted");
+        }
+    }
+}
+
+TEST_F(LockTest, OwnFileIsKeptAndADirectoryStillFails)
+{
+    {
+        Lock guard(Lock::run, false);
+    }
+    struct stat before, after;
+    ASSERT_EQ(stat(Lock::fileName.c_str(), &before), 0);
+    test::LogCapture log(0);
+    {
+        Lock guard(Lock::run, false);
+    }
+    ASSERT_EQ(stat(Lock::fileName.c_str(), &after), 0);
+    EXPECT_EQ(before.st_ino, after.st_ino);
+    EXPECT_EQ(log.text(), "");
+
+    ASSERT_EQ(unlink(Lock::fileName.c_str()), 0);
+    ASSERT_EQ(mkdir(Lock::fileName.c_str(), 0700), 0);
     error e;
-    std::string text = test::failureOf([] { Lock::test(Lock::run); }, &e);
+    const std::string text = test::failureOf([] { Lock guard(Lock::run, false); }, &e);
     EXPECT_NE(text.find(Lock::fileName), std::string::npos) << text;
     EXPECT_EQ(e.getClass(), error::e_system);
-    EXPECT_EQ(dir.read("target"), "precious");
+    struct stat st;
+    ASSERT_EQ(lstat(Lock::fileName.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
 }
 
 TEST_F(LockTest, MissingDirectoryFailsWithTheSystemText)

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <fcntl.h>
+#include <functional>
 #include <map>
 #include <set>
 #include <sstream>
@@ -208,35 +209,37 @@ TEST_F(SourceSysRPMTest, ReloadReadsTheBriefListAgainAndDuesTheFullOne)
     EXPECT_EQ(rpmsOwnList(true), readerList(env.repository));
 }
 
-TEST_F(SourceSysRPMTest, CacheFileIsNeverALinkNorSomebodyElses)
+// A planted link, another user's file or a second hard link is removed and the
+// list written to a new file of root's; what the link pointed to stays.
+TEST_F(SourceSysRPMTest, PlantedCacheFileIsReplacedNeverFollowed)
 {
     const std::string victim = env.dir.write("victim", "keep me\n");
-    ASSERT_EQ(0, ::symlink(victim.c_str(), cacheFile.c_str()));
     SourceSysRPM source(&env.repository, cacheFile);
     env.repository.readBriefInfo();
-
-    error caught;
-    const std::string failure = test::failureOf([&] { env.repository.readFullInfo(); }, &caught);
-    EXPECT_NE(std::string::npos,
-              failure.find("Unable to retrieve the detailed information about the packages installed in the system:"))
-        << failure;
-    EXPECT_NE(std::string::npos, failure.find(cacheFile)) << failure;
-    EXPECT_EQ(error::e_system, caught.getClass());
-    EXPECT_EQ("keep me\n", test::TempDir::readFile(victim));
-    EXPECT_FALSE(source.isFullLoaded());
-
-    // A second hard link could be a file of somebody else's under our name.
-    ASSERT_EQ(0, ::unlink(cacheFile.c_str()));
-    ASSERT_EQ(0, ::link(victim.c_str(), cacheFile.c_str()));
-    EXPECT_NE("no failure", test::failureOf([&] { env.repository.readFullInfo(); }));
-    EXPECT_EQ("keep me\n", test::TempDir::readFile(victim));
-
-    // A stale file of our own is simply rewritten.
-    ASSERT_EQ(0, ::unlink(cacheFile.c_str()));
-    env.dir.write("packages.cache", "stale, not a package record\n");
-    env.repository.readFullInfo();
-    EXPECT_TRUE(source.isFullLoaded());
-    EXPECT_EQ(rpmsOwnList(true), readerList(env.repository));
+    const std::function<void()> plants[] = {
+        [&] { ASSERT_EQ(0, ::symlink(victim.c_str(), cacheFile.c_str())); },
+        [&] { ASSERT_EQ(0, ::link(victim.c_str(), cacheFile.c_str())); },
+        [&] {
+            env.dir.write("packages.cache", "N:planted\n");
+            ASSERT_EQ(0, ::chown(cacheFile.c_str(), 65534, 65534));
+        },
+        // A stale file of our own is simply rewritten.
+        [&] { env.dir.write("packages.cache", "stale, not a package record\n"); },
+    };
+    for (const auto& plant : plants) {
+        ::unlink(cacheFile.c_str());
+        plant();
+        source.reload();
+        env.repository.readFullInfo();
+        EXPECT_TRUE(source.isFullLoaded());
+        EXPECT_EQ(rpmsOwnList(true), readerList(env.repository));
+        EXPECT_EQ("keep me\n", test::TempDir::readFile(victim));
+        struct stat st;
+        ASSERT_EQ(0, ::lstat(cacheFile.c_str(), &st));
+        EXPECT_TRUE(S_ISREG(st.st_mode));
+        EXPECT_EQ(0u, st.st_uid);
+        EXPECT_EQ(1u, st.st_nlink);
+    }
 }
 
 // A stand-in rpm first on PATH.
