@@ -1,5 +1,6 @@
 #include "common/secret_mask.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 
@@ -52,25 +53,6 @@ bool isNameChar(char c)
     return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
 }
 
-// A --set-option text "name=value" with the value masked; the whole text when
-// it does not start with a plain name and '='.
-std::string maskSetOption(const std::string& text)
-{
-    std::string::size_type pos = 0;
-    while (pos < text.size() && isBlank(text[pos]))
-        ++pos;
-    const std::string::size_type nameStart = pos;
-    while (pos < text.size() && isNameChar(text[pos]))
-        ++pos;
-    const bool named = pos > nameStart;
-    while (pos < text.size() && isBlank(text[pos]))
-        ++pos;
-    if (!named || pos == text.size() || text[pos] != '=')
-        return text.empty() ? text : maskedSecret;
-    ++pos;
-    return pos == text.size() ? text : text.substr(0, pos) + maskedSecret;
-}
-
 // Where the authority part that starts at `from` ends.
 std::string::size_type authorityEnd(const std::string& text, std::string::size_type from)
 {
@@ -101,6 +83,75 @@ std::string::size_type nameEnd(const std::string& name, const std::string& line)
     return at == std::string::npos ? 0 : at + name.size();
 }
 
+// Adds where the password of every URL in `text` lies.
+void addUrlCredentialSpans(const std::string& text, std::vector<SecretSpan>& spans)
+{
+    std::string::size_type done = 0;
+    for (std::string::size_type scheme = text.find("://"); scheme != std::string::npos;
+         scheme = text.find("://", done)) {
+        const std::string::size_type start = scheme + 3;
+        const std::string::size_type end = authorityEnd(text, start);
+        std::string::size_type at = end == start ? std::string::npos : text.rfind('@', end - 1);
+        if (at != std::string::npos && at < start)
+            at = std::string::npos;
+        const std::string::size_type colon = at == std::string::npos ? at : text.find(':', start);
+        if (colon != std::string::npos && colon < at) {
+            spans.push_back({colon + 1, at - colon - 1});
+            done = at;
+        } else {
+            done = end;
+        }
+    }
+}
+
+// The text with every span shown as the mask; spans that overlap or meet show
+// as one.
+std::string applySpans(const std::string& text, std::vector<SecretSpan> spans)
+{
+    std::sort(spans.begin(), spans.end(),
+              [](const SecretSpan& a, const SecretSpan& b) { return a.start < b.start; });
+    std::string result;
+    std::string::size_type done = 0;
+    bool any = false;
+    for (const SecretSpan& span : spans) {
+        if (!any || span.start > done) {
+            result.append(text, done, span.start - done);
+            result += maskedSecret;
+        }
+        any = true;
+        done = std::max(done, span.start + span.length);
+    }
+    result.append(text, done, std::string::npos);
+    return result;
+}
+
+// Where the value of a --set-option text "name=value" lies; the whole text
+// when it does not start with a plain name and '='. No span for an empty value.
+void addSetOptionSpan(const std::string& text, std::string::size_type offset, std::vector<SecretSpan>& spans)
+{
+    std::string::size_type pos = 0;
+    while (pos < text.size() && isBlank(text[pos]))
+        ++pos;
+    const std::string::size_type nameStart = pos;
+    while (pos < text.size() && isNameChar(text[pos]))
+        ++pos;
+    const bool named = pos > nameStart;
+    while (pos < text.size() && isBlank(text[pos]))
+        ++pos;
+    if (!named || pos == text.size() || text[pos] != '=')
+        pos = 0;
+    else
+        ++pos;
+    if (pos < text.size())
+        spans.push_back({offset + pos, text.size() - pos});
+}
+
+void addWholeValueSpan(const std::string& text, std::string::size_type offset, std::vector<SecretSpan>& spans)
+{
+    if (!text.empty())
+        spans.push_back({offset, text.size()});
+}
+
 } // namespace
 
 bool namesPassword(const std::string& name)
@@ -115,27 +166,9 @@ bool namesPassword(const std::string& name)
 
 std::string maskUrlCredentials(const std::string& text)
 {
-    std::string result;
-    std::string::size_type done = 0;
-    for (std::string::size_type scheme = text.find("://"); scheme != std::string::npos;
-         scheme = text.find("://", done)) {
-        const std::string::size_type start = scheme + 3;
-        const std::string::size_type end = authorityEnd(text, start);
-        std::string::size_type at = end == start ? std::string::npos : text.rfind('@', end - 1);
-        if (at != std::string::npos && at < start)
-            at = std::string::npos;
-        const std::string::size_type colon = at == std::string::npos ? at : text.find(':', start);
-        if (colon != std::string::npos && colon < at) {
-            result.append(text, done, colon + 1 - done);
-            result += maskedSecret;
-            done = at;
-        } else {
-            result.append(text, done, end - done);
-            done = end;
-        }
-    }
-    result.append(text, done, std::string::npos);
-    return result;
+    std::vector<SecretSpan> spans;
+    addUrlCredentialSpans(text, spans);
+    return applySpans(text, spans);
 }
 
 std::string maskSourcePassword(const std::string& sourceText)
@@ -174,13 +207,13 @@ std::string hideSettingValue(const std::string& name, const std::string& line)
     return line.substr(0, end) + " " + maskedSecret;
 }
 
-std::vector<std::string> maskCommandLineSecrets(const std::vector<std::string>& arguments)
+std::vector<std::vector<SecretSpan>> commandLineSecretSpans(const std::vector<std::string>& arguments)
 {
-    std::vector<std::string> masked = arguments;
+    std::vector<std::vector<SecretSpan>> spans(arguments.size());
     bool options = true;
-    for (std::vector<std::string>::size_type i = 1; i < masked.size(); ++i) {
-        const std::string word = masked[i];
-        masked[i] = maskUrlCredentials(word);
+    for (std::vector<std::string>::size_type i = 1; i < arguments.size(); ++i) {
+        const std::string& word = arguments[i];
+        addUrlCredentialSpans(word, spans[i]);
         if (!options)
             continue;
         if (word == "--") {
@@ -191,19 +224,29 @@ std::vector<std::string> maskCommandLineSecrets(const std::vector<std::string>& 
             continue;
         const std::string::size_type equals = word.find('=');
         const std::string name = word.substr(2, equals == std::string::npos ? std::string::npos : equals - 2);
-        std::string (*hide)(const std::string&) = nullptr;
+        void (*hide)(const std::string&, std::string::size_type, std::vector<SecretSpan>&) = nullptr;
         if (namesPasswordOption(name))
-            hide = [](const std::string& value) { return value.empty() ? value : std::string(maskedSecret); };
+            hide = addWholeValueSpan;
         else if (namesSetOption(name))
-            hide = maskSetOption;
+            hide = addSetOptionSpan;
         else
             continue;
-        if (equals != std::string::npos)
-            masked[i] = word.substr(0, equals + 1) + hide(word.substr(equals + 1));
-        else if (i + 1 < masked.size()) {
+        if (equals != std::string::npos) {
+            hide(word.substr(equals + 1), equals + 1, spans[i]);
+        } else if (i + 1 < arguments.size()) {
             ++i;
-            masked[i] = hide(masked[i]);
+            addUrlCredentialSpans(arguments[i], spans[i]);
+            hide(arguments[i], 0, spans[i]);
         }
     }
+    return spans;
+}
+
+std::vector<std::string> maskCommandLineSecrets(const std::vector<std::string>& arguments)
+{
+    const std::vector<std::vector<SecretSpan>> spans = commandLineSecretSpans(arguments);
+    std::vector<std::string> masked;
+    for (std::vector<std::string>::size_type i = 0; i < arguments.size(); ++i)
+        masked.push_back(applySpans(arguments[i], spans[i]));
     return masked;
 }

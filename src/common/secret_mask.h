@@ -50,4 +50,12 @@ std::string hideSettingValue(const std::string& name, const std::string& line);
 // name is kept. "--" ends the options; URLs after it are still masked.
 std::vector<std::string> maskCommandLineSecrets(const std::vector<std::string>& arguments);
 
+// Where in its word each secret that maskCommandLineSecrets hides lies: one list
+// per argument, in the arguments' order. Spans may overlap.
+struct SecretSpan {
+    std::string::size_type start;
+    std::string::size_type length;
+};
+std::vector<std::vector<SecretSpan>> commandLineSecretSpans(const std::vector<std::string>& arguments);
+
 #endif

@@ -1,3 +1,4 @@
+#include "common/argument_wipe.h"
 #include "common/error.h"
 #include "common/options.h"
 #include "main/background_run.h"
@@ -15,6 +16,10 @@ int main(int argc, char** argv)
     SelfUpgrade::takeHandedOverProxyPassword();
     installUpwardHooks();
     startProgram(argc, argv);
+    // From here on only the saved copy of the arguments is read (options, error
+    // report, self-upgrade restart); other users can read our argv for as long
+    // as the status server lives.
+    wipeCommandLineSecrets(argc, argv);
     Options::setBuilder(buildOptions);
 
     try {
