@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "common/lock.h"
 #include "support/installer_run.h"
 
 namespace {
@@ -96,6 +99,35 @@ TEST_F(ProgramSecrets, RefusedSettingsShowNoPassword)
         expectNoSecret(everything("--truncate-log --debug " + words));
         expectNoSecret(everything("--truncate-log --enable-xml-output " + words));
     }
+}
+
+// The status server outlives the run by many minutes, with the run's argument
+// vector: any local user can read it in /proc.
+TEST_F(ProgramSecrets, TheStatusServerShowsNoPasswordInItsCommandLine)
+{
+    everything("--truncate-log --check-updates --source http://admin:clLeak1@host/dist/ --proxy-password clLeak2 "
+               "--set-option admin_password=clLeak3 --proxy-password=clLeak4 --proxy-user me --proxy-host proxy");
+    const std::string saved = Lock::fileName;
+    Lock::fileName = installer.tmpFile("hqt-installer.lock");
+    int server = 0;
+    for (int i = 0; i < 100 && server == 0; ++i) {
+        server = Lock::test(Lock::statusServer);
+        if (server == 0)
+            usleep(20000);
+    }
+    Lock::closeFile();
+    Lock::fileName = saved;
+    ASSERT_GT(server, 0) << "no status server left behind";
+
+    std::ifstream in("/proc/" + std::to_string(server) + "/cmdline", std::ios::binary);
+    std::string cmdline((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::replace(cmdline.begin(), cmdline.end(), '\0', ' ');
+    expectNoSecret(cmdline);
+    // The words are still there, passwords overwritten at their own length.
+    EXPECT_NE(cmdline.find("--source http://admin:*******@host/dist/ --proxy-password ******* "
+                           "--set-option admin_password=******* --proxy-password=******* --proxy-user me"),
+              std::string::npos)
+        << cmdline;
 }
 
 } // namespace
