@@ -317,7 +317,8 @@ void MUInstalledDB::saveLocked(const std::string& path)
         const std::string why = systemErrorText(failure->errnum);
         switch (failure->step) {
         case ReplaceFailure::create:
-            LogRecord(3) << "DEBUG: mkstemp with template '" << dir + "/" + temporaryPrefix + "XXXXXX" << "' failed." << std::endl;
+            LogRecord(3) << "DEBUG: mkstemp with template '" << dir + "/" + temporaryPrefix + "XXXXXX"
+                         << "' failed." << std::endl;
             throw saveError("Can't generate unique file name with mkstemp: " + why);
         case ReplaceFailure::close:
             throw saveError("Can't close descriptor of tmp file: " + why);
