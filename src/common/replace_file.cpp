@@ -2,11 +2,11 @@
 
 #include <cerrno>
 #include <fcntl.h>
-#include <random>
 #include <unistd.h>
 
 #include "common/fd_guard.h"
 #include "common/private_file.h"
+#include "common/temporary_name.h"
 
 namespace {
 
@@ -14,12 +14,8 @@ namespace {
 // set when none can be made.
 int createTemporary(int dirFd, const std::string& prefix, std::string& temporary)
 {
-    static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    std::random_device random;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        temporary = prefix;
-        for (int i = 0; i < 6; ++i)
-            temporary += letters[random() % (sizeof letters - 1)];
+        temporary = makeTemporaryName(prefix);
         const int fd = ::openat(dirFd, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd >= 0)
             return fd;
@@ -128,7 +124,7 @@ bool replaceFileAt(int dirFd, const std::string& name, const std::string& conten
     }
 
     FileReplacement how;
-    how.temporaryPrefix = "." + name + ".tmp";
+    how.temporaryPrefix = temporaryPrefixFor(name);
     how.write = [&content](int fd) { return writeAllTo(fd, content); };
     how.mode = mode;
     if (const std::optional<ReplaceFailure> failure = replaceEntryAt(dirFd, name, how, written)) {

@@ -12,7 +12,7 @@
 
 // How a file replaced whole is written and what it ends up as.
 struct FileReplacement {
-    // The temporary is this and six random letters or digits, beside the file.
+    // The temporary is named by makeTemporaryName with this, beside the file.
     std::string temporaryPrefix;
     // Writes the content through the temporary's own descriptor; false with
     // errno set when a write fails. It may throw: the temporary is removed and

@@ -1,8 +1,6 @@
 #include "configurators/apt_file_replace.h"
 
 #include <cerrno>
-#include <cstdlib>
-#include <fcntl.h>
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
@@ -13,6 +11,7 @@
 #include "common/fileops.h"
 #include "common/messages.h"
 #include "common/private_file.h"
+#include "common/replace_file.h"
 
 namespace aptfile {
 
@@ -39,47 +38,42 @@ std::string baseOf(const std::string& path)
 
 } // namespace
 
+std::string temporaryPrefix(const std::string& name)
+{
+    // A dot name: APT reads neither "sources.list.d/.x" nor a stray file in etc/apt.
+    return "." + name + ".";
+}
+
 void replace(const std::string& path, const std::string& content, mode_t mode, const std::string& like)
 {
     struct stat model;
     const bool haveModel = !like.empty() && ::stat(like.c_str(), &model) == 0;
 
-    // A dot name: APT reads neither "sources.list.d/.x" nor a stray file in etc/apt.
-    std::string temporary = directoryOf(path) + "/." + baseOf(path) + ".XXXXXX";
-    const int fd = ::mkostemp(&temporary[0], O_CLOEXEC);
-    if (fd < 0)
-        writeFailed("err_filewrite1", path, errno);
-
-    int failure = 0;
-    const mode_t wanted = haveModel ? (model.st_mode & 07777) : mode;
-    if (::fchmod(fd, wanted) != 0)
-        failure = errno;
-    if (!failure && haveModel && (model.st_uid != ::geteuid() || model.st_gid != ::getegid()) &&
-        ::fchown(fd, model.st_uid, model.st_gid) != 0)
-        failure = errno;
-    std::string::size_type done = 0;
-    while (!failure && done < content.size()) {
-        const ssize_t n = ::write(fd, content.data() + done, content.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            failure = errno;
-        else
-            done += static_cast<std::string::size_type>(n);
+    FileReplacement how;
+    how.temporaryPrefix = temporaryPrefix(baseOf(path));
+    how.write = [&content](int fd) { return writeAllTo(fd, content); };
+    how.mode = haveModel ? (model.st_mode & 07777) : mode;
+    if (haveModel && (model.st_uid != ::geteuid() || model.st_gid != ::getegid())) {
+        how.uid = model.st_uid;
+        how.gid = model.st_gid;
     }
-    if (!failure && ::fsync(fd) != 0)
-        failure = errno;
-    if (::close(fd) != 0 && !failure)
-        failure = errno;
-    if (failure) {
-        ::unlink(temporary.c_str());
-        writeFailed("err_filewrite2", path, failure);
+    const std::optional<ReplaceFailure> failure = replaceEntry(path, how);
+    if (!failure)
+        return;
+    switch (failure->step) {
+    case ReplaceFailure::create:
+        writeFailed("err_filewrite1", path, failure->errnum);
+    case ReplaceFailure::rename:
+        throw error(errkind::system) << formatMessage("err_rename", directoryOf(path) + "/" + failure->temporary, path,
+                                                      systemErrorText(failure->errnum));
+    case ReplaceFailure::write:
+    case ReplaceFailure::owner:
+    case ReplaceFailure::mode:
+    case ReplaceFailure::sync:
+    case ReplaceFailure::close:
+        break;
     }
-    if (::rename(temporary.c_str(), path.c_str()) != 0) {
-        const int why = errno;
-        ::unlink(temporary.c_str());
-        throw error(errkind::system) << formatMessage("err_rename", temporary, path, systemErrorText(why));
-    }
+    writeFailed("err_filewrite2", path, failure->errnum);
 }
 
 void rename(const std::string& from, const std::string& to)

@@ -10,8 +10,12 @@
 // behind. Thread-compatible.
 namespace aptfile {
 
+// The prefix of the temporaries that replace the entry `name`, for the
+// whole-file replacer's naming.
+std::string temporaryPrefix(const std::string& name);
+
 // Writes `content` as `path` through a temporary file in the same directory,
-// renamed over it. The new file gets `mode` and, when `like` names an existing
+// renamed over it (the whole-file replacer, links at `path` not followed). The new file gets `mode` and, when `like` names an existing
 // file, that file's mode and owner instead.
 void replace(const std::string& path, const std::string& content, mode_t mode, const std::string& like = "");
 

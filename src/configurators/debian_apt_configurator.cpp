@@ -29,6 +29,7 @@ Installer* DebianAPTConfigurator::createInstaller(ComponentManager* components)
 
 void DebianAPTConfigurator::doConfigureSystem()
 {
+    removeStaleTemporaries();
     setHttpProxy();
     try {
         addSources();

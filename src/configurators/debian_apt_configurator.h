@@ -93,6 +93,9 @@ private:
     // Copies keyringSource into place; sets keyringInstalled.
     void installKeyring();
     void removeKeyring();
+    // Removes the temporaries of the keyring copy and of the own list file that
+    // an interrupted run left; configure runs hold the installer lock.
+    void removeStaleTemporaries();
     // The path the lines name for the keyring, decided by its content.
     std::string keyringTarget() const;
     // Takes back whatever addSources changed, every step tried even when one

@@ -6,6 +6,7 @@
 
 #include "common/error.h"
 #include "common/error_kinds.h"
+#include "common/home_dir.h"
 #include "common/lock.h"
 #include "common/log.h"
 #include "common/messages.h"
@@ -14,6 +15,7 @@
 #include "main/background_run.h"
 #include "main/failure_handlers.h"
 #include "main/final_report.h"
+#include "main/home_temporaries.h"
 #include "main/mirroring_run.h"
 #include "main/pending_subsystems.h"
 #include "main/program_exit.h"
@@ -111,6 +113,8 @@ void runRunZone()
         confirmBackgroundStart(false);
 
         Log::open(logFileName(options.separateLogs), options.truncateLog);
+        // Holding the lock, no other run can be writing these right now.
+        removeHomeTemporaries(get_home_dir());
         applyProxySettings(options.proxyHost, options.proxyPort, options.proxyUser, options.proxyPassword);
         installSignalHandlers();
         runWorkingMode(options.mode);

@@ -63,6 +63,8 @@ error saveError(const std::string& text)
 
 } // namespace
 
+const char* const MUInstalledDB::temporaryPrefix = "mudb";
+
 MUInstalledDB::Paths MUInstalledDB::hostPaths()
 {
     Paths paths;
@@ -308,14 +310,15 @@ void MUInstalledDB::saveLocked(const std::string& path)
     const std::string text = printer.Str();
 
     FileReplacement how;
-    how.temporaryPrefix = "mudb";
+    how.temporaryPrefix = temporaryPrefix;
     how.write = [&text](int fd) { return writeAllTo(fd, text); };
     how.mode = 0600;
     if (const std::optional<ReplaceFailure> failure = replaceEntry(path, how)) {
         const std::string why = systemErrorText(failure->errnum);
         switch (failure->step) {
         case ReplaceFailure::create:
-            LogRecord(3) << "DEBUG: mkstemp with template '" << dir + "/mudbXXXXXX" << "' failed." << std::endl;
+            LogRecord(3) << "DEBUG: mkstemp with template '" << dir + "/" + temporaryPrefix + "XXXXXX"
+                         << "' failed." << std::endl;
             throw saveError("Can't generate unique file name with mkstemp: " + why);
         case ReplaceFailure::close:
             throw saveError("Can't close descriptor of tmp file: " + why);

@@ -47,6 +47,9 @@ public:
     // "<home>/.quillmate/microupdates.xml" and "/var/brimcore/installed-patches".
     static Paths hostPaths();
 
+    // The prefix of the temporaries that replace the database file.
+    static const char* const temporaryPrefix;
+
     // The process-wide instance over the paths set last by setInstancePaths
     // (hostPaths by default), made on the first call; a failed load makes none,
     // and the next call tries again. The instance lives until the process ends.

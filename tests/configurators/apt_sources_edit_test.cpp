@@ -80,6 +80,29 @@ TEST_F(AptSources, OnlySourcesListDGetsAnOwnFileWithEveryLineAndRestoreDeletesIt
     EXPECT_EQ(stand.calls(), "apt-get [update] http_proxy=\napt-cache [policy]\n") << "no update after restore";
 }
 
+// A run stopped while writing leaves its temporaries; the next configure takes
+// the ones of the product's own files, and nothing else of that look.
+TEST_F(AptSources, TemporariesOfOwnFilesLeftByAnInterruptedRunAreRemoved)
+{
+    boost::filesystem::create_directories(root.file("etc/apt/keyrings/.50dq_quillmate.gpg.dir123"));
+    root.write("etc/apt/keyrings/.other.gpg.abcdef", "another tool's");
+    root.write("etc/apt/.sources.list.abcdef", "another tool's");
+    root.write("etc/apt/sources.list.d/.other.list.abcdef", "another tool's");
+    const auto before = test::snapshot(root.path());
+    const char* const stale[] = {
+        "etc/apt/keyrings/.50dq_quillmate.gpg.a1B2c3",
+        "etc/apt/keyrings/.50dq_quillmate.asc.Zz0099",
+        "etc/apt/sources.list.d/.50dq_quillmate.list.q1w2e3",
+    };
+    for (const char* name : stale)
+        root.write(name, "half");
+
+    DebianAPTConfigurator& c = make();
+    c.doConfigureSystem();
+    c.restore();
+    EXPECT_EQ(test::snapshot(root.path()), before);
+}
+
 TEST_F(AptSources, NeitherSourcesListNorItsDirectoryFailsWithoutChange)
 {
     boost::filesystem::remove_all(root.file("etc/apt/sources.list.d"));

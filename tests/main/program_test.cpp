@@ -236,6 +236,19 @@ TEST_F(ProgramTest, TheHomeDirectoryIsTheTestsOwn)
     EXPECT_NE(log.find("Debug mode is switched on"), std::string::npos) << log;
 }
 
+TEST_F(ProgramTest, ARunRemovesTheHomeFolderTemporariesAnInterruptedRunLeft)
+{
+    ASSERT_EQ(mkdir(installer.tmpFile("home/.quillmate").c_str(), 0700), 0);
+    for (const char* name : {"mudbk3Jx9Q", ".options.ini.tmpW7aZ0b"})
+        std::ofstream(installer.tmpFile(std::string("home/.quillmate/") + name)) << "half";
+    std::ofstream(installer.tmpFile("home/.quillmate/options.ini")) << "[prod]\n";
+    auto result = installer.run("--truncate-log", english);
+    EXPECT_FALSE(boost::filesystem::exists(installer.tmpFile("home/.quillmate/mudbk3Jx9Q")))
+        << result.out << result.err << installer.readTmp("quillmate3.log");
+    EXPECT_FALSE(boost::filesystem::exists(installer.tmpFile("home/.quillmate/.options.ini.tmpW7aZ0b")));
+    EXPECT_TRUE(boost::filesystem::exists(installer.tmpFile("home/.quillmate/options.ini")));
+}
+
 TEST_F(ProgramTest, AnRcFileThatIsNoPlainFileIsIgnoredWithoutBlocking)
 {
     ASSERT_EQ(mkfifo(installer.tmpFile("home/.quillmaterc").c_str(), 0600), 0);
