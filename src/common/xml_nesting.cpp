@@ -71,6 +71,8 @@ public:
                 i = markup(i);
             else
                 i = depth_ == 0 ? text_.find('<', i) : step(i);
+            if (i == std::string::npos)
+                break;
         }
         return deepest_;
     }
@@ -92,8 +94,33 @@ private:
 
     unsigned char byteAt(Position at) const { return at < text_.size() ? static_cast<unsigned char>(text_[at]) : 0; }
 
-    // Text and quoted values are read a character at a time.
-    Position step(Position at) const { return at + static_cast<Position>(utf8_ ? utf8Length(byteAt(at)) : 1); }
+    // Text and quoted values are read a character at a time; npos where the
+    // parser gives up.
+    Position step(Position at) const
+    {
+        if (byteAt(at) == '&')
+            return reference(at);
+        return at + static_cast<Position>(utf8_ ? utf8Length(byteAt(at)) : 1);
+    }
+
+    // A character reference "&#...;" runs to the first ';' after it, whatever
+    // lies between, as long as the digits just before that ';' follow the last
+    // '#' (or 'x') there; other references take one byte at a time.
+    Position reference(Position at) const
+    {
+        if (byteAt(at + 1) != '#' || byteAt(at + 2) == 0)
+            return at + 1;
+        const bool hex = byteAt(at + 2) == 'x';
+        if (hex && byteAt(at + 3) == 0)
+            return std::string::npos;
+        const Position end = text_.find_first_of(std::string(";\0", 2), at + (hex ? 3 : 2));
+        if (end == std::string::npos || text_[end] != ';')
+            return std::string::npos;
+        for (Position q = end - 1; byteAt(q) != (hex ? 'x' : '#'); --q)
+            if (!(hex ? std::isxdigit(byteAt(q)) : std::isdigit(byteAt(q))))
+                return std::string::npos;
+        return end + 1;
+    }
 
     Position after(Position from, const char* terminator) const
     {
@@ -113,7 +140,7 @@ private:
     {
         while (at < text_.size() && text_[at] != quote)
             at = step(at);
-        return at < text_.size() ? at + 1 : at;
+        return at < text_.size() ? at + 1 : text_.size();
     }
 
     // What starts with '<' at `at`, in the order the parser tells them apart.

@@ -75,6 +75,8 @@ TEST(XmlNestingTest, MeasuresAtLeastWhatTheParserNests)
          "<?xml version=\"1.0\" encoding=\"&#85;TF-8\"?>" + swallowedEndTags, 21},
         {"not in a legacy encoding", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>" + swallowedEndTags, 2},
         {"not without a declaration", swallowedEndTags, 2},
+        {"a character reference runs to the next ';' past quotes and tags",
+         "<r x=\"&#\"></r></r>#38;\">" + nested(20) + "</r>", 21},
         {"a lead byte swallows a closing quote",
          utf8Declaration + "<r x=\"\xc3\"></r></r></r>\">" + nested(20) + "</r>", 21},
     };
