@@ -7,6 +7,7 @@
 #include <tinyxml.h>
 
 #include "common/fileops.h"
+#include "common/xml_nesting.h"
 
 // The thin layer through which all XML is read: documents loaded with checks that
 // name the file, exceptions carrying a code and a finished text, a handle for
@@ -51,6 +52,18 @@ public:
             SetError(TIXML_ERROR_OPENING_FILE, nullptr, nullptr, TIXML_ENCODING_UNKNOWN);
             throwParseError();
         }
+        // The nesting is measured on the same open file that is then parsed.
+        std::string text;
+        if (!readAll(file, text)) {
+            fclose(file);
+            SetError(TIXML_ERROR_OPENING_FILE, nullptr, nullptr, TIXML_ENCODING_UNKNOWN);
+            throwParseError();
+        }
+        if (xmlNestingDepth(text, maxXmlNesting) > maxXmlNesting) {
+            fclose(file);
+            throw err(1, tooDeepText("in " + fileName));
+        }
+        std::rewind(file);
         bool loaded = LoadFile(file);
         fclose(file);
         if (!loaded)
@@ -65,9 +78,33 @@ private:
 
     Document(TextTag, const std::string& text)
     {
+        if (xmlNestingDepth(text, maxXmlNesting) > maxXmlNesting)
+            throw err(1, tooDeepText("in the text"));
         Parse(text.c_str());
         if (Error())
             throwParseError();
+    }
+
+    static std::string tooDeepText(const std::string& where)
+    {
+        return "XML elements " + where + " are nested deeper than " + std::to_string(maxXmlNesting) + " levels";
+    }
+
+    // The bytes the parser will read: as many as the file's length says, so that
+    // a device or a pipe is not read without end.
+    static bool readAll(FILE* file, std::string& text)
+    {
+        if (std::fseek(file, 0, SEEK_END) != 0) {
+            std::rewind(file);
+            return true;
+        }
+        const long length = std::ftell(file);
+        std::rewind(file);
+        if (length <= 0)
+            return true;
+        text.resize(static_cast<std::size_t>(length));
+        text.resize(std::fread(&text[0], 1, text.size(), file));
+        return !std::ferror(file);
     }
 
     void throwParseError() const { throw parse_err(ErrorId(), ErrorDesc(), ErrorRow(), ErrorCol()); }

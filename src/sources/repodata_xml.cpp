@@ -152,6 +152,20 @@ struct ParserGuard {
 
 } // namespace
 
+Node::~Node()
+{
+    // Children are moved onto a work list before their node is freed, so no
+    // destructor ever runs with children left.
+    std::vector<std::unique_ptr<Node>> pending = std::move(children);
+    while (!pending.empty()) {
+        std::unique_ptr<Node> node = std::move(pending.back());
+        pending.pop_back();
+        for (std::unique_ptr<Node>& child : node->children)
+            pending.push_back(std::move(child));
+        node->children.clear();
+    }
+}
+
 const Node* findChild(const Node& parent, const std::string& name)
 {
     for (const std::unique_ptr<Node>& node : parent.children)

@@ -19,7 +19,13 @@ namespace repodataxml {
 // One element with its attributes, its child elements and the text nodes
 // directly inside it. Text made only of white space does not count, as in the
 // XML layer.
+// A document may nest without end, so a node frees its subtree in a loop.
 struct Node {
+    Node() = default;
+    Node(const Node&) = delete;
+    Node& operator=(const Node&) = delete;
+    ~Node();
+
     std::string name;
     std::vector<std::pair<std::string, std::string>> attributes;
     std::vector<std::unique_ptr<Node>> children;

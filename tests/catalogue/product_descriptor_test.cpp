@@ -13,6 +13,7 @@
 #include "common/error.h"
 #include "common/messages.h"
 #include "common/tinybind.h"
+#include "common/xml_nesting.h"
 #include "support/failure.h"
 #include "support/log_capture.h"
 
@@ -212,12 +213,16 @@ TEST(ProductDescriptor, DescriptorFaults)
     const std::string release = test::releaseXml("r", "1.0", oneBuild);
     const std::string build = "<build os_name=\"L\" os_vendor=\"C\" os_version=\"5\" os_arch=\"x\" config=\"c\"";
     const std::string rel = "<release id=\"r\" name=\"n\" version=\"1\" upgrade_allowed_from=\"1\"";
+    std::string tooDeep;
+    for (int i = 0; i < maxXmlNesting; ++i)
+        tooDeep = "<a>" + tooDeep + "</a>";
     struct Case {
         std::string xml;
         const char* id;
         bool positioned;
     } cases[] = {
         {"<product id=\"p\">", "err_inf3_parse", false},
+        {"<product id=\"p\">" + tooDeep + "</product>", "err_inf3_parse", false},
         {"<other id=\"p\"/>", "err_inf3_nonprod", false},
         {"<product/>", "err_inf3_noid", false},
         {"<product id=\"\"/>", "err_inf3_noid", false},

@@ -8,6 +8,7 @@
 #include "catalogue/product.h"
 #include "catalogue/release.h"
 #include "common/tinybind.h"
+#include "common/xml_nesting.h"
 #include "microupdates/micro_update_manager.h"
 #include "microupdates/mu_entity_cmd.h"
 #include "microupdates/mu_entity_file.h"
@@ -144,6 +145,21 @@ TEST_F(PatchListTest, ForeignDocumentFailsTheBuild)
     build->_patches.clear();
     write("mu/b.xml", "<patches><product");
     EXPECT_THROW(manager.loadPatchLists(*build), tinybind::err);
+}
+
+TEST_F(PatchListTest, ListNestedTooDeepFailsNamingTheFile)
+{
+    std::string deep;
+    for (int i = 0; i < maxXmlNesting; ++i)
+        deep = "<patch>" + deep + "</patch>";
+    write("mu/a.xml", "<patches><product id='p' version='10.5'>" + deep + "</product></patches>");
+    try {
+        manager.loadPatchLists(*build);
+        FAIL() << "no throw";
+    } catch (const tinybind::err& e) {
+        EXPECT_NE(std::string::npos, e.text.find("nested deeper than")) << e.text;
+        EXPECT_NE(std::string::npos, e.text.find("a.xml")) << e.text;
+    }
 }
 
 TEST_F(PatchListTest, ItemsKeepDocumentOrder)
