@@ -136,14 +136,23 @@ TEST_F(ChildReaperTest, PackageToolGetsSigintAndIsWaitedForPastTheGrace)
 {
     ChildReaper::stopGraceMs = 50;
     test::LogCapture log(3);
+    int ready[2];
+    ASSERT_EQ(0, pipe(ready));
     const pid_t pid = fork();
     if (pid == 0) {
         // Finishes its step first, as a package tool does on SIGINT.
         signal(SIGINT, SIG_IGN);
+        if (write(ready[1], "r", 1) != 1)
+            _exit(1);
         usleep(400 * 1000);
         _exit(4);
     }
     ASSERT_GT(pid, 0);
+    close(ready[1]);
+    // The stop must not come before the child ignores it.
+    char word;
+    ASSERT_EQ(1, read(ready[0], &word, 1));
+    close(ready[0]);
     ChildReaper reaper(pid, ChildReaper::stopPackageTool);
     cancellation::requestStop(SIGINT);
     const auto start = std::chrono::steady_clock::now();
