@@ -113,6 +113,7 @@ BuildInfFile::BuildInfFile(const std::string& path, const std::string& displayNa
             buildinf::readUpdates(*this, root);
             buildinf::readThirdparty(*this, root);
             buildinf::readNameLists(*this, root);
+            buildinf::checkDebianNames(*this);
             _send_feedback = isYes(tinybind::getAttribute(root, "send_feedback"));
             _uninstall_support = isYes(tinybind::getAttribute(root, "uninstall_support"));
         } catch (error& e) {

@@ -30,6 +30,10 @@ void readDiskSpace(BuildInfFile& inf, const tinybind::ChildElement& root);
 void readUpdates(BuildInfFile& inf, const tinybind::ChildElement& root);
 void readThirdparty(BuildInfFile& inf, const tinybind::ChildElement& root);
 void readNameLists(BuildInfFile& inf, const tinybind::ChildElement& root);
+// Refuses (err_deb_pkg_name) a package of a .deb file, or in a Debian or Ubuntu
+// build any listed package name, that is not a Debian package name: apt-get
+// would read "-o..." as an option, even in a dry run.
+void checkDebianNames(const BuildInfFile& inf);
 // FreeBSD builds only; raised outside the block that names the file.
 void readPorts(BuildInfFile& inf, const tinybind::ChildElement& root);
 

@@ -33,7 +33,7 @@ Package* DebianAPTConfigurator::lookupPackage(const std::string& name)
     setEnv("LANG", "C");
     try {
         const std::string candidate =
-            policyCandidate(getCommandOutput("apt-cache policy " + quoteShell(name) + " 2>/dev/null", ""));
+            policyCandidate(getCommandOutput("apt-cache policy -- " + quoteShell(name) + " 2>/dev/null", ""));
         if (candidate.empty()) {
             LogRecord(2) << "Package " << name << " not found in apt-cache" << std::endl;
             return nullptr;

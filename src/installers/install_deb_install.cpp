@@ -51,7 +51,7 @@ void InstallDeb::installPackages(cpkgs_t& list, bool skipBuildPackages)
             setJavaDebconfSelections();
         if (aptState->cdromSourceSeen())
             LogRecord(0) << "\n\n" << Messages::getMessage("warn_apt_cdrom_in_source") << "\n\n";
-        command = aptGetCommand() + " install " + names;
+        command = aptGetCommand() + " install -- " + names;
         try {
             if (ProductsProgress* progress = ProductsProgress::instance())
                 progress->markStarted();

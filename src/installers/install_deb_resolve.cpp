@@ -51,7 +51,7 @@ cpkgs_t& InstallDeb::resolveAll()
         return installList;
 
     logProgressStep("checking_deps", Messages::getMessage("checking_deps"));
-    const std::string command = aptGetCommand() + " --just-print install " + packageArgs(installList, false);
+    const std::string command = aptGetCommand() + " --just-print install -- " + packageArgs(installList, false);
     std::string output;
     try {
         SystemCmd dryRun(command, SystemCmd::mode_read, true);

@@ -59,7 +59,14 @@ TEST_F(AptTest, AHostileNameIsOneArgumentAndRunsNothing)
     const std::string name = "x'; touch " + planted + "; echo '$(touch " + planted + ")";
     EXPECT_EQ(make().lookupPackage(name), nullptr);
     EXPECT_FALSE(boost::filesystem::exists(planted));
-    EXPECT_EQ(stand.calls(), "apt-cache [policy] [" + name + "]\n");
+    EXPECT_EQ(stand.calls(), "apt-cache [policy] [--] [" + name + "]\n");
+}
+
+TEST_F(AptTest, AnOptionLikeNameStaysAPackageWord)
+{
+    // Before "--", apt-cache would take it as a configuration option.
+    EXPECT_EQ(make().lookupPackage("-oDir::Etc=/nonexistent"), nullptr);
+    EXPECT_EQ(stand.calls(), "apt-cache [policy] [--] [-oDir::Etc=/nonexistent]\n");
 }
 
 TEST_F(AptTest, AFailingLookupNamesThePackage)

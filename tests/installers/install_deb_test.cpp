@@ -267,7 +267,7 @@ TEST_F(InstallDebTest, DryRunAddsWhatAptWouldInstallAndRemove)
     EXPECT_EQ((std::vector<std::string>{"b p 1.2-3 x86_64", "d -r", "d -gone", "u libfoo 1.1-1",
                                         "u libc6 2.36-9+deb12u15 i386"}),
               described(list));
-    EXPECT_EQ(std::vector<std::string>{prefixArgs + " [--just-print] [install] [p=1.2-3] [r-]"}, calls());
+    EXPECT_EQ(std::vector<std::string>{prefixArgs + " [--just-print] [install] [--] [p=1.2-3] [r-]"}, calls());
     const std::string log = env.log.text();
     EXPECT_NE(log.find("Checking whether the package dependencies are resolved."), std::string::npos);
     EXPECT_NE(log.find("DEBUG: resolve with apt: Inst libc6 2.36-9+deb12u15\n"), std::string::npos);
@@ -298,8 +298,8 @@ TEST_F(InstallDebTest, TheInstallRunNamesTheArchitectureTheDryRunNamed)
               described(list));
     deb->installPackages(list, false);
 
-    EXPECT_EQ((std::vector<std::string>{prefixArgs + " [--just-print] [install] [p=1.2-3]",
-                                        prefixArgs + " [install] [p=1.2-3] [libx:i386] [libx] [liby:arm64]"}),
+    EXPECT_EQ((std::vector<std::string>{prefixArgs + " [--just-print] [install] [--] [p=1.2-3]",
+                                        prefixArgs + " [install] [--] [p=1.2-3] [libx:i386] [libx] [liby:arm64]"}),
               calls());
     // A package of the selection keeps its bare name, whatever its record's architecture.
     EXPECT_EQ("'q' ", deb->packageArgs({offered("q", "1.0")}, false));
@@ -326,7 +326,7 @@ TEST_F(InstallDebTest, FailedDryRunIsReportedWithSourcesAndInstalledPackages)
     EXPECT_EQ(error::s_stable, e.getState());
     EXPECT_EQ(error::su_need, e.getSupport());
 
-    const std::string command = prefix + " --just-print install 'p=1.2-3' ";
+    const std::string command = prefix + " --just-print install -- 'p=1.2-3' ";
     EXPECT_EQ("Apt failed to resolve packages:\n"
               "Error: quillmate: Error in execution of apt-get\n\n"
               "Command line: " +
@@ -344,7 +344,7 @@ TEST_F(InstallDebTest, FailedDryRunIsReportedWithSourcesAndInstalledPackages)
                                   "Reading package lists...\nE: Unable to locate package p\n\n"
                                   "---------------------- `apt-get` output ---X---\n"),
               std::string::npos);
-    EXPECT_EQ((std::vector<std::string>{prefixArgs + " [--just-print] [install] [p=1.2-3]", "dpkg [-l]"}),
+    EXPECT_EQ((std::vector<std::string>{prefixArgs + " [--just-print] [install] [--] [p=1.2-3]", "dpkg [-l]"}),
               calls());
 }
 
@@ -357,8 +357,8 @@ TEST_F(InstallDebTest, InstallRunsAptGetOnceOverTheList)
     deb->installPackages(list, false);
     deb->installPackages(list, true);
 
-    EXPECT_EQ((std::vector<std::string>{prefixArgs + " [install] [p=1.2-3] [q] [r-]",
-                                        prefixArgs + " [install] [q] [r-]"}),
+    EXPECT_EQ((std::vector<std::string>{prefixArgs + " [install] [--] [p=1.2-3] [q] [r-]",
+                                        prefixArgs + " [install] [--] [q] [r-]"}),
               calls());
     const std::string log = env.log.text();
     EXPECT_NE(log.find("DEBUG:  installing packages: p-1.2-3.x86_64 q-1.0.x86_64 "), std::string::npos);
@@ -398,7 +398,7 @@ TEST_F(InstallDebTest, FailedInstallRunIsReportedByteForByte)
               "Error: An error occurred on attempt to install packages.\n\n"
               "Command line: " +
                   prefix +
-                  " install 'p=1.2-3' 'q' \n"
+                  " install -- 'p=1.2-3' 'q' \n"
                   "Return code: 100\n"
                   "Output:\n"
                   "E: Sub-process /usr/bin/dpkg returned an error code (1)\n\n",
@@ -417,7 +417,7 @@ TEST_F(InstallDebTest, InstallRunThatCannotRunAddsItsOwnPart)
     EXPECT_EQ(0u, text.find("Failed to execute a package installation command.\n")) << text;
     EXPECT_EQ(error::e_system, e.getClass());
     EXPECT_EQ(error::s_unsure, e.getState());
-    EXPECT_NE(errorreport::takeBuffer().find("Command line: " + prefix + " install 'q' \nReturn code: -1\n"),
+    EXPECT_NE(errorreport::takeBuffer().find("Command line: " + prefix + " install -- 'q' \nReturn code: -1\n"),
               std::string::npos);
 }
 
@@ -453,7 +453,7 @@ TEST_F(InstallDebTest, JavaAnswersGoThroughAPrivateFileThatIsRemoved)
     ASSERT_EQ(2u, made.size());
     const std::string debconf = "debconf-set-selections [" + env.dir.file("tmp") + "/brim-debconf-";
     EXPECT_EQ(0u, made[0].find(debconf)) << made[0];
-    EXPECT_EQ(prefixArgs + " [install] [q] [sun-java6-jre]", made[1]);
+    EXPECT_EQ(prefixArgs + " [install] [--] [q] [sun-java6-jre]", made[1]);
     EXPECT_EQ("j2re1.4 j2re1.4/license boolean true\n"
               "j2sdk1.4 j2sdk1.4/license boolean true\n"
               "sun-java5-jre shared/accepted-sun-dlj-v1-1 boolean true\n"
