@@ -34,6 +34,16 @@ void checkPackages(const cpkgs_t& list)
     }
 }
 
+// A key package may name a folder before the package ("dir/name"); the
+// package is the last part.
+void checkKeyNames(const std::vector<std::string>& names)
+{
+    for (const std::string& name : names) {
+        if (!name.empty())
+            check(name.substr(name.rfind('/') + 1));
+    }
+}
+
 } // namespace
 
 namespace buildinf {
@@ -50,11 +60,11 @@ void checkDebianNames(const BuildInfFile& inf)
     if (inf._os_vendor != "Debian" && inf._os_vendor != "Ubuntu")
         return;
     for (const std::vector<std::string>& group : inf._keypackages)
-        checkNames(group);
+        checkKeyNames(group);
     for (const boost::shared_ptr<BuildInfFile::component_t>& component : inf._components) {
         for (const BuildInfFile::keyset_t& keys : component->keypackages) {
-            checkNames(keys.positive);
-            checkNames(keys.negative);
+            checkKeyNames(keys.positive);
+            checkKeyNames(keys.negative);
         }
         checkNames(component->expackages);
         checkNames(component->rmpackages);

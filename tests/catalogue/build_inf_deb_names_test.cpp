@@ -86,7 +86,7 @@ TEST_F(BuildInfDebNamesTest, DebianNamesAndAbsentOptionalNamesPass)
     const std::string body =
         component(debElement("libstdc++6") + "<expackages><expackage/></expackages>" +
                       "<keypackages><nokeypackage name='libx:i386'/></keypackages>",
-                  "plumwick-core") +
+                  "opt/plumwick/plumwick-core") +
         "<force_remove_packages><package/></force_remove_packages>";
     EXPECT_EQ(failure(body), "no failure");
 }
