@@ -117,7 +117,9 @@ BuildInfFile::BuildInfFile(const std::string& path, const std::string& displayNa
             _send_feedback = isYes(tinybind::getAttribute(root, "send_feedback"));
             _uninstall_support = isYes(tinybind::getAttribute(root, "uninstall_support"));
         } catch (error& e) {
-            e << ". Error while parse " << path;
+            // A line that ends its sentence gets no second period.
+            const std::string& last = e.lines().back();
+            e << (!last.empty() && last.back() == '.' ? " " : ". ") << "Error while parse " << path;
             throw;
         }
 

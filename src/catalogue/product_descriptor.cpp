@@ -78,6 +78,20 @@ std::string inDir(const std::string& productDir, const std::string& location)
     return productDir.empty() ? location : productDir + "/" + location;
 }
 
+// A version text that is given but cannot be read is named as invalid: the
+// version reader would call it not specified.
+void checkReleaseVersion(const BuildManager& manager, const char* attribute, const std::string& text,
+                         const std::string& position)
+{
+    if (text.empty())
+        return;
+    try {
+        Version{text};
+    } catch (const error&) {
+        throw descriptorError() << formatMessage("err_inf3_badver", attribute, text, manager._descriptor, position);
+    }
+}
+
 } // namespace
 
 void readProductDescriptor(BuildManager& manager, const ProductListEntry& entry, const std::string& path)
@@ -143,6 +157,8 @@ void readRelease(BuildManager& manager, TiXmlElement* element, const boost::shar
     const std::string upgradeFrom =
         requiredAttribute(manager, element, "upgrade_allowed_from", "err_inf3_upgalw", position);
 
+    checkReleaseVersion(manager, "version", version, position);
+    checkReleaseVersion(manager, "upgrade_allowed_from", upgradeFrom, position);
     boost::shared_ptr<Release> release(new Release(product, id, name, version, upgradeFrom));
     if (const char* details = element->Attribute("details_url"))
         release->_details_url = details;

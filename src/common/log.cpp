@@ -58,6 +58,32 @@ std::string fallbackPattern(const std::string& path)
     return (hasExtension ? path.substr(0, dot) : path) + ".XXXXXX";
 }
 
+// A file stream that fails stays failed: the first failure is said once on
+// standard error, so a full disk does not leave an empty log without a word.
+// The dead stream of a log that could not be opened was announced by open().
+void noteFailedWrite(bool wasGood, int why)
+{
+    if (!wasGood || !Log::stream || !Log::stream->rdbuf() || !Log::stream->fail())
+        return;
+    const std::string note = "Warning: the log file " + Log::fileName + " cannot be written (" +
+                             (why != 0 ? systemErrorText(why) : std::string("unknown reason")) +
+                             "); this run logs nothing more to it\n";
+    writeAll(2, note.data(), note.size());
+}
+
+// Writes through the file stream and reports its first failure; the caller's
+// errno is kept.
+template <class Write>
+void writeToFile(Write write)
+{
+    const int saved = errno;
+    const bool wasGood = Log::stream->good();
+    errno = 0;
+    write(*Log::stream);
+    noteFailedWrite(wasGood, errno);
+    errno = saved;
+}
+
 } // namespace
 
 void Log::open(const std::string& path, bool truncate)
@@ -92,7 +118,7 @@ void Log::open(const std::string& path, bool truncate)
         // A dead stream: file-level output is dropped until the next open.
         stream = new std::ostream(nullptr);
     }
-    *stream << note << pendingBuffer.str();
+    writeToFile([&note](std::ostream& out) { out << note << pendingBuffer.str(); });
     pendingBuffer.str(std::string());
     umask(previous);
 }
@@ -128,8 +154,7 @@ LogRecord& LogRecord::write(int level, const std::string& piece)
         Log::mailBuffer << text;
     if (level <= Log::fileLevel) {
         if (Log::stream) {
-            *Log::stream << text;
-            Log::stream->flush();
+            writeToFile([&text](std::ostream& out) { out << text << std::flush; });
         } else {
             Log::pendingBuffer << text;
         }
@@ -157,8 +182,7 @@ LogRecord& LogRecord::writeRaw(const char* data, std::size_t length)
         Log::mailBuffer << filtered;
     if (Log::stream) {
         // Flushed as well: a chunk left in the buffer would be lost at exit.
-        *Log::stream << filtered;
-        Log::stream->flush();
+        writeToFile([&filtered](std::ostream& out) { out << filtered << std::flush; });
     } else
         Log::pendingBuffer << filtered;
     if (Log::capture && level_ <= Log::captureLevel)

@@ -33,6 +33,8 @@ public:
     // by mkstemp's six characters), which becomes fileName. The refusal and the
     // new name are written to standard error and as the file's first line; when
     // no new file can be made either, the file sink stays dead.
+    // A write that fails later (a full disk) is said once on standard error,
+    // and the file sink takes nothing more until the next open.
     static void open(const std::string& path, bool truncate);
     // Whether some sink takes text of `level` now.
     static bool takes(int level);

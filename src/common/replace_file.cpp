@@ -104,23 +104,29 @@ std::optional<ReplaceFailure> replaceEntry(const std::string& path, const FileRe
 bool replaceFileAt(int dirFd, const std::string& name, const std::string& content, struct stat& written,
                    std::string& why, mode_t mode)
 {
+    return replaceRegularFileAt(dirFd, name, content, written, why, mode) == FileReplaceOutcome::written;
+}
+
+FileReplaceOutcome replaceRegularFileAt(int dirFd, const std::string& name, const std::string& content,
+                                        struct stat& written, std::string& why, mode_t mode)
+{
     if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos) {
         why = "not a file name";
-        return false;
+        return FileReplaceOutcome::refused;
     }
     struct stat existing;
     if (::fstatat(dirFd, name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0) {
         if (S_ISLNK(existing.st_mode)) {
             why = "it is a symbolic link";
-            return false;
+            return FileReplaceOutcome::refused;
         }
         if (!S_ISREG(existing.st_mode)) {
             why = "it is not a regular file";
-            return false;
+            return FileReplaceOutcome::refused;
         }
     } else if (errno != ENOENT) {
         why = systemErrorText(errno);
-        return false;
+        return FileReplaceOutcome::failed;
     }
 
     FileReplacement how;
@@ -130,9 +136,9 @@ bool replaceFileAt(int dirFd, const std::string& name, const std::string& conten
     if (const std::optional<ReplaceFailure> failure = replaceEntryAt(dirFd, name, how, written)) {
         why = failure->step == ReplaceFailure::create && failure->errnum == EEXIST ? "no free temporary name"
                                                                                     : systemErrorText(failure->errnum);
-        return false;
+        return FileReplaceOutcome::failed;
     }
-    return true;
+    return FileReplaceOutcome::written;
 }
 
 int openDirectoryNoFollow(const std::string& path, std::string& why)

@@ -57,6 +57,12 @@ std::optional<ReplaceFailure> replaceEntry(const std::string& path, const FileRe
 bool replaceFileAt(int dirFd, const std::string& name, const std::string& content, struct stat& written,
                    std::string& why, mode_t mode = 0600);
 
+// The same, telling a refused entry (not a file name, a symbolic link, a
+// non-regular file) from a failure to write (`why` says which in both cases).
+enum class FileReplaceOutcome { written, refused, failed };
+FileReplaceOutcome replaceRegularFileAt(int dirFd, const std::string& name, const std::string& content,
+                                        struct stat& written, std::string& why, mode_t mode = 0600);
+
 // Writes all of `content` to `fd`; false with errno set when a write fails.
 bool writeAllTo(int fd, const std::string& content);
 

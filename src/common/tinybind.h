@@ -159,8 +159,17 @@ inline std::string rowColText(const TiXmlElement* element)
 inline TiXmlElement* checkRootElement(TiXmlDocument& document, const std::string& name)
 {
     TiXmlElement* root = document.RootElement();
-    if (!root)
+    if (!root && document.Error())
         throw err(document.ErrorId(), document.ErrorDesc());
+    if (!root) {
+        // TinyXML reads no document type declaration: it stops at one with
+        // internal entities (a nested entity bomb among them) without an error.
+        for (const TiXmlNode* node = document.FirstChild(); node; node = node->NextSibling())
+            if (node->ToUnknown() && node->ValueStr().compare(0, 8, "!DOCTYPE") == 0)
+                throw err(document.ErrorId(),
+                          "There is no root element: a document type declaration (<!DOCTYPE>) is not accepted");
+        throw err(document.ErrorId(), "There is no root element");
+    }
     if (!name.empty() && root->ValueStr() != name)
         throw err(1, "Root element name not match");
     return root;

@@ -51,7 +51,14 @@ Package* Package::createFromXml(const TiXmlElement* element)
     std::unique_ptr<Package> package(Package::create(name, versionText, file));
     package->setArch(requiredAttribute(element, "arch"));
     package->setMD5(requiredAttribute(element, "md5"));
-    package->setBuildTime(requiredAttribute(element, "buildtime").c_str());
+    const std::string buildTime = requiredAttribute(element, "buildtime");
+    try {
+        package->setBuildTime(buildTime.c_str());
+    } catch (error& e) {
+        // The number's own message says nothing of where it stands.
+        e.nextPart(errkind::broken_data) << formatMessage("err_pkg_buildtime", buildTime, element->Row());
+        throw;
+    }
     package->size = sizeOf(element, requiredAttribute(element, "size"));
     package->setType('n');
     return package.release();

@@ -45,8 +45,13 @@ bool writeOne(const std::string& place, const ParamManager::ParamFileExport::fil
         return false;
     }
     struct stat st;
-    if (!replaceFileAt(dir.get(), entry, file.out.str(), st, why)) {
+    const FileReplaceOutcome outcome = replaceRegularFileAt(dir.get(), entry, file.out.str(), st, why);
+    if (outcome == FileReplaceOutcome::refused) {
         LogRecord(0) << "ERROR: can't rewrite non-regular file " + file.name + ": " + why << std::endl;
+        return false;
+    }
+    if (outcome == FileReplaceOutcome::failed) {
+        LogRecord(0) << "ERROR: export file " + file.name + " not written: " + why << std::endl;
         return false;
     }
     written.path = (directory == "/" ? "" : directory) + "/" + entry;

@@ -3,6 +3,8 @@
 #include <tinyxml.h>
 
 #include "common/conversions.h"
+#include "common/error.h"
+#include "common/error_kinds.h"
 #include "common/log.h"
 #include "common/tinybind.h"
 
@@ -23,6 +25,18 @@ std::string optionalAttribute(const TiXmlElement& element, const char* name, con
     return value ? std::string(value) : fallback;
 }
 
+// The number's own message says nothing of where it stands.
+std::int64_t orderNumber(const TiXmlElement& element, const char* text)
+{
+    try {
+        return stringToInt(text);
+    } catch (error& e) {
+        e.nextPart(errkind::broken_data) << "Invalid value '" << text << "' of the attribute 'sequence-order' in element "
+                                         << element.ValueStr() << tinybind::detail::rowColText(&element);
+        throw;
+    }
+}
+
 } // namespace
 
 namespace Bootstrapper {
@@ -36,7 +50,7 @@ void parseActions(owned_actions_t& actions, const TiXmlElement* bootstrapper)
         const std::string sequence = requiredAttribute(*element, "sequence");
         const std::string stage = optionalAttribute(*element, "stage", "execute");
         const char* orderText = element->Attribute("sequence-order");
-        const std::int32_t order = orderText ? static_cast<std::int32_t>(stringToInt(orderText)) : 0;
+        const std::int32_t order = orderText ? static_cast<std::int32_t>(orderNumber(*element, orderText)) : 0;
         const std::string operation = optionalAttribute(*element, "operation", "install");
         const std::string command = requiredAttribute(*element, "exec-cmd");
 

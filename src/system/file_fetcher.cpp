@@ -58,6 +58,15 @@ void discard(const std::string& partial)
     LogRecord(1) << "Warning: cannot remove " << partial << ": " << systemErrorText(why) << std::endl;
 }
 
+// Whether the last component of the name is empty or ".": joined to a
+// directory, such a name is that directory, never a file of it.
+bool namesNoFile(const std::string& name)
+{
+    const std::string::size_type slash = name.rfind('/');
+    const std::string last = slash == std::string::npos ? name : name.substr(slash + 1);
+    return last.empty() || last == ".";
+}
+
 } // namespace
 
 FileFetcher::FileFetcher(const std::string& sourceLocation, const std::string& target)
@@ -88,6 +97,9 @@ std::string FileFetcher::getFile(const std::string& relativePath, const std::str
     if (!staysInside(relativePath) || !staysInside(remotePath))
         throw error(errkind::repository)
             << formatMessage("err_unsafe_file_name", remotePath, local ? sourceUrls.front() : targetDir);
+    if (namesNoFile(remotePath))
+        throw error(errkind::repository)
+            << formatMessage("err_no_file_name", remotePath, local ? sourceUrls.front() : targetDir);
 
     std::string resultPath = targetDir + localName(remotePath);
     std::string checkedPath;

@@ -24,7 +24,8 @@ public:
     // The local path of the file. `expectedMd5` (32 hex digits, either case) or
     // empty for no check; a file already in place with that sum is not fetched
     // again. Names that would lead outside the target or source directory are
-    // refused (err_unsafe_file_name); other failures: http_error, err_misfile,
+    // refused (err_unsafe_file_name), and so are names whose last component is
+    // empty or "." (err_no_file_name); other failures: http_error, err_misfile,
     // err_mk5check, err_no_space2, user_canceled.
     std::string getFile(const std::string& relativePath, const std::string& expectedMd5);
 

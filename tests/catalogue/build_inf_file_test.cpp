@@ -170,6 +170,8 @@ TEST_F(BuildInfFileTest, FailuresNameWhatIsWrong)
 {
     const std::string path = dir.file("build.inf3");
     const std::string tail = ". Error while parse " + path;
+    // A message that ends its sentence gets no second period.
+    const std::string afterPeriod = " Error while parse " + path;
     const std::string noEnvironment =
         "os_name='Linux' os_vendor='CentOS' os_version='5.3' os_arch='x86_64' build_dir='dist'";
     const std::string component = "<component name='c' description='C'><keypackages><keypackage name='k'/>"
@@ -190,34 +192,40 @@ TEST_F(BuildInfFileTest, FailuresNameWhatIsWrong)
          "The attribute build_dir was not found."},
         {"no component", buildText(""), "The list of product components was not found in the file d.inf3" + tail},
         {"component without description", buildText("<component name='c'/>"),
-         "The attribute description was not found." + tail},
+         "The attribute description was not found." + afterPeriod},
         {"empty keypackages", buildText(component + "<keypackages/></component>"),
-         "The list of key packages of the component c is empty." + tail},
+         "The list of key packages of the component c is empty." + afterPeriod},
         {"keypackage without name", buildText(component + "<keypackages><nokeypackage/></keypackages></component>"),
-         "The attribute name was not found." + tail},
-        {"include without config", buildText("<include/>"), "The attribute config was not found." + tail},
+         "The attribute name was not found." + afterPeriod},
+        {"include without config", buildText("<include/>"), "The attribute config was not found." + afterPeriod},
         {"examine without script", buildText(component + "<examine scope='s' name='n'/></component>"),
-         "The attribute script was not found." + tail},
+         "The attribute script was not found." + afterPeriod},
         {"updates without dir", buildText(baseComponent() + "<updates/>"),
-         "The attribute updates_dir was not found." + tail},
+         "The attribute updates_dir was not found." + afterPeriod},
         {"port options without name", buildText(baseComponent() + "<updates updates_dir='u'><package/></updates>"),
-         "The attribute name was not found." + tail},
+         "The attribute name was not found." + afterPeriod},
         {"port option without value",
          buildText(baseComponent() + "<updates updates_dir='u'><package name='p'><option name='o'/></package>"
                                      "</updates>"),
-         "The attribute value was not found." + tail},
+         "The attribute value was not found." + afterPeriod},
         {"thirdparty without dir", buildText(baseComponent() + "<thirdparty/>"),
-         "The attribute thirdparty_dir was not found." + tail},
+         "The attribute thirdparty_dir was not found." + afterPeriod},
         {"preferred without name", buildText(baseComponent() + "<preferred_packages><package/></preferred_packages>"),
-         "The attribute name was not found." + tail},
+         "The attribute name was not found." + afterPeriod},
         {"removable without name", buildText(baseComponent() + "<removable_packages><package/></removable_packages>"),
-         "The attribute name was not found." + tail},
+         "The attribute name was not found." + afterPeriod},
         {"directory_use without value", buildText(baseComponent() + "<diskspace><directory_use path='/'/></diskspace>"),
-         "The attribute value was not found." + tail},
+         "The attribute value was not found." + afterPeriod},
         {"package element without size",
          buildText(baseComponent() + "<thirdparty thirdparty_dir='t'><package name='a' file='a.rpm' version='1' "
                                      "release='1' arch='' md5='' buildtime=''/></thirdparty>"),
-         "There is an error in Brimcore Installer's configuration file." + tail},
+         "There is an error in Brimcore Installer's configuration file." + afterPeriod},
+        {"oversized buildtime",
+         buildText(baseComponent() + "<thirdparty thirdparty_dir='t'>\n<package name='a' file='a.rpm' version='1' "
+                                     "release='1' arch='' md5='' buildtime='99999999999999999999' size=''/>"
+                                     "</thirdparty>"),
+         "The package build time '99999999999999999999' (line 4) is not a number within range" + tail +
+             "\nInvalid number format."},
         {"FreeBSD ports without archives",
          buildText(baseComponent() + "<ports freebsd-ports-date='2010'/>",
                    "os_name='FreeBSD' os_vendor='FreeBSD' os_version='8' os_arch='amd64' environment='' "

@@ -232,7 +232,7 @@ TEST(BuildManagerLoad, ReferencesLeavingTheSourceAreRefused)
             const std::string text = test::failureOf([&] { source.load(""); }, &e);
             const std::string expected = *reference
                                              ? formatMessage("err_unsafe_file_name", reference, source.root() + "/")
-                                             : formatMessage("err_misfile", source.root() + "/");
+                                             : formatMessage("err_no_file_name", reference, source.root() + "/");
             EXPECT_EQ(text, expected + "\n") << kind << " " << reference;
         }
     }
@@ -399,3 +399,16 @@ TEST(BuildManagerQueries, AcceptWalksReleasesBuildsThenAddons)
 }
 
 } // namespace
+
+// TinyXML stops at nested entity declarations without an error of its own.
+TEST(BuildManagerLoad, AnEntityBombListIsRefusedWithAReason)
+{
+    test::CatalogueSource source;
+    const std::string path = source.write(
+        "products.inf3", "<?xml version=\"1.0\"?>\n<!DOCTYPE vendors [\n <!ENTITY a \"aaaaaaaaaa\">\n"
+                         " <!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">\n]>\n"
+                         "<vendors><vendor name=\"&b;\"><products/></vendor></vendors>\n");
+    EXPECT_EQ(test::failureOf([&] { source.load(""); }),
+              "Can't parse " + path +
+                  ": There is no root element: a document type declaration (<!DOCTYPE>) is not accepted\n");
+}

@@ -336,3 +336,30 @@ TEST(ProductDescriptor, HideTags)
 }
 
 } // namespace
+
+// Given but unreadable is not "not specified": the attribute, value and place are named.
+TEST(ProductDescriptor, AnUnreadableVersionIsNamedAsInvalid)
+{
+    const struct {
+        const char* attributes;
+        const char* attribute;
+        const char* value;
+    } cases[] = {
+        {"version=\"1\" upgrade_allowed_from=\"-1\"", "upgrade_allowed_from", "-1"},
+        {"version=\"-\" upgrade_allowed_from=\"1\"", "version", "-"},
+    };
+    for (const auto& c : cases) {
+        Read r;
+        error e;
+        const std::string text = test::failureOf(
+            [&] {
+                r.read(test::productXml(std::string("\n<release id=\"r\" name=\"n\" ") + c.attributes + ">" +
+                                        oneBuild + "</release>"));
+            },
+            &e);
+        EXPECT_EQ(text, formatMessage("err_inf3_badver", c.attribute, c.value, r.source.path("product.inf3"),
+                                      " (row 2, col 1)") +
+                            "\n");
+        EXPECT_EQ(e.getClass(), error::e_repository);
+    }
+}

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <climits>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "common/log.h"
+#include "common/private_file.h"
+#include "support/file_size_limit.h"
 #include "support/stderr_capture.h"
 #include "support/temp_dir.h"
 
@@ -260,6 +263,25 @@ TEST_F(LogTest, WithoutAnyFileTheRunSaysSoAndGoesOn)
     EXPECT_EQ(console.text(), "Warning: the log file " + path + " is refused: No such file or directory; "
                               "no other log file could be made (No such file or directory), this run writes no log\n"
                               "console\n");
+}
+
+// The limit stands for a full /tmp; the capture of standard error stays below it.
+TEST_F(LogTest, AFileThatCannotBeWrittenIsSaidOnceOnStandardError)
+{
+    const std::string path = dir.file("quillmate3.log");
+    const std::string line(99, 'x');
+    test::StderrCapture console;
+    {
+        test::FileSizeLimit limit(4096);
+        Log::open(path, true);
+        for (int i = 0; i < 60; ++i)
+            LogRecord(2) << line << "\n";
+        LogRecord(0) << "console\n";
+    }
+    console.restore();
+    EXPECT_EQ(console.text(), "Warning: the log file " + path + " cannot be written (" + systemErrorText(EFBIG) +
+                                  "); this run logs nothing more to it\nconsole\n");
+    EXPECT_LE(dir.read("quillmate3.log").size(), 4096u);
 }
 
 TEST_F(LogTest, LogFileIsCloseOnExec)

@@ -164,8 +164,16 @@ TEST(Tinybind, RootElementChecks)
     tinybind::Document noRoot = tinybind::Document::fromText("<?xml version=\"1.0\"?>\n<!-- nothing else -->\n");
     tinybind::err e = thrownBy([&] { tinybind::checkRootElement(noRoot, "products"); });
     EXPECT_EQ(e.code, 0);
-    EXPECT_EQ(e.text, "");
+    EXPECT_EQ(e.text, "There is no root element");
     EXPECT_EQ(thrownBy([&] { tinybind::checkRootElement(noRoot, ""); }).code, 0);
+
+    // Nested entities: TinyXML stops at the declaration without an error.
+    tinybind::Document bomb = tinybind::Document::fromText(
+        "<?xml version=\"1.0\"?>\n<!DOCTYPE vendors [\n <!ENTITY a \"aaaaaaaaaa\">\n"
+        " <!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">\n <!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\">\n]>\n"
+        "<vendors><vendor name=\"&c;\"/></vendors>\n");
+    EXPECT_EQ(thrownBy([&] { tinybind::checkRootElement(bomb, "vendors"); }).text,
+              "There is no root element: a document type declaration (<!DOCTYPE>) is not accepted");
 
     tinybind::Document doc = tinybind::Document::fromText("<!-- c --><build/>");
     EXPECT_EQ(tinybind::getName(tinybind::checkRootElement(doc, "")), "build");

@@ -17,6 +17,7 @@
 #include "support/log_capture.h"
 #include "support/temp_dir.h"
 #include "system/file_fetcher.h"
+#include "system/http_test_server.h"
 #include "test_db.h"
 
 namespace {
@@ -222,4 +223,35 @@ TEST(PatchListTargets, EveryProductWritesWhereItsListSays)
         patch->prepare();
         EXPECT_EQ(MUEntity::ST_READY, patch->entities[0]->status);
     }
+}
+
+// patches="" leaves the product directory with a trailing '/' (or nothing): a
+// server answers such a name with a listing, which must not stop the run.
+TEST(PatchListFromServer, ANameOfNoFileIsSkippedAndTheNextListRead)
+{
+    test::TempDir dir;
+    test::db();
+    test::HttpTestServer server;
+    server.server.Get("/tree/(.*)", [](const httplib::Request& request, httplib::Response& response) {
+        if (request.matches[1] == "mu/good.xml")
+            response.set_content("<patches><product id='p' version='10.5'><patch version='2'/></product></patches>",
+                                 "text/xml");
+        else
+            response.set_content("<html>Index of /tree/</html>", "text/html");
+    });
+    FileFetcher fetcher(server.url("tree/products.inf3"), dir.file("dl"));
+    MicroUpdateManager manager(&fetcher, nullptr);
+    boost::shared_ptr<Product> product = boost::make_shared<Product>();
+    product->_id = "p";
+    boost::shared_ptr<Release> release = boost::make_shared<Release>(product, "p-10.5", "P", "10.5", "10.0");
+    Build build(release, "Linux", "v", "1", "x86_64", "", "", "b.xml", "false");
+    build._patches = {"prod/", "", "mu/good.xml"};
+
+    test::LogCapture log(0);
+    manager.loadPatchLists(build);
+    ASSERT_TRUE(manager.latestPatch("p", "10.5"));
+    EXPECT_EQ("2", manager.latestPatch("p", "10.5")->version.toString());
+    EXPECT_NE(std::string::npos, log.text().find("Unable to process patch config: prod/: ")) << log.text();
+    EXPECT_EQ(0, server.requests("/tree/prod/"));
+    EXPECT_EQ(0, server.requests("/tree/"));
 }

@@ -137,7 +137,8 @@ TEST(PackageElement, ErrorsOfTheValuesPassThrough)
         // The kind is chosen before the arch is read.
         {"file", "httpd-2.2.15.tar.gz", "Unable to create package object from file httpd-2.2.15.tar.gz\n"},
         {"size", "4k", "The package size '4k' (line 0) is not a non-negative number of bytes within range\n"},
-        {"buildtime", "yesterday", "Invalid number format.\n"},
+        {"buildtime", "yesterday",
+         "The package build time 'yesterday' (line 0) is not a number within range\nInvalid number format.\n"},
     };
     Messages::setLocale("en_US");
     for (const Case& c : cases) {

@@ -1,3 +1,4 @@
+#include <cerrno>
 #include <memory>
 #include <string>
 #include <sys/stat.h>
@@ -11,6 +12,8 @@
 #include "components/component_fixture.h"
 #include "params/param_file_export.h"
 #include "params/param_types.h"
+#include "common/private_file.h"
+#include "support/file_size_limit.h"
 #include "support/log_capture.h"
 #include "support/temp_dir.h"
 
@@ -153,6 +156,22 @@ TEST_F(Export, EmptyClimbingAndNonRegularNamesAreNotWritten)
     EXPECT_TRUE(boost::filesystem::is_symlink(place.file("planted")));
     EXPECT_TRUE(boost::filesystem::is_directory(place.file("adir/inner")));
     EXPECT_FALSE(boost::filesystem::exists(place.file("../escape")));
+}
+
+// A write that fails is not a non-regular file: the log names the real cause.
+TEST_F(Export, AFailedWriteNamesItsCauseAndKeepsTheOldFile)
+{
+    place.write("full.params", "old\n");
+    std::unique_ptr<QmComponent> owner = exporting("x", "p", "full.params");
+    ParamManager::ParamFileExport exporter(place.path());
+    exporter.visit(answered(owner.get(), "long", std::string(200, 'v')));
+    test::LogCapture log(0);
+    {
+        test::FileSizeLimit limit(64);
+        EXPECT_TRUE(exporter.write().empty());
+    }
+    EXPECT_EQ("ERROR: export file full.params not written: " + systemErrorText(EFBIG) + "\n", log.text());
+    EXPECT_EQ("old\n", place.read("full.params"));
 }
 
 TEST(ExportPlace, DirectoryAndEntry)

@@ -116,7 +116,13 @@ INSTANTIATE_TEST_SUITE_P(
         ParseFailureCase{"<action sequence='post' stage='commit'/>\n",
                          "There is no attribute 'exec-cmd' in element action (row:3 col:1)", 1, 1},
         ParseFailureCase{"<action sequence='post' sequence-order='1x' exec-cmd='true'/>\n",
-                         "Invalid number format.\n", -1, 1}));
+                         "Invalid value '1x' of the attribute 'sequence-order' in element action (row:3 col:1)\n"
+                         "Invalid number format.\n",
+                         -1, 1},
+        ParseFailureCase{"<action sequence='post' sequence-order='99999999999999999999' exec-cmd='true'/>\n",
+                         "Invalid value '99999999999999999999' of the attribute 'sequence-order' in element action "
+                         "(row:3 col:1)\nInvalid number format.\n",
+                         -1, 1}));
 
 TEST(BootstrapperParse, NullElementIsRefused)
 {

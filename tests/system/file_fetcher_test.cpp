@@ -168,6 +168,31 @@ TEST_F(FetchFromServer, NamesThatLeaveTheTargetAreRefused)
     EXPECT_EQ(local("./d"), f.getFile("./d", ""));
 }
 
+// Joined to a directory, these are the directory itself: the server would hand
+// out its listing and the rename would meet the directory.
+TEST_F(FetchFromServer, NamesOfNoFileAreRefusedBeforeAnyRequest)
+{
+    const struct {
+        const char* offset;
+        const char* name;
+        const char* message;
+    } refused[] = {
+        {"", "", "err_no_file_name"},     {"", "dir/", "err_no_file_name"},     {"a/", "", "err_no_file_name"},
+        {"", ".", "err_no_file_name"},    {"", "dir/.", "err_no_file_name"},    {"", "/", "err_unsafe_file_name"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(std::string(c.offset) + c.name);
+        FileFetcher f = fetcher();
+        f.setSubdirsOffset(c.offset);
+        error failure;
+        EXPECT_EQ(formatMessage(c.message, std::string(c.offset) + c.name, dir.file("target/")) + "\n",
+                  test::failureOf([&] { f.getFile(c.name, ""); }, &failure));
+        EXPECT_EQ(error::e_repository, failure.getClass());
+    }
+    EXPECT_EQ(0, server.requests());
+    EXPECT_FALSE(fileops::exists(dir.file("target/.tmp")));
+}
+
 TEST_F(FetchFromServer, OffsetsAddUpAndACopyKeepsItsOwn)
 {
     FileFetcher f = fetcher();
@@ -257,6 +282,8 @@ TEST_F(FetchFromDirectory, MissingFilesBadSumsAndEscapesFail)
               test::failureOf([&] { f.getFile("file.rpm", helloSum); }));
     EXPECT_EQ(formatMessage("err_unsafe_file_name", "../file.rpm", source.path() + "/") + "\n",
               test::failureOf([&] { f.getFile("../file.rpm", ""); }));
+    EXPECT_EQ(formatMessage("err_no_file_name", "sub/", source.path() + "/") + "\n",
+              test::failureOf([&] { f.getFile("sub/", ""); }));
 }
 
 } // namespace
