@@ -8,17 +8,12 @@
 #include <tinyxml.h>
 
 #include "common/tinybind.h"
+#include "support/repeat_text.h"
 #include "support/temp_dir.h"
 
 namespace {
 
-std::string repeat(const std::string& part, int times)
-{
-    std::string text;
-    for (int i = 0; i < times; ++i)
-        text += part;
-    return text;
-}
+using test::repeat;
 
 std::string nested(int depth)
 {

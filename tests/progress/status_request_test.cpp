@@ -3,16 +3,11 @@
 #include <string>
 
 #include "progress/status_request.h"
+#include "support/repeat_text.h"
 
 namespace {
 
-std::string repeat(const std::string& part, std::size_t times)
-{
-    std::string text;
-    for (std::size_t i = 0; i < times; ++i)
-        text += part;
-    return text;
-}
+using test::repeat;
 
 std::string nested(std::size_t depth)
 {

@@ -8,17 +8,12 @@
 #include "common/tinybind.h"
 #include "common/xml_nesting.h"
 #include "sources/repodata_index.h"
+#include "support/repeat_text.h"
 #include "support/temp_dir.h"
 
 namespace {
 
-std::string repeat(const std::string& part, int times)
-{
-    std::string text;
-    for (int i = 0; i < times; ++i)
-        text += part;
-    return text;
-}
+using test::repeat;
 
 // A package entry holding 200,000 nested elements: the tree of the entry is
 // built and freed whole, which once took a stack frame per level.
