@@ -8,6 +8,7 @@
 
 #include "common/fileops.h"
 #include "common/xml_nesting.h"
+#include "common/xml_parser_text.h"
 
 // The thin layer through which all XML is read: documents loaded with checks that
 // name the file, exceptions carrying a code and a finished text, a handle for
@@ -46,28 +47,21 @@ public:
             throw err(-1, "File " + fileName + " not exists");
         if (fileops::is_directory(fileName))
             throw err(-1, fileName + " is directory, xml file expected.");
-        // Opened here rather than by TinyXML, so that the descriptor is close-on-exec.
+        // Opened here rather than by TinyXML, so that the descriptor is close-on-exec;
+        // read here, so that the parser gets a padded buffer (see xml_parser_text.h).
         FILE* file = fopen(fileName.c_str(), "rbe");
         if (!file) {
             SetError(TIXML_ERROR_OPENING_FILE, nullptr, nullptr, TIXML_ENCODING_UNKNOWN);
             throwParseError();
         }
-        // The nesting is measured on the same open file that is then parsed.
-        std::string text;
-        if (!readAll(file, text)) {
-            fclose(file);
+        std::string bytes;
+        const bool read = readAll(file, bytes);
+        fclose(file);
+        if (!read) {
             SetError(TIXML_ERROR_OPENING_FILE, nullptr, nullptr, TIXML_ENCODING_UNKNOWN);
             throwParseError();
         }
-        if (xmlNestingDepth(text, maxXmlNesting) > maxXmlNesting) {
-            fclose(file);
-            throw err(1, tooDeepText("in " + fileName));
-        }
-        std::rewind(file);
-        bool loaded = LoadFile(file);
-        fclose(file);
-        if (!loaded)
-            throwParseError();
+        parseText(unixLineEnds(bytes), "in " + fileName);
     }
 
     // A document held in memory, such as a request read from a socket.
@@ -76,11 +70,15 @@ public:
 private:
     struct TextTag {};
 
-    Document(TextTag, const std::string& text)
+    Document(TextTag, const std::string& text) { parseText(text, "in the text"); }
+
+    // The nesting is measured on the very bytes the parser then reads.
+    void parseText(const std::string& text, const std::string& where)
     {
-        if (xmlNestingDepth(text, maxXmlNesting) > maxXmlNesting)
-            throw err(1, tooDeepText("in the text"));
-        Parse(text.c_str());
+        const std::string padded = paddedXmlText(text);
+        if (xmlNestingDepth(padded, maxXmlNesting) > maxXmlNesting)
+            throw err(1, tooDeepText(where));
+        Parse(padded.data());
         if (Error())
             throwParseError();
     }
@@ -94,10 +92,8 @@ private:
     // a device or a pipe is not read without end.
     static bool readAll(FILE* file, std::string& text)
     {
-        if (std::fseek(file, 0, SEEK_END) != 0) {
-            std::rewind(file);
+        if (std::fseek(file, 0, SEEK_END) != 0)
             return true;
-        }
         const long length = std::ftell(file);
         std::rewind(file);
         if (length <= 0)

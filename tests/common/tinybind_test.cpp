@@ -115,6 +115,44 @@ TEST_F(TinybindFiles, ParseErrorCarriesTinyxmlPosition)
     EXPECT_EQ(e.text, plain.ErrorDesc());
 }
 
+// The parser steps over a whole UTF-8 sequence after its lead byte: a document
+// that ends in one, or in one just before a NUL, must not lead it past the bytes
+// it was given (the sanitizers see the parser's own reads in the test build).
+TEST_F(TinybindFiles, ALeadByteAtTheEndKeepsTheParserInsideItsBuffer)
+{
+    const std::string documents[] = {
+        std::string("<?xml version=\"1.0\"?><a>\xc6"),
+        std::string("<?xml version=\"1.0\"?><a>\xf4"),
+        std::string("<?xml version=\"1.0\"?><a b=\"\xe2"),
+        std::string("<?xml version=\"1.0\"?><\xf0"),
+        std::string("<?xml version=\"1.0\"?><a>\xc6\0<b>tail</b></a>\xf4", 42),
+    };
+    for (const std::string& text : documents) {
+        const std::string path = write("lead.xml", text);
+        EXPECT_NE(thrownBy([&] { tinybind::Document doc(path); }).code, 0);
+        EXPECT_NE(thrownBy([&] { tinybind::Document::fromText(text); }).code, 0);
+    }
+}
+
+// Rows count as when the parser reads the file itself, whatever ends the lines.
+TEST_F(TinybindFiles, LineEndsCountAsInTheParsersOwnFileReading)
+{
+    const std::string documents[] = {
+        "<?xml version=\"1.0\"?>\r\n<root>\r\n  <item></other>\r\n</root>\r\n",
+        "<?xml version=\"1.0\"?>\r<root>\r\r  <item a='x\ry'></other>\r</root>",
+        "<?xml version=\"1.0\"?>\n\r<root>\r\n\n<item>\r\r\n</other>",
+    };
+    for (const std::string& text : documents) {
+        const std::string path = write("ends.xml", text);
+        tinybind::parse_err e = parseErrorOf([&] { tinybind::Document doc(path); });
+        TiXmlDocument plain(path);
+        plain.LoadFile();
+        EXPECT_EQ(e.code, plain.ErrorId()) << text;
+        EXPECT_EQ(e.row, plain.ErrorRow()) << text;
+        EXPECT_EQ(e.col, plain.ErrorCol()) << text;
+    }
+}
+
 TEST_F(TinybindFiles, UnopenableOrEmptyFileHasNoPosition)
 {
     // A socket exists and is no directory, yet cannot be opened even by root.
