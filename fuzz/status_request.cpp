@@ -5,6 +5,7 @@
 
 #include <tinyxml.h>
 
+#include "common/xml_parser_text.h"
 #include "fuzz/fuzz_input.h"
 #include "progress/status_request.h"
 
@@ -42,7 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     TiXmlDocument document;
-    document.Parse(input.c_str());
+    const std::string padded = paddedXmlText(input);
+    document.Parse(padded.data());
     if (document.Error())
         std::abort(); // readable, yet the parser refuses it
     Tally counts;
