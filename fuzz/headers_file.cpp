@@ -4,6 +4,7 @@
 // is read as it is), and the same records as the prepared list of installed
 // packages that stands in for the package database (the reader the rpm
 // source's full query also goes through).
+#include <memory>
 #include <string>
 
 #include <boost/shared_ptr.hpp>
@@ -35,6 +36,18 @@ boost::shared_ptr<Build> distBuild()
     return build;
 }
 
+// A repository is made for a whole machine's packages, too dear to make for
+// each input: one serves many inputs, each source's packages leaving its list
+// with the source, and it is made anew now and then so the store stays small.
+Repository& sharedRepository()
+{
+    static std::unique_ptr<Repository> repository;
+    static unsigned served = 0;
+    if (!repository || ++served % 1000 == 0)
+        repository.reset(new Repository);
+    return *repository;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -46,16 +59,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     dir.write("src/orv/10/dist/headers.gz", input);
     FileFetcher fetcher(dir.file("src/"), dir.file("target"));
     fetcher.quiet = true;
-    Repository repository;
+    Repository& repository = sharedRepository();
     try {
         SourceOrvane source(&repository, fetcher, build, 'b');
         source.loadFull();
     } catch (const error&) {
     }
 
-    Repository installed;
     try {
-        SourceSysCache cache(&installed, dir.write("installed.cache", input));
+        SourceSysCache cache(&repository, dir.write("installed.cache", input));
         cache.doGetBrief();
     } catch (const error&) {
     }
