@@ -5,6 +5,7 @@
 #include <cctype>
 #include <string>
 
+#include <boost/filesystem.hpp>
 #include <boost/shared_ptr.hpp>
 
 #include "catalogue/build.h"
@@ -41,6 +42,18 @@ bool safeName(const std::string& name)
     return true;
 }
 
+// A name that is already a folder of the input, or whose folder is already a
+// file of it, gives no file.
+void writeFile(const fuzz::PrivateDir& dir, const std::string& name, const std::string& content)
+{
+    if (name.empty() || boost::filesystem::is_directory(dir.file(name)))
+        return;
+    try {
+        dir.write(name, content);
+    } catch (const boost::filesystem::filesystem_error&) {
+    }
+}
+
 // Writes the entry file and the files the markers introduce under "src/".
 void writeSource(const fuzz::PrivateDir& dir, const std::string& input)
 {
@@ -49,8 +62,7 @@ void writeSource(const fuzz::PrivateDir& dir, const std::string& input)
     for (;;) {
         std::string::size_type next = input.find("\n" + marker, start);
         const std::string content = input.substr(start, next == std::string::npos ? next : next + 1 - start);
-        if (!name.empty())
-            dir.write(name, content);
+        writeFile(dir, name, content);
         if (next == std::string::npos)
             return;
         const std::string::size_type nameStart = next + 1 + marker.size();
@@ -58,8 +70,7 @@ void writeSource(const fuzz::PrivateDir& dir, const std::string& input)
         const std::string given = input.substr(nameStart, lineEnd == std::string::npos ? lineEnd : lineEnd - nameStart);
         name = safeName(given) ? "src/" + given : std::string();
         if (lineEnd == std::string::npos) {
-            if (!name.empty())
-                dir.write(name, "");
+            writeFile(dir, name, "");
             return;
         }
         start = lineEnd + 1;
