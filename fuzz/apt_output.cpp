@@ -1,5 +1,5 @@
 // What the program reads of APT's output, each as it reads it from the pipe
-// (pieces of at most 4095 bytes, as fgets gives them): apt-get's dry run
+// (chunks of at most 4095 bytes, as fgets gives them): apt-get's dry run
 // (--just-print), "apt-cache policy NAME" for the candidate version, and
 // "apt-cache policy" for the release check of Debian and of Ubuntu.
 #include <cstdio>
@@ -14,7 +14,7 @@
 
 namespace {
 
-std::vector<std::string> pieces(const std::string& input)
+std::vector<std::string> chunks(const std::string& input)
 {
     fuzz::MemoryStream output(input);
     std::vector<std::string> read;
@@ -24,14 +24,14 @@ std::vector<std::string> pieces(const std::string& input)
     return read;
 }
 
-// The release check joins the pieces of a line before it scans it.
+// The release check joins the chunks of a line before it scans it.
 void scanPolicy(const std::vector<std::string>& read, const std::string& vendor, const std::string& version)
 {
     const std::string prefix = aptReleasePrefix(vendor, version);
     AptReleaseScan scan;
     std::string line;
-    for (const std::string& piece : read) {
-        line += piece;
+    for (const std::string& chunk : read) {
+        line += chunk;
         if (line.empty() || line.back() != '\n')
             continue;
         scanPolicyLine(line, prefix, scan);
@@ -46,11 +46,11 @@ void scanPolicy(const std::vector<std::string>& read, const std::string& vendor,
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     fuzz::quietLog();
-    const std::vector<std::string> read = pieces(fuzz::text(data, size));
+    const std::vector<std::string> read = chunks(fuzz::text(data, size));
 
     std::vector<std::string> trimmed;
-    for (const std::string& piece : read) {
-        trimmed.push_back(trim(piece));
+    for (const std::string& chunk : read) {
+        trimmed.push_back(trim(chunk));
         AptDryRunLine action;
         readAptDryRunLine(trimmed.back(), action);
     }

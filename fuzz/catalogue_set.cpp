@@ -31,8 +31,8 @@ bool safeName(const std::string& name)
         std::string::size_type end = name.find('/', start);
         if (end == std::string::npos)
             end = name.size();
-        const std::string part = name.substr(start, end - start);
-        if (part.empty() || part == "." || part == "..")
+        const std::string segment = name.substr(start, end - start);
+        if (segment.empty() || segment == "." || segment == "..")
             return false;
         start = end + 1;
     }
