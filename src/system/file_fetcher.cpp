@@ -76,15 +76,18 @@ void discard(int dirFd, const std::string& name, const std::string& shownPath)
 // own path followed, since that path is the operator's choice.
 int openTarget(const std::string& targetDir)
 {
+    // Named without the final '/' the fetcher keeps.
+    const std::string shown =
+        targetDir.size() > 1 && targetDir.back() == '/' ? targetDir.substr(0, targetDir.size() - 1) : targetDir;
     try {
-        fileops::create_directory(targetDir);
+        fileops::create_directory(shown);
     } catch (error& e) {
-        e.nextPart(errkind::system) << formatMessage("err_download_mkdir", targetDir);
+        e.nextPart(errkind::system) << formatMessage("err_download_mkdir", shown);
         throw;
     }
-    const int fd = ::open(targetDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd = ::open(shown.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
-        cannotMakeDirectory(targetDir, errno);
+        cannotMakeDirectory(shown, errno);
     return fd;
 }
 
