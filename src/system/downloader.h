@@ -9,9 +9,9 @@
 class ExclusiveFile;
 
 // The download of one file: a path relative to a base URL, fetched into a local
-// target file that the caller has opened, with its own console percentage. Also keeps the proxy that every
-// download of the process uses: set at start-up before any download, and not
-// locked.
+// target file that the caller has opened, with its own console percentage.
+// Also keeps the proxy that every download of the process uses: set at start-up
+// before any download, and not locked.
 //
 // One object is used by one thread at a time; downloads on different threads
 // keep their percentages and error texts apart (their console lines may still
@@ -42,8 +42,8 @@ public:
 
     // Fetches the first source URL followed by the relative path into the target
     // file, starting it over on a retry; on success all of it is flushed to the
-    // descriptor, which stays open. The target file stays on disk whatever
-    // happens.
+    // descriptor (err_filewrite2 when that fails), which stays open. The target
+    // file stays on disk whatever happens.
     virtual void download() = 0;
 
     // Total size and amount done so far, in bytes. Prints the percentage when it
