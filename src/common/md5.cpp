@@ -6,6 +6,8 @@
 #include <memory>
 #include <new>
 
+#include <unistd.h>
+
 #include <openssl/evp.h>
 
 #include "common/error.h"
@@ -84,6 +86,22 @@ char* md5File(const std::string& path, char* buffer)
     file.reset();
     errno = readErrno;
     return md5DigestText(context, buffer);
+}
+
+std::string md5Descriptor(int fd)
+{
+    Md5Context context;
+    unsigned char block[8192];
+    for (;;) {
+        const ssize_t got = ::read(fd, block, sizeof block);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        context.add(block, static_cast<std::uint32_t>(got));
+    }
+    char text[33];
+    return md5DigestText(context, text);
 }
 
 std::string md5File(const std::string& path)

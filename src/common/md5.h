@@ -37,5 +37,8 @@ char* md5DigestText(Md5Context& context, char* buffer = nullptr);
 char* md5File(const std::string& path, char* buffer);
 // The same without a heap buffer; empty when the file cannot be opened.
 std::string md5File(const std::string& path);
+// The digest text of what is left to read from the open descriptor `fd`, which
+// stays open (the caller's). A read error ends the input as the end would.
+std::string md5Descriptor(int fd);
 
 #endif

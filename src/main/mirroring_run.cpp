@@ -48,6 +48,7 @@ void runMirroring()
     FileFetcher fetcher(source, target);
     // The catalogue files are part of the mirror too: a web server must read them.
     fetcher.fileMode = 0644;
+    fetcher.directoryMode = 0755;
     BuildManager catalogue(fetcher, getUrlFileName(source));
     CatalogueLinks links(catalogue);
 

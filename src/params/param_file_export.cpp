@@ -8,6 +8,7 @@
 
 #include "catalogue/build.h"
 #include "common/checked_pointer.h"
+#include "common/directory_walk.h"
 #include "common/fd_guard.h"
 #include "common/log.h"
 #include "common/private_file.h"
@@ -136,21 +137,12 @@ bool exportFilePlace(const std::string& place, const std::string& name, std::str
         why = "is empty";
         return false;
     }
-    std::vector<std::string> components;
-    std::string::size_type start = 0;
-    while (start <= name.size()) {
-        std::string::size_type end = name.find('/', start);
-        if (end == std::string::npos)
-            end = name.size();
-        const std::string component = name.substr(start, end - start);
-        start = end + 1;
-        if (component.empty() || component == ".")
-            continue;
+    const std::vector<std::string> components = pathComponents(name);
+    for (const std::string& component : components) {
         if (component == "..") {
             why = "holds \"..\"";
             return false;
         }
-        components.push_back(component);
     }
     if (components.empty() || name.back() == '/') {
         why = "names no file";

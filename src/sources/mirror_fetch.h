@@ -7,7 +7,9 @@ class FileFetcher;
 
 // One fetch into a mirror. A mirror is served by a web server, so the file is
 // made readable by all (0644) and the directories between the target and it
-// 0755, where the downloader keeps its files private. A fetch that fails leaves
+// 0755, where the downloader keeps its files private; the fetcher does both
+// through descriptors, and refuses a symbolic link planted inside the target
+// tree rather than write or change modes through it. A fetch that fails leaves
 // no "<file>.tmp" behind; a copy fetched before stays. Files of a local source
 // are used where they lie and never touched.
 //

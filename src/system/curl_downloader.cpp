@@ -1,5 +1,7 @@
 #include "system/curl_downloader.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include "common/error.h"
@@ -30,7 +32,7 @@ std::uint64_t byteCount(curl_off_t value)
 
 void (*CurlDownloader::pauseBeforeRetry)(int seconds) = &sleepSeconds;
 
-CurlDownloader::CurlDownloader(const std::string& targetFile, const std::string& relativePath)
+CurlDownloader::CurlDownloader(ExclusiveFile& targetFile, const std::string& relativePath)
     : Downloader(targetFile, relativePath), handle(nullptr)
 {
     errorText[0] = '\0';
@@ -112,9 +114,8 @@ void CurlDownloader::download()
 
     const std::string url = sourceUrls.front() + relativePath;
     const std::string shownUrl = maskUrlCredentials(url);
-    LogRecord(3) << "CurlDownloader: save url '" << shownUrl << "' to file '" << targetFile << "'" << std::endl;
+    LogRecord(3) << "CurlDownloader: save url '" << shownUrl << "' to file '" << target.path << "'" << std::endl;
 
-    ExclusiveFile target(targetFile);
     if (setupHandle(target.file, url) != CURLE_OK)
         throw error(errkind::internal)
             << Messages::getMessage("err_curl_setup");
@@ -128,8 +129,9 @@ void CurlDownloader::download()
         // A stop wins even over a transfer that has just succeeded.
         cancellation::checkPoint();
         if (result == CURLE_OK) {
+            if (std::fflush(target.file) != 0)
+                throw fileWriteError(FileStep::use, target.path, errno);
             state = Done;
-            target.close();
             return;
         }
         state = Failed;

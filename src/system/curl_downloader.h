@@ -14,7 +14,7 @@
 class CurlDownloader : public Downloader {
 public:
     // Throws err_curl_init when libcurl gives no handle.
-    CurlDownloader(const std::string& targetFile, const std::string& relativePath);
+    CurlDownloader(ExclusiveFile& targetFile, const std::string& relativePath);
     ~CurlDownloader() override;
 
     // Runs once: later calls do nothing.

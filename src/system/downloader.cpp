@@ -1,8 +1,5 @@
 #include "system/downloader.h"
 
-#include "common/error.h"
-#include "common/error_kinds.h"
-#include "common/fileops.h"
 #include "common/log.h"
 #include "common/messages.h"
 #include "common/path_text.h"
@@ -13,22 +10,14 @@ int Downloader::proxyPort = 3128;
 std::string Downloader::proxyUser;
 std::string Downloader::proxyPassword;
 
-Downloader::Downloader(const std::string& target, const std::string& relative)
-    : targetFile(target), relativePath(relative), progressShown(false), lastPrintedPercent(0), state(NotReady)
+Downloader::Downloader(ExclusiveFile& targetFile, const std::string& relative)
+    : target(targetFile), relativePath(relative), progressShown(false), lastPrintedPercent(0), state(NotReady)
 {
-    const std::string directory = getDirName(targetFile);
-    try {
-        fileops::create_directory(directory);
-    } catch (error& e) {
-        e.nextPart(errkind::system)
-            << formatMessage("err_download_mkdir", directory);
-        throw;
-    }
 }
 
 Downloader::~Downloader() {}
 
-std::unique_ptr<Downloader> Downloader::create(const std::string& targetFile, const std::string& relativePath)
+std::unique_ptr<Downloader> Downloader::create(ExclusiveFile& targetFile, const std::string& relativePath)
 {
     return std::unique_ptr<Downloader>(new CurlDownloader(targetFile, relativePath));
 }

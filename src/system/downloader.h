@@ -6,10 +6,12 @@
 #include <string>
 #include <vector>
 
+class ExclusiveFile;
+
 // The download of one file: a path relative to a base URL, fetched into a local
-// target file, with its own console percentage. Also keeps the proxy that every
-// download of the process uses: set at start-up before any download, and not
-// locked.
+// target file that the caller has opened, with its own console percentage.
+// Also keeps the proxy that every download of the process uses: set at start-up
+// before any download, and not locked.
 //
 // One object is used by one thread at a time; downloads on different threads
 // keep their percentages and error texts apart (their console lines may still
@@ -21,12 +23,12 @@ class Downloader {
 public:
     enum State { NotReady = 0, Ready = 1, Done = 2, Failed = 3 };
 
-    // Creates the target file's directory with its missing parents; throws
-    // err_download_mkdir (after err_mkdir) when that fails.
-    Downloader(const std::string& targetFile, const std::string& relativePath);
+    // Writes into `target` through its own descriptor, never by its path; the
+    // caller owns it and keeps it open while the downloader lives.
+    Downloader(ExclusiveFile& target, const std::string& relativePath);
     virtual ~Downloader();
 
-    static std::unique_ptr<Downloader> create(const std::string& targetFile, const std::string& relativePath);
+    static std::unique_ptr<Downloader> create(ExclusiveFile& target, const std::string& relativePath);
 
     // Stored with a final '/'.
     void addSourceUrl(const std::string& url);
@@ -39,7 +41,9 @@ public:
     static void setProxyAuth(const std::string& user, const std::string& password);
 
     // Fetches the first source URL followed by the relative path into the target
-    // file. The target file stays on disk whatever happens.
+    // file, starting it over on a retry; on success all of it is flushed to the
+    // descriptor (err_filewrite2 when that fails), which stays open. The target
+    // file stays on disk whatever happens.
     virtual void download() = 0;
 
     // Total size and amount done so far, in bytes. Prints the percentage when it
@@ -51,7 +55,7 @@ public:
     int getState() const { return state; }
 
 protected:
-    std::string targetFile;
+    ExclusiveFile& target;
     std::string relativePath;
     std::vector<std::string> sourceUrls;
     bool progressShown;

@@ -6,23 +6,28 @@
 
 #include "common/error_kinds.h"
 
-ExclusiveFile::ExclusiveFile(const std::string& name) : FileGuard(create(name), name, true) {}
+ExclusiveFile::ExclusiveFile(const std::string& path) : FileGuard(create(AT_FDCWD, path, path), path, true) {}
 
-FILE* ExclusiveFile::create(const std::string& path)
+ExclusiveFile::ExclusiveFile(int dirFd, const std::string& name, const std::string& shownPath)
+    : FileGuard(create(dirFd, name, shownPath), shownPath, true)
 {
-    if (::unlink(path.c_str()) != 0 && errno != ENOENT)
-        throw fileWriteError(FileStep::open, path, errno);
+}
+
+FILE* ExclusiveFile::create(int dirFd, const std::string& name, const std::string& shownPath)
+{
+    if (::unlinkat(dirFd, name.c_str(), 0) != 0 && errno != ENOENT)
+        throw fileWriteError(FileStep::open, shownPath, errno);
     int fd;
     do {
-        fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        fd = ::openat(dirFd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0)
-        throw fileWriteError(FileStep::open, path, errno);
+        throw fileWriteError(FileStep::open, shownPath, errno);
     FILE* file = ::fdopen(fd, "wb");
     if (!file) {
         const int why = errno;
         ::close(fd);
-        throw fileWriteError(FileStep::open, path, why);
+        throw fileWriteError(FileStep::open, shownPath, why);
     }
     return file;
 }

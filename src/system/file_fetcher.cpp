@@ -4,12 +4,16 @@
 #include <cstdio>
 #include <memory>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <boost/algorithm/string/predicate.hpp>
 
+#include "common/directory_walk.h"
 #include "common/error.h"
 #include "common/error_kinds.h"
+#include "common/fd_guard.h"
 #include "common/fileops.h"
 #include "common/log.h"
 #include "common/md5.h"
@@ -19,6 +23,7 @@
 #include "common/secret_mask.h"
 #include "common/source_url.h"
 #include "system/downloader.h"
+#include "system/exclusive_file.h"
 #include "system/relative_name.h"
 
 namespace {
@@ -42,20 +47,76 @@ bool sameSum(const std::string& computed, const std::string& expected)
     return !computed.empty() && boost::algorithm::iequals(computed, expected);
 }
 
-void setMode(const std::string& path, unsigned mode)
+// Through the descriptor: a name can be swapped under a chmod by path.
+void setMode(int fd, const std::string& shownPath, unsigned mode)
 {
-    if (mode != 0 && ::chmod(path.c_str(), mode) != 0)
-        throw fileWriteError(FileStep::open, path, errno);
+    if (mode != 0 && ::fchmod(fd, mode) != 0)
+        throw fileWriteError(FileStep::open, shownPath, errno);
 }
 
 // A download that failed or was rejected leaves nothing behind; the copy
 // already in place, if any, is untouched.
-void discard(const std::string& partial)
+void discard(int dirFd, const std::string& name, const std::string& shownPath)
 {
-    if (std::remove(partial.c_str()) == 0 || errno == ENOENT)
+    if (::unlinkat(dirFd, name.c_str(), 0) == 0 || errno == ENOENT)
         return;
     const int why = errno;
-    LogRecord(1) << "Warning: cannot remove " << partial << ": " << systemErrorText(why) << std::endl;
+    LogRecord(1) << "Warning: cannot remove " << shownPath << ": " << systemErrorText(why) << std::endl;
+}
+
+[[noreturn]] void cannotMakeDirectory(const std::string& directory, int errnum)
+{
+    error failure(errkind::system);
+    failure << formatMessage("err_mkdir", directory, systemErrorText(errnum));
+    failure.nextPart(errkind::system) << formatMessage("err_download_mkdir", directory);
+    throw failure;
+}
+
+// The target as the operator named it: made when missing, and any link on its
+// own path followed, since that path is the operator's choice.
+int openTarget(const std::string& targetDir)
+{
+    // Named without the final '/' the fetcher keeps.
+    const std::string shown =
+        targetDir.size() > 1 && targetDir.back() == '/' ? targetDir.substr(0, targetDir.size() - 1) : targetDir;
+    try {
+        fileops::create_directory(shown);
+    } catch (error& e) {
+        e.nextPart(errkind::system) << formatMessage("err_download_mkdir", shown);
+        throw;
+    }
+    const int fd = ::open(shown.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        cannotMakeDirectory(shown, errno);
+    return fd;
+}
+
+// Below the target every directory is made and opened without following a
+// link: whoever can write into the tree must not turn root's writes elsewhere.
+int openFileDirectory(int targetFd, const std::string& targetDir, const std::string& subdir, unsigned mode)
+{
+    DirectoryWalk how;
+    how.create = true;
+    how.mode = mode;
+    WalkFailure failure;
+    const int fd = walkDirectoryAt(targetFd, subdir, how, failure);
+    if (fd >= 0)
+        return fd;
+    const std::string shown = targetDir + failure.walked;
+    if (failure.kind == WalkFailure::notDirectory)
+        throw error(errkind::system) << formatMessage("err_unsafe_directory", shown);
+    cannotMakeDirectory(shown, failure.errnum);
+}
+
+// The regular file `name` of the directory, a link not followed; -1 when
+// there is none. Non-blocking, so that a planted FIFO cannot hold the run.
+int openRegularAt(int dirFd, const std::string& name)
+{
+    FdGuard fd(::openat(dirFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
+    struct stat st;
+    if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
+        return -1;
+    return fd.release();
 }
 
 // Whether the last component of the name is empty or ".": joined to a
@@ -101,25 +162,56 @@ std::string FileFetcher::getFile(const std::string& relativePath, const std::str
         throw error(errkind::repository)
             << formatMessage("err_no_file_name", remotePath, local ? sourceUrls.front() : targetDir);
 
-    std::string resultPath = targetDir + localName(remotePath);
-    std::string checkedPath;
-    if (local) {
-        resultPath = sourceUrls.front() + remotePath;
-        checkedPath = resultPath;
-    } else {
-        if (!quiet)
-            LogRecord(0) << Messages::getMessage("download_file") << remotePath << ": ";
-        if (!expectedMd5.empty()) {
-            LogRecord(3) << "FileFetcher: calculate md5sum of " << resultPath << std::endl;
-            if (sameSum(md5File(resultPath), expectedMd5)) {
-                LogRecord(0) << Messages::getMessage("download_completed") << std::endl;
-                setMode(resultPath, fileMode);
-                return resultPath;
-            }
-        }
+    if (local)
+        return fetchLocal(sourceUrls.front() + remotePath, expectedMd5);
+    return download(remotePath, expectedMd5);
+}
 
-        checkedPath = resultPath + ".tmp";
-        std::unique_ptr<Downloader> downloader = Downloader::create(checkedPath, remotePath);
+std::string FileFetcher::fetchLocal(const std::string& path, const std::string& expectedMd5) const
+{
+    if (!fileops::is_file(path))
+        throw error(errkind::unavailable) << formatMessage("err_misfile", path);
+    if (!expectedMd5.empty()) {
+        const std::string sum = md5File(path);
+        if (!sameSum(sum, expectedMd5)) {
+            LogRecord(2) << "MD5 missmatch: " << sum << std::endl;
+            throw error(errkind::system) << formatMessage("err_mk5check", path);
+        }
+    }
+    return path;
+}
+
+std::string FileFetcher::download(const std::string& remotePath, const std::string& expectedMd5) const
+{
+    const std::string local = localName(remotePath);
+    const std::string::size_type slash = local.rfind('/');
+    const std::string subdir = slash == std::string::npos ? std::string() : local.substr(0, slash);
+    const std::string name = slash == std::string::npos ? local : local.substr(slash + 1);
+    const std::string resultPath = targetDir + local;
+
+    if (!quiet)
+        LogRecord(0) << Messages::getMessage("download_file") << remotePath << ": ";
+    FdGuard dir(-1);
+    {
+        const FdGuard target(openTarget(targetDir));
+        dir.reset(openFileDirectory(target.get(), targetDir, subdir, directoryMode));
+    }
+
+    if (!expectedMd5.empty()) {
+        LogRecord(3) << "FileFetcher: calculate md5sum of " << resultPath << std::endl;
+        const FdGuard existing(openRegularAt(dir.get(), name));
+        if (existing.get() >= 0 && sameSum(md5Descriptor(existing.get()), expectedMd5)) {
+            LogRecord(0) << Messages::getMessage("download_completed") << std::endl;
+            setMode(existing.get(), resultPath, fileMode);
+            return resultPath;
+        }
+    }
+
+    const std::string partialName = name + ".tmp";
+    const std::string partialPath = resultPath + ".tmp";
+    try {
+        ExclusiveFile partial(dir.get(), partialName, partialPath);
+        std::unique_ptr<Downloader> downloader = Downloader::create(partial, remotePath);
         for (const std::string& url : sourceUrls)
             downloader->addSourceUrl(url);
         if (!user.empty()) {
@@ -128,31 +220,26 @@ std::string FileFetcher::getFile(const std::string& relativePath, const std::str
         }
         if (!quiet)
             downloader->enableProgress();
-        try {
-            downloader->download();
-        } catch (...) {
-            discard(checkedPath);
-            throw;
+        downloader->download();
+        setMode(fileno(partial.file), partialPath, fileMode);
+        partial.close();
+
+        const FdGuard fetched(openRegularAt(dir.get(), partialName));
+        if (fetched.get() < 0)
+            throw error(errkind::unavailable) << formatMessage("err_misfile", partialPath);
+        if (!expectedMd5.empty()) {
+            const std::string sum = md5Descriptor(fetched.get());
+            if (!sameSum(sum, expectedMd5)) {
+                LogRecord(2) << "MD5 missmatch: " << sum << std::endl;
+                throw error(errkind::system) << formatMessage("err_mk5check", partialPath);
+            }
         }
-    }
-
-    if (!fileops::is_file(checkedPath))
-        throw error(errkind::unavailable) << formatMessage("err_misfile", checkedPath);
-
-    if (!expectedMd5.empty()) {
-        const std::string sum = md5File(checkedPath);
-        if (!sameSum(sum, expectedMd5)) {
-            LogRecord(2) << "MD5 missmatch: " << sum << std::endl;
-            if (!local)
-                discard(checkedPath);
-            throw error(errkind::system) << formatMessage("err_mk5check", checkedPath);
-        }
-    }
-
-    // rename replaces the old copy in one step: there is never a moment without one.
-    if (!local) {
-        fileops::rename(checkedPath, resultPath);
-        setMode(resultPath, fileMode);
+        // rename replaces the old copy in one step: there is never a moment without one.
+        if (::renameat(dir.get(), partialName.c_str(), dir.get(), name.c_str()) != 0)
+            throw fileWriteError(FileStep::use, resultPath, errno);
+    } catch (...) {
+        discard(dir.get(), partialName, partialPath);
+        throw;
     }
     return resultPath;
 }

@@ -10,6 +10,13 @@
 // only then renamed over the file, so a copy already there survives every
 // failed or rejected download; a failed or rejected "<file>.tmp" is removed.
 //
+// Each download opens the target directory as the operator named it (made
+// when missing, links on that path followed), then makes and opens every
+// directory below it without following a symbolic link, and writes, checks,
+// renames and sets modes only through those descriptors: a link or another
+// file that someone planted inside the target tree is refused, and nothing
+// outside the target is written or has its mode changed.
+//
 // A plain value: a copy is independent, so a user that needs a sub-tree copies
 // the fetcher and gives the copy the sub-directory.
 class FileFetcher {
@@ -25,8 +32,11 @@ public:
     // empty for no check; a file already in place with that sum is not fetched
     // again. Names that would lead outside the target or source directory are
     // refused (err_unsafe_file_name), and so are names whose last component is
-    // empty or "." (err_no_file_name); other failures: http_error, err_misfile,
-    // err_mk5check, err_no_space2, user_canceled.
+    // empty or "." (err_no_file_name); a directory below the target that is
+    // a symbolic link or no directory is refused (err_unsafe_directory); one
+    // that cannot be made fails with err_download_mkdir (after err_mkdir).
+    // Other failures: http_error, err_misfile, err_mk5check, err_no_space2,
+    // err_filewrite1/2, user_canceled.
     std::string getFile(const std::string& relativePath, const std::string& expectedMd5);
 
     std::vector<std::string> sourceUrls;
@@ -40,6 +50,14 @@ public:
     // The mode of each file fetched from a network source; 0 keeps the
     // downloader's private 0600. A mirror that a web server serves sets 0644.
     unsigned fileMode = 0;
+    // The mode given to every directory between the target and a file fetched
+    // from a network source (not to the target itself); 0 leaves them as made,
+    // under the process's umask. A mirror sets 0755.
+    unsigned directoryMode = 0;
+
+private:
+    std::string fetchLocal(const std::string& path, const std::string& expectedMd5) const;
+    std::string download(const std::string& remotePath, const std::string& expectedMd5) const;
 };
 
 #endif

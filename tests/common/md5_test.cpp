@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 #include <string>
 
 #include "common/md5.h"
@@ -91,6 +93,11 @@ TEST(Md5, FilesAroundTheReadBlockMatchMd5sum)
         ASSERT_NE(heap, nullptr);
         EXPECT_EQ(std::string(heap), expected) << size;
         std::free(heap);
+
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        EXPECT_EQ(md5Descriptor(fd), expected) << size;
+        ::close(fd);
     }
 }
 

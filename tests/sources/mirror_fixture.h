@@ -60,6 +60,7 @@ public:
         FileFetcher f(server.base(), mirror());
         f.quiet = true;
         f.fileMode = 0644;
+        f.directoryMode = 0755;
         return f;
     }
 

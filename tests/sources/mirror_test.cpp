@@ -327,6 +327,34 @@ TEST_F(BuildMirrorTest, EmptyFreeBsdDirectoriesAreTheDescriptorsOwn)
     EXPECT_EQ(t.server.requests("/packages/index"), 2);
 }
 
+// Whoever can write into the mirror's tree must not turn root's fetches, or
+// the modes a mirror sets, to a directory elsewhere.
+TEST_F(BuildMirrorTest, ALinkPlantedInTheMirrorIsRefusedAndWhereItPointsIsLeftAlone)
+{
+    t.write("b/build.inf3", test::buildDescriptor("build_dir='d'", test::component("c", t.package("b/d", "x", "x"))));
+    const std::string outside = t.dir.file("outside");
+    std::filesystem::create_directory(outside);
+    t.dir.write("outside/sentinel", "untouched");
+    ::chmod(outside.c_str(), 0700);
+    const auto mode = [](const std::string& path) {
+        struct stat info;
+        return ::lstat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
+    };
+
+    for (const std::string planted : {"b", "b/d"}) {
+        SCOPED_TRACE(planted);
+        std::filesystem::remove_all(t.mirror());
+        const std::filesystem::path link(t.mirror() + "/" + planted);
+        std::filesystem::create_directories(link.parent_path());
+        std::filesystem::create_directory_symlink(outside, link);
+
+        EXPECT_EQ(mirrorBuild(), formatMessage("err_unsafe_directory", link.string()) + "\n");
+        EXPECT_EQ(test::MirrorTree::files(outside), (std::map<std::string, std::string>{{"sentinel", "untouched"}}));
+        EXPECT_EQ(mode(outside), 0700u);
+        EXPECT_TRUE(std::filesystem::is_symlink(link));
+    }
+}
+
 TEST_F(BuildMirrorTest, APatchListFetchesItsFilesBesideIt)
 {
     t.write("b/build.inf3", test::buildDescriptor("build_dir='d'", test::component("c", "")));

@@ -17,6 +17,7 @@
 #include "support/failure.h"
 #include "support/file_size_limit.h"
 #include "system/curl_downloader.h"
+#include "system/exclusive_file.h"
 #include "system/http_error.h"
 #include "download_fixture.h"
 #include "https_test_server.h"
@@ -47,7 +48,8 @@ protected:
     // Downloads base URL + `path` into the target; the error, if any.
     std::string fetch(const std::string& base, const std::string& path, error* failure = nullptr)
     {
-        std::unique_ptr<Downloader> downloader = Downloader::create(target(), path);
+        ExclusiveFile file(target());
+        std::unique_ptr<Downloader> downloader = Downloader::create(file, path);
         downloader->addSourceUrl(base);
         return test::failureOf([&] { downloader->download(); }, failure);
     }
@@ -86,7 +88,8 @@ TEST_F(CurlDownload, ASymbolicLinkAtTheTargetIsReplacedNotFollowed)
 
 TEST_F(CurlDownload, OnlyTheFirstSourceIsTriedAndOnlyOnce)
 {
-    std::unique_ptr<Downloader> downloader = Downloader::create(target(), "status/404");
+    ExclusiveFile file(target());
+    std::unique_ptr<Downloader> downloader = Downloader::create(file, "status/404");
     downloader->addSourceUrl(server.base());
     downloader->addSourceUrl(server.url("files"));
     EXPECT_NE("no failure", test::failureOf([&] { downloader->download(); }));
@@ -97,7 +100,8 @@ TEST_F(CurlDownload, OnlyTheFirstSourceIsTriedAndOnlyOnce)
 
 TEST_F(CurlDownload, WithoutSourcesNothingCanBeFetched)
 {
-    std::unique_ptr<Downloader> downloader = Downloader::create(target(), "x");
+    ExclusiveFile file(target());
+    std::unique_ptr<Downloader> downloader = Downloader::create(file, "x");
     error failure;
     EXPECT_EQ(Messages::getMessage("err_srcs_empty") + "\n",
               test::failureOf([&] { downloader->download(); }, &failure));
@@ -119,7 +123,8 @@ TEST_F(CurlDownload, StatusCodesEndAtOnceOrAfterThreeRetries)
         const std::string path = "status/" + std::to_string(c.status);
         const int before = server.requests("/" + path);
         try {
-            std::unique_ptr<Downloader> downloader = Downloader::create(target(), path);
+            ExclusiveFile file(target());
+            std::unique_ptr<Downloader> downloader = Downloader::create(file, path);
             downloader->addSourceUrl(server.base());
             downloader->download();
             ADD_FAILURE() << "no failure";
@@ -151,7 +156,8 @@ TEST_F(CurlDownload, ARetryThatSucceedsLeavesOnlyTheNewBody)
         }
         response.set_content("short", "text/plain");
     });
-    std::unique_ptr<Downloader> downloader = Downloader::create(target(), "flaky");
+    ExclusiveFile file(target());
+    std::unique_ptr<Downloader> downloader = Downloader::create(file, "flaky");
     downloader->addSourceUrl(server.base());
     EXPECT_EQ("no failure", test::failureOf([&] { downloader->download(); }));
     EXPECT_EQ(Downloader::Done, downloader->getState());
@@ -192,7 +198,8 @@ TEST_F(CurlDownload, FollowsOneRedirectButNotTwo)
     EXPECT_EQ("hello, world", dir.read("target"));
 
     try {
-        std::unique_ptr<Downloader> downloader = Downloader::create(target(), "two");
+        ExclusiveFile file(target());
+        std::unique_ptr<Downloader> downloader = Downloader::create(file, "two");
         downloader->addSourceUrl(server.base());
         downloader->download();
         ADD_FAILURE() << "no failure";
@@ -272,7 +279,8 @@ TEST_F(CurlDownload, AFailingFtpTransferIsRetriedAndHasNoResponseCode)
 {
     test::ClosedPort closed;
     try {
-        std::unique_ptr<Downloader> downloader = Downloader::create(target(), "file");
+        ExclusiveFile file(target());
+        std::unique_ptr<Downloader> downloader = Downloader::create(file, "file");
         downloader->addSourceUrl("ftp://127.0.0.1:" + std::to_string(closed.port()) + "/pub");
         downloader->download();
         ADD_FAILURE() << "no failure";
@@ -350,7 +358,8 @@ TEST_F(CurlDownload, SendsTheCredentialsToTheServer)
         }
         response.set_content("for alice", "text/plain");
     });
-    std::unique_ptr<Downloader> downloader = Downloader::create(target(), "private");
+    ExclusiveFile file(target());
+    std::unique_ptr<Downloader> downloader = Downloader::create(file, "private");
     downloader->addSourceUrl(server.base());
     downloader->setAuth("alice", "wonder land");
     EXPECT_EQ("no failure", test::failureOf([&] { downloader->download(); }));
@@ -362,7 +371,8 @@ TEST_F(CurlDownload, CredentialsInTheUrlAreMaskedInTheLogAndTheError)
     const std::string base = "http://alice:s3cret@127.0.0.1:" + std::to_string(server.port()) + "/";
     const std::string masked = "http://alice:***@127.0.0.1:" + std::to_string(server.port()) + "/status/404";
     try {
-        std::unique_ptr<Downloader> downloader = Downloader::create(target(), "status/404");
+        ExclusiveFile file(target());
+        std::unique_ptr<Downloader> downloader = Downloader::create(file, "status/404");
         downloader->addSourceUrl(base);
         downloader->download();
         ADD_FAILURE() << "no failure";
@@ -385,11 +395,13 @@ TEST_F(CurlDownload, DownloadsOnTwoThreadsKeepTheirOwnErrorTexts)
     Messages::getMessage("err_pkg_dwnld");
     std::string crossed;
     for (int round = 0; round < 100 && crossed.empty(); ++round) {
+        std::unique_ptr<ExclusiveFile> files[2];
         std::unique_ptr<CurlDownloader> downloaders[2];
         std::string texts[2];
         for (int i = 0; i < 2; ++i) {
             const std::string path = "status/" + std::to_string(statuses[i]);
-            downloaders[i].reset(new CurlDownloader(dir.file(path), path));
+            files[i].reset(new ExclusiveFile(dir.file("target" + std::to_string(i))));
+            downloaders[i].reset(new CurlDownloader(*files[i], path));
             downloaders[i]->addSourceUrl(server.base());
         }
         std::atomic<int> ready{0};

@@ -2,6 +2,7 @@
 #define BRIM_TESTS_SYSTEM_DOWNLOAD_FIXTURE_H
 
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include "support/temp_dir.h"
 #include "system/curl_downloader.h"
 #include "system/downloader.h"
+#include "system/exclusive_file.h"
 #include "system/transfer_options.h"
 #include "http_test_server.h"
 
@@ -51,12 +53,22 @@ protected:
         cancellation::reset();
     }
 
+    // A new file "target" in the scratch directory for a downloader to write;
+    // it stays open until the next one is made or the test ends.
+    ExclusiveFile& freshTarget()
+    {
+        targetFile.reset();
+        targetFile.reset(new ExclusiveFile(dir.file("target")));
+        return *targetFile;
+    }
+
     void (*savedPause)(int) = CurlDownloader::pauseBeforeRetry;
     long savedLowSpeedBytes = transfer::lowSpeedBytes;
     long savedLowSpeedSeconds = transfer::lowSpeedSeconds;
     TempDir dir;
     HttpTestServer server;
     LogCapture log;
+    std::unique_ptr<ExclusiveFile> targetFile;
 };
 
 } // namespace test

@@ -4,14 +4,13 @@
 #include <utility>
 #include <vector>
 
-#include "common/fileops.h"
 #include "common/messages.h"
 #include "progress/cancellation.h"
-#include "support/failure.h"
 #include "support/log_capture.h"
 #include "support/temp_dir.h"
 #include "system/curl_downloader.h"
 #include "system/downloader.h"
+#include "system/exclusive_file.h"
 
 namespace {
 
@@ -25,6 +24,9 @@ protected:
 
     test::TempDir dir;
     test::LogCapture log;
+    // Held by pointer: a fixture's destructor may not throw, a file guard's may.
+    std::unique_ptr<ExclusiveFile> file{new ExclusiveFile(dir.file("x"))};
+    ExclusiveFile& target = *file;
 };
 
 TEST_F(PercentPrinter, PrintsOncePerTensStepWithTheActualPercentage)
@@ -39,7 +41,7 @@ TEST_F(PercentPrinter, PrintsOncePerTensStepWithTheActualPercentage)
         {{8, 100}, done},
         {{12, 19, 20, 99}, "12%..20%..99%.."},
     };
-    std::unique_ptr<Downloader> downloader = Downloader::create(dir.file("x"), "x");
+    std::unique_ptr<Downloader> downloader = Downloader::create(target, "x");
     for (const auto& c : cases) {
         restart(*downloader);
         log.clear();
@@ -51,7 +53,7 @@ TEST_F(PercentPrinter, PrintsOncePerTensStepWithTheActualPercentage)
 
 TEST_F(PercentPrinter, UnknownTotalPrintsNothing)
 {
-    std::unique_ptr<Downloader> downloader = Downloader::create(dir.file("x"), "x");
+    std::unique_ptr<Downloader> downloader = Downloader::create(target, "x");
     restart(*downloader);
     downloader->printProgress(0, 5000);
     downloader->printProgress(0, 50000);
@@ -60,7 +62,7 @@ TEST_F(PercentPrinter, UnknownTotalPrintsNothing)
 
 TEST_F(PercentPrinter, EnablingProgressStartsOverAfterAFinishedDownload)
 {
-    std::unique_ptr<Downloader> downloader = Downloader::create(dir.file("a"), "a");
+    std::unique_ptr<Downloader> downloader = Downloader::create(target, "a");
     restart(*downloader);
     downloader->printProgress(100, 100);
     log.clear();
@@ -73,8 +75,9 @@ TEST_F(PercentPrinter, EnablingProgressStartsOverAfterAFinishedDownload)
 // that is further on holds nothing back of the other.
 TEST_F(PercentPrinter, TwoDownloadsKeepTheirOwnPercentages)
 {
-    CurlDownloader first(dir.file("a"), "a");
-    CurlDownloader second(dir.file("b"), "b");
+    ExclusiveFile other(dir.file("y"));
+    CurlDownloader first(target, "a");
+    CurlDownloader second(other, "b");
     first.enableProgress();
     second.enableProgress();
     const struct {
@@ -100,11 +103,11 @@ TEST_F(PercentPrinter, TwoDownloadsKeepTheirOwnPercentages)
 // and answers "abort" once for a stop request.
 TEST_F(PercentPrinter, CurlProgressFeedsThePrinterAndTakesAStopRequest)
 {
-    CurlDownloader silent(dir.file("s"), "s");
+    CurlDownloader silent(target, "s");
     EXPECT_EQ(0, CurlDownloader::curlProgress(&silent, 100, 50, 0, 0));
     EXPECT_EQ("", log.text());
 
-    CurlDownloader shown(dir.file("p"), "p");
+    CurlDownloader shown(target, "p");
     shown.enableProgress();
     EXPECT_EQ(0, CurlDownloader::curlProgress(&shown, 200, 50, 7, 7));
     EXPECT_EQ("25%..", log.text());
@@ -117,32 +120,12 @@ TEST_F(PercentPrinter, CurlProgressFeedsThePrinterAndTakesAStopRequest)
 TEST(DownloaderSetUp, SourceUrlsEndInASlash)
 {
     test::TempDir dir;
-    std::unique_ptr<Downloader> downloader = Downloader::create(dir.file("x"), "x");
+    ExclusiveFile target(dir.file("x"));
+    std::unique_ptr<Downloader> downloader = Downloader::create(target, "x");
     downloader->addSourceUrl("http://127.0.0.1/a");
     downloader->addSourceUrl("http://127.0.0.1/b/");
     EXPECT_EQ((std::vector<std::string>{"http://127.0.0.1/a/", "http://127.0.0.1/b/"}), downloader->getSourceUrls());
     EXPECT_EQ(Downloader::Ready, downloader->getState());
-}
-
-TEST(DownloaderSetUp, CreatesTheMissingDirectoriesOfTheTarget)
-{
-    test::TempDir dir;
-    std::unique_ptr<Downloader> downloader = Downloader::create(dir.file("one/two/file"), "file");
-    EXPECT_TRUE(fileops::is_directory(dir.file("one/two")));
-}
-
-TEST(DownloaderSetUp, AnUncreatableDirectoryIsNamedInTheError)
-{
-    test::TempDir dir;
-    test::LogCapture log(3);
-    dir.write("plain", "not a directory");
-    error failure;
-    const std::string text =
-        test::failureOf([&] { Downloader::create(dir.file("plain/sub/file"), "file"); }, &failure);
-    EXPECT_EQ(0u, text.find(formatMessage("err_download_mkdir", dir.file("plain/sub")) + "\n")) << text;
-    EXPECT_NE(std::string::npos, text.find(dir.file("plain/sub"))) << text;
-    EXPECT_EQ(error::e_system, failure.getClass());
-    EXPECT_EQ(error::su_maybe, failure.getSupport());
 }
 
 } // namespace

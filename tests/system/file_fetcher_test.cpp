@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <string>
 
 #include <boost/filesystem.hpp>
@@ -250,6 +252,124 @@ TEST_F(FetchFromServer, SetsTheUserOfTheFetcherButLogsNoPassword)
     EXPECT_EQ("granted", test::TempDir::readFile(local("file")));
     EXPECT_NE(std::string::npos, log.text().find("FileFetcher: set auth for downloader: user=alice\n"));
     EXPECT_EQ(std::string::npos, log.text().find("s3cret"));
+}
+
+// A directory outside the target with a sentinel file and a mode of its own,
+// standing where a local user would aim a link planted inside the target.
+class OutsideDirectory {
+public:
+    explicit OutsideDirectory(const test::TempDir& dir) : path(dir.file("outside"))
+    {
+        fileops::create_directory(path);
+        dir.write("outside/sentinel", "untouched");
+        ::chmod(path.c_str(), 0700);
+        ::chmod((path + "/sentinel").c_str(), 0600);
+    }
+
+    // Names and modes of the directory and of everything in it.
+    std::string state() const
+    {
+        std::string text = mode(path);
+        for (const auto& entry : boost::filesystem::directory_iterator(path))
+            text += " " + entry.path().filename().string() + ":" + mode(entry.path().string());
+        return text + " " + test::TempDir::readFile(path + "/sentinel");
+    }
+
+    const std::string path;
+
+private:
+    static std::string mode(const std::string& name)
+    {
+        struct stat st;
+        return ::lstat(name.c_str(), &st) == 0 ? std::to_string(st.st_mode & 07777) : "missing";
+    }
+};
+
+// Whoever can write somewhere inside the target tree must not be able to turn
+// root's download, or its mode changes, to a directory elsewhere.
+TEST_F(FetchFromServer, ALinkOrFilePlantedOnTheWayIsRefusedAndNothingOutsideChanges)
+{
+    const OutsideDirectory outside(dir);
+    const std::string before = outside.state();
+    const struct {
+        const char* planted; // below the target: a link to the outside, or "file:" a plain file
+        const char* name;
+        const char* refused; // the path the error names, below the target
+    } cases[] = {
+        {"sub", "sub/file", "sub"},
+        {"a/b", "a/b/c/file", "a/b"},
+        {"file:plain", "plain/file", "plain"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        boost::filesystem::remove_all(dir.file("target"));
+        const std::string planted = c.planted;
+        const bool plainFile = planted.compare(0, 5, "file:") == 0;
+        const std::string relative = plainFile ? planted.substr(5) : planted;
+        const std::string where = local(relative);
+        fileops::create_directory(where.substr(0, where.rfind('/')));
+        if (plainFile)
+            dir.write("target/" + relative, "in the way");
+        else
+            ASSERT_EQ(0, ::symlink(outside.path.c_str(), where.c_str()));
+
+        FileFetcher f = fetcher();
+        f.fileMode = 0644;
+        f.directoryMode = 0755;
+        error failure;
+        EXPECT_EQ(formatMessage("err_unsafe_directory", local(c.refused)) + "\n",
+                  test::failureOf([&] { f.getFile(c.name, ""); }, &failure));
+        EXPECT_EQ(error::e_system, failure.getClass());
+        EXPECT_EQ(before, outside.state());
+    }
+    EXPECT_EQ(0, server.requests());
+}
+
+// The copy in place is checked and given its mode through a descriptor that
+// does not follow a link: a link there is replaced by the download.
+TEST_F(FetchFromServer, ALinkAtTheFileNameIsReplacedNeverReadOrChangedThrough)
+{
+    const OutsideDirectory outside(dir);
+    dir.write("outside/sentinel", "hello world");
+    const std::string before = outside.state();
+    fileops::create_directory(dir.file("target"));
+    ASSERT_EQ(0, ::symlink((outside.path + "/sentinel").c_str(), local("kept").c_str()));
+
+    FileFetcher f = fetcher();
+    f.fileMode = 0644;
+    EXPECT_EQ(local("kept"), f.getFile("kept", helloSum));
+    EXPECT_EQ(1, server.requests("/tree/kept"));
+    EXPECT_EQ(before, outside.state());
+    struct stat st;
+    ASSERT_EQ(0, ::lstat(local("kept").c_str(), &st));
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(0644u, st.st_mode & 07777);
+}
+
+// The target itself is the operator's choice: a link on its own path is
+// followed, and it is made when missing.
+TEST_F(FetchFromServer, TheTargetIsTakenAsTheOperatorNamedIt)
+{
+    fileops::create_directory(dir.file("real"));
+    ASSERT_EQ(0, ::symlink(dir.file("real").c_str(), dir.file("target").c_str()));
+    FileFetcher f = fetcher();
+    f.directoryMode = 0755;
+    EXPECT_EQ(local("a/file"), f.getFile("a/file", helloSum));
+    EXPECT_EQ("hello world", dir.read("real/a/file"));
+
+    FileFetcher deeper(server.url("tree/"), dir.file("new/one/two"));
+    EXPECT_EQ(dir.file("new/one/two/file"), deeper.getFile("file", ""));
+}
+
+TEST_F(FetchFromServer, ATargetThatCannotBeMadeIsNamed)
+{
+    dir.write("plain", "not a directory");
+    FileFetcher f(server.url("tree/"), dir.file("plain/sub"));
+    error failure;
+    const std::string text = test::failureOf([&] { f.getFile("file", ""); }, &failure);
+    EXPECT_EQ(0u, text.find(formatMessage("err_download_mkdir", dir.file("plain/sub")) + "\n")) << text;
+    EXPECT_EQ(error::e_system, failure.getClass());
+    EXPECT_EQ(0, server.requests());
 }
 
 // A local source is used where it lies: nothing is copied or downloaded.

@@ -25,7 +25,7 @@ protected:
     std::unique_ptr<Downloader> downloader(const std::string& base, const std::string& path,
                                            const std::string& user = "", const std::string& password = "")
     {
-        std::unique_ptr<Downloader> d = Downloader::create(dir.file("target"), path);
+        std::unique_ptr<Downloader> d = Downloader::create(freshTarget(), path);
         d->addSourceUrl(base);
         if (!user.empty())
             d->setAuth(user, password);
