@@ -14,7 +14,7 @@ def _record(text):
     calls.close()
 
 
-class _Settings:
+class _Settings(object):
     def __init__(self):
         mode = os.stat(sys.argv[0]).st_mode & 0o7777
         _record("%s (script %04o)" % (type(self).__name__, mode))
