@@ -25,8 +25,8 @@ class SourceManager;
 //
 // Holds plain links to the run's SourceManager and Repository, which it never
 // deletes. Used from the thread that drives the run; no lock. Errors are
-// `error`; those of a configure carry err_up2date_configure_failed as their
-// last line.
+// `error`; those of a configure gain err_up2date_configure_failed as their
+// outermost line.
 class Up2dateConfigurator : public SystemSpecificConfigurator {
 public:
     // `root` is "/" in a run. Puts back a backup left by an interrupted run;

@@ -96,7 +96,9 @@ protected:
             return SourceKinds::source_ptr(new TreeSource(owner, f, b, 'b'));
         };
         k.buildSection = [](Repository* owner, const FileFetcher& f, const boost::shared_ptr<Build>& b,
-                            Package::type_t kind) { return SourceKinds::source_ptr(new TreeSource(owner, f, b, kind)); };
+                            Package::type_t kind) {
+            return SourceKinds::source_ptr(new TreeSource(owner, f, b, kind));
+        };
         k.directory = [](Repository* owner, const std::string& location) {
             return SourceKinds::source_ptr(new NamedSource(owner, "directory:" + location));
         };

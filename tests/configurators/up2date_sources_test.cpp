@@ -168,7 +168,8 @@ TEST_F(Up2dateSources, ALineBreakInAReleaseIdOrLocationIsRefusedNamingIt)
     } cases[] = {
         {"r1\ndir evil-rpms /tmp/evil", "", "\"r1\\x0adir evil-rpms /tmp/evil\""},
         {"r1\r", "", "\"r1\\x0d\""},
-        {"r1", "tp\nyum evil-rpms http://evil/", "\"http://updates.example.com/prod/tp\\x0ayum evil-rpms http://evil/\""},
+        {"r1", "tp\nyum evil-rpms http://evil/",
+         "\"http://updates.example.com/prod/tp\\x0ayum evil-rpms http://evil/\""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.named);
@@ -200,7 +201,8 @@ TEST_F(Up2dateSources, AMissingSourceManagerFailsAsConfigure)
     c.opsys = Opsys("Linux", "RedHat", "el4", "i686", "");
     c.tempDirectory = scripts.path();
     const std::string text = test::failureOf([&] { c.doConfigureSystem(); });
-    EXPECT_EQ(text, "Failed to configure the up2date utility.\nTry of use NULL pointer: ../common/checked_pointer:19\n");
+    EXPECT_EQ(text, "Failed to configure the up2date utility.\n"
+                    "Try of use NULL pointer: ../common/checked_pointer:19\n");
 }
 
 } // namespace

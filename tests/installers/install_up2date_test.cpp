@@ -8,6 +8,8 @@
 #include <thread>
 #include <vector>
 
+#include <boost/filesystem.hpp>
+
 #include "common/error.h"
 #include "common/messages.h"
 #include "common/tee_log.h"
@@ -169,7 +171,8 @@ TEST_F(InstallUp2dateTest, AFailedRunIsReportedAndStopsTheInstallation)
                   "Command line: " + std::string(c.command) + "\n"
                   "Return code: " + std::to_string(c.status) + "\n"
                   "Output:\n" + c.output + "\n");
-        EXPECT_EQ(calls().find("[hqt-hotfix-1]") != std::string::npos, c.failingRun == 2) << "no second run after a failed first";
+        EXPECT_EQ(calls().find("[hqt-hotfix-1]") != std::string::npos, c.failingRun == 2)
+            << "no second run after a failed first";
     }
 }
 
