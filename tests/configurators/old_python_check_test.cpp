@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "configurators/python_run.h"
+#include "configurators/up2date_configure_script.h"
 #include "configurators/yum_helper_script.h"
 #include "support/temp_dir.h"
 
@@ -13,12 +14,23 @@ test::PythonRun check(const std::string& script, const char* oldest)
     return test::runPython({OLD_PYTHON_CHECK, "--oldest", oldest, script});
 }
 
-TEST(OldPythonCheck, TheYumHelperScriptRunsOnPython24)
+// The yum helper runs on CentOS 5's Python 2.4, up2date's script on RHEL 3's 2.2.
+TEST(OldPythonCheck, TheScriptsRunOnTheirSystemsOldestPython)
 {
+    struct Case {
+        const char* name;
+        std::string script;
+        const char* oldest;
+    } cases[] = {
+        {"yum_install", yumHelperScript(), "2.4"},
+        {"up2date_configure.py", up2dateConfigureScript(), "2.2"},
+    };
     test::TempDir dir;
-    const test::PythonRun run = check(dir.write("yum_install", yumHelperScript()), "2.4");
-    EXPECT_EQ(run.status, 0) << run.output << run.errors;
-    EXPECT_EQ(run.output, "");
+    for (const Case& c : cases) {
+        const test::PythonRun run = check(dir.write(c.name, c.script), c.oldest);
+        EXPECT_EQ(run.status, 0) << c.name << run.output << run.errors;
+        EXPECT_EQ(run.output, "") << c.name;
+    }
 }
 
 // The check itself: each of these must be refused, or a script could pass it

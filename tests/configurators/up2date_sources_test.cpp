@@ -1,0 +1,208 @@
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "common/error.h"
+#include "configurators/up2date_fixture.h"
+#include "support/failure.h"
+#include "support/log_capture.h"
+
+namespace {
+
+using test::Up2dateTest;
+
+const char* const sourcesPath = "etc/sysconfig/rhn/sources";
+const char* const backupPath = "etc/sysconfig/rhn/sources.qmback";
+const char* const header = "\n## This is temporary appended by Quillmate in order to \n"
+                           "## specify source of product's packages for up2date.\n";
+const char* const original = "up2date default\n# keep me\n";
+
+class Up2dateSources : public Up2dateTest {};
+
+TEST_F(Up2dateSources, BuildAndThirdpartyDirectoriesGetLinesUpdatesNone)
+{
+    addBuild("panel-8.6", "prod", "updates", "thirdparty");
+    addBuild("addon-1.0", "addon");
+    root.write(sourcesPath, original);
+
+    test::LogCapture log(1);
+    make().doConfigureSystem();
+    const std::string block = "yum panel-8.6-dist-rpms http://updates.example.com/prod/dist/\n"
+                              "yum panel-8.6-thirdparty-rpms http://updates.example.com/prod/thirdparty/\n"
+                              "yum addon-1.0-dist-rpms http://updates.example.com/addon/dist/\n";
+    EXPECT_EQ(sources(), original + std::string(header) + block);
+    EXPECT_EQ(root.read(backupPath), original);
+    EXPECT_NE(log.text().find("add line 'yum addon-1.0-dist-rpms http://updates.example.com/addon/dist/' to "
+                              "up2date's sources\n"),
+              std::string::npos)
+        << log.text();
+
+    configurator->restore();
+    EXPECT_EQ(sources(), original);
+    EXPECT_FALSE(has(backupPath));
+}
+
+TEST_F(Up2dateSources, TheLocationDecidesTheMethodOfEveryLine)
+{
+    addBuild("r1", "prod", "", "thirdparty");
+    const struct {
+        const char* location;
+        const char* method;
+    } cases[] = {
+        {"/srv/media/", "dir"},
+        {"/", "dir"},
+        {"http://updates.example.com/", "yum"},
+        {"media/", "yum"},
+        {"", "yum"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.location);
+        ::unlink(root.file(sourcesPath).c_str());
+        make(c.location).doConfigureSystem();
+        const std::string m = c.method;
+        EXPECT_EQ(sources(), std::string(header) + m + " r1-dist-rpms http://updates.example.com/prod/dist/\n" + m +
+                                 " r1-thirdparty-rpms http://updates.example.com/prod/thirdparty/\n");
+    }
+}
+
+TEST_F(Up2dateSources, WithoutASourcesFileTheBlockMakesOneAndStaysAfterRestore)
+{
+    addBuild("r1", "prod");
+    make().doConfigureSystem();
+    const std::string expected = std::string(header) + "yum r1-dist-rpms http://updates.example.com/prod/dist/\n";
+    EXPECT_EQ(sources(), expected);
+    EXPECT_FALSE(has(backupPath));
+    struct stat st;
+    ASSERT_EQ(::stat(root.file(sourcesPath).c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0644u);
+
+    configurator->restore();
+    EXPECT_EQ(sources(), expected);
+}
+
+TEST_F(Up2dateSources, LinesAlreadyPresentAfterStrippingLeaveTheFileAlone)
+{
+    addBuild("r1", "prod", "", "thirdparty");
+    const std::string content = "  yum r1-dist-rpms http://updates.example.com/prod/dist/\t\n"
+                                "yum r1-thirdparty-rpms http://updates.example.com/prod/thirdparty/   ";
+    root.write(sourcesPath, content);
+    make().doConfigureSystem();
+    EXPECT_EQ(sources(), content);
+    EXPECT_EQ(root.read(backupPath), content);
+
+    // Only the missing line comes.
+    root.write(sourcesPath, "yum r1-dist-rpms http://updates.example.com/prod/dist/\n");
+    make().doConfigureSystem();
+    EXPECT_EQ(sources(), "yum r1-dist-rpms http://updates.example.com/prod/dist/\n" + std::string(header) +
+                             "yum r1-thirdparty-rpms http://updates.example.com/prod/thirdparty/\n");
+}
+
+TEST_F(Up2dateSources, TwoSourcesWithTheSameLineAreBothWritten)
+{
+    addBuild("r1", "prod");
+    addBuild("r1", "prod");
+    make().doConfigureSystem();
+    EXPECT_EQ(sources(), std::string(header) + "yum r1-dist-rpms http://updates.example.com/prod/dist/\n"
+                                               "yum r1-dist-rpms http://updates.example.com/prod/dist/\n");
+}
+
+TEST_F(Up2dateSources, OtherSourcesGiveNoLine)
+{
+    addBuild("r1", "prod");
+    manager.addAdditionalSource({{"directory", 0, "/srv/extra", "", ""}}, target.path());
+    make().doConfigureSystem();
+    EXPECT_EQ(sources(), std::string(header) + "yum r1-dist-rpms http://updates.example.com/prod/dist/\n");
+}
+
+TEST_F(Up2dateSources, ReconfiguringGivesOneBlockOverAnEarlierFile)
+{
+    addBuild("r1", "prod");
+    root.write(sourcesPath, original);
+    Up2dateConfigurator& c = make();
+    c.doConfigureSystem();
+    addBuild("r2", "addon");
+    c.reconfigureSources();
+    EXPECT_EQ(sources(), original + std::string(header) +
+                             "yum r1-dist-rpms http://updates.example.com/prod/dist/\n"
+                             "yum r2-dist-rpms http://updates.example.com/addon/dist/\n");
+    c.restore();
+    EXPECT_EQ(sources(), original);
+    EXPECT_FALSE(has(backupPath));
+}
+
+TEST_F(Up2dateSources, ReconfiguringWithoutAnEarlierFileAddsOnlyTheMissingLines)
+{
+    addBuild("r1", "prod");
+    Up2dateConfigurator& c = make();
+    c.doConfigureSystem();
+    addBuild("r2", "addon");
+    c.reconfigureSources();
+    EXPECT_EQ(sources(), std::string(header) + "yum r1-dist-rpms http://updates.example.com/prod/dist/\n" + header +
+                             "yum r2-dist-rpms http://updates.example.com/addon/dist/\n");
+}
+
+TEST_F(Up2dateSources, ABackupLeftByAnInterruptedRunIsPutBackAtConstruction)
+{
+    root.write(sourcesPath, "changed\n");
+    root.write(backupPath, original);
+    make();
+    EXPECT_EQ(sources(), original);
+    EXPECT_FALSE(has(backupPath));
+}
+
+TEST_F(Up2dateSources, RestoreWithoutABackupChangesNothing)
+{
+    root.write(sourcesPath, original);
+    make().restore();
+    EXPECT_EQ(sources(), original);
+    EXPECT_FALSE(has(backupPath));
+}
+
+TEST_F(Up2dateSources, ALineBreakInAReleaseIdOrLocationIsRefusedNamingIt)
+{
+    const struct {
+        const char* release;
+        const char* thirdparty;
+        const char* named;
+    } cases[] = {
+        {"r1\ndir evil-rpms /tmp/evil", "", "\"r1\\x0adir evil-rpms /tmp/evil\""},
+        {"r1\r", "", "\"r1\\x0d\""},
+        {"r1", "tp\nyum evil-rpms http://evil/",
+         "\"http://updates.example.com/prod/tp\\x0ayum evil-rpms http://evil/\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.named);
+        test::TempDir fresh;
+        boost::filesystem::create_directories(fresh.file("etc/sysconfig/rhn"));
+        fresh.write(sourcesPath, original);
+        SourceManager own(&repository, kinds());
+        const boost::shared_ptr<Build> b = test::loadedBuild("prod/el4.inf3", "", c.thirdparty);
+        b->_inf->_release_id = c.release;
+        own.addBuildSources(fetcher, b);
+
+        Up2dateConfigurator configurator("http://updates.example.com/", &own, &repository, fresh.path());
+        configurator.opsys = Opsys("Linux", "RedHat", "el4", "i686", "");
+        configurator.tempDirectory = scripts.path();
+        error e;
+        const std::string text = test::failureOf([&] { configurator.configure(); }, &e);
+        EXPECT_EQ(text, "Failed to configure the up2date utility.\n"
+                        "A package source of the product for up2date holds a line break: " +
+                            std::string(c.named) + "\n");
+        EXPECT_EQ(e.getClass(), error::e_repository);
+        EXPECT_EQ(fresh.read(sourcesPath), original);
+        EXPECT_FALSE(configurator.configured);
+    }
+}
+
+TEST_F(Up2dateSources, AMissingSourceManagerFailsAsConfigure)
+{
+    Up2dateConfigurator c("http://updates.example.com/", nullptr, &repository, root.path());
+    c.opsys = Opsys("Linux", "RedHat", "el4", "i686", "");
+    c.tempDirectory = scripts.path();
+    const std::string text = test::failureOf([&] { c.doConfigureSystem(); });
+    EXPECT_EQ(text, "Failed to configure the up2date utility.\n"
+                    "Try of use NULL pointer: ../common/checked_pointer:19\n");
+}
+
+} // namespace
