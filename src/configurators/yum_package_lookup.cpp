@@ -1,0 +1,53 @@
+// What yum offers under a name.
+#include "configurators/yum_configurator.h"
+
+#include <memory>
+
+#include "common/error.h"
+#include "common/log.h"
+#include "common/regexp.h"
+#include "common/shell_quote.h"
+#include "packages/rpm_package.h"
+#include "system/popen_reader.h"
+
+std::string YumConfigurator::infoCommand(const std::string& name)
+{
+    return "env LANG=C LC_ALL=C yum info " + quoteShellIfNeeded(name) + " 2>/dev/null";
+}
+
+std::string YumConfigurator::infoVersion(const std::vector<std::string>& lines)
+{
+    Regexp field("^([[:alpha:]]+) *: (.+)$", true);
+    std::string version;
+    std::string release;
+    // yum lists the installed package before the available ones: the last wins.
+    for (const std::string& line : lines) {
+        if (!field.matchSub(line))
+            continue;
+        if (field.getMatch(1) == "Version")
+            version = field.getMatch(2);
+        else if (field.getMatch(1) == "Release")
+            release = field.getMatch(2);
+    }
+    if (version.empty() || release.empty())
+        return version;
+    return version + "-" + release;
+}
+
+Package* YumConfigurator::lookupPackage(const std::string& name)
+{
+    try {
+        const std::string version = infoVersion(getCommandOutput(infoCommand(name), ""));
+        if (version.empty()) {
+            LogRecord(2) << "Package " << name << " is not found in yum repos" << std::endl;
+            return nullptr;
+        }
+        std::unique_ptr<RPMPackage> package(new RPMPackage(name, version));
+        package->setFileName("package_from_yum_info");
+        package->setType('u');
+        return package.release();
+    } catch (const error& e) {
+        LogRecord(2) << "Error: " << e.getText() << std::endl;
+        return nullptr;
+    }
+}
