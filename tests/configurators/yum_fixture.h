@@ -26,8 +26,8 @@ namespace test {
 
 // Plays yum and chcon (the name it is called by): records its arguments in
 // "calls" (one call a line, each argument in brackets); "yum info" prints
-// info.out and exits with info.status, any other call exits with
-// <first argument>.status (0 without one).
+// info.out. It exits with the status in STEP.status (0 without one), STEP being
+// the package of "yum -y install PACKAGE", else the first argument.
 const char* const yumStandIn = R"SH(#!/bin/sh
 dir=$(dirname "$0")/..
 {
