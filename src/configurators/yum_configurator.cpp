@@ -79,7 +79,7 @@ void YumConfigurator::installPrioritiesPlugin()
 
 void YumConfigurator::writeHelperScript()
 {
-    const std::string path = yumHelperPath();
+    const std::string path = yumPath(helperScript);
     fileops::create_directory(path.substr(0, path.rfind('/')));
     // Executable by root alone from the moment it appears under its name.
     aptfile::replace(path, yumHelperScript(), 0700);
@@ -97,7 +97,7 @@ void YumConfigurator::doConfigureSystem()
 
     writeHelperScript();
 
-    const std::string commands[] = {"chcon system_u:object_r:rpm_exec_t:s0 " + quoteShellIfNeeded(yumHelperPath()),
+    const std::string commands[] = {"chcon system_u:object_r:rpm_exec_t:s0 " + quoteShellIfNeeded(yumPath(helperScript)),
                                     "yum clean all"};
     for (const std::string& command : commands) {
         try {
