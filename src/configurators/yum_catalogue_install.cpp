@@ -3,7 +3,10 @@
 
 #include <memory>
 
+#include "catalogue/addon.h"
+#include "catalogue/build.h"
 #include "catalogue/build_manager.h"
+#include "catalogue/release.h"
 #include "common/log.h"
 #include "common/messages.h"
 #include "common/options.h"
@@ -31,6 +34,29 @@ public:
     void createParams(QmComponent*, const TiXmlElement&) override {}
 };
 
+// Releases and their builds point at each other, and the loader attaches
+// add-on builds to releases: the links of every release read (the filters
+// drop some) are cut when the step ends, so that the records go.
+class CatalogueLinks {
+public:
+    explicit CatalogueLinks(BuildManager& catalogue) : catalogue_(catalogue), read_(catalogue._releases) {}
+    ~CatalogueLinks()
+    {
+        for (const boost::shared_ptr<Release>& release : read_)
+            for (const boost::shared_ptr<Build>& build : release->_builds)
+                build->_parent.reset();
+        for (const boost::shared_ptr<Addon>& addon : catalogue_._addons)
+            for (const boost::shared_ptr<Build>& build : addon->_builds)
+                build->_parent.reset();
+    }
+    CatalogueLinks(const CatalogueLinks&) = delete;
+    CatalogueLinks& operator=(const CatalogueLinks&) = delete;
+
+private:
+    BuildManager& catalogue_;
+    const BuildManager::releases_t read_;
+};
+
 } // namespace
 
 void YumConfigurator::installYumFromCatalogue(SourceManager& sources)
@@ -47,6 +73,7 @@ void YumConfigurator::installYumFromCatalogue(SourceManager& sources)
     const SourceUrl location(sources.yumSource);
     FileFetcher fetcher(location.text(), options.target);
     BuildManager catalogue(fetcher, getUrlFileName(location.text()), opsys);
+    const CatalogueLinks links(catalogue);
     catalogue.checkFitness(installed, opsys);
     catalogue.removeNotActualReleases();
     catalogue.selectRelease("yum", catalogue.getLatestReleaseId("yum"));
