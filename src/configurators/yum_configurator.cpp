@@ -97,8 +97,10 @@ void YumConfigurator::doConfigureSystem()
 
     writeHelperScript();
 
-    const std::string commands[] = {"chcon system_u:object_r:rpm_exec_t:s0 " + quoteShellIfNeeded(yumPath(helperScript)),
-                                    "yum clean all"};
+    const std::string commands[] = {
+        "chcon system_u:object_r:rpm_exec_t:s0 " + quoteShellIfNeeded(yumPath(helperScript)),
+        "yum clean all",
+    };
     for (const std::string& command : commands) {
         try {
             runEchoed(command);
@@ -110,7 +112,8 @@ void YumConfigurator::doConfigureSystem()
 
 std::string YumConfigurator::doCheckConfiguration()
 {
-    const std::string command = quoteShellIfNeeded(yumHelperPath()) + " -s -l " + quoteShellIfNeeded(Log::getFileName());
+    const std::string command =
+        quoteShellIfNeeded(yumHelperPath()) + " -s -l " + quoteShellIfNeeded(Log::getFileName());
     std::istringstream input;
     std::ostringstream output;
     std::ostringstream errors;

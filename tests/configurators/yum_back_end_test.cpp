@@ -55,7 +55,8 @@ TEST_F(YumBackEndTest, SolveThenPerformWithTheWrittenScript)
     addBuild("r1", "one");
     tools.write("scenario.json", R"({"repos": [{"id": "base", "enabled": true}, {"id": "updates", "enabled": true},
         {"id": "r1-dist"}], "installed": ["old", "gone"],
-        "resolve": [{"code": 2, "messages": [], "adds": [{"name": "dep", "state": "i"}, {"name": "gone", "state": "e"}]}],
+        "resolve": [{"code": 2, "messages": [],
+                     "adds": [{"name": "dep", "state": "i"}, {"name": "gone", "state": "e"}]}],
         "events": [["web-1.0-1.noarch", "install", 1, 1, 1, 2], ["gone-1.0-1.noarch", "erase", 1, 1, 2, 2]],
         "return_code": 0})");
     QmComponent& web = tree.add("web", QmComponent::NOT_INSTALLED);

@@ -225,7 +225,8 @@ TEST_F(YumConfiguratorTest, TheConfigurationCheckGivesTheHelpersWarnings)
     boost::filesystem::create_directories(root.file("usr/local/hqt/bin"));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.body);
-        const std::string helper = root.write(helperFile, "#!/bin/sh\necho \"$@\" >\"$0.args\"\n" + std::string(c.body) + "\n");
+        const std::string helper =
+            root.write(helperFile, "#!/bin/sh\necho \"$@\" >\"$0.args\"\n" + std::string(c.body) + "\n");
         ::chmod(helper.c_str(), 0700);
         EXPECT_EQ(configurator->doCheckConfiguration(), c.result);
         EXPECT_EQ(root.read(std::string(helperFile) + ".args"), "-s -l " + Log::getFileName() + "\n");

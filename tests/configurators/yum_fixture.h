@@ -27,7 +27,9 @@ namespace test {
 // Plays yum and chcon (the name it is called by): records its arguments in
 // "calls" (one call a line, each argument in brackets); "yum info" prints
 // info.out. It exits with the status in STEP.status (0 without one), STEP being
-// the package of "yum -y install PACKAGE", else the first argument.
+// the package of "yum -y install PACKAGE", else the first argument; with
+// STEP.trap it waits for SIGINT or SIGTERM instead, then takes a moment to
+// finish, noting both in "events".
 const char* const yumStandIn = R"SH(#!/bin/sh
 dir=$(dirname "$0")/..
 {
@@ -39,6 +41,11 @@ dir=$(dirname "$0")/..
 } >>"$dir/calls"
 step=$1
 [ "$1" = -y ] && step=$3
+if [ -f "$dir/$step.trap" ]; then
+    trap 'echo signalled >>"$dir/events"; sleep 0.5; echo finished >>"$dir/events"; exit 3' INT TERM
+    echo waiting >>"$dir/events"
+    while :; do sleep 0.1; done
+fi
 [ "$step" = info ] && [ -f "$dir/info.out" ] && cat "$dir/info.out"
 [ -f "$dir/$step.status" ] && exit "$(cat "$dir/$step.status")"
 exit 0

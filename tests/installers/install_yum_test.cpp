@@ -90,7 +90,8 @@ protected:
 
     std::unique_ptr<InstallYum> backEnd(SystemPackageLookup* configurator = nullptr)
     {
-        std::unique_ptr<InstallYum> b(new InstallYum(&env.repository, &tree.manager, configurator ? configurator : &state));
+        std::unique_ptr<InstallYum> b(
+            new InstallYum(&env.repository, &tree.manager, configurator ? configurator : &state));
         b->logFile = "/tmp/quillmate3.log";
         b->debug = false;
         return b;
@@ -231,15 +232,17 @@ TEST_F(InstallYumTest, AFailedPerformRunAddsItsLineAndIsReported)
     error e;
     const std::string text = test::failureOf([&] { backEnd()->installPackages(list, false); }, &e);
     // The outer context reads first.
-    EXPECT_EQ(text, Messages::getMessage("err_pkginst_yum_exec") + "\n" + Messages::getMessage("err_pkginst_yum") + "\n");
+    EXPECT_EQ(text,
+              Messages::getMessage("err_pkginst_yum_exec") + "\n" + Messages::getMessage("err_pkginst_yum") + "\n");
     EXPECT_EQ(e.getClass(), error::e_packages);
     EXPECT_EQ(e.getState(), error::s_broken);
     EXPECT_EQ(e.getSupport(), error::su_need);
-    EXPECT_EQ(errorreport::takeBuffer(), "Yum failed to install packages:\n"
-                                         "Error: " + text + "\n"
-                                         "Command line: " + helperWord() + " -e prod-1-dist -p -l /tmp/quillmate3.log -i a\n"
-                                         "Input:\n\n"
-                                         "Output:\nInstalling: a\n\n");
+    EXPECT_EQ(errorreport::takeBuffer(),
+              "Yum failed to install packages:\n"
+              "Error: " + text + "\n"
+              "Command line: " + helperWord() + " -e prod-1-dist -p -l /tmp/quillmate3.log -i a\n"
+              "Input:\n\n"
+              "Output:\nInstalling: a\n\n");
 }
 
 TEST_F(InstallYumTest, AStopNeitherEndsTheHelperNorIsReported)
