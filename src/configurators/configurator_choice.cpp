@@ -11,7 +11,11 @@
 #include "components/qm_component.h"
 #include "configurators/configuration_warning.h"
 #include "configurators/debian_apt_configurator.h"
+#include "configurators/rhn_checker.h"
+#include "configurators/up2date_configurator.h"
+#include "configurators/yum_configurator.h"
 #include "packages/version.h"
+#include "progress/cancellation.h"
 #include "sources/source_manager.h"
 #include "sources/source_sys_std.h"
 #include "system/opsys.h"
@@ -32,31 +36,36 @@ char digit(bool value)
     return value ? '1' : '0';
 }
 
-// This build has no check of the RHN registration, so up2date is never found usable.
-bool up2dateConfigured()
-{
-    return false;
-}
-
-// Old Red Hat releases ("el2" to "el4") whose only package manager is up2date.
-bool isUp2dateSystem(const Opsys& system)
-{
-    const std::string& version = system.version();
-    return system.vendor() == "RedHat" && version.size() > 2 && version.compare(0, 2, "el") == 0 && version[2] <= '4';
-}
+enum class NativeManager { none, yum, zypper };
 
 // Whether a native package manager of an RPM-based system (yum, zypper) fits.
-const char* nativeManager(const Opsys& system, bool useYum)
+NativeManager nativeManager(const Opsys& system, bool useYum)
 {
     const std::string& vendor = system.vendor();
     const char c = system.version().empty() ? '\0' : system.version()[0];
     if ((vendor == "CentOS" || vendor == "RedHat") && (c > '5' || (c == '5' && useYum)))
-        return "the yum configurator";
+        return NativeManager::yum;
     if (vendor == "CloudLinux")
-        return "the yum configurator";
+        return NativeManager::yum;
     if (vendor == "SuSE" && !(Version(system.version()) < Version("11.0")))
-        return "the zypper configurator";
-    return nullptr;
+        return NativeManager::zypper;
+    return NativeManager::none;
+}
+
+// A first failure of the check may be yum updating itself: it is logged and
+// the check runs once more. A stop is no such failure and passes on at once.
+std::unique_ptr<SystemSpecificConfigurator> readyYum(YumConfigurator* built)
+{
+    std::unique_ptr<YumConfigurator> yum(built);
+    try {
+        yum->checkYum();
+    } catch (const error& e) {
+        if (cancellation::isStopped())
+            throw;
+        LogRecord(2) << e.getText() << std::endl;
+        yum->checkYum();
+    }
+    return std::unique_ptr<SystemSpecificConfigurator>(yum.release());
 }
 
 } // namespace
@@ -64,7 +73,8 @@ const char* nativeManager(const Opsys& system, bool useYum)
 std::unique_ptr<SystemSpecificConfigurator> createSystemConfigurator(Repository* repository,
                                                                      const std::string& location,
                                                                      ComponentManager* components_,
-                                                                     SourceManager* sources_, const Opsys& system)
+                                                                     SourceManager* sources_, const Opsys& system,
+                                                                     const std::string& root)
 {
     const checked_pointer<ComponentManager> components(components_);
     const checked_pointer<SourceManager> sources(sources_);
@@ -82,13 +92,24 @@ std::unique_ptr<SystemSpecificConfigurator> createSystemConfigurator(Repository*
         selectionKey() = key;
     }
 
-    if (up2dateConfigured() && isUp2dateSystem(system) && options.allowUp2date)
-        throwMissingSubsystem("the up2date configurator", __FILE__, __LINE__);
+    const RHNChecker rhn(system, root);
+    if (rhn.ready && rhn.isUp2dateSystem() && options.allowUp2date) {
+        std::unique_ptr<Up2dateConfigurator> up2date(
+            new Up2dateConfigurator(location, sources.get(), repository, root));
+        up2date->opsys = system;
+        return std::unique_ptr<SystemSpecificConfigurator>(up2date.release());
+    }
 
+    const NativeManager native = repodataAvailable ? nativeManager(system, options.useYum) : NativeManager::none;
     if (!repodataAvailable)
         LogRecord(2) << Messages::getMessage("system_native_pkg_managers_disabled");
-    else if (const char* manager = nativeManager(system, options.useYum))
-        throwMissingSubsystem(manager, __FILE__, __LINE__);
+    if (native == NativeManager::yum) {
+        YumConfigurator* yum = new YumConfigurator(location, sources.get(), repository, root);
+        yum->opsys = system;
+        return readyYum(yum);
+    }
+    if (native == NativeManager::zypper)
+        throwMissingSubsystem("the zypper configurator", __FILE__, __LINE__);
 
     if (ports) {
         if (isAbsolutePath(location))

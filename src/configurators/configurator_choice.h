@@ -24,17 +24,21 @@ extern bool upgradeAllPanelComponents;
 // from the product's packages). When those inputs differ from the last
 // choice's, the kept configuration warning is discarded.
 //
-// This build has the APT configurator only: a choice of up2date, yum, zypper
-// or the FreeBSD ports raises the missing-subsystem error, and up2date never
-// counts as configured (there is no check for it).
+// up2date serves when the RHN check finds the system registered under `root`
+// ("/" in a run) and the system is a RedHat release before 5; a chosen yum is
+// checked (checkYum, once more after a first failure that is not a stop). This
+// build has no zypper or FreeBSD ports configurator: choosing one raises the
+// missing-subsystem error.
 //
 // Errors: err_no_pkg_local_src (a FreeBSD product from a local path),
 // err_empty_comp (a base component without packages), a broken panel version
-// file (err_bad_prodverfile); nothing is built then. The links are not owned
-// and must outlive the configurator.
+// file (err_bad_prodverfile), and those of the chosen configurator's
+// constructor and check; nothing is built then. The links are not owned and
+// must outlive the configurator.
 std::unique_ptr<SystemSpecificConfigurator> createSystemConfigurator(Repository* repository,
                                                                      const std::string& location,
                                                                      ComponentManager* components,
-                                                                     SourceManager* sources, const Opsys& system);
+                                                                     SourceManager* sources, const Opsys& system,
+                                                                     const std::string& root = "/");
 
 #endif

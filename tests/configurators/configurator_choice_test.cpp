@@ -11,11 +11,14 @@
 #include "configurators/configuration_warning.h"
 #include "configurators/configurator_choice.h"
 #include "configurators/debian_apt_configurator.h"
+#include "configurators/up2date_configurator.h"
+#include "configurators/yum_configurator.h"
 #include "fake_configurator.h"
 #include "packages/deb_package.h"
 #include "packages/pkg_package.h"
 #include "packages/rpm_package.h"
 #include "packages/script_package.h"
+#include "progress/cancellation.h"
 #include "resolver/repository.h"
 #include "sources/source_manager.h"
 #include "sources/source_sys_std.h"
@@ -36,6 +39,10 @@ struct Inputs {
     // The base component's first package: 'r' rpm, 'd' deb, 'p' port, 's' script.
     char kind = 'r';
     std::string location = "http://updates.example/";
+    // The system is registered with the RedHat Network (its systemid exists).
+    bool rhnRegistered = false;
+    // The root holds a yum to check.
+    bool yumInstalled = true;
 };
 
 class ConfiguratorChoiceTest : public ::testing::Test {
@@ -56,9 +63,17 @@ protected:
         discardSystemConfigurationWarning();
     }
 
-    // "none", "apt", the name of the missing configurator, or the error text.
+    // "none", "apt", "yum", "up2date", the name of the missing configurator, or
+    // the error text.
     std::string choose(const Opsys& system, const Inputs& in)
     {
+        test::TempDir root;
+        boost::filesystem::create_directories(root.file("etc/sysconfig/rhn"));
+        boost::filesystem::create_directories(root.file("usr/bin"));
+        if (in.rhnRegistered)
+            root.write("etc/sysconfig/rhn/systemid", "registered\n");
+        if (in.yumInstalled)
+            root.write("usr/bin/yum", "#!/bin/sh\n");
         test::Tree tree;
         QmComponent& base = tree.add("base", QmComponent::NOT_INSTALLED);
         base.packages.push_back(package(in.kind));
@@ -69,9 +84,13 @@ protected:
         Options::instance().useYum = in.useYum;
         try {
             std::unique_ptr<SystemSpecificConfigurator> chosen =
-                createSystemConfigurator(&repository, in.location, &tree.manager, &sources, system);
+                createSystemConfigurator(&repository, in.location, &tree.manager, &sources, system, root.path());
             if (!chosen)
                 return "none";
+            if (dynamic_cast<YumConfigurator*>(chosen.get()))
+                return "yum";
+            if (dynamic_cast<Up2dateConfigurator*>(chosen.get()))
+                return "up2date";
             return dynamic_cast<DebianAPTConfigurator*>(chosen.get()) ? "apt" : "unexpected";
         } catch (const error& e) {
             const std::string text = e.getText();
@@ -128,9 +147,25 @@ TEST_F(ConfiguratorChoiceTest, ThePackageManagerFollowsTheSystemAndTheInputs)
         {"CentOS 6", os("CentOS", "6.3"), Inputs(), "yum", false},
         {"CentOS 6 without repodata", os("CentOS", "6.3"), with([](Inputs& i) { i.repodata = false; }), "none",
          true},
-        // up2date is never found usable here: the letter of "el4" sorts above '5'.
+        // Unregistered, up2date is no choice: the letter of "el4" sorts above '5'.
         {"RedHat el4", os("RedHat", "el4"), Inputs(), "yum", false},
-        {"RedHat el4 without up2date", os("RedHat", "el4"), with([](Inputs& i) { i.allowUp2date = false; }), "yum",
+        {"RedHat el4 registered", os("RedHat", "el4"), with([](Inputs& i) { i.rhnRegistered = true; }), "up2date",
+         false},
+        {"RedHat el4 registered without repodata", os("RedHat", "el4"),
+         with([](Inputs& i) {
+             i.rhnRegistered = true;
+             i.repodata = false;
+         }),
+         "up2date", false},
+        {"RedHat el4 registered without up2date allowed", os("RedHat", "el4"),
+         with([](Inputs& i) {
+             i.rhnRegistered = true;
+             i.allowUp2date = false;
+         }),
+         "yum", false},
+        {"RedHat el5 registered", os("RedHat", "el5"), with([](Inputs& i) { i.rhnRegistered = true; }), "yum",
+         false},
+        {"CentOS el4 registered", os("CentOS", "el4"), with([](Inputs& i) { i.rhnRegistered = true; }), "yum",
          false},
         {"RedHat el4 without repodata", os("RedHat", "el4"), with([](Inputs& i) { i.repodata = false; }), "none",
          true},
@@ -232,6 +267,35 @@ TEST_F(ConfiguratorChoiceTest, TheKeptWarningGoesOnlyWhenTheInputsChange)
     yum.useYum = true;
     choose(debian, yum);
     EXPECT_EQ("second warning", getSystemConfigurationWarning(second));
+}
+
+// A failed yum check is logged and run once more; only the second failure
+// ends the choice. During a stop the first failure passes on unretried.
+TEST_F(ConfiguratorChoiceTest, TheYumCheckRunsOnceMoreAfterAFailureUnlessTheRunStops)
+{
+    const std::string notFound = Messages::getMessage("err_yum_not_found");
+    const Inputs noYum = with([](Inputs& i) { i.yumInstalled = false; });
+    {
+        test::LogCapture log(2);
+        EXPECT_EQ(notFound + "\n", choose(os("CentOS", "6.3"), noYum));
+        std::string::size_type first = log.text().find(notFound);
+        ASSERT_NE(first, std::string::npos) << log.text();
+    }
+    {
+        test::LogCapture log(2);
+        cancellation::requestStop(0);
+        try {
+            cancellation::checkPoint();
+        } catch (const error&) {
+        }
+        const std::string chosen = choose(os("CentOS", "6.3"), noYum);
+        cancellation::reset();
+        EXPECT_EQ(notFound + "\n", chosen);
+        EXPECT_EQ(log.text().find(notFound), std::string::npos) << log.text();
+    }
+    test::LogCapture log(2);
+    EXPECT_EQ("yum", choose(os("CentOS", "6.3"), Inputs()));
+    EXPECT_NE(log.text().find("Notice: seems yum is ready to use."), std::string::npos) << log.text();
 }
 
 TEST_F(ConfiguratorChoiceTest, ABaseComponentWithoutPackagesFailsBeforeAnyChoice)
