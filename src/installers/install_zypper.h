@@ -18,8 +18,9 @@ class TiXmlElement;
 // Every name goes into the commands quoted where the shell would read it
 // otherwise (a removal "-NAME" is one word). The dry run's output goes to a new
 // private file in `tempDirectory`, kept for inspection unless the installation
-// succeeded. A stop request reaches zypper's install run, which is waited for,
-// never killed.
+// succeeded. A stop request reaches zypper's install run as SIGTERM, and the
+// run is waited for, never killed: zypper then ends once its rpm transaction is
+// through.
 class InstallZypper : public Installer {
 public:
     InstallZypper(Repository* repository, ComponentManager* components, SystemPackageLookup* configurator);
@@ -43,6 +44,9 @@ public:
     // The dry-run and install commands for `list`.
     std::string dryRunCommand(const cpkgs_t& list) const;
     std::string installCommand(const cpkgs_t& list) const;
+    // The shell text that runs `command` (a zypper run) so that a stop
+    // reaches zypper alone, as SIGTERM, and the run ends when zypper has.
+    static std::string stopForwardingCommand(const std::string& command);
 
     // Which of the summary's lists are read, and as what.
     enum ListMode { installMode = 0, removeMode = 1 };

@@ -12,6 +12,7 @@
 #include "common/messages.h"
 #include "common/tee_log.h"
 #include "configurators/zypper_configurator.h"
+#include "configurators/zypper_root_fixture.h"
 #include "resolver/fixture_source.h"
 #include "resolver/repository.h"
 #include "sources/source_manager.h"
@@ -39,21 +40,7 @@ protected:
         errorreport::takeBuffer();
     }
 
-    static SourceKinds kinds()
-    {
-        SourceKinds k;
-        k.buildTree = [](Repository* owner, const FileFetcher& f, const boost::shared_ptr<Build>& b) {
-            return SourceKinds::source_ptr(new test::TreeSource(owner, f, b, 'b'));
-        };
-        k.buildSection = [](Repository* owner, const FileFetcher& f, const boost::shared_ptr<Build>& b,
-                            Package::type_t kind) {
-            return SourceKinds::source_ptr(new test::TreeSource(owner, f, b, kind));
-        };
-        k.directory = [](Repository* owner, const std::string& location) {
-            return SourceKinds::source_ptr(new test::NamedSource(owner, "directory:" + location));
-        };
-        return k;
-    }
+    static SourceKinds kinds() { return test::zypperSourceKinds(); }
 
     // A build of release `release` whose descriptor lies in `dir`, with an
     // updates and a thirdparty directory when named.
