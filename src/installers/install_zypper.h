@@ -48,6 +48,12 @@ public:
     // reaches zypper alone, as SIGTERM, and the run ends when zypper has.
     static std::string stopForwardingCommand(const std::string& command);
 
+    // Reads the dry run's output file: with exit code 0 its summary goes into
+    // the install list, otherwise zypper's explanation is shown and
+    // err_installation_stopped raised. XML that is not well-formed or lacks the
+    // "stream" root raises tinybind's error either way.
+    void readDryRunOutput(const std::string& command, int exitCode);
+
     // Which of the summary's lists are read, and as what.
     enum ListMode { installMode = 0, removeMode = 1 };
     // Appends to the install list what one list of the dry run's summary names.

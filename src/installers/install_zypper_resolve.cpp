@@ -52,6 +52,12 @@ cpkgs_t& InstallZypper::resolveAll()
     if (exitCode != 0)
         TeeLog(2) << "zypper exited with code " << exitCode << std::endl;
 
+    readDryRunOutput(command, exitCode);
+    return installList;
+}
+
+void InstallZypper::readDryRunOutput(const std::string& command, int exitCode)
+{
     // Texts keep their line breaks and runs of blanks, for this document only.
     tinybind::Document document(outputPath, tinybind::WhiteSpace::kept);
     TiXmlElement* root = tinybind::checkRootElement(document, "stream");
@@ -66,7 +72,6 @@ cpkgs_t& InstallZypper::resolveAll()
     for (const char* list : {"to-upgrade", "to-downgrade", "to-upgrade-change-arch", "to-downgrade-change-arch",
                              "to-reinstall", "to-change-arch"})
         addSolvables(summary, list, installMode);
-    return installList;
 }
 
 int InstallZypper::runDryRun(const std::string& command)
