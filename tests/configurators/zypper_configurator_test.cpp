@@ -19,6 +19,7 @@
 #include "sources/source_manager_fixture.h"
 #include "sources/system_reader_env.h"
 #include "support/failure.h"
+#include "support/log_capture.h"
 #include "support/temp_dir.h"
 #include "system/file_fetcher.h"
 
@@ -108,6 +109,25 @@ TEST_F(ZypperConfiguratorTest, ConfigureAddsBuildAndThirdpartyDirectoriesAndWrit
                        "zypper [removerepo] [R2-dist]\n");
     EXPECT_TRUE(configurator->repos.empty());
     EXPECT_TRUE(boost::filesystem::exists(configurator->vendorFile));
+}
+
+TEST_F(ZypperConfiguratorTest, AVendorFileThatCannotBeWrittenIsLoggedAndThePassGoesOn)
+{
+    addBuild("R1", "suse/1");
+    make();
+    // A directory stands where the file would go: the new file cannot replace it.
+    boost::filesystem::create_directories(configurator->vendorFile);
+    test::LogCapture log(1);
+    configurator->configure();
+    EXPECT_NE(log.text().find("Cannot write " + configurator->vendorFile), std::string::npos) << log.text();
+    EXPECT_EQ(ids(), (std::vector<std::string>{"R1-dist"}));
+
+    // Its directory cannot be made (a file is in the way): nothing is touched.
+    forgetCalls();
+    ZypperConfigurator blocked("", &manager, &env.repository);
+    blocked.vendorFile = vendor.write("plain", "") + "/vendors.d/brimcore.vendor";
+    EXPECT_NE(test::failureOf([&] { blocked.configure(); }), "no failure");
+    EXPECT_EQ(calls(), "");
 }
 
 TEST_F(ZypperConfiguratorTest, LaterPassesAddAndRemoveOnlyWhatChanged)
