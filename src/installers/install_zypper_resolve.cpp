@@ -39,10 +39,11 @@ Package* packageOf(const std::string& name, const std::string& edition)
 
 cpkgs_t& InstallZypper::resolveAll()
 {
+    Repository& packages = *repository;
     ComponentManager& tree = *components;
-    tree.getBootstrapperPackagesToInstall(bootstrapperPackages, &*repository);
+    tree.getBootstrapperPackagesToInstall(bootstrapperPackages, &packages);
     installList.insert(installList.end(), bootstrapperPackages.begin(), bootstrapperPackages.end());
-    (*components).getPackagesToInstall(installList, &*repository, configurator);
+    tree.getPackagesToInstall(installList, &packages, configurator);
     if (installList.empty())
         return installList;
 
@@ -80,8 +81,10 @@ int InstallZypper::runDryRun(const std::string& command)
     // else could have made first.
     std::string path = tempDirectory + "/brim-zypper-output-XXXXXX.xml";
     FdGuard fd(::mkstemps(&path[0], 4));
-    if (fd.get() < 0)
-        throw fileWriteError(FileStep::open, path, errno);
+    if (fd.get() < 0) {
+        const int why = errno;
+        throw fileWriteError(FileStep::open, path, why);
+    }
     outputPath = path;
 
     int exitCode = 0;
@@ -90,8 +93,10 @@ int InstallZypper::runDryRun(const std::string& command)
         char block[1024];
         std::size_t got;
         while ((got = std::fread(block, 1, sizeof block, dryRun.getFile())) > 0) {
-            if (!writeAllTo(fd.get(), std::string(block, got)))
-                throw error(errkind::system_retry) << "Unable to write data to file: " + systemErrorText(errno);
+            if (!writeAllTo(fd.get(), std::string(block, got))) {
+                const int why = errno;
+                throw error(errkind::system_retry) << "Unable to write data to file: " + systemErrorText(why);
+            }
         }
         exitCode = dryRun.wait();
     } catch (const error& e) {
@@ -99,8 +104,10 @@ int InstallZypper::runDryRun(const std::string& command)
         LogRecord(1) << "See zypper output in the file " << outputPath << std::endl;
         throw error(errkind::dependencies) << Messages::getMessage("err_installation_stopped");
     }
-    if (::close(fd.release()) != 0)
-        throw fileWriteError(FileStep::use, outputPath, errno);
+    if (::close(fd.release()) != 0) {
+        const int why = errno;
+        throw fileWriteError(FileStep::use, outputPath, why);
+    }
     return exitCode;
 }
 

@@ -133,6 +133,7 @@ TEST_F(ZypperThrowawayTest, PassesAddAndRemoveRepositoriesAndRestoreTakesThemAll
 TEST_F(ZypperThrowawayTest, AFailingFirstPassLeavesZyppersListAsItWas)
 {
     const test::ThrowawayRoot::Result r = zypperRoot.root.run([](std::string& out) {
+        test::shellOutput("/usr/bin/zypper -q addrepo -t rpm-md /srv/zypper-toys/r2/dist/ machine-own");
         ZypperRun run;
         // A second build of release R1: its id repeats after R1's two adds.
         const boost::shared_ptr<Build> again = test::loadedBuild("r2/suse.inf3");
@@ -145,7 +146,7 @@ TEST_F(ZypperThrowawayTest, AFailingFirstPassLeavesZyppersListAsItWas)
     });
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_EQ(r.output, "Unable to configure sources to zypper: Used Release and Addons have not uniq IDs.\n"
-                        "list:\n"
+                        "list:\nmachine-own\n"
                         "addrepo -t rpm-md /srv/zypper-toys/r1/dist/ R1-dist\n"
                         "addrepo -t rpm-md /srv/zypper-toys/r1/thirdparty/ R1-thirdparty\n"
                         "removerepo R1-dist\nremoverepo R1-thirdparty\n");
