@@ -62,7 +62,10 @@ protected:
     }
 
     // The status of the Nth zypper call (1, 2, ...).
-    void status(int call, int code) { record.write("zypper-" + std::to_string(call) + ".status", std::to_string(code)); }
+    void status(int call, int code) const
+    {
+        record.write("zypper-" + std::to_string(call) + ".status", std::to_string(code));
+    }
     std::string calls() const { return record.read("calls"); }
     void forgetCalls() const { ::unlink(record.file("calls").c_str()); }
     std::vector<std::string> ids() const

@@ -163,7 +163,8 @@ TEST_F(ZypperThrowawayTest, TheDryRunIsReadBackAndOneRunInstallsEverything)
                 out += std::string(p->getName()) + " " + p->getVersion().toString() + " " + char(p->getType()) + "\n";
             out += "output kept: " + std::to_string(boost::filesystem::exists(b->outputPath)) + "\n";
             b->install(false);
-            out += "installed: " + std::to_string(ZypperRun::installed("zt-app") && ZypperRun::installed("zt-lib")) + "\n";
+            const bool both = ZypperRun::installed("zt-app") && ZypperRun::installed("zt-lib");
+            out += "installed: " + std::to_string(both) + "\n";
             const std::string kept = b->outputPath;
             b.reset();
             out += "output after: " + std::to_string(boost::filesystem::exists(kept)) + "\n";

@@ -158,11 +158,13 @@ TEST_F(InstallZypperTest, TheDryRunSummaryFillsTheInstallListOnce)
     std::vector<std::string> got;
     for (const Package* p : list) {
         const Dependency* removed = p->getType() == 'd' ? p->getObsolete(0) : nullptr;
-        got.push_back(removed ? "-" + removed->getName()
-                              : std::string(p->getName()) + " " + p->getVersion().toString() + " " + char(p->getType()));
+        const std::string added =
+            std::string(p->getName()) + " " + p->getVersion().toString() + " " + char(p->getType());
+        got.push_back(removed ? "-" + removed->getName() : added);
     }
     EXPECT_EQ(got, (std::vector<std::string>{"web-core 1.0 b", "it's 1.0 b", "-gone", "libfoo 1.2-3 u",
-                                             "noedition no_versioning_data u", "-old", "-libfoo", "bar 1:4.5-6 u", "baz 1 u"}));
+                                             "noedition no_versioning_data u", "-old", "-libfoo", "bar 1:4.5-6 u",
+                                             "baz 1 u"}));
     EXPECT_EQ(calls(), "zypper [--non-interactive] [--no-gpg-checks] [--xmlout] [install] [--dry-run] "
                        "[--force-resolution] [--] [web-core] [it's] [-gone]\n");
     ASSERT_EQ(outputFiles().size(), 1u);
