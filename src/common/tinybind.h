@@ -97,11 +97,8 @@ private:
             throw err(1, tooDeepText(where));
         {
             const std::lock_guard<std::mutex> lock(parseMutex());
-            const bool condense = whiteSpace_ == WhiteSpace::condensed;
-            const bool before = TiXmlBase::IsWhiteSpaceCondensed();
-            TiXmlBase::SetCondenseWhiteSpace(condense);
+            const WhiteSpaceSwitch set(whiteSpace_ == WhiteSpace::condensed);
             Parse(padded.data());
-            TiXmlBase::SetCondenseWhiteSpace(before);
         }
         if (Error())
             throwParseError();
@@ -128,6 +125,20 @@ private:
     }
 
     void throwParseError() const { throw parse_err(ErrorId(), ErrorDesc(), ErrorRow(), ErrorCol()); }
+
+    // Sets TinyXML's switch for one parse and puts it back however the parse
+    // ends; the caller holds parseMutex.
+    struct WhiteSpaceSwitch {
+        explicit WhiteSpaceSwitch(bool condense) : before(TiXmlBase::IsWhiteSpaceCondensed())
+        {
+            TiXmlBase::SetCondenseWhiteSpace(condense);
+        }
+        ~WhiteSpaceSwitch() { TiXmlBase::SetCondenseWhiteSpace(before); }
+        WhiteSpaceSwitch(const WhiteSpaceSwitch&) = delete;
+        WhiteSpaceSwitch& operator=(const WhiteSpaceSwitch&) = delete;
+
+        bool before;
+    };
 
     WhiteSpace whiteSpace_;
 };
