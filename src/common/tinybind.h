@@ -2,6 +2,7 @@
 #define BRIM_COMMON_TINYBIND_H
 
 #include <cstdio>
+#include <mutex>
 #include <string>
 
 #include <tinyxml.h>
@@ -38,10 +39,23 @@ struct parse_err : err {
     int col;
 };
 
+// Taken by every parse: TinyXML's white-space switch is process-wide, and a
+// document that needs it off turns it off only for its own parse.
+inline std::mutex& parseMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+// How a document's texts are read: runs of white space condensed to one blank
+// (TinyXML's default) or kept as they stand, line breaks included.
+enum class WhiteSpace { condensed, kept };
+
 // A document that is always completely parsed once constructed.
 class Document : public TiXmlDocument {
 public:
-    explicit Document(const std::string& fileName) : TiXmlDocument(fileName)
+    explicit Document(const std::string& fileName, WhiteSpace whiteSpace = WhiteSpace::condensed)
+        : TiXmlDocument(fileName), whiteSpace_(whiteSpace)
     {
         if (!fileops::exists(fileName))
             throw err(-1, "File " + fileName + " not exists");
@@ -70,7 +84,10 @@ public:
 private:
     struct TextTag {};
 
-    Document(TextTag, const std::string& text) { parseText(text, "in the text"); }
+    Document(TextTag, const std::string& text) : whiteSpace_(WhiteSpace::condensed)
+    {
+        parseText(text, "in the text");
+    }
 
     // The nesting is measured on the very bytes the parser then reads.
     void parseText(const std::string& text, const std::string& where)
@@ -78,7 +95,11 @@ private:
         const std::string padded = paddedXmlText(text);
         if (xmlNestingDepth(padded, maxXmlNesting) > maxXmlNesting)
             throw err(1, tooDeepText(where));
-        Parse(padded.data());
+        {
+            const std::lock_guard<std::mutex> lock(parseMutex());
+            const WhiteSpaceSwitch set(whiteSpace_ == WhiteSpace::condensed);
+            Parse(padded.data());
+        }
         if (Error())
             throwParseError();
     }
@@ -104,6 +125,22 @@ private:
     }
 
     void throwParseError() const { throw parse_err(ErrorId(), ErrorDesc(), ErrorRow(), ErrorCol()); }
+
+    // Sets TinyXML's switch for one parse and puts it back however the parse
+    // ends; the caller holds parseMutex.
+    struct WhiteSpaceSwitch {
+        explicit WhiteSpaceSwitch(bool condense) : before(TiXmlBase::IsWhiteSpaceCondensed())
+        {
+            TiXmlBase::SetCondenseWhiteSpace(condense);
+        }
+        ~WhiteSpaceSwitch() { TiXmlBase::SetCondenseWhiteSpace(before); }
+        WhiteSpaceSwitch(const WhiteSpaceSwitch&) = delete;
+        WhiteSpaceSwitch& operator=(const WhiteSpaceSwitch&) = delete;
+
+        bool before;
+    };
+
+    WhiteSpace whiteSpace_;
 };
 
 // The current position while walking down a document. Once a find() fails the

@@ -14,6 +14,7 @@
 #include "configurators/rhn_checker.h"
 #include "configurators/up2date_configurator.h"
 #include "configurators/yum_configurator.h"
+#include "configurators/zypper_configurator.h"
 #include "packages/version.h"
 #include "progress/cancellation.h"
 #include "sources/source_manager.h"
@@ -50,6 +51,14 @@ NativeManager nativeManager(const Opsys& system, bool useYum)
     if (vendor == "SuSE" && !(Version(system.version()) < Version("11.0")))
         return NativeManager::zypper;
     return NativeManager::none;
+}
+
+// A fixed absolute path of the system as it lies below `root`.
+std::string underRoot(const std::string& root, const std::string& path)
+{
+    if (root.empty() || root == "/")
+        return path;
+    return (root.back() == '/' ? root.substr(0, root.size() - 1) : root) + path;
 }
 
 // A first failure of the check may be yum updating itself: it is logged and
@@ -108,8 +117,13 @@ std::unique_ptr<SystemSpecificConfigurator> createSystemConfigurator(Repository*
         yum->opsys = system;
         return readyYum(yum);
     }
-    if (native == NativeManager::zypper)
-        throwMissingSubsystem("the zypper configurator", __FILE__, __LINE__);
+    if (native == NativeManager::zypper) {
+        std::unique_ptr<ZypperConfigurator> zypper(new ZypperConfigurator(location, sources.get(), repository));
+        zypper->zypperProgram = underRoot(root, zypper->zypperProgram);
+        zypper->vendorFile = underRoot(root, zypper->vendorFile);
+        zypper->checkZypper();
+        return std::unique_ptr<SystemSpecificConfigurator>(zypper.release());
+    }
 
     if (ports) {
         if (isAbsolutePath(location))

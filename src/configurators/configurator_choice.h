@@ -26,8 +26,9 @@ extern bool upgradeAllPanelComponents;
 //
 // up2date serves when the RHN check finds the system registered under `root`
 // ("/" in a run) and the system is a RedHat release before 5; a chosen yum is
-// checked (checkYum, once more after a first failure that is not a stop). This
-// build has no zypper or FreeBSD ports configurator: choosing one raises the
+// checked (checkYum, once more after a first failure that is not a stop), and
+// so is a chosen zypper (checkZypper); the fixed paths of all three lie under
+// `root`. This build has no FreeBSD ports configurator: choosing it raises the
 // missing-subsystem error.
 //
 // Errors: err_no_pkg_local_src (a FreeBSD product from a local path),

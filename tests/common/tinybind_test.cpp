@@ -5,6 +5,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <sys/socket.h>
@@ -377,4 +378,28 @@ TEST(Tinybind, IteratorVisitsChildElementsInOrder)
             visited.push_back(tinybind::getName(*it) + tinybind::getAttribute(*it, "n"));
         EXPECT_EQ(visited, c.visited) << "name '" << c.name << "'";
     }
+}
+
+// Documents that keep white space and documents that condense it, loaded from
+// two threads at once: each gets its own reading, and the switch is back to
+// condensing afterwards.
+TEST_F(TinybindFiles, KeptWhiteSpaceBelongsToItsOwnDocumentOnly)
+{
+    const std::string path = write("w.xml", "<stream><message>a  b\n  c</message></stream>");
+    auto textOf = [&](tinybind::WhiteSpace whiteSpace) {
+        tinybind::Document doc(path, whiteSpace);
+        return tinybind::getText(tinybind::childElement(tinybind::checkRootElement(doc, "stream"), "message"));
+    };
+    std::vector<std::string> kept, condensed;
+    std::thread keeper([&] {
+        for (int i = 0; i < 200; ++i)
+            kept.push_back(textOf(tinybind::WhiteSpace::kept));
+    });
+    for (int i = 0; i < 200; ++i)
+        condensed.push_back(textOf(tinybind::WhiteSpace::condensed));
+    keeper.join();
+
+    EXPECT_EQ(kept, std::vector<std::string>(200, "a  b\n  c"));
+    EXPECT_EQ(condensed, std::vector<std::string>(200, "a b c"));
+    EXPECT_TRUE(TiXmlBase::IsWhiteSpaceCondensed());
 }

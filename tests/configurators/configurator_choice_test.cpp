@@ -13,6 +13,7 @@
 #include "configurators/debian_apt_configurator.h"
 #include "configurators/up2date_configurator.h"
 #include "configurators/yum_configurator.h"
+#include "configurators/zypper_configurator.h"
 #include "fake_configurator.h"
 #include "packages/deb_package.h"
 #include "packages/pkg_package.h"
@@ -41,8 +42,9 @@ struct Inputs {
     std::string location = "http://updates.example/";
     // The system is registered with the RedHat Network (its systemid exists).
     bool rhnRegistered = false;
-    // The root holds a yum to check.
+    // The root holds a yum and a zypper to check.
     bool yumInstalled = true;
+    bool zypperInstalled = true;
 };
 
 class ConfiguratorChoiceTest : public ::testing::Test {
@@ -74,6 +76,8 @@ protected:
             root.write("etc/sysconfig/rhn/systemid", "registered\n");
         if (in.yumInstalled)
             root.write("usr/bin/yum", "#!/bin/sh\n");
+        if (in.zypperInstalled)
+            root.write("usr/bin/zypper", "#!/bin/sh\n");
         test::Tree tree;
         QmComponent& base = tree.add("base", QmComponent::NOT_INSTALLED);
         base.packages.push_back(package(in.kind));
@@ -91,6 +95,8 @@ protected:
                 return "yum";
             if (dynamic_cast<Up2dateConfigurator*>(chosen.get()))
                 return "up2date";
+            if (dynamic_cast<ZypperConfigurator*>(chosen.get()))
+                return "zypper";
             return dynamic_cast<DebianAPTConfigurator*>(chosen.get()) ? "apt" : "unexpected";
         } catch (const error& e) {
             const std::string text = e.getText();
@@ -173,6 +179,8 @@ TEST_F(ConfiguratorChoiceTest, ThePackageManagerFollowsTheSystemAndTheInputs)
         {"SuSE 10.3", os("SuSE", "10.3"), Inputs(), "none", false},
         {"SuSE 11.0", os("SuSE", "11.0"), Inputs(), "zypper", false},
         {"SuSE 11.1", os("SuSE", "11.1"), Inputs(), "zypper", false},
+        {"SuSE 11.4 without zypper", os("SuSE", "11.4"), with([](Inputs& i) { i.zypperInstalled = false; }),
+         Messages::getMessage("err_zypper_not_found") + "\n", false},
         {"a native manager comes before the package kind", os("CentOS", "6.3"),
          with([](Inputs& i) { i.kind = 'd'; }), "yum", false},
         {"Debian", os("Debian", "12"), with([](Inputs& i) { i.kind = 'd'; }), "apt", false},

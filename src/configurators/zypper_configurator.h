@@ -1,0 +1,95 @@
+#ifndef BRIM_CONFIGURATORS_ZYPPER_CONFIGURATOR_H
+#define BRIM_CONFIGURATORS_ZYPPER_CONFIGURATOR_H
+
+#include <string>
+#include <vector>
+
+#include <boost/shared_ptr.hpp>
+
+#include "common/checked_pointer.h"
+#include "common/error.h"
+#include "configurators/system_specific_configurator.h"
+
+class BuildTreeSource;
+class Repository;
+class SourceManager;
+
+// The configurator of SUSE systems: registers the product's package
+// directories of a run as zypper repositories (RELEASE-dist, RELEASE-thirdparty)
+// and removes them again at its end, writes the vendor file that makes zypper
+// take the maker's two vendor names as one (it stays), and looks packages up
+// through "zypper info".
+//
+// Ids and locations go into the commands quoted where the shell would read them
+// otherwise; one with a line break is refused before zypper sees it. A pass
+// that fails removes the repositories it added before its error goes on.
+//
+// Holds plain links to the run's SourceManager and Repository, which it never
+// deletes. Used from the thread that drives the run; no lock. Every zypper
+// command runs to its end in a child shell. Errors are `error`.
+class ZypperConfigurator : public SystemSpecificConfigurator {
+public:
+    // One repository this configurator added to zypper.
+    struct Repo {
+        // Adds it ("zypper addrepo"), after a failure once more with a removal
+        // in between; raises err_addrepo_zypper when that does not help.
+        Repo(const std::string& id, const std::string& location);
+        // "zypper removerepo"; its status is not looked at, but a command ended
+        // by a signal or exiting 255 raises.
+        void remove() const;
+
+        std::string id;
+    };
+
+    // The source location is accepted and unused: the sources name their own.
+    ZypperConfigurator(const std::string& sourceLocation, SourceManager* sources, Repository* repository);
+    // Removes nothing: the holder's restoreIfConfigured does.
+    ~ZypperConfigurator() override;
+
+    // Raises err_zypper_not_found without `zypperProgram`, and
+    // err_zypper_version_unsupported when the installed zypper package is older
+    // than 0.11.6. Changes nothing.
+    void checkZypper();
+
+    // doConfigureSystem again.
+    void reconfigureSources() override;
+    // A new InstallZypper owned by the caller.
+    Installer* createInstaller(ComponentManager* components) override;
+    // An RPMPackage (owned by the caller) of the version "zypper info NAME"
+    // reports, or null when it reports none or fails.
+    Package* lookupPackage(const std::string& name) override;
+    // The vendor file, then the repositories of the current sources: new ones
+    // added, those of sources gone removed.
+    void doConfigureSystem() override;
+    // Removes every repository added, trying each; the first failure goes on
+    // once all were tried.
+    void restore() override;
+
+    // The zypper commands, with `id` and `location` quoted where needed.
+    static std::string addCommand(const std::string& id, const std::string& location);
+    static std::string removeCommand(const std::string& id);
+    static std::string infoCommand(const std::string& name);
+    // The repository id of a source: its release id, "-" and dist, thirdparty
+    // or unkn by its kind. A release id with a line break raises `error`.
+    static std::string repoId(const BuildTreeSource& source);
+    // The version a "zypper info" output names (its last "Version" line), or "".
+    static std::string versionFromInfo(const std::vector<std::string>& lines);
+
+    checked_pointer<SourceManager> sources;
+    checked_pointer<Repository> repository;
+    // Added and not removed yet, in the order added; no two with one id.
+    std::vector<boost::shared_ptr<Repo>> repos;
+
+    // Fixed paths; tests point them into a temporary directory.
+    std::string zypperProgram;
+    std::string vendorFile;
+
+private:
+    void writeVendorFile() const;
+    // Removes the repositories of `doomed` from zypper and from `repos`, trying
+    // each; one that fails stays listed. False, with the first failure in
+    // `first`, when any failed.
+    bool removeRepos(const std::vector<boost::shared_ptr<Repo>>& doomed, error& first);
+};
+
+#endif

@@ -1,0 +1,46 @@
+// Package versions as "zypper info" reports them.
+#include "configurators/zypper_configurator.h"
+
+#include <memory>
+
+#include "common/log.h"
+#include "common/regexp.h"
+#include "common/shell_quote.h"
+#include "packages/rpm_package.h"
+#include "system/popen_reader.h"
+
+std::string ZypperConfigurator::infoCommand(const std::string& name)
+{
+    return "env LANG=C LC_ALL=C zypper --non-interactive --gpg-auto-import-keys --no-gpg-checks info " +
+           quoteShellIfNeeded(name) + " 2>/dev/null";
+}
+
+std::string ZypperConfigurator::versionFromInfo(const std::vector<std::string>& lines)
+{
+    Regexp field("^([[:alpha:]]+) *: (.+)$", true);
+    std::string version;
+    for (const std::string& line : lines) {
+        LogRecord(3) << "Zypper output: " << line << std::endl;
+        if (field.matchSub(line) && field.getMatch(1) == "Version")
+            version = field.getMatch(2);
+    }
+    return version;
+}
+
+Package* ZypperConfigurator::lookupPackage(const std::string& name)
+{
+    try {
+        const std::string version = versionFromInfo(getCommandOutput(infoCommand(name), ""));
+        if (version.empty()) {
+            LogRecord(2) << "Package " << name << " is not found in zypper repos" << std::endl;
+            return nullptr;
+        }
+        std::unique_ptr<Package> package(new RPMPackage(name, version));
+        package->setFileName("package_from_zypper_info");
+        package->setType('u');
+        return package.release();
+    } catch (const error& e) {
+        LogRecord(2) << "Error: " << e.getText() << std::endl;
+        return nullptr;
+    }
+}

@@ -1,0 +1,99 @@
+#include "installers/install_zypper.h"
+
+#include <unistd.h>
+
+#include "common/error.h"
+#include "common/error_kinds.h"
+#include "common/log.h"
+#include "common/messages.h"
+#include "common/options.h"
+#include "common/shell_quote.h"
+#include "common/tee_log.h"
+#include "packages/dependency.h"
+#include "progress/cancellation.h"
+#include "progress/products_progress.h"
+#include "system/run_command.h"
+
+InstallZypper::InstallZypper(Repository* repository_, ComponentManager* components_,
+                             SystemPackageLookup* configurator_)
+    : Installer(repository_, components_, configurator_, nullptr), debug(Options::instance().debug),
+      tempDirectory("/tmp"), installDone(false)
+{
+    // zypper installs everything in one run: PREP, that run, POST.
+    ignoreSystemOnly = true;
+}
+
+InstallZypper::~InstallZypper()
+{
+    if (installDone && !outputPath.empty() && ::unlink(outputPath.c_str()) != 0)
+        LogRecord(1) << "Cannot remove " << outputPath << std::endl;
+}
+
+std::string InstallZypper::packageArguments(const cpkgs_t& list)
+{
+    std::string arguments = "-- ";
+    for (const Package* package : list) {
+        const Dependency* removed = package->getType() == 'd' ? package->getObsolete(0) : nullptr;
+        // zypper reads "-NAME" as a removal; quoted whole, it stays one word.
+        const std::string word = removed ? "-" + removed->getName() : std::string(package->getName());
+        arguments += quoteShellIfNeeded(word) + " ";
+    }
+    return arguments;
+}
+
+std::string InstallZypper::dryRunCommand(const cpkgs_t& list) const
+{
+    return std::string("zypper ") + (debug ? "--verbose " : "") +
+           "--non-interactive --no-gpg-checks --xmlout install --dry-run --force-resolution " +
+           packageArguments(list);
+}
+
+std::string InstallZypper::installCommand(const cpkgs_t& list) const
+{
+    return std::string("zypper ") + (debug ? "--verbose " : "") +
+           "--non-interactive --no-gpg-checks install --auto-agree-with-licenses --force-resolution " +
+           packageArguments(list);
+}
+
+std::string InstallZypper::stopForwardingCommand(const std::string& command)
+{
+    // zypper runs in a session of its own, out of the reach of the signal the
+    // runner sends to the command's process group on a stop: that signal would
+    // also reach rpm and the package's scriptlet, which then fail half-way.
+    // The shell hands the stop to zypper alone as SIGTERM, on which zypper
+    // finishes its rpm transaction, and waits for it to end.
+    return "trap 'kill -TERM $z 2>/dev/null' INT TERM; setsid " + command +
+           " & z=$!; while :; do wait $z; s=$?; kill -0 $z 2>/dev/null || exit $s; done";
+}
+
+void InstallZypper::installPackages(cpkgs_t& list, bool)
+{
+    std::string command;
+    int returnCode = 0;
+    try {
+        try {
+            command = installCommand(list);
+            if (ProductsProgress* progress = ProductsProgress::instance())
+                progress->markStarted();
+            const std::string run = stopForwardingCommand(command);
+            returnCode = runCommand(run.c_str(), true, false, nullptr, CommandKind::packageTool);
+        } catch (error& e) {
+            if (!cancellation::isStopped())
+                e.nextPart(errkind::system) << Messages::getMessage("err_pkginst_zypper_exec");
+            throw;
+        }
+        if (returnCode != 0)
+            throw error(error::e_packages, error::r_none, error::s_broken, error::su_need)
+                << Messages::getMessage("err_pkginst_zypper");
+    } catch (const error& e) {
+        if (!cancellation::isStopped())
+            TeeLog(-1) << "Zypper failed to install packages:" << std::endl
+                       << "Error: " + e.getText() << std::endl
+                       << "Command line: " + command << std::endl
+                       << "Return code: " << returnCode << std::endl;
+        throw;
+    }
+    installDone = true;
+}
+
+void InstallZypper::downloadPackages(bool) {}

@@ -1,0 +1,256 @@
+// The zypper configurator and back end with the real zypper and rpm, in a
+// throwaway root over toy repositories.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include <boost/filesystem.hpp>
+
+#include "common/error.h"
+#include "common/messages.h"
+#include "common/tee_log.h"
+#include "components/qm_component.h"
+#include "components/tree_fixture.h"
+#include "configurators/zypper_configurator.h"
+#include "configurators/zypper_root_fixture.h"
+#include "installers/install_zypper.h"
+#include "progress/cancellation.h"
+#include "progress/child_reaper.h"
+#include "resolver/fixture_source.h"
+#include "resolver/repository.h"
+#include "sources/system_reader_env.h"
+#include "support/failure.h"
+#include "system/file_fetcher.h"
+
+namespace {
+
+const char* const installFixed =
+    "zypper --non-interactive --no-gpg-checks install --auto-agree-with-licenses --force-resolution ";
+
+// What runs inside the root: the run's sources over the toy repositories
+// (release R1 with its build and thirdparty directories, R2 with its build
+// directory), the configurator, and a component asking for `wanted`.
+struct ZypperRun {
+    explicit ZypperRun(const std::vector<std::string>& wanted = {})
+        : fetcher(std::string(test::ZypperRoot::toysInside) + "/products.inf3", "/tmp"),
+          manager(&env.repository, test::zypperSourceKinds()), offered(&env.repository),
+          zypper("", &manager, &env.repository)
+    {
+        Messages::init();
+        errorreport::takeBuffer();
+        r1 = test::loadedBuild("r1/suse.inf3", "", "thirdparty");
+        r1->_inf->_release_id = "R1";
+        manager.addBuildSources(fetcher, r1);
+        r2 = test::loadedBuild("r2/suse.inf3");
+        r2->_inf->_release_id = "R2";
+        manager.addBuildSources(fetcher, r2);
+        web = &tree.add("web", QmComponent::NOT_INSTALLED);
+        web->request = QmComponent::REQ_INSTALL;
+        for (const std::string& name : wanted)
+            web->packages.push_back(offered.add(test::makePackage(name, "1.0-1", "noarch", 'b')));
+        ::unlink("/var/tmp/zypper-calls");
+    }
+
+    std::unique_ptr<InstallZypper> backEnd()
+    {
+        std::unique_ptr<InstallZypper> b(static_cast<InstallZypper*>(zypper.createInstaller(&tree.manager)));
+        b->debug = false;
+        return b;
+    }
+
+    // zypper's calls since the last look, then forgotten.
+    static std::string calls()
+    {
+        const std::string text = test::shellOutput("cat /var/tmp/zypper-calls 2>/dev/null || true");
+        ::unlink("/var/tmp/zypper-calls");
+        return text;
+    }
+    static std::string aliases()
+    {
+        return test::shellOutput("/usr/bin/zypper -q lr 2>/dev/null | "
+                                 "awk -F'|' 'NF > 2 { gsub(/ /, \"\", $2); if ($2 != \"Alias\") print $2 }'");
+    }
+    static bool installed(const std::string& name)
+    {
+        return ::system(("rpm -q " + name + " >/dev/null 2>&1").c_str()) == 0;
+    }
+
+    test::SystemReaderEnv env;
+    FileFetcher fetcher;
+    SourceManager manager;
+    test::FixtureSource offered;
+    test::Tree tree;
+    QmComponent* web;
+    boost::shared_ptr<Build> r1;
+    boost::shared_ptr<Build> r2;
+    ZypperConfigurator zypper;
+};
+
+class ZypperThrowawayTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const std::string why = zypperRoot.prepare();
+        if (!why.empty())
+            GTEST_SKIP() << why;
+    }
+
+    test::ScopedEnv path{"PATH", "/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin"};
+    test::ZypperRoot zypperRoot;
+};
+
+TEST_F(ZypperThrowawayTest, PassesAddAndRemoveRepositoriesAndRestoreTakesThemAll)
+{
+    const test::ThrowawayRoot::Result r = zypperRoot.root.run([](std::string& out) {
+        ZypperRun run;
+        run.zypper.checkZypper();
+        run.zypper.configure();
+        out += "configured:\n" + ZypperRun::aliases() + ZypperRun::calls();
+        run.zypper.reconfigureSources();
+        out += "second pass:\n" + ZypperRun::calls();
+        run.manager.dropSource(run.r2);
+        run.zypper.reconfigureSources();
+        out += "without R2:\n" + ZypperRun::aliases() + ZypperRun::calls();
+        run.zypper.restoreIfConfigured();
+        out += "restored:\n" + ZypperRun::aliases() + ZypperRun::calls();
+        out += test::shellOutput("cat /etc/zypp/vendors.d/brimcore.vendor");
+        return 0;
+    });
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(r.output, "configured:\nR1-dist\nR1-thirdparty\nR2-dist\n"
+                        "addrepo -t rpm-md /srv/zypper-toys/r1/dist/ R1-dist\n"
+                        "addrepo -t rpm-md /srv/zypper-toys/r1/thirdparty/ R1-thirdparty\n"
+                        "addrepo -t rpm-md /srv/zypper-toys/r2/dist/ R2-dist\n"
+                        "second pass:\n"
+                        "without R2:\nR1-dist\nR1-thirdparty\nremoverepo R2-dist\n"
+                        "restored:\nremoverepo R1-dist\nremoverepo R1-thirdparty\n"
+                        "[main]\nvendors = brimcore,dravik\n");
+}
+
+TEST_F(ZypperThrowawayTest, AFailingFirstPassLeavesZyppersListAsItWas)
+{
+    const test::ThrowawayRoot::Result r = zypperRoot.root.run([](std::string& out) {
+        test::shellOutput("/usr/bin/zypper -q addrepo -t rpm-md /srv/zypper-toys/r2/dist/ machine-own");
+        ZypperRun run;
+        // A second build of release R1: its id repeats after R1's two adds.
+        const boost::shared_ptr<Build> again = test::loadedBuild("r2/suse.inf3");
+        again->_inf->_release_id = "R1";
+        run.manager.dropSource(run.r2);
+        run.manager.addBuildSources(run.fetcher, again);
+        out += test::failureOf([&] { run.zypper.configure(); });
+        out += "list:\n" + ZypperRun::aliases() + ZypperRun::calls();
+        return run.zypper.configured ? 1 : 0;
+    });
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(r.output, "Unable to configure sources to zypper: Used Release and Addons have not uniq IDs.\n"
+                        "list:\nmachine-own\n"
+                        "addrepo -t rpm-md /srv/zypper-toys/r1/dist/ R1-dist\n"
+                        "addrepo -t rpm-md /srv/zypper-toys/r1/thirdparty/ R1-thirdparty\n"
+                        "removerepo R1-dist\nremoverepo R1-thirdparty\n");
+}
+
+TEST_F(ZypperThrowawayTest, TheDryRunIsReadBackAndOneRunInstallsEverything)
+{
+    const test::ThrowawayRoot::Result r = zypperRoot.root.run([](std::string& out) {
+        ZypperRun run({"zt-app"});
+        run.zypper.configure();
+        {
+            std::unique_ptr<InstallZypper> b = run.backEnd();
+            for (const Package* p : b->resolveAll())
+                out += std::string(p->getName()) + " " + p->getVersion().toString() + " " + char(p->getType()) + "\n";
+            out += "output kept: " + std::to_string(boost::filesystem::exists(b->outputPath)) + "\n";
+            b->install(false);
+            const bool both = ZypperRun::installed("zt-app") && ZypperRun::installed("zt-lib");
+            out += "installed: " + std::to_string(both) + "\n";
+            const std::string kept = b->outputPath;
+            b.reset();
+            out += "output after: " + std::to_string(boost::filesystem::exists(kept)) + "\n";
+        }
+        run.zypper.restoreIfConfigured();
+        return 0;
+    });
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(r.output, "zt-app 1.0-1 b\nzt-lib 1.0-1 u\noutput kept: 1\ninstalled: 1\noutput after: 0\n");
+}
+
+TEST_F(ZypperThrowawayTest, AnUnmetRequirementShowsZyppersProblemAndStops)
+{
+    const test::ThrowawayRoot::Result r = zypperRoot.root.run([](std::string& out) {
+        ZypperRun run({"zt-needy"});
+        run.zypper.configure();
+        std::unique_ptr<InstallZypper> b = run.backEnd();
+        out += test::failureOf([&] { b->resolveAll(); });
+        out += errorreport::takeBuffer();
+        out += "output kept: " + std::to_string(boost::filesystem::exists(b->outputPath)) + "\n";
+        return 0;
+    });
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(r.output, "Installation will not continue\n"
+                        "zypper exited with code 4\n\n"
+                        "Loading repository data...\nReading installed packages...\nResolving package dependencies...\n"
+                        "Problem: nothing provides zt-nowhere needed by zt-needy-1.0-1.noarch\n"
+                        " Solution 1: do not install zt-needy-1.0-1.noarch\n"
+                        " Solution 2: break zt-needy-1.0-1.noarch by ignoring some of its dependencies\n\n\n"
+                        "Zypper failed to resolve packages:\n"
+                        "Command line: zypper --non-interactive --no-gpg-checks --xmlout install --dry-run "
+                        "--force-resolution -- zt-needy \n"
+                        "Return code: 4\n"
+                        "output kept: 1\n");
+}
+
+TEST_F(ZypperThrowawayTest, AFailingPreStepIsReportedWithZyppersCode)
+{
+    const test::ThrowawayRoot::Result r = zypperRoot.root.run([](std::string& out) {
+        ZypperRun run({"zt-failpre"});
+        run.zypper.configure();
+        std::unique_ptr<InstallZypper> b = run.backEnd();
+        b->resolveAll();
+        errorreport::takeBuffer();
+        out += test::failureOf([&] { b->installPackages(b->installList, false); });
+        out += errorreport::takeBuffer();
+        out += "installed: " + std::to_string(ZypperRun::installed("zt-failpre")) + "\n";
+        return 0;
+    });
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(r.output, "The Zypper utility failed to install the required packages.\n"
+                        "Zypper failed to install packages:\n"
+                        "Error: The Zypper utility failed to install the required packages.\n\n"
+                        "Command line: " + std::string(installFixed) + "-- zt-failpre \n"
+                        "Return code: 8\n"
+                        "installed: 0\n");
+}
+
+TEST_F(ZypperThrowawayTest, AStopDuringTheSlowPreStepWaitsForZypperToFinish)
+{
+    const test::ThrowawayRoot::Result r = zypperRoot.root.run([](std::string& out) {
+        ZypperRun run({"zt-slow"});
+        run.zypper.configure();
+        std::unique_ptr<InstallZypper> b = run.backEnd();
+        b->resolveAll();
+        errorreport::takeBuffer();
+        // The grace is shorter than the step: nothing may be killed after it.
+        ChildReaper::stopGraceMs = 500;
+        cancellation::reset();
+        std::thread stopper([] {
+            for (int i = 0; i < 600 && !boost::filesystem::exists("/var/tmp/zt-slow-started"); ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            cancellation::requestStop(0);
+        });
+        out += test::failureOf([&] { b->installPackages(b->installList, false); });
+        // Looked at the moment the stop error arrives.
+        out += "done marker: " + std::to_string(boost::filesystem::exists("/var/tmp/zt-slow-done")) + "\n";
+        out += "installed: " + std::to_string(ZypperRun::installed("zt-slow")) + "\n";
+        stopper.join();
+        out += "stopped: " + std::to_string(cancellation::isStopped()) + "\n";
+        out += "report: " + errorreport::takeBuffer() + "\n";
+        return 0;
+    });
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(r.output, Messages::getMessage("user_canceled") + "\n"
+                        "done marker: 1\ninstalled: 1\nstopped: 1\nreport: \n");
+}
+
+} // namespace

@@ -1,0 +1,303 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <sys/stat.h>
+#include <thread>
+#include <vector>
+
+#include <boost/filesystem.hpp>
+
+#include "common/error.h"
+#include "common/messages.h"
+#include "common/tee_log.h"
+#include "common/tinybind.h"
+#include "components/component_manager.h"
+#include "components/qm_component.h"
+#include "components/tree_fixture.h"
+#include "installers/install_zypper.h"
+#include "packages/dependency.h"
+#include "progress/cancellation.h"
+#include "progress/child_reaper.h"
+#include "resolver/fixture_source.h"
+#include "resolver/repository.h"
+#include "sources/system_reader_env.h"
+#include "support/failure.h"
+#include "support/log_capture.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+const std::string standIns = BRIM_DEB_STAND_INS;
+
+const char* const fixedDry = "zypper --non-interactive --no-gpg-checks --xmlout install --dry-run --force-resolution ";
+const char* const fixedInstall =
+    "zypper --non-interactive --no-gpg-checks install --auto-agree-with-licenses --force-resolution ";
+
+// The back end over a tree with one component, the zypper stand-in first on
+// PATH recording into `record`, its output files made in `temp`.
+class InstallZypperTest : public ::testing::Test {
+protected:
+    InstallZypperTest()
+        : path("PATH", standIns + ":" + std::getenv("PATH")), recordDir("BRIM_STAND_IN_DIR", record.path()),
+          packages(&env.repository)
+    {
+        Messages::init();
+        web = &tree.add("web", QmComponent::NOT_INSTALLED);
+        web->request = QmComponent::REQ_INSTALL;
+        errorreport::takeBuffer();
+    }
+
+    std::unique_ptr<InstallZypper> backEnd()
+    {
+        std::unique_ptr<InstallZypper> b(new InstallZypper(&env.repository, &tree.manager, nullptr));
+        b->debug = false;
+        b->tempDirectory = temp.path();
+        return b;
+    }
+
+    cpkgs_t named(const std::vector<std::string>& names)
+    {
+        cpkgs_t list;
+        for (const std::string& name : names)
+            list.push_back(packages.add(test::makePackage(name, "1.0", "x86_64", 'b')));
+        return list;
+    }
+
+    // What the Nth zypper run prints and returns.
+    void canned(int run, const std::string& output, int status = 0)
+    {
+        record.write("zypper-" + std::to_string(run) + ".out", output);
+        record.write("zypper-" + std::to_string(run) + ".status", std::to_string(status));
+    }
+
+    std::string calls() const { return record.read("calls"); }
+    std::vector<std::string> outputFiles() const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : boost::filesystem::directory_iterator(temp.path()))
+            names.push_back(entry.path().string());
+        return names;
+    }
+
+    test::LogCapture quiet{-1};
+    test::TempDir record;
+    test::TempDir temp;
+    test::ScopedEnv path;
+    test::ScopedEnv recordDir;
+    test::SystemReaderEnv env;
+    test::FixtureSource packages;
+    test::Tree tree;
+    QmComponent* web;
+};
+
+TEST_F(InstallZypperTest, CommandsQuoteHostileNamesAndKeepARemovalOneWord)
+{
+    const struct {
+        const char* name;
+        const char* word;
+        const char* removal;
+    } cases[] = {
+        {"httpd", "httpd", "-httpd"},
+        {"", "''", nullptr},
+        {"two words", "'two words'", "'-two words'"},
+        {"it's", "'it'\\''s'", "'-it'\\''s'"},
+        {"$(touch pwned)", "'$(touch pwned)'", "'-$(touch pwned)'"},
+        {"a\nb", "'a\nb'", "'-a\nb'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        cpkgs_t list = named({c.name});
+        std::string expected = std::string("-- ") + c.word + " ";
+        if (c.removal) {
+            list.push_back(env.repository.addRemoverFor(c.name));
+            expected += std::string(c.removal) + " ";
+        }
+        EXPECT_EQ(InstallZypper::packageArguments(list), expected);
+    }
+
+    cpkgs_t list = named({"a", "b"});
+    list.push_back(env.repository.addRemoverFor("c"));
+    std::unique_ptr<InstallZypper> b = backEnd();
+    EXPECT_EQ(b->dryRunCommand(list), std::string(fixedDry) + "-- a b -c ");
+    EXPECT_EQ(b->installCommand(list), std::string(fixedInstall) + "-- a b -c ");
+    b->debug = true;
+    EXPECT_EQ(b->dryRunCommand(list), "zypper --verbose " + std::string(fixedDry).substr(7) + "-- a b -c ");
+    EXPECT_EQ(b->installCommand(list), "zypper --verbose " + std::string(fixedInstall).substr(7) + "-- a b -c ");
+}
+
+TEST_F(InstallZypperTest, NothingSelectedRunsNoZypper)
+{
+    web->request = QmComponent::REQ_LEAVE;
+    EXPECT_TRUE(backEnd()->resolveAll().empty());
+    EXPECT_EQ(calls(), "");
+}
+
+TEST_F(InstallZypperTest, TheDryRunSummaryFillsTheInstallListOnce)
+{
+    web->packages = named({"web-core", "it's"});
+    web->packages.push_back(env.repository.addRemoverFor("gone"));
+    canned(1, "<?xml version='1.0'?>\n<stream>\n<install-summary>\n"
+              "<to-install>"
+              "<solvable type='package' name='libfoo' edition='1.2-3'/>"
+              "<solvable type='pattern' name='lamp'/>"
+              "<solvable type='package' name='web-core' edition='9'/>"
+              "<solvable type='package' name='noedition'/>"
+              "</to-install>"
+              "<to-remove><solvable type='package' name='gone'/><solvable type='package' name='old'/>"
+              "<solvable type='package' name='libfoo'/></to-remove>"
+              "<to-upgrade><solvable type='package' name='libfoo' edition='2.0'/>"
+              "<solvable type='package' name='bar' edition='1:4.5-6'/></to-upgrade>"
+              "<to-change-arch><solvable type='package' name='baz' edition='1'/></to-change-arch>"
+              "</install-summary>\n</stream>\n");
+    std::unique_ptr<InstallZypper> b = backEnd();
+    const cpkgs_t& list = b->resolveAll();
+
+    std::vector<std::string> got;
+    for (const Package* p : list) {
+        const Dependency* removed = p->getType() == 'd' ? p->getObsolete(0) : nullptr;
+        const std::string added =
+            std::string(p->getName()) + " " + p->getVersion().toString() + " " + char(p->getType());
+        got.push_back(removed ? "-" + removed->getName() : added);
+    }
+    EXPECT_EQ(got, (std::vector<std::string>{"web-core 1.0 b", "it's 1.0 b", "-gone", "libfoo 1.2-3 u",
+                                             "noedition no_versioning_data u", "-old", "-libfoo", "bar 1:4.5-6 u",
+                                             "baz 1 u"}));
+    EXPECT_EQ(calls(), "zypper [--non-interactive] [--no-gpg-checks] [--xmlout] [install] [--dry-run] "
+                       "[--force-resolution] [--] [web-core] [it's] [-gone]\n");
+    ASSERT_EQ(outputFiles().size(), 1u);
+    struct stat st;
+    ASSERT_EQ(::stat(outputFiles()[0].c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+}
+
+TEST_F(InstallZypperTest, AFailedDryRunShowsZyppersExplanationWithItsLineBreaks)
+{
+    web->packages = named({"web-core"});
+    canned(1, "<?xml version='1.0'?>\n<stream>\n"
+              "<message type='error'>first  problem</message>\n"
+              "<prompt id='1'><description>Problem: nothing provides libx\n"
+              "  Solution 1: do not install web-core</description><option value='1'/></prompt>\n"
+              "<prompt id='2'/>\n"
+              "<message type='info'>second</message>\n"
+              "</stream>\n",
+           4);
+    error e;
+    EXPECT_EQ(test::failureOf([&] { backEnd()->resolveAll(); }, &e), "Installation will not continue\n");
+    EXPECT_EQ(e.getClass(), error::e_dependencies);
+    EXPECT_EQ(e.getSupport(), error::su_need);
+    const std::string shown = "\nfirst  problem\nProblem: nothing provides libx\n"
+                              "  Solution 1: do not install web-core\nsecond\n\n";
+    EXPECT_EQ(errorreport::takeBuffer(), "zypper exited with code 4\n" + shown +
+                                             "Zypper failed to resolve packages:\n"
+                                             "Command line: " + fixedDry + "-- web-core \n"
+                                             "Return code: 4\n");
+    EXPECT_EQ(outputFiles().size(), 1u) << "kept for inspection";
+}
+
+TEST_F(InstallZypperTest, DryRunOutputThatIsNotTheExpectedDocument)
+{
+    web->packages = named({"web-core"});
+    const struct {
+        const char* output;
+        int status;
+        const char* failure;
+    } cases[] = {
+        {"<stream><message>a</message></stream>", 0, "internal"},
+        {"<other/>", 0, "Root element name not match"},
+        {"<stream><message>a", 1, "xml"},
+        {"<stream><message/></stream>", 1, "Text node not found in element 'message'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.output);
+        ::unlink(record.file("calls").c_str());
+        canned(1, c.output, c.status);
+        std::string text;
+        try {
+            backEnd()->resolveAll();
+            text = "no failure";
+        } catch (const tinybind::err& e) {
+            text = "xml: " + e.text;
+        } catch (const error& e) {
+            text = e.getClass() == error::e_internal ? "internal" : e.getText();
+        }
+        if (std::string(c.failure) == "xml")
+            EXPECT_EQ(text.compare(0, 5, "xml: "), 0) << text;
+        else if (std::string(c.failure) == "internal")
+            EXPECT_EQ(text, "internal");
+        else
+            EXPECT_NE(text.find(c.failure), std::string::npos) << text;
+    }
+}
+
+TEST_F(InstallZypperTest, InstallRunsOnceAndItsFileGoesOnlyAfterSuccess)
+{
+    web->packages = named({"web-core", "$(touch pwned)"});
+    canned(1, "<stream><install-summary/></stream>");
+    canned(2, "installing\n", 0);
+    {
+        std::unique_ptr<InstallZypper> b = backEnd();
+        b->resolveAll();
+        b->install(false);
+        EXPECT_TRUE(b->installDone);
+        EXPECT_EQ(outputFiles().size(), 1u);
+    }
+    EXPECT_TRUE(outputFiles().empty());
+    EXPECT_EQ(calls().substr(calls().find('\n') + 1),
+              "zypper [--non-interactive] [--no-gpg-checks] [install] [--auto-agree-with-licenses] "
+              "[--force-resolution] [--] [web-core] [$(touch pwned)]\n");
+    EXPECT_FALSE(boost::filesystem::exists("pwned"));
+}
+
+TEST_F(InstallZypperTest, AFailedInstallIsReportedAndKeepsTheFile)
+{
+    web->packages = named({"web-core"});
+    canned(1, "<stream><install-summary/></stream>");
+    canned(2, "Problem occurred during or after installation or removal of packages\n", 8);
+    {
+        std::unique_ptr<InstallZypper> b = backEnd();
+        b->resolveAll();
+        errorreport::takeBuffer();
+        error e;
+        EXPECT_EQ(test::failureOf([&] { b->installPackages(b->installList, false); }, &e),
+                  "The Zypper utility failed to install the required packages.\n");
+        EXPECT_EQ(e.getClass(), error::e_packages);
+        EXPECT_EQ(e.getState(), error::s_broken);
+        EXPECT_EQ(errorreport::takeBuffer(), "Zypper failed to install packages:\n"
+                                             "Error: The Zypper utility failed to install the required packages.\n\n"
+                                             "Command line: " + std::string(fixedInstall) + "-- web-core \n"
+                                             "Return code: 8\n");
+    }
+    EXPECT_EQ(outputFiles().size(), 1u);
+}
+
+TEST_F(InstallZypperTest, AStopReachesZypperWhichIsWaitedForAndNotReported)
+{
+    cancellation::reset();
+    const int savedGrace = ChildReaper::stopGraceMs;
+    ChildReaper::stopGraceMs = 100;
+    record.write("zypper-1.trap", "");
+    cpkgs_t list = named({"web-core"});
+
+    std::thread stopper([this] {
+        for (int i = 0; i < 100 && record.read("events").empty(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        cancellation::requestStop(0);
+    });
+    std::unique_ptr<InstallZypper> b = backEnd();
+    const std::string text = test::failureOf([&] { b->installPackages(list, false); });
+    stopper.join();
+    const bool stopped = cancellation::isStopped();
+    cancellation::reset();
+    ChildReaper::stopGraceMs = savedGrace;
+
+    EXPECT_TRUE(stopped);
+    EXPECT_EQ(text, Messages::getMessage("user_canceled") + "\n");
+    EXPECT_EQ(record.read("events"), "waiting\nsignalled\nfinished\n") << "ended by itself, long after the grace";
+    EXPECT_EQ(errorreport::takeBuffer(), "");
+    EXPECT_FALSE(b->installDone);
+}
+
+} // namespace
