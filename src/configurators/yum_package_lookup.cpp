@@ -1,14 +1,10 @@
 // What yum offers under a name.
 #include "configurators/yum_configurator.h"
 
-#include <memory>
-
-#include "common/error.h"
 #include "common/log.h"
 #include "common/regexp.h"
 #include "common/shell_quote.h"
-#include "packages/rpm_package.h"
-#include "system/popen_reader.h"
+#include "configurators/info_package_lookup.h"
 
 std::string YumConfigurator::infoCommand(const std::string& name)
 {
@@ -36,18 +32,5 @@ std::string YumConfigurator::infoVersion(const std::vector<std::string>& lines)
 
 Package* YumConfigurator::lookupPackage(const std::string& name)
 {
-    try {
-        const std::string version = infoVersion(getCommandOutput(infoCommand(name), ""));
-        if (version.empty()) {
-            LogRecord(2) << "Package " << name << " is not found in yum repos" << std::endl;
-            return nullptr;
-        }
-        std::unique_ptr<RPMPackage> package(new RPMPackage(name, version));
-        package->setFileName("package_from_yum_info");
-        package->setType('u');
-        return package.release();
-    } catch (const error& e) {
-        LogRecord(2) << "Error: " << e.getText() << std::endl;
-        return nullptr;
-    }
+    return lookupByInfo(name, "yum", infoCommand(name), &infoVersion);
 }

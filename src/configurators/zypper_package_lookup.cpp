@@ -1,13 +1,10 @@
 // Package versions as "zypper info" reports them.
 #include "configurators/zypper_configurator.h"
 
-#include <memory>
-
 #include "common/log.h"
 #include "common/regexp.h"
 #include "common/shell_quote.h"
-#include "packages/rpm_package.h"
-#include "system/popen_reader.h"
+#include "configurators/info_package_lookup.h"
 
 std::string ZypperConfigurator::infoCommand(const std::string& name)
 {
@@ -29,18 +26,5 @@ std::string ZypperConfigurator::versionFromInfo(const std::vector<std::string>& 
 
 Package* ZypperConfigurator::lookupPackage(const std::string& name)
 {
-    try {
-        const std::string version = versionFromInfo(getCommandOutput(infoCommand(name), ""));
-        if (version.empty()) {
-            LogRecord(2) << "Package " << name << " is not found in zypper repos" << std::endl;
-            return nullptr;
-        }
-        std::unique_ptr<Package> package(new RPMPackage(name, version));
-        package->setFileName("package_from_zypper_info");
-        package->setType('u');
-        return package.release();
-    } catch (const error& e) {
-        LogRecord(2) << "Error: " << e.getText() << std::endl;
-        return nullptr;
-    }
+    return lookupByInfo(name, "zypper", infoCommand(name), &versionFromInfo);
 }

@@ -71,21 +71,7 @@ protected:
         env.repository.readBriefInfo();
     }
 
-    static SourceKinds kinds()
-    {
-        SourceKinds k;
-        k.buildTree = [](Repository* owner, const FileFetcher& f, const boost::shared_ptr<Build>& b) {
-            return SourceKinds::source_ptr(new TreeSource(owner, f, b, 'b'));
-        };
-        k.buildSection = [](Repository* owner, const FileFetcher& f, const boost::shared_ptr<Build>& b,
-                            Package::type_t kind) {
-            return SourceKinds::source_ptr(new TreeSource(owner, f, b, kind));
-        };
-        k.directory = [](Repository* owner, const std::string& location) {
-            return SourceKinds::source_ptr(new NamedSource(owner, "directory:" + location));
-        };
-        return k;
-    }
+    static SourceKinds kinds() { return treeSourceKinds(); }
 
     // A build with the release id `release` whose descriptor lies in `dir`,
     // with an updates and a thirdparty directory when named.

@@ -41,7 +41,7 @@ protected:
         errorreport::takeBuffer();
     }
 
-    static SourceKinds kinds() { return test::zypperSourceKinds(); }
+    static SourceKinds kinds() { return test::treeSourceKinds(); }
 
     // A build of release `release` whose descriptor lies in `dir`, with an
     // updates and a thirdparty directory when named.

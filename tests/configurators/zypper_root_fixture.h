@@ -79,22 +79,6 @@ private:
     TempDir dir_;
 };
 
-// Sources of the kinds the zypper configurator reads: update-server build
-// directories ('b', 'u', 't') and any other kind by name.
-inline SourceKinds zypperSourceKinds()
-{
-    SourceKinds k;
-    k.buildTree = [](Repository* owner, const FileFetcher& f, const boost::shared_ptr<Build>& b) {
-        return SourceKinds::source_ptr(new TreeSource(owner, f, b, 'b'));
-    };
-    k.buildSection = [](Repository* owner, const FileFetcher& f, const boost::shared_ptr<Build>& b,
-                        Package::type_t kind) { return SourceKinds::source_ptr(new TreeSource(owner, f, b, kind)); };
-    k.directory = [](Repository* owner, const std::string& location) {
-        return SourceKinds::source_ptr(new NamedSource(owner, "directory:" + location));
-    };
-    return k;
-}
-
 // A throwaway root in which zypper works (Debian's zypper needs three
 // preparations there: an empty /etc/zypp/systemCheck, rpm's database where
 // zypper looks, and a package providing /bin/sh for scriptlets), with the toy

@@ -36,7 +36,7 @@ const char* const installFixed =
 struct ZypperRun {
     explicit ZypperRun(const std::vector<std::string>& wanted = {})
         : fetcher(std::string(test::ZypperRoot::toysInside) + "/products.inf3", "/tmp"),
-          manager(&env.repository, test::zypperSourceKinds()), offered(&env.repository),
+          manager(&env.repository, test::treeSourceKinds()), offered(&env.repository),
           zypper("", &manager, &env.repository)
     {
         Messages::init();

@@ -70,6 +70,22 @@ private:
     std::string name_;
 };
 
+// Update-server build directories of any kind ('b', 'u', 't', ...) and local
+// directories by name, reading nothing: the sources the configurators walk.
+inline SourceKinds treeSourceKinds()
+{
+    SourceKinds k;
+    k.buildTree = [](Repository* owner, const FileFetcher& f, const boost::shared_ptr<Build>& b) {
+        return SourceKinds::source_ptr(new TreeSource(owner, f, b, 'b'));
+    };
+    k.buildSection = [](Repository* owner, const FileFetcher& f, const boost::shared_ptr<Build>& b,
+                        Package::type_t kind) { return SourceKinds::source_ptr(new TreeSource(owner, f, b, kind)); };
+    k.directory = [](Repository* owner, const std::string& location) {
+        return SourceKinds::source_ptr(new NamedSource(owner, "directory:" + location));
+    };
+    return k;
+}
+
 // An installed-package reader that can list the system's packages again.
 class ReloadingSource : public NamedSource {
 public:
