@@ -61,7 +61,7 @@ void YumConfigurator::updateYum()
 {
     LogRecord(0) << Messages::getMessage("process_update_yum") << std::endl;
     // A package tool: a stop request reaches yum, which is waited for.
-    const int status = runCommand("yum -y install yum", false, false, nullptr, CommandKind::packageTool);
+    const int status = runCommand("yum -y install yum", false, false, nullptr, CommandKind::rpmTool);
     if (status != 0)
         TeeLog(2) << std::string("Warning: Attemt to update Yum utility failed.\n");
 }

@@ -83,7 +83,7 @@ void InstallUp2date::runUp2date(const std::string& names)
     std::ostringstream output;
     try {
         try {
-            returnCode = runCommand(command.c_str(), true, false, &output, CommandKind::packageTool);
+            returnCode = runCommand(command.c_str(), true, false, &output, CommandKind::rpmTool);
         } catch (error& e) {
             e.nextPart(error::e_system, error::r_none, error::s_stable, error::su_maybe)
                 << Messages::getMessage("err_pkginst_up2date_exec");

@@ -55,17 +55,6 @@ std::string InstallZypper::installCommand(const cpkgs_t& list) const
            packageArguments(list);
 }
 
-std::string InstallZypper::stopForwardingCommand(const std::string& command)
-{
-    // zypper runs in a session of its own, out of the reach of the signal the
-    // runner sends to the command's process group on a stop: that signal would
-    // also reach rpm and the package's scriptlet, which then fail half-way.
-    // The shell hands the stop to zypper alone as SIGTERM, on which zypper
-    // finishes its rpm transaction, and waits for it to end.
-    return "trap 'kill -TERM $z 2>/dev/null' INT TERM; setsid " + command +
-           " & z=$!; while :; do wait $z; s=$?; kill -0 $z 2>/dev/null || exit $s; done";
-}
-
 void InstallZypper::installPackages(cpkgs_t& list, bool)
 {
     std::string command;
@@ -75,8 +64,8 @@ void InstallZypper::installPackages(cpkgs_t& list, bool)
             command = installCommand(list);
             if (ProductsProgress* progress = ProductsProgress::instance())
                 progress->markStarted();
-            const std::string run = stopForwardingCommand(command);
-            returnCode = runCommand(run.c_str(), true, false, nullptr, CommandKind::packageTool);
+            // A stop reaches zypper alone, which finishes its rpm transaction.
+            returnCode = runCommand(command.c_str(), true, false, nullptr, CommandKind::rpmTool);
         } catch (error& e) {
             if (!cancellation::isStopped())
                 e.nextPart(errkind::system) << Messages::getMessage("err_pkginst_zypper_exec");

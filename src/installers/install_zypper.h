@@ -44,9 +44,6 @@ public:
     // The dry-run and install commands for `list`.
     std::string dryRunCommand(const cpkgs_t& list) const;
     std::string installCommand(const cpkgs_t& list) const;
-    // The shell text that runs `command` (a zypper run) so that a stop
-    // reaches zypper alone, as SIGTERM, and the run ends when zypper has.
-    static std::string stopForwardingCommand(const std::string& command);
 
     // Reads the dry run's output file: with exit code 0 its summary goes into
     // the install list, otherwise zypper's explanation is shown and

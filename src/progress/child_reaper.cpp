@@ -74,7 +74,12 @@ void ChildReaper::sendStop(const char* why)
     const bool packageTool = mode_ == stopPackageTool;
     LogRecord(3) << "DEBUG: send " << (packageTool ? "SIGINT" : "SIGTERM") << " to child process" << why
                  << std::endl;
-    send(packageTool ? SIGINT : SIGTERM);
+    if (mode_ == stopRpmTool) {
+        if (!collected_)
+            ::kill(pid_, SIGTERM);
+    } else {
+        send(packageTool ? SIGINT : SIGTERM);
+    }
     stopSent_ = true;
     stopSentAt_ = std::chrono::steady_clock::now();
 }
@@ -90,7 +95,7 @@ void ChildReaper::watchStops()
         return;
     const std::chrono::milliseconds grace(stopGraceMs);
     const auto now = std::chrono::steady_clock::now();
-    if (mode_ == stopPackageTool) {
+    if (mode_ == stopPackageTool || mode_ == stopRpmTool) {
         // The tool is never killed; once it has ended, its transaction is over,
         // and what it left running in its group is treated like any command.
         if (!collected_ || now - collectedAt_ < grace)

@@ -45,7 +45,13 @@ public:
         // (SIGTERM would end them half-way); then it is waited for however long
         // it takes, never killed. What the tool leaves running in its group
         // after it ended gets SIGKILL stopGraceMs later.
-        stopPackageTool
+        stopPackageTool,
+        // A package manager over rpm (zypper, yum, up2date-nox): SIGTERM to the
+        // child alone, on which it finishes its rpm transaction; its group is
+        // left alone, as a signal there would end rpm's scriptlets half-way.
+        // Then as stopPackageTool: waited for, never killed, and what it leaves
+        // running in its group after it ended gets SIGKILL stopGraceMs later.
+        stopRpmTool
     };
     enum Target { childAlone, wholeGroup };
 

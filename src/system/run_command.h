@@ -10,7 +10,11 @@ enum class CommandKind {
     ordinary,
     // A package manager's run (apt-get, dpkg, rpm, ...): asked to stop and
     // waited for, never killed in mid-transaction.
-    packageTool
+    packageTool,
+    // A package manager over rpm (zypper, yum, up2date-nox), a simple command:
+    // it replaces the shell, and the stop's SIGTERM reaches it alone (rpm's
+    // scriptlets in its group are spared); waited for, never killed.
+    rpmTool
 };
 
 // Runs a shell command to its end with empty input, collecting its output and

@@ -28,7 +28,7 @@ namespace test {
 // "calls" (one call a line, each argument in brackets); "yum info" prints
 // info.out. It exits with the status in STEP.status (0 without one), STEP being
 // the package of "yum -y install PACKAGE", else the first argument; with
-// STEP.trap it waits for SIGINT or SIGTERM instead, then takes a moment to
+// STEP.trap it waits for SIGTERM (SIGINT ends it) instead, then takes a moment to
 // finish, noting both in "events".
 const char* const yumStandIn = R"SH(#!/bin/sh
 dir=$(dirname "$0")/..
@@ -42,7 +42,7 @@ dir=$(dirname "$0")/..
 step=$1
 [ "$1" = -y ] && step=$3
 if [ -f "$dir/$step.trap" ]; then
-    trap 'echo signalled >>"$dir/events"; sleep 0.5; echo finished >>"$dir/events"; exit 3' INT TERM
+    trap 'echo signalled >>"$dir/events"; sleep 0.5; echo finished >>"$dir/events"; exit 3' TERM
     echo waiting >>"$dir/events"
     while :; do sleep 0.1; done
 fi
