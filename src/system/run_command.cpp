@@ -63,7 +63,9 @@ int runToEnd(const std::string& text, ChildLaunch launch, CommandKind kind, bool
     // to the whole group.
     launch.ownProcessGroup = true;
     ChildProcess::Handle child = ChildProcess::start(launch, input, collected, collected);
-    child->setStopMode(kind == CommandKind::packageTool ? ChildReaper::stopPackageTool : ChildReaper::stopOnRequest);
+    child->setStopMode(kind == CommandKind::packageTool ? ChildReaper::stopPackageTool
+                       : kind == CommandKind::rpmTool   ? ChildReaper::stopRpmTool
+                                                        : ChildReaper::stopOnRequest);
     int status;
     try {
         status = child->wait(logOutput);
@@ -83,8 +85,10 @@ int runToEnd(const std::string& text, ChildLaunch launch, CommandKind kind, bool
 
 int runCommand(const char* command, bool logOutput, bool checkStatus, std::ostream* out, CommandKind kind)
 {
-    return runToEnd(command, ChildProcess::shellLaunch(command, ChildLaunch::cLocale), kind, logOutput, checkStatus,
-                    out);
+    // The stop goes to the child alone: the tool must be that child.
+    const std::string launched = kind == CommandKind::rpmTool ? "exec " + std::string(command) : command;
+    return runToEnd(command, ChildProcess::shellLaunch(launched, ChildLaunch::cLocale), kind, logOutput,
+                    checkStatus, out);
 }
 
 int runCommandWithoutSecrets(const std::string& command, bool logOutput, bool checkStatus, std::ostream* out)
