@@ -91,9 +91,9 @@ struct Outcome {
 // (with an empty /etc/zypp/systemCheck, rpm's database at /var/lib/rpm where
 // zypper looks, and a package providing /bin/sh installed first), and a yum
 // whose helper script imports the stand-in library. /usr/bin/yum is a stand-in
-// that notes its calls and does nothing: the configurator only asks it to
-// clean its caches and for "yum info", so the runs stay the same whatever
-// dnf would make of the system; the priorities plugin counts as installed.
+// that does nothing: the configurator only asks it to clean its caches and for
+// "yum info", so the runs stay the same whatever dnf would make of the system;
+// the priorities plugin counts as installed.
 class RpmBatch : public ::testing::Test {
 protected:
     void SetUp() override
@@ -119,12 +119,9 @@ protected:
             std::string("set -e; cp -R ") + builtCatalogueInside + " " + catalogueInside +
             "; mkdir -p /etc/zypp /etc/rpm /var/lib/rpm /etc/yum.repos.d /etc/yum/pluginconf.d"
             "; : > /etc/zypp/systemCheck; echo '%_dbpath /var/lib/rpm' > /etc/rpm/macros.dbpath; rpm --initdb"
-            "; rpm -i --nodeps " +
-            shellInside +
-            "/sh-provider.rpm 2>&1"
+            "; rpm -i --nodeps " + shellInside + "/sh-provider.rpm 2>&1" +
             "; printf '[main]\\nenabled = 1\\n' > /etc/yum/pluginconf.d/priorities.conf"
-            "; printf '#!/bin/sh\\necho \"$*\" >> /var/tmp/yum-calls\\n' > /usr/bin/yum; chmod 755 /usr/bin/yum"
-            "; ln -sf python3 /usr/bin/python");
+            "; printf '#!/bin/sh\\nexit 0\\n' > /usr/bin/yum; chmod 755 /usr/bin/yum; ln -sf python3 /usr/bin/python");
         ASSERT_EQ(0, made.status) << made.output;
     }
 
@@ -209,21 +206,24 @@ TEST_F(RpmBatch, YumCarriesOutTheRunThroughTheHelperScript)
         const char* what;
         std::string version;
         std::string arguments;
+        const char* says;
+        // Empty when no helper run carried anything out.
         Lines transaction;
         // What rpm does afterwards in place of yum.
         std::string then;
     };
     const std::string rpms = std::string(catalogueInside) + "/tansy/rpms-";
     const std::vector<Step> steps = {
-        {"install by type", "1.0", "--installation-type full",
+        {"install by type", "1.0", "--installation-type full", appliedText,
          {"repo tansy-1.0-dist enable()", "install(name=tansy-core)", "install(name=tansy-mail)",
           "install(name=tansy-web)", "runTransaction()"},
          "rpm -i " + rpms + "1.0/*.rpm"},
-        {"upgrade", "2.0", "--upgrade-installed-components",
+        {"upgrade", "2.0", "--upgrade-installed-components", appliedText,
          {"repo tansy-2.0-dist enable()", "install(name=tansy-core)", "install(name=tansy-mail)",
           "install(name=tansy-web)", "runTransaction()"},
          "rpm -U " + rpms + "2.0/*.rpm"},
-        {"remove a component", "2.0", "--remove-component mail",
+        {"the same again", "2.0", "--upgrade-installed-components", alreadyText, {}, "true"},
+        {"remove a component", "2.0", "--remove-component mail", appliedText,
          {"repo tansy-2.0-dist enable()", "remove(name=tansy-mail)", "runTransaction()"}, "rpm -e tansy-mail"},
     };
     ASSERT_EQ(0, root.command("printf '%s' '{\"repos\": [{\"id\": \"base\", \"enabled\": true}, "
@@ -237,10 +237,10 @@ TEST_F(RpmBatch, YumCarriesOutTheRunThroughTheHelperScript)
         SCOPED_TRACE(step.what);
         const Outcome outcome = install(centos, release(step.version) + step.arguments);
         EXPECT_EQ(0, outcome.status) << outcome.output;
-        EXPECT_TRUE(contains(outcome.output, appliedText)) << outcome.output;
+        EXPECT_TRUE(contains(outcome.output, step.says)) << outcome.output;
         // The perform run: the calls after the last YumBase() that say what
         // the transaction holds and where it comes from.
-        const std::string record = root.command(std::string("cat ") + yumRecord).output;
+        const std::string record = root.command(std::string("cat ") + yumRecord + " 2>/dev/null").output;
         Lines transaction;
         for (const std::string& line : lines(record)) {
             if (line == "YumBase()")
