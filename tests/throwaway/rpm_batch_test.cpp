@@ -1,0 +1,309 @@
+// The installer binary's batch command line on RPM systems whose own package
+// manager installs the product, in a throwaway root over a repodata catalogue
+// of toy rpms: as SuSE 11.4 with Debian's zypper and rpm for real, as CentOS
+// 7.9 through the yum helper script the configurator writes, run by python3
+// against the stand-in yum library, which records the transaction.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include <boost/filesystem.hpp>
+
+#include "support/throwaway_root.h"
+#include "throwaway/rpm_catalogue_fixture.h"
+
+namespace {
+
+using test::ThrowawayRoot;
+
+typedef std::vector<std::string> Lines;
+
+const char* const binaryInside = "/opt/brimcore-build";
+const char* const builtCatalogueInside = "/opt/tansy-catalogue";
+const char* const shellInside = "/opt/sh-provider";
+const char* const fakeYumInside = "/opt/fake-yum";
+const char* const lsanInside = "/opt/brimcore-lsan";
+// The catalogue the runs read: a copy, as an operator's would be.
+const char* const catalogueInside = "/srv/tansy";
+const char* const yumRecord = "/var/tmp/fake-yum-record";
+const char* const yumRepositoryFile = "/etc/yum.repos.d/quillmate-sources.repo";
+
+const char* const appliedText = "The changes were applied successfully.";
+const char* const alreadyText = "You already have the latest version of product(s) and all selected components";
+
+const char* const suse = "--override-os-vendor SuSE --override-os-version 11.4 ";
+const char* const centos = "--override-os-vendor CentOS --override-os-version 7.9 ";
+
+Lines lines(const std::string& text)
+{
+    Lines out;
+    std::string::size_type start = 0;
+    while (start < text.size()) {
+        std::string::size_type end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        out.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return out;
+}
+
+bool contains(const std::string& text, const std::string& wanted)
+{
+    return text.find(wanted) != std::string::npos;
+}
+
+std::string release(const std::string& version)
+{
+    return "--select-release-id tansy-" + version + " ";
+}
+
+// "tansy-COMPONENT VERSION" for each component the XML components listing
+// shows with a local version: the installer's own account of what is installed.
+Lines installedByListing(const std::string& xml)
+{
+    Lines out;
+    const std::regex component("<component id=\"([a-z]+)\"[^>]* localversion=\"([^\"]*)\"");
+    for (std::sregex_iterator it(xml.begin(), xml.end(), component), end; it != end; ++it) {
+        if (!(*it)[2].str().empty())
+            out.push_back("tansy-" + (*it)[1].str() + " " + (*it)[2].str());
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// What one installer run left behind.
+struct Outcome {
+    int status = -1;
+    std::string output;
+    // "name version-release" of each installed tansy package, from rpm, sorted.
+    Lines packages;
+    // The repositories of the run still known to the package manager: zypper's
+    // aliases, or the sections of the run's yum repository file.
+    Lines repositories;
+};
+
+// A root where both package managers can serve: zypper as Debian ships it
+// (with an empty /etc/zypp/systemCheck, rpm's database at /var/lib/rpm where
+// zypper looks, and a package providing /bin/sh installed first), and a yum
+// whose helper script imports the stand-in library. /usr/bin/yum is a stand-in
+// that does nothing: the configurator only asks it to clean its caches and for
+// "yum info", so the runs stay the same whatever dnf would make of the system;
+// the priorities plugin counts as installed.
+class RpmBatch : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!ThrowawayRoot::unavailableReason().empty())
+            GTEST_SKIP() << ThrowawayRoot::unavailableReason();
+        if (std::system("{ command -v zypper && command -v rpmbuild && command -v createrepo_c; } >/dev/null") != 0)
+            GTEST_SKIP() << "zypper, rpmbuild or createrepo_c is not installed";
+        const test::RpmToyCatalogue& toys = test::RpmToyCatalogue::get();
+        root.bind(boost::filesystem::path(INSTALLER_BINARY).parent_path().string(), binaryInside);
+        root.bind(toys.catalogue(), builtCatalogueInside);
+        root.bind(toys.shellFolder(), shellInside);
+        root.bind(FAKE_YUM_DIR, fakeYumInside);
+        const char* lsan = std::getenv("LSAN_OPTIONS");
+        const std::string marker = "suppressions=";
+        if (lsan && std::string(lsan).compare(0, marker.size(), marker) == 0) {
+            const boost::filesystem::path supp(std::string(lsan).substr(marker.size(), std::string(lsan).find(':') -
+                                                                                           marker.size()));
+            root.bind(supp.parent_path().string(), lsanInside);
+            leakOptions = "LSAN_OPTIONS=suppressions=" + std::string(lsanInside) + "/" + supp.filename().string() + " ";
+        }
+        const ThrowawayRoot::Result made = root.command(
+            std::string("set -e; cp -R ") + builtCatalogueInside + " " + catalogueInside +
+            "; mkdir -p /etc/zypp /etc/rpm /var/lib/rpm /etc/yum.repos.d /etc/yum/pluginconf.d"
+            "; : > /etc/zypp/systemCheck; echo '%_dbpath /var/lib/rpm' > /etc/rpm/macros.dbpath; rpm --initdb"
+            "; rpm -i --nodeps " + shellInside + "/sh-provider.rpm 2>&1" +
+            "; printf '[main]\\nenabled = 1\\n' > /etc/yum/pluginconf.d/priorities.conf"
+            "; printf '#!/bin/sh\\nexit 0\\n' > /usr/bin/yum; chmod 755 /usr/bin/yum; ln -sf python3 /usr/bin/python");
+        ASSERT_EQ(0, made.status) << made.output;
+    }
+
+    // Runs the installer on `system` over the catalogue with `arguments`.
+    Outcome install(const std::string& system, const std::string& arguments)
+    {
+        const std::string environment = leakOptions + "PYTHONDONTWRITEBYTECODE=1 PYTHONPATH=" + fakeYumInside +
+                                        " FAKE_YUM_SCENARIO=/var/tmp/fake-yum-scenario.json FAKE_YUM_RECORD=" +
+                                        yumRecord + " ";
+        const std::string installer = environment + "timeout 120 " + binaryInside + "/brimcore_installer ";
+        // The status server a batch run leaves behind would hold the root's
+        // output open; a status query stops it once the run has ended.
+        const ThrowawayRoot::Result result = root.command(
+            std::string("rm -f /tmp/quillmate3.log ") + yumRecord + "; cd /root && " + installer + "--source " +
+            catalogueInside + "/ " + system + "--override-os-arch x86_64 --select-product-id tansy " + arguments +
+            "; status=$?; " + installer + "--query-status >/dev/null 2>&1; exit $status");
+        Outcome outcome;
+        outcome.status = result.status;
+        outcome.output = result.output;
+        outcome.packages = lines(
+            root.command("rpm -qa --qf '%{NAME} %{VERSION}-%{RELEASE}\\n' 'tansy-*' | LC_ALL=C sort").output);
+        outcome.repositories = repositories(system);
+        return outcome;
+    }
+
+    Lines repositories(const std::string& system) const
+    {
+        if (system == suse)
+            return lines(root.command("zypper -q lr 2>/dev/null | "
+                                      "awk -F'|' 'NF > 2 { gsub(/ /, \"\", $2); if ($2 != \"Alias\") print $2 }'")
+                             .output);
+        return lines(root.command(std::string("sed -n 's/^\\[\\(.*\\)\\]$/\\1/p' ") + yumRepositoryFile +
+                                  " 2>/dev/null")
+                         .output);
+    }
+
+    // What the installer's components listing says is installed.
+    Lines listed(const std::string& system, const std::string& version)
+    {
+        return installedByListing(install(system, release(version) + "--show-components --enable-xml-output").output);
+    }
+
+    ThrowawayRoot root;
+    std::string leakOptions;
+};
+
+TEST_F(RpmBatch, ZypperInstallsUpgradesAndRemovesWhatTheListingThenShows)
+{
+    struct Step {
+        const char* what;
+        std::string version;
+        std::string arguments;
+        const char* says;
+        Lines packages;
+    };
+    const Lines all1 = {"tansy-core 1.0-1", "tansy-mail 1.0-1", "tansy-web 1.0-1"};
+    const Lines all2 = {"tansy-core 2.0-1", "tansy-mail 2.0-1", "tansy-web 2.0-1"};
+    const std::vector<Step> steps = {
+        {"install by type", "1.0", "--installation-type full", appliedText, all1},
+        {"upgrade", "2.0", "--upgrade-installed-components", appliedText, all2},
+        {"the same again", "2.0", "--upgrade-installed-components", alreadyText, all2},
+        {"remove a component", "2.0", "--remove-component mail", appliedText, {"tansy-core 2.0-1", "tansy-web 2.0-1"}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        const Outcome outcome = install(suse, release(step.version) + step.arguments);
+        EXPECT_EQ(0, outcome.status) << outcome.output;
+        EXPECT_TRUE(contains(outcome.output, step.says)) << outcome.output;
+        EXPECT_EQ(step.packages, outcome.packages) << outcome.output;
+        EXPECT_EQ(Lines(), outcome.repositories);
+        EXPECT_EQ(outcome.packages, listed(suse, step.version));
+        if (HasFailure())
+            return;
+    }
+}
+
+// The stand-in library records what the helper asks of yum; nothing is
+// installed, so between the runs rpm does by hand what yum would have done.
+TEST_F(RpmBatch, YumCarriesOutTheRunThroughTheHelperScript)
+{
+    struct Step {
+        const char* what;
+        std::string version;
+        std::string arguments;
+        const char* says;
+        // Empty when no helper run carried anything out.
+        Lines transaction;
+        // What rpm does afterwards in place of yum.
+        std::string then;
+    };
+    const std::string rpms = std::string(catalogueInside) + "/tansy/rpms-";
+    const std::vector<Step> steps = {
+        {"install by type", "1.0", "--installation-type full", appliedText,
+         {"repo tansy-1.0-dist enable()", "install(name=tansy-core)", "install(name=tansy-mail)",
+          "install(name=tansy-web)", "runTransaction()"},
+         "rpm -i " + rpms + "1.0/*.rpm"},
+        {"upgrade", "2.0", "--upgrade-installed-components", appliedText,
+         {"repo tansy-2.0-dist enable()", "install(name=tansy-core)", "install(name=tansy-mail)",
+          "install(name=tansy-web)", "runTransaction()"},
+         "rpm -U " + rpms + "2.0/*.rpm"},
+        {"the same again", "2.0", "--upgrade-installed-components", alreadyText, {}, "true"},
+        {"remove a component", "2.0", "--remove-component mail", appliedText,
+         {"repo tansy-2.0-dist enable()", "remove(name=tansy-mail)", "runTransaction()"}, "rpm -e tansy-mail"},
+    };
+    ASSERT_EQ(0, root.command("printf '%s' '{\"repos\": [{\"id\": \"base\", \"enabled\": true}, "
+                              "{\"id\": \"updates\", \"enabled\": true}, {\"id\": \"tansy-1.0-dist\"}, "
+                              "{\"id\": \"tansy-2.0-dist\"}], "
+                              "\"installed\": [\"tansy-core\", \"tansy-web\", \"tansy-mail\"]}' "
+                              "> /var/tmp/fake-yum-scenario.json")
+                     .status);
+    const std::regex transactionCall("repo .* enable\\(\\)|(install|remove)\\(.*\\)|runTransaction\\(\\)");
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        const Outcome outcome = install(centos, release(step.version) + step.arguments);
+        EXPECT_EQ(0, outcome.status) << outcome.output;
+        EXPECT_TRUE(contains(outcome.output, step.says)) << outcome.output;
+        // The perform run: the calls after the last YumBase() that say what
+        // the transaction holds and where it comes from.
+        const std::string record = root.command(std::string("cat ") + yumRecord + " 2>/dev/null").output;
+        Lines transaction;
+        for (const std::string& line : lines(record)) {
+            if (line == "YumBase()")
+                transaction.clear();
+            else if (std::regex_match(line, transactionCall))
+                transaction.push_back(line);
+        }
+        EXPECT_EQ(step.transaction, transaction) << record;
+        EXPECT_EQ(Lines(), outcome.repositories);
+        ASSERT_EQ(0, root.command(step.then + " 2>&1").status);
+        if (HasFailure())
+            return;
+    }
+    // The helper that ran is the one the configurator wrote.
+    EXPECT_EQ("700 #!/usr/bin/python\n", root.command("stat -c '%a ' /usr/local/hqt/bin/yum_install | tr -d '\\n'; "
+                                                     "head -1 /usr/local/hqt/bin/yum_install")
+                                             .output);
+}
+
+// With --skip-cleanup the run's repositories stay where it put them, whether
+// it listed, failed or installed; without it they go in every case. Between
+// the cases they are taken away by hand. A failed run asks for the ghost
+// component, whose package neither zypper nor (by the scenario) yum finds.
+TEST_F(RpmBatch, TheRunsRepositoriesGoUnlessSkipCleanupKeepsThem)
+{
+    struct Case {
+        const char* what;
+        const char* system;
+        std::string arguments;
+        int status;
+        Lines repositories;
+    };
+    const Lines kept = {"tansy-1.0-dist"};
+    const std::string listing = release("1.0") + "--show-components";
+    const std::string failing = release("1.0") + "--install-component ghost";
+    const std::string installing = release("1.0") + "--install-component core";
+    const std::vector<Case> cases = {
+        {"zypper: a listing restores", suse, listing, 0, {}},
+        {"zypper: a listing keeps", suse, listing + " --skip-cleanup", 0, kept},
+        {"zypper: a failed run restores", suse, failing, 1, {}},
+        {"zypper: a failed run keeps", suse, failing + " --skip-cleanup", 1, kept},
+        {"zypper: an installation keeps", suse, installing + " --skip-cleanup", 0, kept},
+        {"yum: a listing restores", centos, listing, 0, {}},
+        {"yum: a failed run restores", centos, failing, 1, {}},
+        {"yum: a failed run keeps", centos, failing + " --skip-cleanup", 1, kept},
+        {"yum: an installation keeps", centos, installing + " --skip-cleanup", 0, kept},
+    };
+    ASSERT_EQ(0, root.command("printf '%s' '{\"repos\": [{\"id\": \"base\", \"enabled\": true}, "
+                              "{\"id\": \"updates\", \"enabled\": true}, {\"id\": \"tansy-1.0-dist\"}], "
+                              "\"missing\": [\"tansy-ghost\"]}' > /var/tmp/fake-yum-scenario.json")
+                     .status);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Outcome outcome = install(c.system, c.arguments);
+        EXPECT_EQ(c.status, outcome.status) << outcome.output;
+        EXPECT_EQ(c.repositories, outcome.repositories) << outcome.output;
+        if (c.status != 0) {
+            EXPECT_TRUE(contains(outcome.output, "tansy-ghost")) << outcome.output;
+        }
+        ASSERT_EQ(0, root.command(std::string("zypper -q removerepo --all >/dev/null 2>&1; rm -f ") +
+                                  yumRepositoryFile + "; rpm -e --nodeps $(rpm -qa 'tansy-*') 2>/dev/null; true")
+                         .status);
+    }
+}
+
+} // namespace
