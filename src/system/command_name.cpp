@@ -9,7 +9,7 @@ std::string commandName(const std::string& command)
             end = command.size();
         if (end > pos) {
             std::string word = command.substr(pos, end - pos);
-            if (word != "env" && word != "sh" && word.find('=') == std::string::npos)
+            if (word != "env" && word != "sh" && word != "exec" && word.find('=') == std::string::npos)
                 return word;
         }
         pos = end + 1;

@@ -4,7 +4,7 @@
 #include <string>
 
 // The program name that command errors show: the first blank-separated word that
-// is neither "env" nor "sh" and holds no '='; the whole command when none is.
+// is neither "env", "sh" nor "exec" and holds no '='; the whole command when none is.
 std::string commandName(const std::string& command);
 
 #endif

@@ -17,6 +17,8 @@ TEST(CommandName, NamesTheProgram)
         {"sh -c true", "-c"},
         {"env LANG=C dpkg -l", "dpkg"},
         {"  env  LANG=C   yum -y install x", "yum"},
+        // A shell that execs its program names the program.
+        {"exec find /x -name ports", "find"},
         // Only a blank separates: a tab stays inside the word.
         {"env\tyum", "env\tyum"},
         // Nothing qualifies: the whole command.

@@ -1,0 +1,117 @@
+#ifndef BRIM_CONFIGURATORS_BSD_PORTS_CONFIGURATOR_H
+#define BRIM_CONFIGURATORS_BSD_PORTS_CONFIGURATOR_H
+
+#include <list>
+#include <map>
+#include <string>
+
+#include "common/checked_pointer.h"
+#include "configurators/ports_override.h"
+#include "configurators/system_specific_configurator.h"
+#include "system/file_fetcher.h"
+
+class ComponentManager;
+class Repository;
+class SourceManager;
+
+// The configurator of FreeBSD: prepares the ports collection and the package
+// tools for a run and creates the ports back end.
+//
+// Built so far: the record, the make queries (getPortsDir, getMakeVar), the
+// ports-tree helpers (tree test, snapshot date, master sites, sed escaping,
+// stamps, templates) and applyOverride. Still to come, and raising the
+// missing-subsystem error until then: the rest of the construction (the time
+// zone check, the choice of ports_tarball with its question, the distfiles
+// default), the configure sequence, reconfigureSources, createInstaller,
+// lookupPackage, doPreInstall and restore, with the port and package
+// operations, make.conf, pkgtools.conf and the supfile, port options, indexes,
+// archives and tool ports they use.
+//
+// Fixed paths sit under `portsRoot` ("/" in a run, a temporary directory in
+// tests); PORTSDIR and make's answers are taken as the system gives them. Every
+// command runs through /bin/sh with each name and path quoted, and the shell
+// execs the last program so that a stop's signal reaches it.
+//
+// Holds plain links to the run's Repository, ComponentManager and
+// SourceManager, which it never deletes. Used from the thread that drives the
+// run; no lock (template_root is process-wide and unguarded). Errors are `error`.
+class BSDPortsConfigurator : public SystemSpecificConfigurator {
+public:
+    // A null repository raises the internal error. Reads PORTSDIR or asks make
+    // for the ports directory; the override is only read here.
+    BSDPortsConfigurator(Repository* repository, ComponentManager* components, const PortsOverride& override,
+                         SourceManager* sources, const FileFetcher& fetcher, const std::string& root = "/");
+    ~BSDPortsConfigurator() override;
+
+    void reconfigureSources() override;
+    Installer* createInstaller(ComponentManager* components) override;
+    Package* lookupPackage(const std::string& name) override;
+    void doConfigureSystem() override;
+    void doPreInstall() override;
+    void restore() override;
+
+    // The web interface's choices: a non-empty archive replaces ports_tarball;
+    // cvsup_host and distfiles are taken even when empty; portsdir only while
+    // the current one does not exist.
+    void applyOverride(const PortsOverride& override);
+
+    // PORTSDIR, else make's PORTSDIR, else usr/ports under the root; without
+    // trailing '/'. Never raises.
+    std::string getPortsDir() const;
+    // What "make -V NAME" reports in `directory` (the root when it is empty or
+    // missing): the first output line, empty when make prints nothing or fails.
+    // Never raises.
+    std::string getMakeVar(const std::string& directory, const std::string& name) const;
+
+    // portsdir holds a Makefile that is not a directory.
+    bool hasPortsTree() const;
+    // The last snapshot date line of portsdir/UPDATING; "" without one.
+    std::string getPortsDate() const;
+    // Points every site of a blank-separated list into ${DIST_SUBDIR}; a
+    // malformed quoted text raises err_spsepval.
+    static void normaliseMasterSites(std::string& text);
+    // Makes a text literal as the replacement of a sed "s" command: '&', '/',
+    // '\' and line breaks get a '\' before them.
+    static void escapeForSed(std::string& text);
+    // True when the stamp `name` is missing, older than `seconds`, or not
+    // root's own regular file (it is then never followed). Other failures to
+    // read it raise an `error` without text or codes.
+    bool isStampOlder(const std::string& name, long seconds) const;
+    // Replaces the stamp with a fresh empty 0600 file as an entry, whatever
+    // stood there; raises an `error` without text or codes when it cannot.
+    void touchStamp(const std::string& name) const;
+    // Where the template `name` ("/local/etc/...") is: under usr when
+    // ports-common was installed in this run and holds it, else in the
+    // product's extracted ports archive. Raises `error` (repository) when none
+    // is found.
+    std::string getTemplatePath(const std::string& name);
+
+    // `relative` under portsRoot.
+    std::string rootPath(const std::string& relative) const;
+    // The stamp file of `name`.
+    std::string stampPath(const std::string& name) const;
+
+    checked_pointer<Repository> repository;
+    std::string ports_tarball;
+    std::string distfiles;
+    std::string cvsup_host;
+    std::string portsdir;
+    std::string system_ports_archive;
+    std::string system_ports_tmpdir;
+    std::list<std::string> extracted_product;
+    std::map<std::string, std::string> downloaded_archives;
+    bool ports_common_installed;
+    bool system_ports_current;
+    ComponentManager* component_manager;
+    checked_pointer<SourceManager> source_manager;
+    FileFetcher fetcher;
+
+    // Where the fixed paths live: "/" in a run.
+    std::string portsRoot;
+
+    // The directory of the product's ports archive that holds the templates;
+    // found once per process and kept.
+    static std::string template_root;
+};
+
+#endif
