@@ -18,9 +18,9 @@ std::string BSDPortsConfigurator::getPortsDir() const
         dir = getMakeVar("", "PORTSDIR");
     if (dir.empty())
         dir = rootPath("usr/ports");
-    const bool wasRoot = !dir.empty();
+    const bool wasGiven = !dir.empty();
     stripTrailing(dir, '/');
-    if (dir.empty() && wasRoot)
+    if (dir.empty() && wasGiven)
         dir = "/";
     return dir;
 }

@@ -19,7 +19,8 @@ bool stampExpired(const std::string& path, long seconds, std::time_t now)
             return true;
         throw error();
     }
-    if (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) {
+    // A second name could lend the stamp another file's time.
+    if (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid() || st.st_nlink != 1) {
         LogRecord(2) << "Stamp " << path << " is not our own file: taken as expired" << std::endl;
         return true;
     }

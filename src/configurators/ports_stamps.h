@@ -6,8 +6,8 @@
 
 // The time stamps that keep slow ports steps from running twice within a
 // while, across runs. A stamp counts only when it is the running user's own
-// regular file: anything else planted at its name reads as expired and is
-// never followed.
+// regular file with no other name: anything else planted at its name reads as
+// expired and is never followed.
 
 // Whether the stamp at `path` is missing, not ours, or older than `seconds` at
 // `now` (an age equal to the limit is not expired). Other failures to read it

@@ -58,17 +58,19 @@ TEST_F(PortsStampTest, PlantedEntriesAreExpiredAndReplacedNotFollowed)
     auto configurator = makeConfigurator();
     const std::string target = root.write("etc-shadow", "secret\n");
     ::chmod(target.c_str(), 0640);
+    boost::filesystem::last_write_time(target, 1000);
     const std::string fresh = root.write("fresh", "");
 
     boost::filesystem::create_symlink(target, stamp("link"));
     boost::filesystem::create_symlink(fresh, stamp("link-to-fresh"));
     root.write("tmp/quillmate_last_foreign", "");
+    boost::filesystem::create_hard_link(root.write("fresh-too", ""), stamp("hard-link"));
     const bool asRoot = ::geteuid() == 0;
     if (asRoot) {
         ASSERT_EQ(0, ::chown(stamp("foreign").c_str(), 65534, 65534));
     }
 
-    for (const char* name : {"link", "link-to-fresh", "foreign"}) {
+    for (const char* name : {"link", "link-to-fresh", "hard-link", "foreign"}) {
         if (std::string(name) == "foreign" && !asRoot)
             continue;
         EXPECT_TRUE(configurator->isStampOlder(name, 3600)) << name;
@@ -83,6 +85,7 @@ TEST_F(PortsStampTest, PlantedEntriesAreExpiredAndReplacedNotFollowed)
     struct stat st;
     ASSERT_EQ(0, ::stat(target.c_str(), &st));
     EXPECT_EQ(0640u, st.st_mode & 07777);
+    EXPECT_EQ(1000, st.st_mtime);
 }
 
 TEST_F(PortsStampTest, UnreadableStampRaisesAnEmptyError)
