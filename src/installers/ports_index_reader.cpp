@@ -1,7 +1,8 @@
 #include "installers/ports_index_reader.h"
 
+#include <algorithm>
 #include <fstream>
-#include <map>
+#include <utility>
 #include <memory>
 #include <sys/stat.h>
 #include <vector>
@@ -87,7 +88,9 @@ void readPortsIndex(Repository& repository, const std::string& indexPath, const 
     originStart = originStart == std::string::npos ? 1 : originStart + 2;
 
     std::vector<std::unique_ptr<Package>> created;
-    std::map<std::string, std::string> runDepends;
+    // Name and run dependencies of every accepted line, in file order; sorted
+    // by name once the file is read (cheaper than a tree kept sorted).
+    std::vector<std::pair<std::string, std::string>> runDepends;
     std::ifstream in(indexPath.c_str(), std::ios::binary);
     std::string line;
     Field fields[indexFields];
@@ -126,7 +129,7 @@ void readPortsIndex(Repository& repository, const std::string& indexPath, const 
             package->setType(productPort ? 'b' : 'u');
             created.push_back(std::move(package));
         }
-        runDepends[std::move(name)] = text(line, fields[runDependsField]);
+        runDepends.emplace_back(std::move(name), text(line, fields[runDependsField]));
     }
 
     for (std::unique_ptr<Package>& package : created) {
@@ -135,13 +138,21 @@ void readPortsIndex(Repository& repository, const std::string& indexPath, const 
     }
     created.clear();
 
-    for (const auto& entry : runDepends) {
+    // Stable, so that the last line of a name ends its run.
+    std::stable_sort(runDepends.begin(), runDepends.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (std::size_t i = 0; i < runDepends.size(); ++i) {
+        auto& entry = runDepends[i];
+        if (i + 1 < runDepends.size() && runDepends[i + 1].first == entry.first)
+            continue;
         Package* package = repository.findNewest(entry.first);
         if (!package)
             throw internalError("InstallPkg", __LINE__);
         // As text: the self-provide object belongs to the package already.
         package->addProvide(entry.first + " = " + package->getVersion().toString());
         addRunDepends(*package, entry.second);
+        // Its memory goes to the next packages' requirements.
+        std::string().swap(entry.second);
     }
     LogRecord(3) << "DEBUG: InstallPkg::getPackagesFromIndex(): out" << std::endl;
 }
