@@ -63,7 +63,7 @@ void BSDPortsConfigurator::applyOverride(const PortsOverride& override)
     distfiles = override.distfiles;
     if (!fileops::exists(portsdir))
         portsdir = override.portsdir;
-    // One text: the log would show an empty piece as a placeholder.
+    // One text: the log would show an empty value as a placeholder.
     LogRecord(2) << "Ports configuration: override configuration: ports_tarball=" + ports_tarball +
                         ", distfiles=" + distfiles + ", cvsup_host=" + cvsup_host + ", portsdir=" + portsdir
                  << std::endl;

@@ -43,7 +43,7 @@ std::string BSDPortsConfigurator::getMakeVar(const std::string& directory, const
         LogRecord(2) << "getMakeVar: ERROR: " << e.getText() << std::endl;
         return std::string();
     }
-    // One text: the log would show an empty piece as a placeholder.
+    // One text: the log would show an empty value as a placeholder.
     LogRecord(2) << "getMakeVar: " + name + "='" + value + "'" << std::endl;
     return value;
 }
