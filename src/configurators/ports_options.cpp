@@ -10,6 +10,7 @@
 #include "common/log.h"
 #include "common/messages.h"
 #include "common/shell_quote.h"
+#include "common/string_pool.h"
 #include "packages/pkg_package.h"
 #include "packages/version.h"
 #include "progress/cancellation.h"
@@ -73,8 +74,8 @@ void BSDPortsConfigurator::setPortsOptions(const std::map<std::string, PortOptio
 
             if (package->getFileName() == mysqlConfiguratorPort) {
                 // An old server cannot take the MySQL 5 client the option pulls in.
-                Package* server = repository->findInstalled("mysql-server");
-                Package* configurator = repository->findInstalled("hqt-mysql-configurator");
+                Package* server = repository->findInstalled(StringPool::intern("mysql-server"));
+                Package* configurator = repository->findInstalled(StringPool::intern("hqt-mysql-configurator"));
                 if (!configurator && server && server->getVersion() < Version("5.0")) {
                     options["MYSQL5"] = "off";
                     LogRecord record(2);
