@@ -155,7 +155,7 @@ TEST_F(PortsIndexesTest, ProductPortsAreIndexedInTheirCategoryAndAFailureSaysSo)
     {
         test::LogCapture log(3);
         configurator->updateIndexes();
-        EXPECT_EQ(takeCalls(), "make {" + ports() + "/dravik} [index]\nportsdb {" + tools.path() +
+        EXPECT_EQ(takeCalls(), "make {" + ports() + "/dravik} [index]\nportsdb {" + here +
                                    "} [-u]\npkgdb {" + here + "} [--update]\n");
         EXPECT_NE(log.text().find(Messages::getMessage("indexing_prod_ports") + "\n"), std::string::npos);
         EXPECT_NE(log.text().find(Messages::getMessage("process_done") + "\n(It takes "), std::string::npos)
