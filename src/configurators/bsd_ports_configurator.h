@@ -4,6 +4,7 @@
 #include <list>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "common/checked_pointer.h"
 #include "configurators/ports_override.h"
@@ -85,6 +86,40 @@ public:
     // product's extracted ports archive. Raises `error` (repository) when none
     // is found.
     std::string getTemplatePath(const std::string& name);
+
+    // Port options, indexes, tool ports and clean-up
+    typedef std::map<std::string, std::string> PortOptions;
+    // Adds the OPTIONS defaults that make reports for the port in `directory`
+    // (values in lower case); a failed read keeps what was added before it and
+    // logs a warning. Never raises, except the stop error.
+    void readDefaultPortOptions(const std::string& directory, PortOptions& options) const;
+    // Writes each existing port's options file: its defaults overlaid with the
+    // requested values. A port's failure is a warning; only a stop raises.
+    void setPortsOptions(const std::map<std::string, PortOptions>& requested);
+    // The ports index file: make's INDEXFILE when it exists, else the first of
+    // INDEX-7, INDEX-6, INDEX-5, INDEX in portsdir. Kept process-wide in
+    // index_file, which only a find overwrites. Never raises.
+    const std::string& findIndexFile();
+    // Deletes portupgrade's package database and the index database; deletion
+    // errors pass on.
+    void removePackageDatabases();
+    // Downloads the index with portsdb, else builds it with make, at most once
+    // an hour, unless the snapshot brought its own. Tool errors pass on.
+    void updateSystemPortsIndex();
+    // Adds the product's ports to the index; make's error passes on.
+    void indexProductPorts();
+    // Rebuilds portupgrade's binary index and package database; failures are
+    // warnings, only a stop raises.
+    void updateBinaryIndex();
+    void updateIndexes();
+    // pkg_delete for each name, whether or not it is installed; only a stop raises.
+    void removePackages(const std::vector<std::string>& names);
+    // Switches to the perl from ports when use.perl exists; only a stop raises.
+    void usePortPerl();
+    // make clean in the product's ports; only a stop raises.
+    void cleanWorkDirs();
+    // The index file that findIndexFile found last, for the process.
+    static std::string index_file;
 
     // `relative` under portsRoot.
     std::string rootPath(const std::string& relative) const;
