@@ -9,8 +9,7 @@
 
 #include "common/error.h"
 #include "common/options.h"
-#include "configurators/ports_fixture.h"
-#include "sources/source_manager_fixture.h"
+#include "configurators/ports_trees_fixture.h"
 
 namespace {
 
@@ -22,27 +21,16 @@ const std::string includeBlock = "\n## This is appended by Quillmate from Dravik
 const std::string trash = ".error You must include /usr/local/etc/make.conf provided from Dravik to compile "
                           "software from ports with proper params";
 
-// A configurator over one build whose directory is `buildUrl` + "/dist".
-class PortsMakeConfTest : public test::PortsTest {
+class PortsMakeConfTest : public test::PortsTreesTest {
 protected:
-    PortsMakeConfTest() : trees(&repository, test::treeSourceKinds()), savedIndexUrl(options().freebsdPortsIndexUrl)
+    PortsMakeConfTest() : savedIndexUrl(options().freebsdPortsIndexUrl)
     {
-        trees.addBuildSources(FileFetcher("http://b.example/x/products.inf3", downloads.path()),
-                              test::loadedBuild("prod/build.inf3"));
-        configurator.reset(new BSDPortsConfigurator(&repository, nullptr, PortsOverride(), &trees, fetcher,
-                                                    root.path()));
-        boost::filesystem::create_directories(root.file("etc"));
+        BSDPortsConfigurator::template_root.clear();
         ::unsetenv("MASTER_SITES");
         ::unsetenv("MASTER_SITE_OVERRIDE");
     }
     ~PortsMakeConfTest() override { options().freebsdPortsIndexUrl = savedIndexUrl; }
 
-    // Writes a file of the root, making its directories.
-    void put(const std::string& name, const std::string& content)
-    {
-        boost::filesystem::create_directories(boost::filesystem::path(root.file(name)).parent_path());
-        root.write(name, content);
-    }
     static Options& options() { return Options::instance(); }
     std::string makeConf() { return root.read("etc/make.conf"); }
     bool hasBackup() { return boost::filesystem::exists(root.file("etc/make.conf.qmbackup")); }
@@ -53,8 +41,6 @@ protected:
                "/distfiles/ \nX11BASE=${LOCALBASE}\n";
     }
 
-    SourceManager trees;
-    std::unique_ptr<BSDPortsConfigurator> configurator;
     std::string savedIndexUrl;
 };
 
