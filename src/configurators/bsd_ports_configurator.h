@@ -20,13 +20,13 @@ class SourceManager;
 //
 // Built so far: the record, the make queries (getPortsDir, getMakeVar), the
 // ports-tree helpers (tree test, snapshot date, master sites, sed escaping,
-// stamps, templates) and applyOverride. Still to come, and raising the
+// stamps, templates), applyOverride, make.conf with the make include files,
+// pkgtools.conf, the supfile and the cvsup update. Still to come, and raising the
 // missing-subsystem error until then: the rest of the construction (the time
 // zone check, the choice of ports_tarball with its question, the distfiles
 // default), the configure sequence, reconfigureSources, createInstaller,
 // lookupPackage, doPreInstall and restore, with the port and package
-// operations, make.conf, pkgtools.conf and the supfile, port options, indexes,
-// archives and tool ports they use.
+// operations, port options, indexes, archives and tool ports they use.
 //
 // Fixed paths sit under `portsRoot` ("/" in a run, a temporary directory in
 // tests); PORTSDIR and make's answers are taken as the system gives them. Every
