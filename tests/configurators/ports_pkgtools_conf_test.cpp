@@ -86,14 +86,20 @@ TEST_F(PortsPkgtoolsConfTest, RubyReadsHostileSitesBackUnchanged)
     putTemplate("/local/etc/pkgtools.conf.templ",
                 std::string("OS_PLATFORM = 'amd64'\n") + marker + "\nPKG_SITES.each { |s| puts s }\n");
 
+    // A '%' of a location is no format directive for Ruby's sprintf.
+    trees.addBuildSources(FileFetcher("http://c.example/100%/products.inf3", downloads.path()),
+                          test::loadedBuild("p2/build.inf3"));
+
     configurator->preparePkgtoolsConf();
 
     test::TempDir out;
     const std::string command = "/usr/bin/ruby " + root.file("usr/local/etc/pkgtools.conf.dravik") + " > " +
                                 out.file("sites") + " 2>&1";
     ASSERT_EQ(0, std::system(command.c_str())) << out.read("sites");
-    std::string expected = trees.getBuildUrls().front() + "/packages/\n" + trees.getUpdatesUrls().front() +
-                           "/packages/\n";
+    std::string expected;
+    for (const std::string& location : trees.getBuildUrls())
+        expected += location + "/packages/\n";
+    expected += trees.getUpdatesUrls().front() + "/packages/\n";
     for (const std::string& site : hostile)
         expected += site + "\n";
     EXPECT_EQ(expected, out.read("sites"));
