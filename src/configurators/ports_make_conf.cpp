@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <fstream>
-#include <sstream>
 #include <sys/stat.h>
 
 #include "common/error.h"
