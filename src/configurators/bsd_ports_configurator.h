@@ -20,13 +20,14 @@ class SourceManager;
 //
 // Built so far: the record, the make queries (getPortsDir, getMakeVar), the
 // ports-tree helpers (tree test, snapshot date, master sites, sed escaping,
-// stamps, templates) and applyOverride. Still to come, and raising the
+// stamps, templates), applyOverride, make.conf with the make include files,
+// pkgtools.conf, the supfile and the cvsup update, port options, the indexes,
+// the tool ports and the clean-up. Still to come, and raising the
 // missing-subsystem error until then: the rest of the construction (the time
 // zone check, the choice of ports_tarball with its question, the distfiles
 // default), the configure sequence, reconfigureSources, createInstaller,
 // lookupPackage, doPreInstall and restore, with the port and package
-// operations, make.conf, pkgtools.conf and the supfile, port options, indexes,
-// archives and tool ports they use.
+// operations and the archives they use.
 //
 // Fixed paths sit under `portsRoot` ("/" in a run, a temporary directory in
 // tests); PORTSDIR and make's answers are taken as the system gives them. Every
@@ -120,6 +121,38 @@ public:
     void cleanWorkDirs();
     // The index file that findIndexFile found last, for the process.
     static std::string index_file;
+
+    // make.conf and the make include files
+    // Puts etc/make.conf.qmbackup back over etc/make.conf (a rename); never
+    // raises, a failure is a warning in the log.
+    void restore_make_conf();
+    // Cuts old blocks out of make.conf, appends the include block once, keeps
+    // the backup, then appends the run's variable lines and sets MASTER_SITES
+    // and MASTER_SITE_OVERRIDE. Every value is checked before a file changes;
+    // one with a line break is refused (a make line of its own would run).
+    void prepareMakeConf();
+    // Copy the templates to usr/local/etc/make.conf and
+    // usr/share/mk/orvane.install.mk, replaced whole, unless the template is
+    // already the target.
+    void installMakeConfTemplate();
+    void installOrvaneInstallMk();
+    // Refuses a value with a line break, naming the setting it came from.
+    static void refuseLineBreak(const std::string& setting, const std::string& value);
+
+    // pkgtools.conf, supfile and the cvsup update
+    // Writes usr/local/etc/pkgtools.conf.dravik from its template (replaced
+    // whole, so a failure leaves the old file) and points PKGTOOLS_CONF at it.
+    void preparePkgtoolsConf();
+    // The PKG_SITES array's text, each site a Ruby literal.
+    std::string pkgSitesArray() const;
+    // The sites the system's pkgtools configuration lists; empty when ruby
+    // cannot tell.
+    std::vector<std::string> pkgSites() const;
+    // Fills the supfile template's host, prefix and date with sed into
+    // usr/local/etc/supfile (replaced whole).
+    void createSupfile();
+    // Runs cvsup over the supfile; a stop ends it and passes on.
+    void runCvsup();
 
     // `relative` under portsRoot.
     std::string rootPath(const std::string& relative) const;
