@@ -15,6 +15,7 @@
 #include "common/error.h"
 #include "fuzz/fuzz_input.h"
 #include "fuzz/private_dir.h"
+#include "fuzz/shared_repository.h"
 #include "resolver/repository.h"
 #include "sources/source_orvane.h"
 #include "sources/source_sys_cache.h"
@@ -36,18 +37,6 @@ boost::shared_ptr<Build> distBuild()
     return build;
 }
 
-// A repository is made for a whole machine's packages, too dear to make for
-// each input: one serves many inputs, each source's packages leaving its list
-// with the source, and it is made anew now and then so the store stays small.
-Repository& sharedRepository()
-{
-    static std::unique_ptr<Repository> repository;
-    static unsigned served = 0;
-    if (!repository || ++served % 1000 == 0)
-        repository.reset(new Repository);
-    return *repository;
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -59,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     dir.write("src/orv/10/dist/headers.gz", input);
     FileFetcher fetcher(dir.file("src/"), dir.file("target"));
     fetcher.quiet = true;
-    Repository& repository = sharedRepository();
+    Repository& repository = fuzz::sharedRepository();
     try {
         SourceOrvane source(&repository, fetcher, build, 'b');
         source.loadFull();

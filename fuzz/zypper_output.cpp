@@ -10,8 +10,8 @@
 #include "configurators/zypper_configurator.h"
 #include "fuzz/fuzz_input.h"
 #include "fuzz/private_dir.h"
+#include "fuzz/shared_repository.h"
 #include "installers/install_zypper.h"
-#include "resolver/repository.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -20,8 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string input = fuzz::text(data, size);
     const std::string path = dir.write("zypper-output.xml", input);
     for (const int exitCode : {0, 4}) {
-        Repository repository;
-        InstallZypper backEnd(&repository, nullptr, nullptr);
+        InstallZypper backEnd(&fuzz::sharedRepository(), nullptr, nullptr);
         backEnd.outputPath = path;
         try {
             backEnd.readDryRunOutput("zypper", exitCode);
