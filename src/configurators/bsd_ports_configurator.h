@@ -56,37 +56,6 @@ public:
     // the current one does not exist.
     void applyOverride(const PortsOverride& override);
 
-    // PORTSDIR, else make's PORTSDIR, else usr/ports under the root; without
-    // trailing '/'. Never raises.
-    std::string getPortsDir() const;
-    // What "make -V NAME" reports in `directory` (the root when it is empty or
-    // missing): the first output line, empty when make prints nothing or fails.
-    // Never raises.
-    std::string getMakeVar(const std::string& directory, const std::string& name) const;
-
-    // portsdir holds a Makefile that is not a directory.
-    bool hasPortsTree() const;
-    // The last snapshot date line of portsdir/UPDATING; "" without one.
-    std::string getPortsDate() const;
-    // Points every site of a blank-separated list into ${DIST_SUBDIR}; a
-    // malformed quoted text raises err_spsepval.
-    static void normaliseMasterSites(std::string& text);
-    // Makes a text literal as the replacement of a sed "s" command: '&', '/',
-    // '\' and line breaks get a '\' before them.
-    static void escapeForSed(std::string& text);
-    // True when the stamp `name` is missing, older than `seconds`, or not
-    // root's own regular file (it is then never followed). Other failures to
-    // read it raise an `error` without text or codes.
-    bool isStampOlder(const std::string& name, long seconds) const;
-    // Replaces the stamp with a fresh empty 0600 file as an entry, whatever
-    // stood there; raises an `error` without text or codes when it cannot.
-    void touchStamp(const std::string& name) const;
-    // Where the template `name` ("/local/etc/...") is: under usr when
-    // ports-common was installed in this run and holds it, else in the
-    // product's extracted ports archive. Raises `error` (repository) when none
-    // is found.
-    std::string getTemplatePath(const std::string& name);
-
     // Port and package operations, and the ports archives
     // Installs a port ("category/name") unless an installed package of its
     // short name is as new: first its binary package (pkg_add -r from the
@@ -118,6 +87,37 @@ public:
     // beside it (a tree left between its old and new place is put back first).
     // err_opendir when portsdir cannot be read.
     void removeOrphanedExtractions();
+
+    // PORTSDIR, else make's PORTSDIR, else usr/ports under the root; without
+    // trailing '/'. Never raises.
+    std::string getPortsDir() const;
+    // What "make -V NAME" reports in `directory` (the root when it is empty or
+    // missing): the first output line, empty when make prints nothing or fails.
+    // Never raises.
+    std::string getMakeVar(const std::string& directory, const std::string& name) const;
+
+    // portsdir holds a Makefile that is not a directory.
+    bool hasPortsTree() const;
+    // The last snapshot date line of portsdir/UPDATING; "" without one.
+    std::string getPortsDate() const;
+    // Points every site of a blank-separated list into ${DIST_SUBDIR}; a
+    // malformed quoted text raises err_spsepval.
+    static void normaliseMasterSites(std::string& text);
+    // Makes a text literal as the replacement of a sed "s" command: '&', '/',
+    // '\' and line breaks get a '\' before them.
+    static void escapeForSed(std::string& text);
+    // True when the stamp `name` is missing, older than `seconds`, or not
+    // root's own regular file (it is then never followed). Other failures to
+    // read it raise an `error` without text or codes.
+    bool isStampOlder(const std::string& name, long seconds) const;
+    // Replaces the stamp with a fresh empty 0600 file as an entry, whatever
+    // stood there; raises an `error` without text or codes when it cannot.
+    void touchStamp(const std::string& name) const;
+    // Where the template `name` ("/local/etc/...") is: under usr when
+    // ports-common was installed in this run and holds it, else in the
+    // product's extracted ports archive. Raises `error` (repository) when none
+    // is found.
+    std::string getTemplatePath(const std::string& name);
 
     // `relative` under portsRoot.
     std::string rootPath(const std::string& relative) const;

@@ -52,7 +52,8 @@ protected:
         std::vector<std::string> found;
         for (fs::directory_iterator it(dir), end; it != end; ++it) {
             const std::string name = it->path().filename().string();
-            if (name.compare(0, 18, "tmp_extract_ports_") == 0 || name.compare(0, 26, "quillmate_ports_snapshot_") == 0)
+            if (name.compare(0, 18, "tmp_extract_ports_") == 0 ||
+                name.compare(0, 25, "quillmate_ports_snapshot_") == 0)
                 found.push_back(name);
         }
         return found;
@@ -84,7 +85,8 @@ TEST_F(PortsArchivesTest, SnapshotReplacesTheTreeWholeOrNotAtAll)
     } const cases[] = {
         {"success", good, true, ""},
         {"extra top-level entry",
-         archive("extra", {{"ports/Makefile", "new\n"}, {"ports/cat/new/Makefile", "x\n"}, {"etc/passwd", "evil\n"}}),
+         archive("extra",
+                 {{"ports/Makefile", "new\n"}, {"ports/cat/new/Makefile", "x\n"}, {"etc/passwd", "evil\n"}}),
          true, ""},
         {"truncated", truncated, false, "Failed to extract the ports archive file"},
         {"no ports", archive("noports", {{"other/Makefile", "x\n"}}), false, "does not contain the 'ports' directory"},

@@ -32,6 +32,7 @@ protected:
                                                     root.path()));
         takeCalls();
     }
+    ~PortOperationsTest() override { ::unsetenv("PACKAGESITE"); }
 
     static SourceKinds kinds()
     {
@@ -110,12 +111,12 @@ TEST_F(PortOperationsTest, InstallPortSkipsPackagesAsNewThenTriesTheBinaryThenBu
     for (const Case& c : cases) {
         Repository fresh;
         repository = fresh;
-        boost::filesystem::remove_all(tools.file("pkg_add-1.status"));
+        boost::filesystem::remove_all(tools.file("pkg_add.status"));
         // Several '-' in PKGNAME: the installed package looked for is "p5".
         const std::string dir = port("devel/p5-Foo-Bar", "p5-Foo-Bar", "1.0", "p5-Foo-Bar-1.0");
         if (*c.installedVersion)
             installed("p5", c.installedVersion);
-        tools.write("pkg_add-1.status", c.pkgAddStatus);
+        tools.write("pkg_add.status", c.pkgAddStatus);
         test::LogCapture log(2);
 
         configurator->installPort("devel/p5-Foo-Bar");
@@ -132,7 +133,8 @@ TEST_F(PortOperationsTest, InstallPortSkipsPackagesAsNewThenTriesTheBinaryThenBu
         EXPECT_EQ(asNew, text.find("is already installed, skip installation of port devel/p5-Foo-Bar") !=
                              std::string::npos)
             << text;
-        EXPECT_EQ(c.builds, text.find("install binary package failed, installing from sources") != std::string::npos)
+        EXPECT_EQ(c.builds,
+                  text.find("install binary package failed, installing from sources") != std::string::npos)
             << text;
     }
 }
@@ -141,7 +143,7 @@ TEST_F(PortOperationsTest, HostileOriginAndPackageNameStayOneWordEach)
 {
     const std::string origin = "cat egory/p'o$(touch pwned)rt";
     const std::string dir = port(origin, "x", "1.0", "x'; touch pwned2; '-1.0");
-    tools.write("pkg_add-1.status", "1");
+    tools.write("pkg_add.status", "1");
 
     configurator->installPort(origin);
 
@@ -159,7 +161,7 @@ TEST_F(PortOperationsTest, StopDuringThePackageToolReachesItAndStartsNoBuild)
     const int savedGrace = ChildReaper::stopGraceMs;
     ChildReaper::stopGraceMs = 100;
     port("net/cvsup-without-gui", "cvsup-without-gui", "16.1", "cvsup-without-gui-16.1");
-    tools.write("pkg_add-1.trap", "");
+    tools.write("pkg_add.trap", "");
 
     std::thread stopper([this] {
         for (int i = 0; i < 100 && tools.read("events").empty(); ++i)
@@ -174,7 +176,8 @@ TEST_F(PortOperationsTest, StopDuringThePackageToolReachesItAndStartsNoBuild)
 
     EXPECT_TRUE(stopped);
     EXPECT_EQ(Messages::getMessage("user_canceled") + "\n", text);
-    EXPECT_EQ("waiting\nsignalled\nfinished\n", tools.read("events")) << "waited for, long after the grace";
+    EXPECT_EQ("pkg_add waiting\npkg_add signalled\npkg_add finished\n", tools.read("events"))
+        << "waited for, long after the grace";
     EXPECT_EQ(std::string::npos, actions().find("[all]"));
 }
 
@@ -188,7 +191,8 @@ TEST_F(PortOperationsTest, MakeTargetFailuresAreOnlyWarnings)
     test::LogCapture log(1);
     configurator->runMakeTarget("dravik/main", "all-conflicts");
     EXPECT_EQ("make {" + dir + "} [all-conflicts]\n", actions());
-    EXPECT_NE(std::string::npos, log.text().find("Warning: ignore non-success result of 'make all-conflicts' target"));
+    EXPECT_NE(std::string::npos,
+              log.text().find("Warning: ignore non-success result of 'make all-conflicts' target"));
 }
 
 TEST_F(PortOperationsTest, PortsCommonIsDeinstalledByMakeOnlyWhenPkgDeleteFails)
@@ -196,7 +200,7 @@ TEST_F(PortOperationsTest, PortsCommonIsDeinstalledByMakeOnlyWhenPkgDeleteFails)
     for (const char* deleteStatus : {"0", "1"}) {
         configurator->ports_common_installed = false;
         boost::filesystem::remove_all(tools.file("calls"));
-        tools.write("pkg_delete-1.status", deleteStatus);
+        tools.write("pkg_delete.status", deleteStatus);
         const std::string dir = port("dravik/ports-common", "ports-common", "1", "ports-common-1");
 
         configurator->reinstallPortsCommon();
@@ -235,9 +239,9 @@ TEST_F(PortOperationsTest, PortupgradeOriginPrefersPortsMgmt)
 
 TEST_F(PortOperationsTest, PackageSitesAreRubysLinesOrNone)
 {
-    tools.write("ruby-1.out", "ftp://a.example/pub/\nhttp://b.example/x/\n");
-    tools.write("ruby-2.status", "1");
+    tools.write("ruby.out", "ftp://a.example/pub/\nhttp://b.example/x/\n");
     EXPECT_EQ((std::vector<std::string>{"ftp://a.example/pub/", "http://b.example/x/"}), configurator->pkgSites());
+    tools.write("ruby.status", "1");
     EXPECT_TRUE(configurator->pkgSites().empty());
 }
 
