@@ -71,8 +71,6 @@ public:
     // The portupgrade port the tree holds; err_pupgr_no_port without one.
     std::string portupgradeOrigin() const;
     bool portupgradeInstalled();
-    // The package sites pkgtools is set up with; empty when ruby cannot say.
-    std::vector<std::string> pkgSites() const;
     // Untars `archive` into a fresh "tmp_extract_ports_" directory of portsdir
     // (named in `directory`, kept for the templates) and merges its ports tree
     // into portsdir. Raises `error` (err_no_portbal, err_unpack_noports, ...).

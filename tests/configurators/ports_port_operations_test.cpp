@@ -237,12 +237,4 @@ TEST_F(PortOperationsTest, PortupgradeOriginPrefersPortsMgmt)
     EXPECT_TRUE(configurator->portupgradeInstalled());
 }
 
-TEST_F(PortOperationsTest, PackageSitesAreRubysLinesOrNone)
-{
-    tools.write("ruby.out", "ftp://a.example/pub/\nhttp://b.example/x/\n");
-    EXPECT_EQ((std::vector<std::string>{"ftp://a.example/pub/", "http://b.example/x/"}), configurator->pkgSites());
-    tools.write("ruby.status", "1");
-    EXPECT_TRUE(configurator->pkgSites().empty());
-}
-
 } // namespace
