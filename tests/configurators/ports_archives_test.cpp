@@ -1,8 +1,14 @@
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <boost/filesystem.hpp>
 #include <gtest/gtest.h>
@@ -141,6 +147,64 @@ TEST_F(PortsArchivesTest, RestoreClearsWhatAKilledRunLeftAndPutsBackAMovedTree)
 
     EXPECT_EQ("new\n", root.read("usr/ports/Makefile"));
     EXPECT_TRUE(leftovers(root.file("usr")).empty());
+}
+
+// Whether some process's command line mentions `text` (tar names its target).
+bool processMentions(const std::string& text)
+{
+    for (fs::directory_iterator it("/proc"), end; it != end; ++it) {
+        std::ifstream in((it->path() / "cmdline").string(), std::ios::binary);
+        const std::string line((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (line.find(text) != std::string::npos)
+            return true;
+    }
+    return false;
+}
+
+TEST_F(PortsArchivesTest, RunKilledMidExtractionLeavesAWholeTreeAndRestoreClearsTheRest)
+{
+    std::vector<std::pair<std::string, std::string>> files = {{"ports/Makefile", "new\n"}};
+    for (int i = 0; i < 3000; ++i)
+        files.push_back({"ports/cat/p" + std::to_string(i) + "/Makefile", std::string(200, 'x')});
+    const std::string big = archive("big", files);
+
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        try {
+            configurator->deploySystemPorts(big);
+        } catch (...) {
+        }
+        ::_exit(0);
+    }
+    // Killed once tar has begun to write.
+    std::string extraction;
+    for (int i = 0; i < 500 && extraction.empty(); ++i) {
+        for (const std::string& name : leftovers(root.file("usr"))) {
+            if (fs::exists(root.file("usr/" + name + "/ports")))
+                extraction = root.file("usr/" + name);
+        }
+        if (extraction.empty())
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_FALSE(extraction.empty()) << "tar was seen writing";
+    // tar runs on in a group of its own: the leftovers are cleared once it is done.
+    for (int i = 0; i < 500 && !extraction.empty() && processMentions(extraction); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+
+    const std::string before = root.read("usr/ports/Makefile");
+    EXPECT_TRUE(before == "old\n" || before == "new\n") << before;
+    configurator->removeOrphanedExtractions();
+
+    EXPECT_TRUE(leftovers(root.file("usr")).empty());
+    const std::string after = root.read("usr/ports/Makefile");
+    if (after == "old\n")
+        EXPECT_EQ("old port\n", root.read("usr/ports/cat/old/Makefile"));
+    else
+        EXPECT_TRUE(fs::exists(root.file("usr/ports/cat/p2999/Makefile"))) << after;
 }
 
 TEST_F(PortsArchivesTest, MergeKeepsOtherPortsOfACategoryAndFindsPortsTwoLevelsDown)
