@@ -87,7 +87,7 @@ TEST_F(PortsArchivesTest, SnapshotReplacesTheTreeWholeOrNotAtAll)
         const char* name;
         std::string archive;
         bool replaced;
-        const char* failure; // part of the error text
+        const char* failure; // found in the error text
     } const cases[] = {
         {"success", good, true, ""},
         {"extra top-level entry",
