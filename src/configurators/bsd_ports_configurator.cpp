@@ -35,11 +35,6 @@ Installer* BSDPortsConfigurator::createInstaller(ComponentManager*)
     throwMissingSubsystem("the FreeBSD back end", __FILE__, __LINE__);
 }
 
-Package* BSDPortsConfigurator::lookupPackage(const std::string&)
-{
-    throwMissingSubsystem("the FreeBSD package lookup", __FILE__, __LINE__);
-}
-
 void BSDPortsConfigurator::doConfigureSystem()
 {
     throwMissingSubsystem("the ports configuration sequence", __FILE__, __LINE__);

@@ -57,6 +57,36 @@ public:
     // the current one does not exist.
     void applyOverride(const PortsOverride& override);
 
+    // Port and package operations, and the ports archives
+    // Installs a port ("category/name") unless an installed package of its
+    // short name is as new: first its binary package (pkg_add -r from the
+    // updates site), then by building it. A stop is passed on; other failures
+    // of the binary step fall back to the build, whose error passes on.
+    void installPort(const std::string& origin);
+    // Runs "make TARGET" in the port's directory when it exists; a non-zero exit
+    // is only a warning; a failure to run it gets an install_error line.
+    void runMakeTarget(const std::string& origin, const std::string& target);
+    // Deletes and installs the product's ports-common port again when the tree
+    // has it; sets ports_common_installed. Raises err_inst_shpkg.
+    void reinstallPortsCommon();
+    // The portupgrade port the tree holds; err_pupgr_no_port without one.
+    std::string portupgradeOrigin() const;
+    bool portupgradeInstalled();
+    // Untars `archive` into a fresh "tmp_extract_ports_" directory of portsdir
+    // (named in `directory`, kept for the templates) and merges its ports tree
+    // into portsdir. Raises `error` (err_no_portbal, err_unpack_noports, ...).
+    void extractPortsTarball(const std::string& archive, std::string& directory);
+    // Deploys the system snapshot at `location` (a path or a URL; "" does
+    // nothing): a portsdir ending in "/ports" is replaced whole, and only once
+    // the new tree is complete; else the snapshot is merged. err_sysports_install.
+    void deploySystemPorts(const std::string& location);
+    // Fetches and merges every product ports archive. err_prodports_install.
+    void deployProductPorts();
+    // Removes the extraction directories that killed runs left in portsdir and
+    // beside it (a tree left between its old and new place is put back first).
+    // err_opendir when portsdir cannot be read.
+    void removeOrphanedExtractions();
+
     // PORTSDIR, else make's PORTSDIR, else usr/ports under the root; without
     // trailing '/'. Never raises.
     std::string getPortsDir() const;
