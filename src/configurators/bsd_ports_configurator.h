@@ -22,12 +22,12 @@ class SourceManager;
 // ports-tree helpers (tree test, snapshot date, master sites, sed escaping,
 // stamps, templates), applyOverride, make.conf with the make include files,
 // pkgtools.conf, the supfile and the cvsup update, port options, the indexes,
-// the tool ports and the clean-up. Still to come, and raising the
+// the tool ports and the clean-up, the port and package operations (with
+// lookupPackage) and the ports archives. Still to come, and raising the
 // missing-subsystem error until then: the rest of the construction (the time
 // zone check, the choice of ports_tarball with its question, the distfiles
 // default), the configure sequence, reconfigureSources, createInstaller,
-// lookupPackage, doPreInstall and restore, with the port and package
-// operations and the archives they use.
+// doPreInstall and restore (which ends with removeOrphanedExtractions).
 //
 // Fixed paths sit under `portsRoot` ("/" in a run, a temporary directory in
 // tests); PORTSDIR and make's answers are taken as the system gives them. Every
