@@ -107,18 +107,6 @@ bool onOtherDevice(const std::string& path, const std::string& parent)
     return ::lstat(path.c_str(), &own) == 0 && ::stat(parent.c_str(), &above) == 0 && own.st_dev != above.st_dev;
 }
 
-bool isDirectoryEntry(const std::string& path)
-{
-    struct stat st;
-    return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-bool entryExists(const std::string& path)
-{
-    struct stat st;
-    return ::lstat(path.c_str(), &st) == 0;
-}
-
 double secondsSince(std::chrono::steady_clock::time_point start)
 {
     return static_cast<double>(

@@ -27,12 +27,6 @@ double secondsSince(std::chrono::steady_clock::time_point start)
         std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start).count());
 }
 
-bool isDirectoryEntry(const std::string& path)
-{
-    struct stat st;
-    return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
 void openDir(DirHandle& dir)
 {
     dir.stream = ::opendir(dir.path.c_str());
@@ -78,6 +72,18 @@ void mergeTree(const std::string& extracted, const std::string& portsdir)
 }
 
 } // namespace
+
+bool isDirectoryEntry(const std::string& path)
+{
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool entryExists(const std::string& path)
+{
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0;
+}
 
 void checkPortsArchive(const std::string& archive)
 {

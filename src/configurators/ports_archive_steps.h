@@ -11,6 +11,11 @@ inline const char* const extractionPrefix = "tmp_extract_ports_";
 // takes its place.
 inline const char* const previousTreeName = "ports.previous";
 
+// Whether `path` is a directory, or exists at all, as an entry: a link is
+// never followed.
+bool isDirectoryEntry(const std::string& path);
+bool entryExists(const std::string& path);
+
 // The archive is a regular file and not empty (err_no_portbal, err_empty_portbal).
 void checkPortsArchive(const std::string& archive);
 // A fresh private directory "<parent>/tmp_extract_ports_XXXXXX" (err_tmp_portsdir).

@@ -17,18 +17,6 @@
 
 namespace {
 
-bool isDirectoryEntry(const std::string& path)
-{
-    struct stat st;
-    return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-bool entryExists(const std::string& path)
-{
-    struct stat st;
-    return ::lstat(path.c_str(), &st) == 0;
-}
-
 // The names of the extraction directories in `dir`; err_opendir when it
 // cannot be read.
 std::vector<std::string> extractionDirectories(const std::string& dir)

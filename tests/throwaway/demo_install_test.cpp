@@ -10,6 +10,7 @@
 
 #include <boost/filesystem.hpp>
 
+#include "support/text_lines.h"
 #include "support/throwaway_root.h"
 
 namespace {
@@ -30,31 +31,14 @@ const char* const alreadyText = "You already have the latest version of product(
 const char* const alreadyLogEnd = "installed. Installation will not continue.";
 const char* const examineText = "Components validation detected at least one important issue:";
 
-typedef std::vector<std::string> Lines;
-
-Lines lines(const std::string& text)
-{
-    Lines out;
-    std::string::size_type start = 0;
-    while (start < text.size()) {
-        std::string::size_type end = text.find('\n', start);
-        if (end == std::string::npos)
-            end = text.size();
-        out.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return out;
-}
+using test::contains;
+using test::lines;
+using test::Lines;
 
 // The options that choose the demo product's release `version`, and a blank.
 std::string release(const std::string& version)
 {
     return "--select-product-id plumwick --select-release-id plumwick-" + version + " ";
-}
-
-bool contains(const std::string& text, const std::string& part)
-{
-    return text.find(part) != std::string::npos;
 }
 
 // The root's network is private, so the configurator's release check reads the

@@ -13,6 +13,7 @@
 
 #include <boost/filesystem.hpp>
 
+#include "support/text_lines.h"
 #include "support/throwaway_root.h"
 #include "throwaway/rpm_catalogue_fixture.h"
 
@@ -20,7 +21,9 @@ namespace {
 
 using test::ThrowawayRoot;
 
-typedef std::vector<std::string> Lines;
+using test::contains;
+using test::lines;
+using test::Lines;
 
 const char* const binaryInside = "/opt/brimcore-build";
 const char* const builtCatalogueInside = "/opt/tansy-catalogue";
@@ -37,25 +40,6 @@ const char* const alreadyText = "You already have the latest version of product(
 
 const char* const suse = "--override-os-vendor SuSE --override-os-version 11.4 ";
 const char* const centos = "--override-os-vendor CentOS --override-os-version 7.9 ";
-
-Lines lines(const std::string& text)
-{
-    Lines out;
-    std::string::size_type start = 0;
-    while (start < text.size()) {
-        std::string::size_type end = text.find('\n', start);
-        if (end == std::string::npos)
-            end = text.size();
-        out.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return out;
-}
-
-bool contains(const std::string& text, const std::string& wanted)
-{
-    return text.find(wanted) != std::string::npos;
-}
 
 std::string release(const std::string& version)
 {
