@@ -288,7 +288,11 @@ TEST_F(BatchDriver, AFailedHostNameCheckIsAWarningThatChildrenSee)
         {"does not resolve", "127.0.0.1 localhost\n", "Can't detect host "},
     };
     installer.root.write("nsswitch.conf", "hosts: files\n");
-    installer.setup += " && mount --bind /tmp/hosts /etc/hosts && mount --bind /tmp/nsswitch.conf /etc/nsswitch.conf";
+    // A minimal system may have no /etc/hosts to mount over: the run's own
+    // copy of /etc (an overlay in its namespace) gets one.
+    installer.setup += " && { [ -e /etc/hosts ] || { mkdir -p /tmp/etc-up /tmp/etc-work && mount -t overlay overlay"
+                       " -o lowerdir=/etc,upperdir=/tmp/etc-up,workdir=/tmp/etc-work /etc && touch /etc/hosts; }; }"
+                       " && mount --bind /tmp/hosts /etc/hosts && mount --bind /tmp/nsswitch.conf /etc/nsswitch.conf";
     // The base component's checker says what it was handed, then fails.
     installer.root.write("catalogue/fixture/checks/critical.sh",
                          "#!/bin/sh\necho \"hostname checking off: ${ORVANE_DISABLE_HOSTNAME_CHECKING:-no}\" >&2\n"
