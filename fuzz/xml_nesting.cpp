@@ -10,27 +10,12 @@
 
 #include "common/xml_nesting.h"
 #include "fuzz/fuzz_input.h"
+#include "tests/support/element_depth.h"
 
 namespace {
 
 // Small enough that an input the measure gets wrong still parses safely.
 const int limit = 64;
-
-int parsedDepth(const TiXmlDocument& document)
-{
-    int deepest = 0;
-    std::vector<std::pair<const TiXmlNode*, int>> pending{{&document, 0}};
-    while (!pending.empty()) {
-        const std::pair<const TiXmlNode*, int> top = pending.back();
-        pending.pop_back();
-        for (const TiXmlNode* child = top.first->FirstChild(); child; child = child->NextSibling())
-            if (child->ToElement()) {
-                deepest = std::max(deepest, top.second + 1);
-                pending.emplace_back(child, top.second + 1);
-            }
-    }
-    return deepest;
-}
 
 } // namespace
 
@@ -44,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string padded = input + std::string(4, '\0');
     TiXmlDocument document;
     document.Parse(padded.c_str());
-    if (parsedDepth(document) > measured)
+    if (test::elementDepth(document) > measured)
         std::abort();
     return 0;
 }

@@ -8,6 +8,7 @@
 #include <tinyxml.h>
 
 #include "common/tinybind.h"
+#include "support/element_depth.h"
 #include "support/repeat_text.h"
 #include "support/temp_dir.h"
 
@@ -21,23 +22,12 @@ std::string nested(int depth)
 }
 
 // The depth of the tree the parser itself builds (kept even when it stops at a
-// fault), walked without recursion.
+// fault).
 int parsedDepth(const std::string& text)
 {
     TiXmlDocument document;
     document.Parse(text.c_str());
-    int deepest = 0;
-    std::vector<std::pair<const TiXmlNode*, int>> pending{{&document, 0}};
-    while (!pending.empty()) {
-        const std::pair<const TiXmlNode*, int> top = pending.back();
-        pending.pop_back();
-        for (const TiXmlNode* child = top.first->FirstChild(); child; child = child->NextSibling())
-            if (child->ToElement()) {
-                deepest = std::max(deepest, top.second + 1);
-                pending.emplace_back(child, top.second + 1);
-            }
-    }
-    return deepest;
+    return test::elementDepth(document);
 }
 
 const std::string utf8Declaration = "<?xml version=\"1.0\"?>";

@@ -16,6 +16,7 @@
 #include "resolver/repository.h"
 #include "sources/source_manager.h"
 #include "sources/system_reader_env.h"
+#include "sources/update_tree_fixture.h"
 #include "support/failure.h"
 #include "system/opsys.h"
 
@@ -29,14 +30,7 @@ std::string headersRecord(const std::string& path, const std::string& file)
     package->setArch("noarch");
     package->setMD5(test::shellOutput("md5sum '" + path + "' | cut -d' ' -f1").substr(0, 32));
     package->setSize(std::to_string(boost::filesystem::file_size(path)));
-    char* buffer = nullptr;
-    std::size_t length = 0;
-    FILE* stream = open_memstream(&buffer, &length);
-    package->dump(stream);
-    std::fclose(stream);
-    const std::string text(buffer, length);
-    std::free(buffer);
-    return text;
+    return test::dumpedRecord(*package);
 }
 
 const char* const productList = R"(<?xml version="1.0" encoding="UTF-8"?>

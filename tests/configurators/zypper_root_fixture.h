@@ -61,7 +61,7 @@ private:
         };
         std::string script = "set -e; cd " + dir_.path() + "; mkdir -p tree/r1/dist tree/r1/thirdparty tree/r2/dist; ";
         for (const auto& toy : toys) {
-            // The scriptlets sit after %description in the spec's order.
+            // rpmbuild wants the scriptlets after %description.
             const std::string spec = std::string(toy.name) + ".spec";
             const bool scriptlet = toy.extra.compare(0, 4, "%pre") == 0;
             dir_.write(spec, "Name: " + std::string(toy.name) + "\n" + head + (scriptlet ? "" : toy.extra) +

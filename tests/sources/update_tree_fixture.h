@@ -69,6 +69,19 @@ private:
     TempDir dir_;
 };
 
+// `package` as the record writer prints it.
+inline std::string dumpedRecord(Package& package)
+{
+    char* buffer = nullptr;
+    std::size_t length = 0;
+    FILE* stream = open_memstream(&buffer, &length);
+    package.dump(stream);
+    std::fclose(stream);
+    const std::string text(buffer, length);
+    std::free(buffer);
+    return text;
+}
+
 // One record of the package-record format for `file` (its suffix selects the
 // kind), as the record writer prints it.
 inline std::string packageRecord(const std::string& file, const std::string& name, const std::string& md5,
@@ -81,14 +94,7 @@ inline std::string packageRecord(const std::string& file, const std::string& nam
     package->setSize(std::to_string(size));
     if (!requirement.empty())
         package->addRequire(requirement);
-    char* buffer = nullptr;
-    std::size_t length = 0;
-    FILE* stream = open_memstream(&buffer, &length);
-    package->dump(stream);
-    std::fclose(stream);
-    const std::string text(buffer, length);
-    std::free(buffer);
-    return text;
+    return dumpedRecord(*package);
 }
 
 } // namespace test
