@@ -9,6 +9,7 @@
 #include "common/checked_pointer.h"
 #include "configurators/ports_override.h"
 #include "configurators/system_specific_configurator.h"
+#include "installers/ports_tree_state.h"
 #include "system/file_fetcher.h"
 
 class ComponentManager;
@@ -37,7 +38,7 @@ class SourceManager;
 // Holds plain links to the run's Repository, ComponentManager and
 // SourceManager, which it never deletes. Used from the thread that drives the
 // run; no lock (template_root is process-wide and unguarded). Errors are `error`.
-class BSDPortsConfigurator : public SystemSpecificConfigurator {
+class BSDPortsConfigurator : public SystemSpecificConfigurator, public PortsTreeState {
 public:
     // A null repository raises the internal error. Reads PORTSDIR or asks make
     // for the ports directory; the override is only read here.
@@ -118,19 +119,22 @@ public:
     // is found.
     std::string getTemplatePath(const std::string& name);
 
+    // What the ports back end reads and calls
+    const std::string& portsDirectory() const override { return portsdir; }
+    void preInstall() override { SystemSpecificConfigurator::preInstall(); }
+
     // Port options, indexes, tool ports and clean-up
-    typedef std::map<std::string, std::string> PortOptions;
     // Adds the OPTIONS defaults that make reports for the port in `directory`
     // (values in lower case); a failed read keeps what was added before it and
     // logs a warning. Never raises, except the stop error.
     void readDefaultPortOptions(const std::string& directory, PortOptions& options) const;
     // Writes each existing port's options file: its defaults overlaid with the
     // requested values. A port's failure is a warning; only a stop raises.
-    void setPortsOptions(const std::map<std::string, PortOptions>& requested);
+    void setPortsOptions(const std::map<std::string, PortOptions>& requested) override;
     // The ports index file: make's INDEXFILE when it exists, else the first of
     // INDEX-7, INDEX-6, INDEX-5, INDEX in portsdir. Kept process-wide in
     // index_file, which only a find overwrites. Never raises.
-    const std::string& findIndexFile();
+    const std::string& findIndexFile() override;
     // Deletes portupgrade's package database and the index database; deletion
     // errors pass on.
     void removePackageDatabases();
@@ -142,13 +146,13 @@ public:
     // Rebuilds portupgrade's binary index and package database; failures are
     // warnings, only a stop raises.
     void updateBinaryIndex();
-    void updateIndexes();
+    void updateIndexes() override;
     // pkg_delete for each name, whether or not it is installed; only a stop raises.
     void removePackages(const std::vector<std::string>& names);
     // Switches to the perl from ports when use.perl exists; only a stop raises.
     void usePortPerl();
     // make clean in the product's ports; only a stop raises.
-    void cleanWorkDirs();
+    void cleanWorkDirs() override;
     // The index file that findIndexFile found last, for the process.
     static std::string index_file;
 
