@@ -50,6 +50,11 @@ void BSDPortsConfigurator::restore()
     throwMissingSubsystem("the ports restore step", __FILE__, __LINE__);
 }
 
+void BSDPortsConfigurator::checkPortupgradeVersion()
+{
+    throwMissingSubsystem("the portupgrade version check", __FILE__, __LINE__);
+}
+
 void BSDPortsConfigurator::applyOverride(const PortsOverride& override)
 {
     if (!override.tarball.empty())

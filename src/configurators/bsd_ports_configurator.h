@@ -153,6 +153,9 @@ public:
     void usePortPerl();
     // make clean in the product's ports; only a stop raises.
     void cleanWorkDirs() override;
+    // Upgrades an installed portupgrade older than 2.2.2.0 from the tree;
+    // err_pupgr_port_old when the tree's is older too.
+    void checkPortupgradeVersion();
     // The index file that findIndexFile found last, for the process.
     static std::string index_file;
 
