@@ -3,6 +3,8 @@
 #include "common/error.h"
 #include "common/fileops.h"
 #include "common/log.h"
+#include "common/messages.h"
+#include "common/question_maker.h"
 #include "common/missing_subsystem.h"
 #include "sources/source_manager.h"
 
@@ -10,17 +12,53 @@ std::string BSDPortsConfigurator::template_root;
 
 BSDPortsConfigurator::BSDPortsConfigurator(Repository* repository_, ComponentManager* components,
                                            const PortsOverride& override, SourceManager* sources,
-                                           const FileFetcher& fetcher_, const std::string& root)
+                                           const FileFetcher& fetcher_, QuestionMaker* questions,
+                                           const std::string& root)
     : repository(repository_), ports_common_installed(false), system_ports_current(false),
       component_manager(components), source_manager(sources), fetcher(fetcher_), portsRoot(root)
 {
-    // The override's archive choice is read by the rest of the construction,
-    // which comes with the configure sequence.
-    (void)override;
+    if (!fileops::exists(rootPath("etc/localtime")))
+        throw error(error::e_system, error::r_again, error::s_stable, error::su_maybe)
+            << Messages::getMessage("err_timezone_not_configured");
     if (!repository_)
         throw internalError(__FILE__, __LINE__);
     portsdir = getPortsDir();
     system_ports_archive = source_manager->portsArchiveUrl;
+    chooseSnapshot(override, questions);
+
+    distfiles = override.distfiles;
+    if (distfiles.empty())
+        distfiles = getMakeVar(portsdir, "MASTER_SITE_OVERRIDE");
+    if (!distfiles.empty())
+        normaliseMasterSites(distfiles);
+}
+
+void BSDPortsConfigurator::chooseSnapshot(const PortsOverride& override, QuestionMaker* questions)
+{
+    if (!hasPortsTree()) {
+        ports_tarball = override.tarball.empty() ? system_ports_archive : override.tarball;
+        return;
+    }
+    const std::string date = getPortsDate();
+    LogRecord(2) << "QM_EXTRACTED_PORTS_DATE from UPDATING file: " + date << std::endl;
+    if (date.empty()) {
+        // A tree this installer did not deploy: the operator decides where
+        // one can be asked; batch and web runs follow the override.
+        if (questions) {
+            std::unique_ptr<Dialog> question =
+                questions->makeStrongYesNo(Messages::getMessage("ports_dont_touch"));
+            if (question->show() != Dialog::yes)
+                ports_tarball = system_ports_archive;
+        } else if (override.mode == PortsOverride::keepSystemPorts) {
+            LogRecord(2) << "do not touch system ports, banned from config options\n";
+        } else {
+            ports_tarball = system_ports_archive;
+        }
+    } else if (date != source_manager->portsArchiveDate) {
+        LogRecord(2) << "system ports version not match with current: " + source_manager->portsArchiveDate
+                     << std::endl;
+        ports_tarball = system_ports_archive;
+    }
 }
 
 BSDPortsConfigurator::~BSDPortsConfigurator() {}
@@ -33,11 +71,6 @@ void BSDPortsConfigurator::reconfigureSources()
 Installer* BSDPortsConfigurator::createInstaller(ComponentManager*)
 {
     throwMissingSubsystem("the FreeBSD back end", __FILE__, __LINE__);
-}
-
-void BSDPortsConfigurator::doConfigureSystem()
-{
-    throwMissingSubsystem("the ports configuration sequence", __FILE__, __LINE__);
 }
 
 void BSDPortsConfigurator::doPreInstall()

@@ -13,6 +13,7 @@
 #include "system/file_fetcher.h"
 
 class ComponentManager;
+class QuestionMaker;
 class Repository;
 class SourceManager;
 
@@ -40,10 +41,15 @@ class SourceManager;
 // run; no lock (template_root is process-wide and unguarded). Errors are `error`.
 class BSDPortsConfigurator : public SystemSpecificConfigurator, public PortsTreeState {
 public:
-    // A null repository raises the internal error. Reads PORTSDIR or asks make
-    // for the ports directory; the override is only read here.
+    // Without etc/localtime raises err_timezone_not_configured; a null
+    // repository raises the internal error. Reads PORTSDIR or asks make for the
+    // ports directory and decides whether the catalogue's snapshot replaces the
+    // tree: a tree this installer did not deploy is kept when the operator says
+    // so through `questions` (the console's; null in batch and web runs, which
+    // keep it only when the override says so). The override is only read here.
     BSDPortsConfigurator(Repository* repository, ComponentManager* components, const PortsOverride& override,
-                         SourceManager* sources, const FileFetcher& fetcher, const std::string& root = "/");
+                         SourceManager* sources, const FileFetcher& fetcher, QuestionMaker* questions = nullptr,
+                         const std::string& root = "/");
     ~BSDPortsConfigurator() override;
 
     void reconfigureSources() override;
@@ -190,6 +196,12 @@ public:
     void createSupfile();
     // Runs cvsup over the supfile; a stop ends it and passes on.
     void runCvsup();
+
+    // The configure steps in their order; a failure leaves the caller to
+    // restore.
+    void prepareTreeAndTools();
+    // Sets ports_tarball at construction (see the constructor).
+    void chooseSnapshot(const PortsOverride& override, QuestionMaker* questions);
 
     // `relative` under portsRoot.
     std::string rootPath(const std::string& relative) const;

@@ -4,11 +4,11 @@
 #include "common/error.h"
 #include "common/log.h"
 #include "common/messages.h"
-#include "common/missing_subsystem.h"
 #include "common/options.h"
 #include "common/source_url.h"
 #include "components/component_manager.h"
 #include "components/qm_component.h"
+#include "configurators/bsd_ports_configurator.h"
 #include "configurators/configuration_warning.h"
 #include "configurators/debian_apt_configurator.h"
 #include "configurators/rhn_checker.h"
@@ -79,11 +79,10 @@ std::unique_ptr<SystemSpecificConfigurator> readyYum(YumConfigurator* built)
 
 } // namespace
 
-std::unique_ptr<SystemSpecificConfigurator> createSystemConfigurator(Repository* repository,
-                                                                     const std::string& location,
-                                                                     ComponentManager* components_,
-                                                                     SourceManager* sources_, const Opsys& system,
-                                                                     const std::string& root)
+std::unique_ptr<SystemSpecificConfigurator>
+createSystemConfigurator(Repository* repository, const FileFetcher* fetcher, const std::string& location,
+                         ComponentManager* components_, const PortsOverride* override, SourceManager* sources_,
+                         const Opsys& system, QuestionMaker* questions, const std::string& root)
 {
     const checked_pointer<ComponentManager> components(components_);
     const checked_pointer<SourceManager> sources(sources_);
@@ -132,7 +131,9 @@ std::unique_ptr<SystemSpecificConfigurator> createSystemConfigurator(Repository*
         const std::string panel = SourceSysStd::readOrvaneVersion();
         if (!panel.empty() && system.vendor() == "FreeBSD" && Version(panel) < Version("8.1"))
             upgradeAllPanelComponents = true;
-        throwMissingSubsystem("the FreeBSD ports configurator", __FILE__, __LINE__);
+        return std::unique_ptr<SystemSpecificConfigurator>(
+            new BSDPortsConfigurator(repository, components.get(), *checked_pointer<const PortsOverride>(override),
+                                     sources.get(), *checked_pointer<const FileFetcher>(fetcher), questions, root));
     }
     if (deb)
         return std::unique_ptr<SystemSpecificConfigurator>(

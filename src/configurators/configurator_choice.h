@@ -7,7 +7,10 @@
 #include "configurators/system_specific_configurator.h"
 
 class ComponentManager;
+class FileFetcher;
 class Opsys;
+class QuestionMaker;
+struct PortsOverride;
 class Repository;
 class SourceManager;
 
@@ -27,19 +30,19 @@ extern bool upgradeAllPanelComponents;
 // up2date serves when the RHN check finds the system registered under `root`
 // ("/" in a run) and the system is a RedHat release before 5; a chosen yum is
 // checked (checkYum, once more after a first failure that is not a stop), and
-// so is a chosen zypper (checkZypper); the fixed paths of all three lie under
-// `root`. This build has no FreeBSD ports configurator: choosing it raises the
-// missing-subsystem error.
+// so is a chosen zypper (checkZypper). The FreeBSD ports configurator gets the
+// run's `fetcher`, the web interface's `override` (an empty record from the
+// other drivers) and `questions`, the console's dialog factory (null in batch
+// and web runs). The fixed paths of all of them lie under `root`.
 //
 // Errors: err_no_pkg_local_src (a FreeBSD product from a local path),
 // err_empty_comp (a base component without packages), a broken panel version
 // file (err_bad_prodverfile), and those of the chosen configurator's
 // constructor and check; nothing is built then. The links are not owned and
 // must outlive the configurator.
-std::unique_ptr<SystemSpecificConfigurator> createSystemConfigurator(Repository* repository,
-                                                                     const std::string& location,
-                                                                     ComponentManager* components,
-                                                                     SourceManager* sources, const Opsys& system,
-                                                                     const std::string& root = "/");
+std::unique_ptr<SystemSpecificConfigurator>
+createSystemConfigurator(Repository* repository, const FileFetcher* fetcher, const std::string& location,
+                         ComponentManager* components, const PortsOverride* override, SourceManager* sources,
+                         const Opsys& system, QuestionMaker* questions = nullptr, const std::string& root = "/");
 
 #endif

@@ -32,6 +32,7 @@
 #include "components/shriveled_radio_groups_remover.h"
 #include "configurators/configurator_choice.h"
 #include "configurators/configurator_holder.h"
+#include "configurators/ports_override.h"
 #include "installers/installer.h"
 #include "microupdates/micro_update_manager.h"
 #include "params/param_manager.h"
@@ -142,6 +143,8 @@ private:
     std::unique_ptr<ConfiguratorHolder> configurator;
     std::unique_ptr<ComponentsExamine> examine;
     BootstrapperStageActions stageActions;
+    // The batch run takes the ports as the configurator finds them.
+    const PortsOverride noPortsOverride;
     std::unique_ptr<Installer> installer;
 };
 
@@ -250,8 +253,9 @@ void BatchRun::configureSources()
     if (components->getBaseComponent(std::string())->isFirstPackageStd())
         sources->addSysStdSource(components.get());
     sources->addAdditionalSource(options.additionalSources, options.target);
-    std::unique_ptr<SystemSpecificConfigurator> chosen = createSystemConfigurator(
-        repository.repository.get(), options.source.text(), components.get(), sources.get(), machine.system);
+    std::unique_ptr<SystemSpecificConfigurator> chosen =
+        createSystemConfigurator(repository.repository.get(), fetcher.get(), options.source.text(), components.get(),
+                                 &noPortsOverride, sources.get(), machine.system);
     // A null configurator becomes the holder's dummy one.
     configurator.reset(new ConfiguratorHolder(chosen.release(), !options.skipCleanup));
     (*configurator)->configure();

@@ -8,6 +8,7 @@
 #include "common/messages.h"
 #include "common/options.h"
 #include "components/tree_fixture.h"
+#include "configurators/bsd_ports_configurator.h"
 #include "configurators/configuration_warning.h"
 #include "configurators/configurator_choice.h"
 #include "configurators/debian_apt_configurator.h"
@@ -65,13 +66,14 @@ protected:
         discardSystemConfigurationWarning();
     }
 
-    // "none", "apt", "yum", "up2date", the name of the missing configurator, or
+    // "none", "apt", "yum", "up2date", "zypper", "FreeBSD ports", or
     // the error text.
     std::string choose(const Opsys& system, const Inputs& in)
     {
         test::TempDir root;
         boost::filesystem::create_directories(root.file("etc/sysconfig/rhn"));
         boost::filesystem::create_directories(root.file("usr/bin"));
+        root.write("etc/localtime", "");
         if (in.rhnRegistered)
             root.write("etc/sysconfig/rhn/systemid", "registered\n");
         if (in.yumInstalled)
@@ -88,7 +90,8 @@ protected:
         Options::instance().useYum = in.useYum;
         try {
             std::unique_ptr<SystemSpecificConfigurator> chosen =
-                createSystemConfigurator(&repository, in.location, &tree.manager, &sources, system, root.path());
+                createSystemConfigurator(&repository, &fetcher, in.location, &tree.manager, &noOverride, &sources,
+                                         system, nullptr, root.path());
             if (!chosen)
                 return "none";
             if (dynamic_cast<YumConfigurator*>(chosen.get()))
@@ -97,12 +100,11 @@ protected:
                 return "up2date";
             if (dynamic_cast<ZypperConfigurator*>(chosen.get()))
                 return "zypper";
+            if (dynamic_cast<BSDPortsConfigurator*>(chosen.get()))
+                return "FreeBSD ports";
             return dynamic_cast<DebianAPTConfigurator*>(chosen.get()) ? "apt" : "unexpected";
         } catch (const error& e) {
             const std::string text = e.getText();
-            for (const char* missing : {"yum", "zypper", "up2date", "FreeBSD ports"})
-                if (text.find("does not include the " + std::string(missing) + " configurator") != std::string::npos)
-                    return missing;
             return text;
         }
     }
@@ -118,6 +120,9 @@ protected:
     }
 
     test::TempDir panelDir;
+    test::TempDir downloads;
+    const FileFetcher fetcher{"http://updates.example/products.inf3", downloads.path()};
+    const PortsOverride noOverride;
     // The repository's part: components only refer to their packages.
     std::vector<std::unique_ptr<Package> > owned;
     const bool savedAllowUp2date = Options::instance().allowUp2date;
@@ -217,8 +222,8 @@ TEST_F(ConfiguratorChoiceTest, AFreeBsdSourceOnALocalPathIsAUserError)
                   tree.add("base", QmComponent::NOT_INSTALLED).packages.push_back(package('p'));
                   Repository repository;
                   SourceManager sources(&repository);
-                  createSystemConfigurator(&repository, "/var/orvane", &tree.manager, &sources,
-                                           os("FreeBSD", "7.2", "FreeBSD"));
+                  createSystemConfigurator(&repository, &fetcher, "/var/orvane", &tree.manager, &noOverride,
+                                           &sources, os("FreeBSD", "7.2", "FreeBSD"));
               }, &e));
     EXPECT_EQ(error::e_user, e.getClass());
     EXPECT_EQ(error::r_none, e.getReportCode());
@@ -313,8 +318,8 @@ TEST_F(ConfiguratorChoiceTest, ABaseComponentWithoutPackagesFailsBeforeAnyChoice
     Repository repository;
     SourceManager sources(&repository);
     EXPECT_EQ("There are no packages in the base component.\n", test::failureOf([&] {
-                  createSystemConfigurator(&repository, "http://updates.example/", &tree.manager, &sources,
-                                           os("Debian", "12"));
+                  createSystemConfigurator(&repository, &fetcher, "http://updates.example/", &tree.manager,
+                                           &noOverride, &sources, os("Debian", "12"));
               }));
 }
 

@@ -280,7 +280,7 @@ TEST_F(PortsArchivesTest, ProductArchivesAreExtractedEveryTimeAndTheRecordIsRepl
     const boost::shared_ptr<Build> build = test::loadedBuild("orv/10/fbsd.inf3");
     build->_inf->_ports_archives = {"prod.tgz"};
     withArchives.addBuildSources(local, build);
-    BSDPortsConfigurator ports(&repository, nullptr, PortsOverride(), &withArchives, local, root.path());
+    BSDPortsConfigurator ports(&repository, nullptr, PortsOverride(), &withArchives, local, nullptr, root.path());
 
     // The record lies in the working directory, where a link may be planted.
     test::TempDir cwd;

@@ -29,6 +29,9 @@ protected:
         Messages::init();
         boost::filesystem::create_directories(root.file("tmp"));
         boost::filesystem::create_directories(root.file("usr"));
+        // The configurator refuses a system without a time zone.
+        boost::filesystem::create_directories(root.file("etc"));
+        root.write("etc/localtime", "");
         savedPath = std::getenv("PATH");
         const char* portsDir = std::getenv("PORTSDIR");
         hadPortsDir = portsDir != nullptr;
@@ -54,7 +57,7 @@ protected:
     std::unique_ptr<BSDPortsConfigurator> makeConfigurator(const PortsOverride& override = PortsOverride())
     {
         return std::unique_ptr<BSDPortsConfigurator>(
-            new BSDPortsConfigurator(&repository, nullptr, override, &sources, fetcher, root.path()));
+            new BSDPortsConfigurator(&repository, nullptr, override, &sources, fetcher, nullptr, root.path()));
     }
 
     // What "make -V" answers for `var` in `dir` ("*": anywhere).

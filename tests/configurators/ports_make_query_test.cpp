@@ -14,7 +14,7 @@ class PortsMakeQueryTest : public test::PortsTest {};
 TEST_F(PortsMakeQueryTest, NullRepositoryIsAnInternalError)
 {
     try {
-        BSDPortsConfigurator configurator(nullptr, nullptr, PortsOverride(), &sources, fetcher, root.path());
+        BSDPortsConfigurator configurator(nullptr, nullptr, PortsOverride(), &sources, fetcher, nullptr, root.path());
         FAIL() << "constructed without a repository";
     } catch (const error& e) {
         EXPECT_EQ(error::e_internal, e.getClass());
@@ -26,14 +26,17 @@ TEST_F(PortsMakeQueryTest, PortsDirFollowsPortsdirThenMakeThenTheDefault)
     const std::string tree = root.file("srv/ports");
     boost::filesystem::create_directories(tree);
 
-    // Make is asked only when PORTSDIR says nothing.
+    // Make is asked only when PORTSDIR says nothing (and, with sites given,
+    // not for MASTER_SITE_OVERRIDE).
+    PortsOverride sites;
+    sites.distfiles = "http://d.example/";
     ::setenv("PORTSDIR", (tree + "//").c_str(), 1);
     makeVar("*", "PORTSDIR", root.file("from-make"));
-    EXPECT_EQ(tree, makeConfigurator()->portsdir);
+    EXPECT_EQ(tree, makeConfigurator(sites)->portsdir);
     EXPECT_EQ("", takeCalls());
 
     ::setenv("PORTSDIR", "", 1);
-    EXPECT_EQ(root.file("from-make"), makeConfigurator()->portsdir);
+    EXPECT_EQ(root.file("from-make"), makeConfigurator(sites)->portsdir);
     EXPECT_EQ("make {" + root.path() + "} [-V] [PORTSDIR] [.MAIN]\n", takeCalls());
 
     boost::filesystem::remove(tools.file("make.vars"));

@@ -114,7 +114,7 @@ TEST_F(PortsOptionsTest, AnOldMysqlServerTurnsMysql5OffUnlessTheConfiguratorIsIn
         fs::remove(tools.file("make.vars"));
         port("dravik/hqt-mysql-configurator", "MYSQL5 \"MySQL 5\" OFF");
         std::unique_ptr<BSDPortsConfigurator> configurator(
-            new BSDPortsConfigurator(&installedHere, nullptr, PortsOverride(), &sources, fetcher, root.path()));
+            new BSDPortsConfigurator(&installedHere, nullptr, PortsOverride(), &sources, fetcher, nullptr, root.path()));
         test::LogCapture log(3);
         configurator->setPortsOptions({{"dravik/hqt-mysql-configurator", {{"MYSQL5", "on"}}}});
         EXPECT_EQ(written("dravik/hqt-mysql-configurator"), c.expected);

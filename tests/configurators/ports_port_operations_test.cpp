@@ -29,7 +29,7 @@ protected:
     {
         withUpdates.addBuildSources(serverFetcher, test::loadedBuild("orv/10/fbsd.inf3", "upd"));
         configurator.reset(new BSDPortsConfigurator(&repository, nullptr, PortsOverride(), &withUpdates, fetcher,
-                                                    root.path()));
+                                                    nullptr, root.path()));
         takeCalls();
     }
     ~PortOperationsTest() override { ::unsetenv("PACKAGESITE"); }

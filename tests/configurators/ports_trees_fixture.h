@@ -22,7 +22,7 @@ protected:
         trees.addBuildSources(FileFetcher("http://b.example/x/products.inf3", downloads.path()),
                               loadedBuild("prod/build.inf3", "upd"));
         configurator.reset(
-            new BSDPortsConfigurator(&repository, nullptr, PortsOverride(), &trees, fetcher, root.path()));
+            new BSDPortsConfigurator(&repository, nullptr, PortsOverride(), &trees, fetcher, nullptr, root.path()));
         boost::filesystem::create_directories(root.file("etc"));
         BSDPortsConfigurator::template_root = root.file("tmp/extract/archive");
     }
