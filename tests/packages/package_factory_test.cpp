@@ -6,6 +6,7 @@
 #include "packages/deb_package.h"
 #include "packages/deb_version.h"
 #include "packages/package.h"
+#include "packages/pkg_package.h"
 #include "packages/rpm_package.h"
 #include "packages/script_package.h"
 #include "support/failure.h"
@@ -25,6 +26,9 @@ TEST(PackageFactory, SuffixPicksTheKind)
         {".deb", "deb"},
         {"/srv/site_v1.0.4_build7_os_Linux_any_i386.sh", "sh"},
         {".sh", "sh"},
+        {"dravik/orvane-core", "port"},
+        {"lang/perl5.8", "port"},
+        {"x11-toolkits/p5-Tk+X", "port"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -34,6 +38,7 @@ TEST(PackageFactory, SuffixPicksTheKind)
         EXPECT_EQ(dynamic_cast<RPMPackage*>(p.get()) != nullptr, kind == "rpm");
         EXPECT_EQ(dynamic_cast<DebPackage*>(p.get()) != nullptr, kind == "deb");
         EXPECT_EQ(dynamic_cast<StdPackage*>(p.get()) != nullptr, kind == "sh");
+        EXPECT_EQ(dynamic_cast<PkgPackage*>(p.get()) != nullptr, kind == "port");
         EXPECT_EQ(dynamic_cast<DebVersion*>(&p->getVersion()) != nullptr, kind == "deb");
         EXPECT_EQ(p->getFileName(), c.file);
         EXPECT_EQ(p->getType(), 'n');
@@ -44,7 +49,8 @@ TEST(PackageFactory, SuffixPicksTheKind)
 
 TEST(PackageFactory, OtherSuffixesAreRefused)
 {
-    for (const char* file : {"a-1.0.RPM", "a-1.0.tar.gz", "a.deb.gz", "", "rpm"}) {
+    for (const char* file : {"a-1.0.RPM", "a-1.0.tar.gz", "a.deb.gz", "", "rpm", "/lang/perl", "lang/", "a/b/c",
+                             "Lang/perl", "lang/perl 5", "../perl"}) {
         error e;
         EXPECT_EQ(test::failureOf([&] { delete Package::create("a", "1.0", file); }, &e),
                   std::string("Unable to create package object from file ") + file + "\n");
