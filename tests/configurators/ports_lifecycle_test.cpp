@@ -135,9 +135,8 @@ TEST_F(PortsLifecycleTest, PreInstallWithAnEmptyMainComponentFailsBeforeCleaning
 
 TEST_F(PortsLifecycleTest, RestorePutsMakeConfBackAndDeletesTheRunsDirectories)
 {
-    configurator->prepareMakeConf();
+    configurator->reconfigureSources();
     const std::string before = root.read("etc/make.conf.qmbackup");
-    configurator->deployProductPorts();
     fs::create_directories(root.file("usr/ports/tmp_extract_ports_system"));
     configurator->system_ports_tmpdir = root.file("usr/ports/tmp_extract_ports_system");
     // Left by a killed run, and a plain file that only shares the prefix.
