@@ -63,29 +63,9 @@ void BSDPortsConfigurator::chooseSnapshot(const PortsOverride& override, Questio
 
 BSDPortsConfigurator::~BSDPortsConfigurator() {}
 
-void BSDPortsConfigurator::reconfigureSources()
-{
-    throwMissingSubsystem("the ports configurator's source update", __FILE__, __LINE__);
-}
-
 Installer* BSDPortsConfigurator::createInstaller(ComponentManager*)
 {
     throwMissingSubsystem("the FreeBSD back end", __FILE__, __LINE__);
-}
-
-void BSDPortsConfigurator::doPreInstall()
-{
-    throwMissingSubsystem("the ports pre-install step", __FILE__, __LINE__);
-}
-
-void BSDPortsConfigurator::restore()
-{
-    throwMissingSubsystem("the ports restore step", __FILE__, __LINE__);
-}
-
-void BSDPortsConfigurator::checkPortupgradeVersion()
-{
-    throwMissingSubsystem("the portupgrade version check", __FILE__, __LINE__);
 }
 
 void BSDPortsConfigurator::applyOverride(const PortsOverride& override)

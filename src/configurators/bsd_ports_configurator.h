@@ -25,11 +25,11 @@ class SourceManager;
 // stamps, templates), applyOverride, make.conf with the make include files,
 // pkgtools.conf, the supfile and the cvsup update, port options, the indexes,
 // the tool ports and the clean-up, the port and package operations (with
-// lookupPackage) and the ports archives. Still to come, and raising the
-// missing-subsystem error until then: the rest of the construction (the time
-// zone check, the choice of ports_tarball with its question, the distfiles
-// default), the configure sequence, reconfigureSources, createInstaller,
-// doPreInstall and restore (which ends with removeOrphanedExtractions).
+// lookupPackage), the ports archives, reconfigureSources, doPreInstall and
+// restore. Still to come, and raising the missing-subsystem error until then:
+// the rest of the construction (the time zone check, the choice of
+// ports_tarball with its question, the distfiles default), the configure
+// sequence and createInstaller.
 //
 // Fixed paths sit under `portsRoot` ("/" in a run, a temporary directory in
 // tests); PORTSDIR and make's answers are taken as the system gives them. Every
@@ -52,11 +52,22 @@ public:
                          const std::string& root = "/");
     ~BSDPortsConfigurator() override;
 
+    // make.conf and pkgtools.conf written again, then every product ports
+    // archive extracted anew (fetched only when this run has not yet). An
+    // extraction's error gets an err_prodports_install line; a fetch's passes
+    // as it is.
     void reconfigureSources() override;
     Installer* createInstaller(ComponentManager* components) override;
     Package* lookupPackage(const std::string& name) override;
     void doConfigureSystem() override;
+    // Cleans the product's ports, then runs all-conflicts and product-pre-cmd
+    // in the main port (the base component's first package). A base component
+    // without packages fails first, with no codes set; a stop passes on.
     void doPreInstall() override;
+    // Best effort: make.conf put back, the run's extraction directories and the
+    // package databases deleted, then the leftovers of killed runs. Each failure
+    // is logged and the rest goes on; only an unreadable portsdir raises
+    // (err_opendir).
     void restore() override;
 
     // The web interface's choices: a non-empty archive replaces ports_tarball;
@@ -159,8 +170,10 @@ public:
     void usePortPerl();
     // make clean in the product's ports; only a stop raises.
     void cleanWorkDirs() override;
-    // Upgrades an installed portupgrade older than 2.2.2.0 from the tree;
-    // err_pupgr_port_old when the tree's is older too.
+    // Upgrades an installed portupgrade older than 2.2.2.0 from the tree
+    // (portupgrade -P, then the package databases deleted); nothing when none is
+    // installed. err_pupgr_port_old when the tree's is older too; errors of the
+    // port's read, the tool and the deletion pass on, a stop among them.
     void checkPortupgradeVersion();
     // The index file that findIndexFile found last, for the process.
     static std::string index_file;
