@@ -250,31 +250,45 @@ TEST_F(InstallPkgTest, PackageBuildingOnlyAroundTheTwoNamedPorts)
 }
 
 // The first failing port ends the run: the failure actions run before the
-// error reaches the caller, and PACKAGE_BUILDING stays as the port had it.
+// error reaches the caller, and PACKAGE_BUILDING stays as the port had it. A
+// command the runner cannot carry out (exit 255) gets err_port_inst_exec.
 TEST_F(InstallPkgTest, FailingPortEndsTheRunAfterTheFailureActions)
 {
     component("base", QmComponent::REQ_INSTALL,
               {port("spam", "dravik/hqt-spamassassin"), port("apache22", "www/apache22")});
-    for (const bool dq : {true, false}) {
-        SCOPED_TRACE(dq ? "dq-install" : "portupgrade");
+    const std::string origin = "dravik/hqt-spamassassin";
+    struct Case {
+        bool dq;
+        const char* status;
+        std::string text;
+        int eclass;
+        int state;
+    } const cases[] = {
+        {true, "1", formatMessage("err_port_inst", origin) + "\n", error::e_dependencies, error::s_broken},
+        {false, "1", formatMessage("err_port_inst", origin) + "\n", error::e_dependencies, error::s_broken},
+        {false, "255",
+         formatMessage("err_port_inst_exec", origin) + "\n" + Messages::getMessage("err_exec_execfail") + "\n",
+         error::e_system, error::s_stable},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.dq ? "dq-install " : "portupgrade ") + c.status);
         InstallPkg& run = newInstaller();
         calls.clear();
         boost::filesystem::remove_all(tools.file("calls"));
         ::unsetenv("PACKAGE_BUILDING");
-        tools.write("make-dq-install-check.status", dq ? "0" : "1");
-        const std::string failingStep = dq ? "make-dq-install.status" : "portupgrade.status";
-        tools.write(failingStep, "1");
+        tools.write("make-dq-install-check.status", c.dq ? "0" : "1");
+        const std::string failingStep = c.dq ? "make-dq-install.status" : "portupgrade.status";
+        tools.write(failingStep, c.status);
 
         error failure;
-        EXPECT_EQ(formatMessage("err_port_inst", "dravik/hqt-spamassassin") + "\n",
-                  test::failureOf([&] { run.install(false); }, &failure));
+        EXPECT_EQ(c.text, test::failureOf([&] { run.install(false); }, &failure));
 
-        EXPECT_EQ(error::e_dependencies, failure.getClass());
-        EXPECT_EQ(error::s_broken, failure.getState());
+        EXPECT_EQ(c.eclass, failure.getClass());
+        EXPECT_EQ(c.state, failure.getState());
         EXPECT_EQ((Strings{"cleanWorkDirs", "prep", "preInstall", "pkgs-failure"}), calls);
         EXPECT_EQ(std::string::npos, tools.read("calls").find("apache22"));
         EXPECT_EQ(0, reloads);
-        EXPECT_EQ(!dq, std::getenv("PACKAGE_BUILDING") != nullptr);
+        EXPECT_EQ(!c.dq, std::getenv("PACKAGE_BUILDING") != nullptr);
         boost::filesystem::remove(tools.file(failingStep));
     }
 }
