@@ -20,16 +20,13 @@ class SourceManager;
 // The configurator of FreeBSD: prepares the ports collection and the package
 // tools for a run and creates the ports back end.
 //
-// Built so far: the record, the make queries (getPortsDir, getMakeVar), the
-// ports-tree helpers (tree test, snapshot date, master sites, sed escaping,
-// stamps, templates), applyOverride, make.conf with the make include files,
-// pkgtools.conf, the supfile and the cvsup update, port options, the indexes,
-// the tool ports and the clean-up, the port and package operations (with
-// lookupPackage), the ports archives, reconfigureSources, doPreInstall and
-// restore. Still to come, and raising the missing-subsystem error until then:
-// the rest of the construction (the time zone check, the choice of
-// ports_tarball with its question, the distfiles default), the configure
-// sequence and createInstaller.
+// Construction decides whether the catalogue's ports snapshot replaces the
+// tree; configure removes unwanted packages, deploys the snapshot, tunes
+// make.conf, installs the tool ports, updates the tree and its indexes,
+// extracts the product's ports archives and installs the templates; a failing
+// configure restores at once (the base restores only a configure that
+// succeeded). Restore puts make.conf back and removes the run's extraction
+// directories; the tree, the include block and the written files stay.
 //
 // Fixed paths sit under `portsRoot` ("/" in a run, a temporary directory in
 // tests); PORTSDIR and make's answers are taken as the system gives them. Every
@@ -240,7 +237,7 @@ public:
     std::string portsRoot;
 
     // The directory of the product's ports archive that holds the templates;
-    // found once per process and kept.
+    // found once per process and kept while it exists.
     static std::string template_root;
 };
 
