@@ -70,8 +70,9 @@ protected:
 private:
     // Writes the prompt and its default (when not empty) and reads the answer.
     std::string ask(const std::string& prompt, const std::string& shownDefault) const;
-    // The reader loop of the validated readers: `rule` is a regular expression
-    // that must match somewhere in the answer.
+    // The reader loop of the validated readers: one of `rules` (regular
+    // expressions, tried in order) must match somewhere in the answer;
+    // `refusalId` is the message of a refusal.
     std::string readMatching(const std::string& prompt, const std::string& defaultText,
                              const std::vector<const char*>& rules, const char* refusalId) const;
 

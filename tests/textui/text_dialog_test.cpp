@@ -107,6 +107,8 @@ TEST(TextDialogReaders, LeaveAPendingStopForTheNextCheckPoint)
 
 TEST(TextDialogMessage, TakesTheWholeLineAndLogsTheText)
 {
+    // The catalogue's own start-up notes come before the capture.
+    Messages::init();
     test::LogCapture log(1);
     test::ScriptedConsole console("q\n\nnext\n");
     TextDialog dialog(console.console());
