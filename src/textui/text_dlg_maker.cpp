@@ -1,0 +1,74 @@
+#include "textui/text_dlg_maker.h"
+
+#include "common/missing_subsystem.h"
+#include "textui/text_dlg_message.h"
+#include "textui/text_dlg_prompt.h"
+#include "textui/text_dlg_strong_yes_no.h"
+#include "textui/text_dlg_yes_no.h"
+
+// The pages this build does not have yet answer with the missing-subsystem error.
+
+std::unique_ptr<Dialog> TextDlgMaker::makeHello()
+{
+    throwMissingSubsystem("the console welcome page", __FILE__, __LINE__);
+}
+
+std::unique_ptr<Dialog> TextDlgMaker::makeSource(const std::string&, const std::string&)
+{
+    throwMissingSubsystem("the console source page", __FILE__, __LINE__);
+}
+
+std::unique_ptr<Dialog> TextDlgMaker::makeProxy(const Downloader::Proxy&)
+{
+    throwMissingSubsystem("the console proxy page", __FILE__, __LINE__);
+}
+
+std::unique_ptr<Dialog> TextDlgMaker::makeReleases(BuildManager*, Repository*)
+{
+    throwMissingSubsystem("the console releases page", __FILE__, __LINE__);
+}
+
+std::unique_ptr<Dialog> TextDlgMaker::makeInstTypes(ComponentManager*)
+{
+    throwMissingSubsystem("the console installation-types page", __FILE__, __LINE__);
+}
+
+std::unique_ptr<Dialog> TextDlgMaker::makeComponents(ComponentManager*, BuildManager*)
+{
+    throwMissingSubsystem("the console components page", __FILE__, __LINE__);
+}
+
+std::unique_ptr<Dialog> TextDlgMaker::makeOptions(ParamManager*, Repository*)
+{
+    throwMissingSubsystem("the console settings page", __FILE__, __LINE__);
+}
+
+std::unique_ptr<Dialog> TextDlgMaker::makePackages(const cpkgs_t&, Repository*, bool)
+{
+    throwMissingSubsystem("the console packages page", __FILE__, __LINE__);
+}
+
+std::unique_ptr<Dialog> TextDlgMaker::makeDiskSpace(const std::map<std::string, std::int64_t>&)
+{
+    throwMissingSubsystem("the console disk-space page", __FILE__, __LINE__);
+}
+
+std::unique_ptr<Dialog> TextDlgMaker::makeYesNo(const std::string& question)
+{
+    return std::unique_ptr<Dialog>(new TextDlgYesNo(question, console_));
+}
+
+std::unique_ptr<Dialog> TextDlgMaker::makeStrongYesNo(const std::string& question)
+{
+    return std::unique_ptr<Dialog>(new TextDlgStrongYesNo(question, console_));
+}
+
+std::unique_ptr<Dialog> TextDlgMaker::makeMessage(const std::string& text)
+{
+    return std::unique_ptr<Dialog>(new TextDlgMessage(text, console_));
+}
+
+std::unique_ptr<Dialog> TextDlgMaker::makePrompt(const std::string& question, const std::string& defaultText)
+{
+    return std::unique_ptr<Dialog>(new TextDlgPrompt(question, defaultText, console_));
+}

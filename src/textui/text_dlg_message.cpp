@@ -1,0 +1,7 @@
+#include "textui/text_dlg_message.h"
+
+int TextDlgMessage::show()
+{
+    showMessage(text());
+    return ok;
+}
