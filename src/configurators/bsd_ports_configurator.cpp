@@ -5,7 +5,7 @@
 #include "common/log.h"
 #include "common/messages.h"
 #include "common/question_maker.h"
-#include "common/missing_subsystem.h"
+#include "installers/install_pkg.h"
 #include "sources/source_manager.h"
 
 std::string BSDPortsConfigurator::template_root;
@@ -63,9 +63,10 @@ void BSDPortsConfigurator::chooseSnapshot(const PortsOverride& override, Questio
 
 BSDPortsConfigurator::~BSDPortsConfigurator() {}
 
-Installer* BSDPortsConfigurator::createInstaller(ComponentManager*)
+Installer* BSDPortsConfigurator::createInstaller(ComponentManager* components)
 {
-    throwMissingSubsystem("the FreeBSD back end", __FILE__, __LINE__);
+    // Both links are checked: a null one is the internal error, not a back end without them.
+    return new InstallPkg(&*repository, components, this, &*source_manager);
 }
 
 void BSDPortsConfigurator::applyOverride(const PortsOverride& override)

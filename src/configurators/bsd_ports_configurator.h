@@ -20,16 +20,8 @@ class SourceManager;
 // The configurator of FreeBSD: prepares the ports collection and the package
 // tools for a run and creates the ports back end.
 //
-// Built so far: the record, the make queries (getPortsDir, getMakeVar), the
-// ports-tree helpers (tree test, snapshot date, master sites, sed escaping,
-// stamps, templates), applyOverride, make.conf with the make include files,
-// pkgtools.conf, the supfile and the cvsup update, port options, the indexes,
-// the tool ports and the clean-up, the port and package operations (with
-// lookupPackage), the ports archives, reconfigureSources, doPreInstall and
-// restore. Still to come, and raising the missing-subsystem error until then:
-// the rest of the construction (the time zone check, the choice of
-// ports_tarball with its question, the distfiles default), the configure
-// sequence and createInstaller.
+// createInstaller makes the InstallPkg back end (owned by the caller), which
+// reaches this configurator through PortsTreeState.
 //
 // Fixed paths sit under `portsRoot` ("/" in a run, a temporary directory in
 // tests); PORTSDIR and make's answers are taken as the system gives them. Every
