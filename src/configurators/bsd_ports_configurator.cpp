@@ -65,7 +65,6 @@ BSDPortsConfigurator::~BSDPortsConfigurator() {}
 
 Installer* BSDPortsConfigurator::createInstaller(ComponentManager* components)
 {
-    // Both links are checked: a null one is the internal error, not a back end without them.
     return new InstallPkg(&*repository, components, this, &*source_manager);
 }
 

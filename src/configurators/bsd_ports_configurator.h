@@ -20,8 +20,13 @@ class SourceManager;
 // The configurator of FreeBSD: prepares the ports collection and the package
 // tools for a run and creates the ports back end.
 //
-// createInstaller makes the InstallPkg back end (owned by the caller), which
-// reaches this configurator through PortsTreeState.
+// Construction decides whether the catalogue's ports snapshot replaces the
+// tree; configure removes unwanted packages, deploys the snapshot, tunes
+// make.conf, installs the tool ports, updates the tree and its indexes,
+// extracts the product's ports archives and installs the templates; a failing
+// configure restores at once (the base restores only a configure that
+// succeeded). Restore puts make.conf back and removes the run's extraction
+// directories; the tree, the include block and the written files stay.
 //
 // Fixed paths sit under `portsRoot` ("/" in a run, a temporary directory in
 // tests); PORTSDIR and make's answers are taken as the system gives them. Every
@@ -232,7 +237,7 @@ public:
     std::string portsRoot;
 
     // The directory of the product's ports archive that holds the templates;
-    // found once per process and kept.
+    // found once per process and kept while it exists.
     static std::string template_root;
 };
 

@@ -15,7 +15,7 @@
 #include "common/private_file.h"
 #include "configurators/ports_archive_steps.h"
 #include "configurators/ports_dir_handle.h"
-#include "configurators/ports_shell_path.h"
+#include "common/shell_path.h"
 #include "system/popen_reader.h"
 #include "system/run_command.h"
 

@@ -9,7 +9,7 @@
 #include "common/messages.h"
 #include "common/shell_quote.h"
 #include "common/string_pool.h"
-#include "configurators/ports_shell_path.h"
+#include "common/shell_path.h"
 #include "packages/pkg_package.h"
 #include "progress/cancellation.h"
 #include "resolver/repository.h"

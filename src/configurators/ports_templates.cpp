@@ -51,6 +51,10 @@ std::string BSDPortsConfigurator::getTemplatePath(const std::string& name)
                      << std::endl;
     }
 
+    // A root that an earlier configurator's restore removed is searched anew:
+    // a later run of the same process has its own extractions.
+    if (!template_root.empty() && !fileops::is_directory(template_root))
+        template_root.clear();
     if (template_root.empty())
         findTemplateRoot(extracted_product, name);
     if (template_root.empty())

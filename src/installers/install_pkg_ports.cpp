@@ -10,6 +10,7 @@
 #include "common/messages.h"
 #include "common/options.h"
 #include "common/private_file.h"
+#include "common/shell_path.h"
 #include "common/shell_quote.h"
 #include "components/component_manager.h"
 #include "components/qm_component.h"
@@ -31,14 +32,13 @@ bool buildsAsPackage(const std::string& origin)
 // "cd DIR && exec make ...": the shell becomes make, so a stop's signal reaches it.
 std::string makeInPort(const std::string& portsdir, const std::string& origin, const std::string& arguments)
 {
-    return "cd " + quoteShellIfNeeded(portsdir + "/" + origin) + " && exec make " + arguments;
+    return inDirectory(portsdir + "/" + origin, "make " + arguments);
 }
 
 void reportStep(const char* id, const std::string& origin)
 {
     const std::string text = Messages::getMessage(id) + origin;
     logProgressStep(id, text);
-    LogRecord(0) << text << std::endl;
 }
 
 } // namespace

@@ -19,7 +19,7 @@
 #include "main/mirroring_run.h"
 #include "main/pending_subsystems.h"
 #include "main/program_exit.h"
-#include "main/proxy_settings.h"
+#include "system/proxy_settings.h"
 #include "main/start_banner.h"
 #include "progress/cancellation.h"
 #include "progress/progress.h"

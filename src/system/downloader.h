@@ -23,6 +23,20 @@ class Downloader {
 public:
     enum State { NotReady = 0, Ready = 1, Done = 2, Failed = 3 };
 
+    // A proxy as the operator gives it; an empty host means none.
+    struct Proxy {
+        std::string host;
+        int port = 3128;
+        std::string user;
+        std::string password;
+
+        bool operator==(const Proxy& other) const
+        {
+            return host == other.host && port == other.port && user == other.user && password == other.password;
+        }
+        bool operator!=(const Proxy& other) const { return !(*this == other); }
+    };
+
     // Writes into `target` through its own descriptor, never by its path; the
     // caller owns it and keeps it open while the downloader lives.
     Downloader(ExclusiveFile& target, const std::string& relativePath);

@@ -12,6 +12,7 @@
 #include "configurators/ports_fixture.h"
 #include "sources/build_system_info.h"
 #include "sources/source_manager_fixture.h"
+#include "support/failure.h"
 #include "support/log_capture.h"
 
 namespace fs = boost::filesystem;
@@ -20,6 +21,13 @@ namespace {
 
 const char* const originalMakeConf = "CFLAGS=-O2\n";
 const char* const snapshotDate = "2011-06-30";
+// What stays in make.conf after a run: the original and the include block.
+const std::string keptMakeConf = std::string(originalMakeConf) +
+                                 "\n## This is appended by Quillmate from Dravik for \n"
+                                 "## make software installation from ports with proper params.\n"
+                                 ".if exists(/usr/local/etc/make.conf)\n"
+                                 ".include \"/usr/local/etc/make.conf\"\n"
+                                 ".endif\n\n\n";
 
 // A system with a foreign ports tree, the catalogue's snapshot and product
 // archive on disk, and an update server with its updates directory "upd";
@@ -32,6 +40,7 @@ protected:
         root.write("usr/ports/Makefile", "old\n");
         root.write("etc/make.conf", originalMakeConf);
         fs::create_directories(root.file("usr/local/bin"));
+        fs::create_directories(root.file("usr/share/mk"));
         fs::create_symlink(std::string(BRIM_PORTS_STAND_IN_DIR) + "/stand-in", root.file("usr/local/bin/use.perl"));
 
         const std::string tools[][3] = {
@@ -105,8 +114,8 @@ protected:
         return made;
     }
 
-    // The tools' calls other than make's variable queries, with the root
-    // written as "ROOT".
+    // The tools' calls other than make's variable queries, with the root, the
+    // working directory and the server written as "ROOT", "CWD" and "WORK".
     std::string actions()
     {
         std::istringstream in(takeCalls());
@@ -114,8 +123,10 @@ protected:
         while (std::getline(in, line)) {
             if (line.find(" [-V] ") != std::string::npos)
                 continue;
-            for (std::string::size_type at; (at = line.find(root.path())) != std::string::npos;)
-                line.replace(at, root.path().size(), "ROOT");
+            for (const auto& dir : {std::make_pair(root.path(), "ROOT"), std::make_pair(cwd.path(), "CWD"),
+                                    std::make_pair(work.path(), "WORK")})
+                for (std::string::size_type at; (at = line.find(dir.first)) != std::string::npos;)
+                    line.replace(at, dir.first.size(), dir.second);
             kept += line + "\n";
         }
         return kept;
@@ -140,29 +151,59 @@ protected:
     fs::path savedDirectory;
 };
 
-const char* const site = "PACKAGESITE=http://";
-
 TEST_F(PortsConfigureTest, PreparesTreeAndToolsInOrderAndRestoreLeavesOnlyTheIncludeBlock)
 {
     auto ports = configurator();
     EXPECT_EQ(sources.portsArchiveUrl, ports->ports_tarball);
     ports->configure();
 
-    const std::string expected =
-        "pkg_delete {" + cwd.path() + "} [old tool]\n"
-        "pkg_add {" + cwd.path() + "} [-r] [perl-5.8.9] " + site + "\n";
+    const std::string site = " PACKAGESITE=WORK/orv/10/upd//packages/All/\n";
+    const std::string expected = "pkg_delete {CWD} [old tool]\n"
+                                 "pkg_add {CWD} [-r] [perl-5.8.9]" + site +
+                                 "use.perl {CWD} [port]\n"
+                                 "pkg_add {CWD} [-r] [ruby-1.8.7]" + site +
+                                 "pkg_add {CWD} [-r] [db41-4.1.25]" + site +
+                                 "pkg_add {CWD} [-r] [ruby18-bdb-0.6.5]" + site +
+                                 "pkg_add {CWD} [-r] [portupgrade-2.4.6]" + site +
+                                 "pkg_delete {CWD} [ports-common-*]\n"
+                                 "make {ROOT/usr/ports/dravik/ports-common} [clean] [install]\n";
     EXPECT_EQ(expected, actions());
+    // The snapshot is in place and dated: no index update was needed.
     EXPECT_TRUE(ports->system_ports_current);
-    EXPECT_EQ("new\n", root.read("usr/ports/Makefile"));
+    EXPECT_TRUE(fs::exists(root.file("usr/ports/lang/perl5.8/Makefile")));
+    EXPECT_FALSE(fs::exists(root.file("usr/ports/cat/old")));
+    EXPECT_EQ(root.file("usr/ports"), std::getenv("PORTSDIR"));
     EXPECT_EQ("PRODUCT_SETTING=1\n", root.read("usr/local/etc/make.conf"));
     EXPECT_EQ("dq-install:\n", root.read("usr/share/mk/orvane.install.mk"));
 
     const std::string prepared = root.read("etc/make.conf");
+    EXPECT_NE(std::string::npos, prepared.find("MASTER_SITE_OVERRIDE=")) << prepared;
     ports->restoreIfConfigured();
-    const std::string restored = root.read("etc/make.conf");
-    EXPECT_EQ(0u, restored.find(originalMakeConf)) << restored;
-    EXPECT_NE(restored, prepared);
+    EXPECT_EQ(keptMakeConf, root.read("etc/make.conf"));
     EXPECT_TRUE(extractionLeftovers().empty());
+
+    // A second run finds the tree current and writes its lines once again.
+    auto again = configurator();
+    EXPECT_EQ("", again->ports_tarball);
+    // (Its templates come from its own extraction: the first one's is gone.)
+    again->configure();
+    EXPECT_EQ(prepared, root.read("etc/make.conf"));
+    again->restoreIfConfigured();
+    EXPECT_EQ(keptMakeConf, root.read("etc/make.conf"));
+}
+
+TEST_F(PortsConfigureTest, AFailingConfigureTakesBackItsChangesBeforeItsErrorGoesOn)
+{
+    tools.write("make-install.status", "1");
+    auto ports = configurator();
+    const std::string text = test::failureOf([&] { ports->configure(); });
+    EXPECT_NE(std::string::npos, text.find(formatMessage("err_inst_shpkg", "ports-common"))) << text;
+    EXPECT_FALSE(ports->configured);
+    EXPECT_EQ(keptMakeConf, root.read("etc/make.conf"));
+    EXPECT_FALSE(fs::exists(root.file("etc/make.conf.qmbackup")));
+    EXPECT_TRUE(extractionLeftovers().empty());
+    // The deployed tree stays.
+    EXPECT_TRUE(fs::exists(root.file("usr/ports/lang/perl5.8/Makefile")));
 }
 
 } // namespace

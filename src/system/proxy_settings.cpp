@@ -1,4 +1,4 @@
-#include "main/proxy_settings.h"
+#include "system/proxy_settings.h"
 
 #include <cstdlib>
 

@@ -1,4 +1,4 @@
-#include "configurators/ports_shell_path.h"
+#include "common/shell_path.h"
 
 #include "common/shell_quote.h"
 

@@ -1,9 +1,9 @@
-#ifndef BRIM_CONFIGURATORS_PORTS_SHELL_PATH_H
-#define BRIM_CONFIGURATORS_PORTS_SHELL_PATH_H
+#ifndef BRIM_COMMON_SHELL_PATH_H
+#define BRIM_COMMON_SHELL_PATH_H
 
 #include <string>
 
-// A path as one word of a ports command line: quoted when the shell would read
+// A path as one word of a command line: quoted when the shell would read
 // anything into it, and with "./" before a relative path so that a name
 // starting with '-' is never taken for an option. Never raises.
 std::string shellPath(const std::string& path);
