@@ -227,10 +227,10 @@ TEST_F(PortsBatch, WithoutDqInstallThePortsGoThroughPortupgrade)
     EXPECT_TRUE(contains(outcome.output, appliedText)) << outcome.output;
     EXPECT_TRUE(contains(joined(outcome.packages), "gorse-core-1.0\ngorse-web-1.0\n")) << joined(outcome.packages);
     EXPECT_EQ(0, count(outcome.calls, "[dq-install]"));
-    const std::regex portupgrade("portupgrade \\{/root\\} \\[--verbose\\] \\[--use-packages\\] \\[-w\\] \\[--log-file\\] "
-                                 "\\[(/tmp/brim-portupgrade\\.[^/]+)/qm3_port_%s::%s\\.log\\] \\[--results-file\\] "
-                                 "\\[\\1/qm3_portupgrade_dravik_gorse-(core|web)\\.log\\] \\[-N\\] "
-                                 "\\[dravik/gorse-\\2\\]");
+    const std::regex portupgrade("portupgrade \\{/root\\} \\[--verbose\\] \\[--use-packages\\] \\[-w\\] "
+                                 "\\[--log-file\\] \\[(/tmp/brim-portupgrade\\.[^/]+)/qm3_port_%s::%s\\.log\\] "
+                                 "\\[--results-file\\] \\[\\1/qm3_portupgrade_dravik_gorse-(core|web)\\.log\\] "
+                                 "\\[-N\\] \\[dravik/gorse-\\2\\]");
     Lines ports;
     std::string directory;
     for (const std::string& call : commands(outcome.calls)) {
