@@ -12,15 +12,15 @@
 
 #include "support/text_lines.h"
 #include "support/throwaway_root.h"
+#include "throwaway/installer_binds.h"
 
 namespace {
 
 using test::ThrowawayRoot;
 
 // Where the root sees the build's installer and the demo catalogue.
-const char* const binaryInside = "/opt/brimcore-build";
+const char* const binaryInside = test::installerInside;
 const char* const builtCatalogueInside = "/opt/plumwick-catalogue";
-const char* const lsanInside = "/opt/brimcore-lsan";
 // The catalogue the runs read: a copy, since the examination makes its
 // checkers executable where the source holds them.
 const char* const catalogueInside = "/srv/plumwick";
@@ -80,16 +80,8 @@ protected:
                             "check needs them (run apt-get update)";
         ASSERT_TRUE(boost::filesystem::exists(std::string(DEMO_CATALOGUE) + "/products.inf3"))
             << "the build makes the demo catalogue (target demo_catalogue)";
-        root.bind(boost::filesystem::path(INSTALLER_BINARY).parent_path().string(), binaryInside);
+        leakOptions = test::installerBinds(root);
         root.bind(DEMO_CATALOGUE, builtCatalogueInside);
-        const char* lsan = std::getenv("LSAN_OPTIONS");
-        const std::string marker = "suppressions=";
-        if (lsan && std::string(lsan).compare(0, marker.size(), marker) == 0) {
-            const boost::filesystem::path supp(std::string(lsan).substr(marker.size(), std::string(lsan).find(':') -
-                                                                                           marker.size()));
-            root.bind(supp.parent_path().string(), lsanInside);
-            leakOptions = "LSAN_OPTIONS=suppressions=" + std::string(lsanInside) + "/" + supp.filename().string() + " ";
-        }
         // The keyring of the demo repository reaches the installer through the
         // rc file; apt gives up on the machine's mirrors, out of reach here, at once.
         const std::string setUp = std::string("cp -R ") + builtCatalogueInside + " " + catalogueInside +

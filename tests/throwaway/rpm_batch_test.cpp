@@ -15,6 +15,7 @@
 
 #include "support/text_lines.h"
 #include "support/throwaway_root.h"
+#include "throwaway/installer_binds.h"
 #include "throwaway/rpm_catalogue_fixture.h"
 
 namespace {
@@ -25,11 +26,10 @@ using test::contains;
 using test::lines;
 using test::Lines;
 
-const char* const binaryInside = "/opt/brimcore-build";
+const char* const binaryInside = test::installerInside;
 const char* const builtCatalogueInside = "/opt/tansy-catalogue";
 const char* const shellInside = "/opt/sh-provider";
 const char* const fakeYumInside = "/opt/fake-yum";
-const char* const lsanInside = "/opt/brimcore-lsan";
 // The catalogue the runs read: a copy, as an operator's would be.
 const char* const catalogueInside = "/srv/tansy";
 const char* const yumRecord = "/var/tmp/fake-yum-record";
@@ -87,18 +87,10 @@ protected:
         if (std::system("{ command -v zypper && command -v rpmbuild && command -v createrepo_c; } >/dev/null") != 0)
             GTEST_SKIP() << "zypper, rpmbuild or createrepo_c is not installed";
         const test::RpmToyCatalogue& toys = test::RpmToyCatalogue::get();
-        root.bind(boost::filesystem::path(INSTALLER_BINARY).parent_path().string(), binaryInside);
+        leakOptions = test::installerBinds(root);
         root.bind(toys.catalogue(), builtCatalogueInside);
         root.bind(toys.shellFolder(), shellInside);
         root.bind(FAKE_YUM_DIR, fakeYumInside);
-        const char* lsan = std::getenv("LSAN_OPTIONS");
-        const std::string marker = "suppressions=";
-        if (lsan && std::string(lsan).compare(0, marker.size(), marker) == 0) {
-            const boost::filesystem::path supp(std::string(lsan).substr(marker.size(), std::string(lsan).find(':') -
-                                                                                           marker.size()));
-            root.bind(supp.parent_path().string(), lsanInside);
-            leakOptions = "LSAN_OPTIONS=suppressions=" + std::string(lsanInside) + "/" + supp.filename().string() + " ";
-        }
         const ThrowawayRoot::Result made = root.command(
             std::string("set -e; cp -R ") + builtCatalogueInside + " " + catalogueInside +
             "; mkdir -p /etc/zypp /etc/rpm /var/lib/rpm /etc/yum.repos.d /etc/yum/pluginconf.d"
