@@ -23,9 +23,11 @@ void ComponentManager::SelectedCounter::visit(QmComponent& component)
 
 void ComponentManager::SelectedCounter::enterRadioGroup(QmRadioGroup& group)
 {
-    // Every radio group counts, whatever its product.
-    ++count;
+    // The choices are never counted one by one, whatever the group's product.
     insideRadioGroup = true;
+    if (group.getProductId() != productId)
+        return;
+    ++count;
     if (group.hasSelection())
         ++selected;
 }

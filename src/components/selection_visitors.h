@@ -13,8 +13,8 @@
 // on its caller's stack for one walk (`ComponentManager::accept`); none owns a
 // component. No locks: used by the thread that walks.
 
-// Counts one product's selectable items: plain components of the product, and
-// every radio group of the tree as one item (its choices are not counted).
+// Counts one product's selectable items: its plain components, and each of its
+// radio groups as one item (the choices are not counted).
 // Read `count` and `selected` after the walk. Never throws.
 class ComponentManager::SelectedCounter : public ComponentManager::Visitor {
 public:

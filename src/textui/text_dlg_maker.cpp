@@ -1,6 +1,7 @@
 #include "textui/text_dlg_maker.h"
 
 #include "common/missing_subsystem.h"
+#include "textui/text_dlg_components.h"
 #include "textui/text_dlg_message.h"
 #include "textui/text_dlg_prompt.h"
 #include "textui/text_dlg_strong_yes_no.h"
@@ -33,9 +34,10 @@ std::unique_ptr<Dialog> TextDlgMaker::makeInstTypes(ComponentManager*)
     throwMissingSubsystem("the console installation-types page", __FILE__, __LINE__);
 }
 
-std::unique_ptr<Dialog> TextDlgMaker::makeComponents(ComponentManager*, BuildManager*)
+std::unique_ptr<Dialog> TextDlgMaker::makeComponents(ComponentManager* components, BuildManager* catalogue)
 {
-    throwMissingSubsystem("the console components page", __FILE__, __LINE__);
+    // The change-state machine asks its questions through this factory.
+    return std::unique_ptr<Dialog>(new TextDlgComponents(components, catalogue, *this, console_));
 }
 
 std::unique_ptr<Dialog> TextDlgMaker::makeOptions(ParamManager*, Repository*)

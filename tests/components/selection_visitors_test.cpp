@@ -23,7 +23,7 @@ std::string requests(const ComponentManager& manager)
     return text;
 }
 
-TEST(SelectedCounterTest, CountsProductComponentsAndEveryRadioGroupOnce)
+TEST(SelectedCounterTest, CountsProductComponentsAndItsOwnRadioGroupsOnce)
 {
     test::Tree tree;
     tree.add("base", C::INSTALLED).request = C::REQ_INSTALL;
@@ -39,12 +39,12 @@ TEST(SelectedCounterTest, CountsProductComponentsAndEveryRadioGroupOnce)
         int count;
         int selected;
     } cases[] = {
-        // Two components and two groups (mail's group counts too); base and server selected.
-        {"panel", 4, 2},
-        // spam and both groups.
-        {"mail", 3, 2},
-        // Only components without a product would match.
-        {"", 2, 1},
+        // Two components and its group; base and server selected. mail's group is not its own.
+        {"panel", 3, 2},
+        // spam and imap, whose choice is not requested.
+        {"mail", 2, 1},
+        // Only components and groups without a product would match.
+        {"", 0, 0},
     };
     for (const Case& c : cases) {
         ComponentManager::SelectedCounter counter(c.product);
