@@ -106,7 +106,8 @@ void TextDlgOptions::Asker::askEnum(Param& param)
         std::size_t picked = 0;
         if (choice.letter == 'N')
             picked = preselected;
-        else if (choice.isNumber && choice.number >= 1 && static_cast<std::size_t>(choice.number) <= choices.choices.size())
+        else if (choice.isNumber && choice.number >= 1
+                 && static_cast<std::size_t>(choice.number) <= choices.choices.size())
             picked = static_cast<std::size_t>(choice.number);
         if (picked == 0) {
             showMessage(Messages::getMessage("wizard_listed_only"));
