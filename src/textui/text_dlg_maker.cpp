@@ -2,7 +2,10 @@
 
 #include "common/missing_subsystem.h"
 #include "textui/text_dlg_components.h"
+#include "textui/text_dlg_disk_space.h"
 #include "textui/text_dlg_message.h"
+#include "textui/text_dlg_options.h"
+#include "textui/text_dlg_packages.h"
 #include "textui/text_dlg_prompt.h"
 #include "textui/text_dlg_strong_yes_no.h"
 #include "textui/text_dlg_yes_no.h"
@@ -40,19 +43,19 @@ std::unique_ptr<Dialog> TextDlgMaker::makeComponents(ComponentManager* component
     return std::unique_ptr<Dialog>(new TextDlgComponents(components, catalogue, *this, console_));
 }
 
-std::unique_ptr<Dialog> TextDlgMaker::makeOptions(ParamManager*, Repository*)
+std::unique_ptr<Dialog> TextDlgMaker::makeOptions(ParamManager* params, Repository*)
 {
-    throwMissingSubsystem("the console settings page", __FILE__, __LINE__);
+    return std::unique_ptr<Dialog>(new TextDlgOptions(params, console_));
 }
 
-std::unique_ptr<Dialog> TextDlgMaker::makePackages(const cpkgs_t&, Repository*, bool)
+std::unique_ptr<Dialog> TextDlgMaker::makePackages(const cpkgs_t& list, Repository* repository, bool kernel)
 {
-    throwMissingSubsystem("the console packages page", __FILE__, __LINE__);
+    return std::unique_ptr<Dialog>(new TextDlgPackages(list, repository, kernel, *this, console_));
 }
 
-std::unique_ptr<Dialog> TextDlgMaker::makeDiskSpace(const std::map<std::string, std::int64_t>&)
+std::unique_ptr<Dialog> TextDlgMaker::makeDiskSpace(const std::map<std::string, std::int64_t>& needs)
 {
-    throwMissingSubsystem("the console disk-space page", __FILE__, __LINE__);
+    return std::unique_ptr<Dialog>(new TextDlgDiskSpace(needs, console_));
 }
 
 std::unique_ptr<Dialog> TextDlgMaker::makeYesNo(const std::string& question)
