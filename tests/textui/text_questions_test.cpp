@@ -148,7 +148,6 @@ TEST(TextDlgMaker, PagesNotBuiltYetAreAMissingSubsystem)
 {
     test::LogCapture quiet(3);
     TextDlgMaker dialogs;
-    EXPECT_THROW(dialogs.makeHello(), error);
     EXPECT_THROW(dialogs.makeDiskSpace({}), error);
 }
 
