@@ -42,8 +42,6 @@ public:
     // Asks only while the operator never decided on this machine.
     void askCustomerFeedback();
 
-    const std::vector<Item>& items() const { return items_; }
-
 private:
     // canContinue asks its questions on the page's own console.
     TextDlgMaker questionMaker_;

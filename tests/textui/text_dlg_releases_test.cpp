@@ -118,6 +118,52 @@ TEST(TextDlgReleases, GoldenFirstDrawingAndFeedbackQuestion)
     EXPECT_EQ(Feedback::state_enabled, Feedback::getState());
 }
 
+TEST(TextDlgReleases, RowsAndPreselectionAsMade)
+{
+    test::NoClear noClear;
+    struct Case {
+        const char* what;
+        void (*fill)(ReleasesPage&);
+        std::string selected;
+        std::string rows;
+    } cases[] = {
+        {"installed release not listed: the first listed one",
+         [](ReleasesPage& p) {
+             p.add("a", "a1", "1.0", false);
+             p.add("a", "a2", "2.0");
+             p.add("a", "a3", "3.0");
+         },
+         "a2", "\n1. [*] Product a\n  2. (*) a2 name (stable)\n  3. ( ) a3 name (stable)\n"},
+        {"a product not installed keeps its flags",
+         [](ReleasesPage& p) {
+             p.add("b", "b1", "1.0");
+             p.add("b", "b2", "2.0")._selected = true;
+         },
+         "b2", "\n1. [ ] Product b\n"},
+        // Each run's product row selects its own first release, the later one last.
+        {"releases of a product apart in the catalogue: one row for each run",
+         [](ReleasesPage& p) {
+             p.add("a", "a1", "1.0");
+             p.add("b", "b1", "1.0");
+             p.add("a", "a2", "2.0");
+         },
+         "a2", "\n1. [*] Product a\n  2. ( ) a1 name (currently installed)\n\n3. [ ] Product b\n"
+               "\n4. [*] Product a\n  5. (*) a2 name (stable)\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ReleasesPage page;
+        c.fill(page);
+        test::ScriptedConsole console("q\n");
+        std::unique_ptr<Dialog> dialog = page.make(console);
+        EXPECT_EQ(c.selected, page.selected());
+        EXPECT_EQ(Dialog::quit, dialog->show());
+        EXPECT_EQ(test::pageHeader("Select the desired products and their versions") +
+                      "The following product versions are available:\n" + c.rows + "\n" + releasesBottom,
+                  console.screen());
+    }
+}
+
 TEST(TextDlgReleases, TypedNumbers)
 {
     test::NoClear noClear;
