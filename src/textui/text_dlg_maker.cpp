@@ -1,40 +1,42 @@
 #include "textui/text_dlg_maker.h"
 
-#include "common/missing_subsystem.h"
 #include "textui/text_dlg_components.h"
 #include "textui/text_dlg_disk_space.h"
+#include "textui/text_dlg_hello.h"
+#include "textui/text_dlg_inst_types.h"
 #include "textui/text_dlg_message.h"
 #include "textui/text_dlg_options.h"
 #include "textui/text_dlg_packages.h"
 #include "textui/text_dlg_prompt.h"
+#include "textui/text_dlg_proxy.h"
+#include "textui/text_dlg_releases.h"
+#include "textui/text_dlg_source.h"
 #include "textui/text_dlg_strong_yes_no.h"
 #include "textui/text_dlg_yes_no.h"
 
-// The pages this build does not have yet answer with the missing-subsystem error.
-
 std::unique_ptr<Dialog> TextDlgMaker::makeHello()
 {
-    throwMissingSubsystem("the console welcome page", __FILE__, __LINE__);
+    return std::unique_ptr<Dialog>(new TextDlgHello(console_));
 }
 
-std::unique_ptr<Dialog> TextDlgMaker::makeSource(const std::string&, const std::string&)
+std::unique_ptr<Dialog> TextDlgMaker::makeSource(const std::string& source, const std::string& target)
 {
-    throwMissingSubsystem("the console source page", __FILE__, __LINE__);
+    return std::unique_ptr<Dialog>(new TextDlgSource(source, target, console_));
 }
 
-std::unique_ptr<Dialog> TextDlgMaker::makeProxy(const Downloader::Proxy&)
+std::unique_ptr<Dialog> TextDlgMaker::makeProxy(const Downloader::Proxy& proxy)
 {
-    throwMissingSubsystem("the console proxy page", __FILE__, __LINE__);
+    return std::unique_ptr<Dialog>(new TextDlgProxy(proxy, console_));
 }
 
-std::unique_ptr<Dialog> TextDlgMaker::makeReleases(BuildManager*, Repository*)
+std::unique_ptr<Dialog> TextDlgMaker::makeReleases(BuildManager* catalogue, Repository* repository)
 {
-    throwMissingSubsystem("the console releases page", __FILE__, __LINE__);
+    return std::unique_ptr<Dialog>(new TextDlgReleases(catalogue, repository, console_));
 }
 
-std::unique_ptr<Dialog> TextDlgMaker::makeInstTypes(ComponentManager*)
+std::unique_ptr<Dialog> TextDlgMaker::makeInstTypes(ComponentManager* components)
 {
-    throwMissingSubsystem("the console installation-types page", __FILE__, __LINE__);
+    return std::unique_ptr<Dialog>(new TextDlgInstTypes(components, console_));
 }
 
 std::unique_ptr<Dialog> TextDlgMaker::makeComponents(ComponentManager* components, BuildManager* catalogue)

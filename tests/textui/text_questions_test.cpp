@@ -144,11 +144,4 @@ TEST(TextQuestions, EndOfInputLeavesEveryQuestion)
     EXPECT_EQ("", dynamic_cast<DlgPrompt&>(*questions.back()).answer());
 }
 
-TEST(TextDlgMaker, PagesNotBuiltYetAreAMissingSubsystem)
-{
-    test::LogCapture quiet(3);
-    TextDlgMaker dialogs;
-    EXPECT_THROW(dialogs.makeHello(), error);
-}
-
 } // namespace
