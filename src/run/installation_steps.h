@@ -16,9 +16,9 @@ class SystemSpecificConfigurator;
 
 // The steps from the prepared component tree to the installed packages, which
 // every driver calls with the objects it owns (run/run_objects.h). None keeps
-// a link it is given, except the back end, which keeps its own: they must
-// outlive it. They run on the thread that drives the installation (in the web
-// interface, the installation job's).
+// a link it is given, except the back end made here, whose links must outlive
+// it. One thread at a time: the driver's, or in the web interface the
+// installation job's for the resolution and the installation.
 
 // The run's back end (createInstaller of run/installer_assembly.h), running
 // the products' install actions through `stageActions`; the caller owns it.

@@ -48,8 +48,9 @@ void loadComponentTree(BuildManager& catalogue, Repository& repository, FileFetc
 // before is restored and let go), and configures the package manager.
 // `questions` is the console's dialog factory, null in batch and web runs.
 // Errors: err_empty_comp for a base component without packages, those of
-// createSystemConfigurator and of the configuration; a configurator chosen
-// before its configuration failed stays held, so it is restored.
+// the old configurator's restore, of createSystemConfigurator and of the
+// configuration; the chosen configurator is held even when its configuration
+// fails.
 void configureSources(Repository& repository, const FileFetcher& fetcher, ComponentManager& components,
                       SourceManager& sources, const std::string& location,
                       const std::vector<Options::AdditionalSource>& additionalSources, const std::string& target,
@@ -58,9 +59,11 @@ void configureSources(Repository& repository, const FileFetcher& fetcher, Compon
 
 // Reads the sources' brief package lists again, finds what of the tree is
 // installed (progress step "checking_comps_status", said on the console),
-// drops radio groups left with one choice, and marks the components that
-// micro-updates apply to. Errors of the package lists and of the
-// configurator's lookups pass on.
+// takes out the radio groups the switch rules shrivel, and marks the
+// components that micro-updates apply to. (The batch run and the wizard then
+// mark the panel's components as required when the configurator's choice
+// asks for it: upgradeAllPanelComponents.) Errors of the package lists and of
+// the configurator's lookups pass on.
 void checkInstalledState(Repository& repository, SystemPackageLookup* configurator, ComponentManager& components,
                          const MicroUpdateManager& microUpdates);
 
