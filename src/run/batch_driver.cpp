@@ -4,16 +4,11 @@
 #include <cstdlib>
 #include <iostream>
 #include <list>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "catalogue/addon.h"
-#include "catalogue/build.h"
 #include "catalogue/build_manager.h"
-#include "catalogue/release.h"
-#include "catalogue/product_inf3_file_guard.h"
 #include "catalogue/releases_compatibility_checker.h"
 #include "common/disk_space.h"
 #include "common/error.h"
@@ -22,20 +17,12 @@
 #include "common/messages.h"
 #include "common/options.h"
 #include "common/source_url.h"
-#include "components/build_loader.h"
-#include "components/check_installed.h"
 #include "components/component_manager.h"
 #include "components/components_changeset.h"
-#include "components/lazy_addon_processor.h"
-#include "components/qm_component.h"
 #include "components/selection_visitors.h"
-#include "components/shriveled_radio_groups_remover.h"
 #include "configurators/configurator_choice.h"
-#include "configurators/configurator_holder.h"
-#include "configurators/ports_override.h"
 #include "installers/installer.h"
 #include "microupdates/micro_update_manager.h"
-#include "params/param_manager.h"
 #include "progress/progress.h"
 #include "progress/status_server.h"
 #include "reporters/components_reporter.h"
@@ -44,18 +31,19 @@
 #include "reporters/packages_reporter.h"
 #include "reporters/releases_reporter.h"
 #include "resolver/repository.h"
-#include "run/bootstrapper_stage_actions.h"
 #include "run/build_manager_assembly.h"
 #include "run/component_requests.h"
 #include "run/components_examine.h"
 #include "run/error_report.h"
 #include "run/feedback.h"
-#include "run/installer_assembly.h"
+#include "run/installation_steps.h"
+#include "run/loading_steps.h"
+#include "run/preparation_steps.h"
 #include "run/release_selections.h"
+#include "run/run_objects.h"
 #include "run/self_upgrade.h"
 #include "run/system_reader_source.h"
 #include "sources/running_system_facts.h"
-#include "sources/source_manager.h"
 #include "system/file_fetcher.h"
 #include "system/hostname_check.h"
 
@@ -75,30 +63,15 @@ char** savedArguments()
     return vector->data();
 }
 
-// The catalogue's releases and their builds point at each other, and the
-// loader attached add-on builds to releases: the links are cut when the run
-// lets the catalogue go, so that its records are freed.
-struct CatalogueDeleter {
-    void operator()(BuildManager* catalogue) const
-    {
-        for (const boost::shared_ptr<Release>& release : catalogue->_releases)
-            for (const boost::shared_ptr<Build>& build : release->_builds)
-                build->_parent.reset();
-        for (const boost::shared_ptr<Addon>& addon : catalogue->_addons)
-            for (const boost::shared_ptr<Build>& build : addon->_builds)
-                build->_parent.reset();
-        delete catalogue;
-    }
-};
-
-// One batch run. The members are the run's objects in the order they are
-// made; they go in reverse order however the run is left. The sources the
-// build loader made, and the installed-package reader, go before the
-// repository their packages are registered with; the install actions outlive
-// the back end that runs them.
+// One batch run. The run's core objects go in reverse order of their making
+// however the run is left (run/run_objects.h); the compatibility check is the
+// batch run's own.
 class BatchRun {
 public:
-    explicit BatchRun(const BatchMachine& machine) : machine(machine), options(Options::instance()) {}
+    explicit BatchRun(const BatchMachine& machine)
+        : machine(machine), options(Options::instance()), objects(!options.skipCleanup)
+    {
+    }
     ~BatchRun() = default;
 
     void run();
@@ -117,42 +90,25 @@ private:
     void selectReleases();
     void checkCompatibility();
     void loadComponents();
-    void configureSources();
-    void checkInstalledState();
     void requestChanges();
     bool hasChanges();
     void prepareInstallation();
     void checkBeforeInstalling();
-    void install();
     void printReleases(const MicroUpdateManager* manager, int mode);
     void printPackages();
 
     const BatchMachine& machine;
     const Options& options;
     Progress progress;
-    RepositorySlot repository;
-    BuildLoader::sources_t loaderSources;
-    std::unique_ptr<FileFetcher> fetcher;
-    std::unique_ptr<BuildManager, CatalogueDeleter> catalogue;
+    RunObjects objects;
     std::unique_ptr<ReleasesCompatibilityChecker> compatibility;
-    std::unique_ptr<ComponentManager> components;
-    std::unique_ptr<SourceManager> sources;
-    std::unique_ptr<ParamManager> params;
-    std::unique_ptr<MicroUpdateManager> microUpdates;
-    BuildLoader::guards_t descriptorGuards;
-    std::unique_ptr<ConfiguratorHolder> configurator;
-    std::unique_ptr<ComponentsExamine> examine;
-    BootstrapperStageActions stageActions;
-    // The batch run takes the ports as the configurator finds them.
-    const PortsOverride noPortsOverride;
-    std::unique_ptr<Installer> installer;
 };
 
 void BatchRun::endWithSuccess()
 {
-    if (configurator && configurator->restoreOnExit) {
+    if (objects.configurator.restoreOnExit) {
         try {
-            configurator->restoreIfConfigured();
+            objects.configurator.restoreIfConfigured();
         } catch (const error& e) {
             // The listing is out already; the operator learns from the log.
             LogRecord(1) << "Warning: the package manager's configuration was not restored: " + e.getText()
@@ -172,13 +128,13 @@ void BatchRun::selfUpgrade()
 
 void BatchRun::printReleases(const MicroUpdateManager* manager, int mode)
 {
-    ReleasesReporter report(catalogue.get(), manager, mode);
+    ReleasesReporter report(objects.catalogue.get(), manager, mode);
     report.put(std::cout);
 }
 
 void BatchRun::printPackages()
 {
-    PackagesReporter report(installer->getInstallList(), repository.repository.get());
+    PackagesReporter report(objects.installer->getInstallList(), objects.repository.repository.get());
     report.put(std::cout);
 }
 
@@ -187,9 +143,9 @@ void BatchRun::loadCatalogue()
     ErrorReport::setSourceUrl(options.source.text());
     // A local directory is absolute with a trailing '/'; a named list file stays the entry.
     const SourceUrl location(options.source.text());
-    fetcher.reset(new FileFetcher(location.text(), options.target));
+    objects.fetcher.reset(new FileFetcher(location.text(), options.target));
     try {
-        catalogue.reset(new BuildManager(*fetcher, getUrlFileName(location.text()), machine.system));
+        objects.catalogue.reset(new BuildManager(*objects.fetcher, getUrlFileName(location.text()), machine.system));
     } catch (const SelfUpgrade::NeedSelfUpgrade&) {
         selfUpgrade();
     }
@@ -197,12 +153,13 @@ void BatchRun::loadCatalogue()
 
 void BatchRun::filterReleases()
 {
-    const BuildManager::releases_t loaded = catalogue->_releases;
-    repository.repository->readBriefInfo();
-    catalogue->checkFitness(*repository.repository, machine.system);
-    catalogue->removeNotActualReleases();
-    catalogue->cropReleasesByTags(options.releaseTiers, options.selectedReleaseIds);
-    freeDroppedReleases(loaded, catalogue->_releases);
+    BuildManager& catalogue = *objects.catalogue;
+    const BuildManager::releases_t loaded = catalogue._releases;
+    objects.repository.repository->readBriefInfo();
+    catalogue.checkFitness(*objects.repository.repository, machine.system);
+    catalogue.removeNotActualReleases();
+    catalogue.cropReleasesByTags(options.releaseTiers, options.selectedReleaseIds);
+    freeDroppedReleases(loaded, catalogue._releases);
 }
 
 void BatchRun::selectReleases()
@@ -210,7 +167,7 @@ void BatchRun::selectReleases()
     if (options.releaseSelections.empty())
         throw error(errkind::user) << Messages::getMessage("releases_no_selected");
     try {
-        applyReleaseSelections(catalogue.get());
+        applyReleaseSelections(objects.catalogue.get());
     } catch (const error& e) {
         if (options.command != Options::cmd_show_releases)
             throw;
@@ -222,8 +179,8 @@ void BatchRun::selectReleases()
 
 void BatchRun::checkCompatibility()
 {
-    compatibility.reset(new ReleasesCompatibilityChecker(*catalogue));
-    catalogue->accept(*compatibility);
+    compatibility.reset(new ReleasesCompatibilityChecker(*objects.catalogue));
+    objects.catalogue->accept(*compatibility);
     if (compatibility->isWarning())
         LogRecord(0) << "Warning: " + compatibility->getWarningText() << std::endl;
     if (compatibility->isError())
@@ -232,67 +189,29 @@ void BatchRun::checkCompatibility()
 
 void BatchRun::loadComponents()
 {
-    components.reset(new ComponentManager());
-    sources.reset(new SourceManager(repository.repository.get()));
-    params.reset(new ParamManager());
-    microUpdates.reset(new MicroUpdateManager(fetcher.get(), components.get()));
     try {
-        BuildLoader loader(*repository.repository, *components, *fetcher, *sources, *params, *microUpdates,
-                           descriptorGuards, loaderSources, machine.system);
-        if (catalogue->isProductSelected("lumbrel"))
-            loader.lumbrelProductSelected = true;
-        catalogue->accept(loader);
-        loader.commit();
+        loadComponentTree(*objects.catalogue, *objects.repository.repository, *objects.fetcher, machine.system,
+                          objects.components, objects.sources, objects.params, objects.microUpdates,
+                          objects.descriptorGuards, objects.loaderSources);
     } catch (const SelfUpgrade::NeedSelfUpgrade&) {
         selfUpgrade();
     }
 }
 
-void BatchRun::configureSources()
-{
-    if (components->getBaseComponent(std::string())->isFirstPackageStd())
-        sources->addSysStdSource(components.get());
-    sources->addAdditionalSource(options.additionalSources, options.target);
-    std::unique_ptr<SystemSpecificConfigurator> chosen =
-        createSystemConfigurator(repository.repository.get(), fetcher.get(), options.source.text(), components.get(),
-                                 &noPortsOverride, sources.get(), machine.system);
-    // A null configurator becomes the holder's dummy one.
-    configurator.reset(new ConfiguratorHolder(chosen.release(), !options.skipCleanup));
-    (*configurator)->configure();
-    repository.repository->readBriefInfo();
-}
-
-void BatchRun::checkInstalledState()
-{
-    {
-        // Opens the progress step "checking_comps_status" and says so.
-        ComponentManager::CheckInstalled check(*repository.repository, configurator->get());
-        components->accept(check);
-    }
-    {
-        ComponentManager::ShriveledRadioGroupsRemover remover(*components);
-        components->accept(remover);
-        remover.finish();
-    }
-    microUpdates->markComponentsWithMicroUpdates();
-    if (upgradeAllPanelComponents)
-        components->markAllAsRequired("orvane");
-}
-
 void BatchRun::requestChanges()
 {
-    applyComponentRequests(*components, *catalogue, options.componentSelections);
+    applyComponentRequests(*objects.components, *objects.catalogue, options.componentSelections);
     for (const std::string& name : options.packagesToRemove)
-        components->packages.push_back(repository.repository->addRemoverFor(name));
+        objects.components->packages.push_back(objects.repository.repository->addRemoverFor(name));
 }
 
 bool BatchRun::hasChanges()
 {
     ComponentsChangeset changes;
-    components->getCurrentChanges(&changes);
+    objects.components->getCurrentChanges(&changes);
     // Packages named for removal are a change of their own, with or without
     // any component request.
-    if (!changes.requests.empty() || !components->packages.empty())
+    if (!changes.requests.empty() || !objects.components->packages.empty())
         return true;
     LogRecord(0) << Messages::getMessage("components_allready_installed") << std::endl;
     return false;
@@ -300,64 +219,48 @@ bool BatchRun::hasChanges()
 
 void BatchRun::prepareInstallation()
 {
+    ComponentManager& components = *objects.components;
     {
-        ComponentManager::MarkNeedForChecked needs(components.get());
-        components->accept(needs);
+        ComponentManager::MarkNeedForChecked needs(&components);
+        components.accept(needs);
     }
-    {
-        LazyAddonProcessor lazy(*fetcher, *sources, configurator->get());
-        components->accept(lazy);
-        lazy.finish();
-    }
-    examine.reset(new ComponentsExamine(components.get(), fetcher.get()));
-    if (!options.skipComponentsCheck && !examine->doPreExamineAndCheckForCriticalIssues())
+    processLazyAddons(*objects.fetcher, *objects.sources, objects.configurator.get(), components);
+    if (!examineComponents(components, *objects.fetcher, options.skipComponentsCheck, ExaminePass::noCriticalResult,
+                           objects.examine))
         throw error(error::e_packages, error::r_none, error::s_stable, error::su_need)
             << Messages::getMessage("examine_unpassed") + "\n" +
-                   ComponentsExamine::formatResults(ExamineResultFormatter(), examine->preResults);
-    params->prepareLoad();
-    params->load();
-    ErrorReport::setInstallSummary(*catalogue, *components);
+                   ComponentsExamine::formatResults(ExamineResultFormatter(), objects.examine->preResults);
+    loadParameters(*objects.params);
+    ErrorReport::setInstallSummary(*objects.catalogue, components);
 
     progress.stage(2, 3);
-    installer = createInstaller(repository.repository.get(), components.get(), configurator->get(), &stageActions,
-                                machine.system);
-    if (!installer)
-        throw error(errkind::internal) << "No installer back end fits the product's packages.";
-    if (!installer->resolveAll().empty())
-        microUpdates->setForceReinstall();
+    objects.installer = createRunInstaller(*objects.repository.repository, components, objects.configurator.get(),
+                                           objects.stageActions, machine.system);
+    resolveRunPackages(*objects.installer, *objects.microUpdates);
 }
 
 void BatchRun::checkBeforeInstalling()
 {
-    installer->checkPackageSet(options.holdPackages);
-    const std::vector<std::string> added = components->needAlso(installer->getInstallList());
+    Installer& installer = *objects.installer;
+    installer.checkPackageSet(options.holdPackages);
+    const std::vector<std::string> added = objects.components->needAlso(installer.getInstallList());
     if (!added.empty()) {
         std::string list;
         for (const std::string& name : added)
             list += "\n  " + name;
         LogRecord(0) << Messages::getMessage("added_comps_by_deps") + list << std::endl;
     }
-    if (installer->hasKernelPackages() && !options.allowKernelInstall)
+    if (installer.hasKernelPackages() && !options.allowKernelInstall)
         throw error(errkind::dependencies_maybe) << Messages::getMessage("err_kern_inst");
     if (!options.checkDiskSpace)
         return;
     DiskRequirements needs;
-    if (!isAbsolutePath(options.source.text()) && installer->downloadSize > 0)
-        needs[options.target] = static_cast<std::uint64_t>(installer->downloadSize);
-    components->getRequiredDiskSpace(needs);
+    if (!isAbsolutePath(options.source.text()) && installer.downloadSize > 0)
+        needs[options.target] = static_cast<std::uint64_t>(installer.downloadSize);
+    objects.components->getRequiredDiskSpace(needs);
     // Only informs: a shortage does not stop the run.
     if (!needs.empty())
         diskSpaceReport(needs, std::cout);
-}
-
-void BatchRun::install()
-{
-    params->exportToFiles();
-    ErrorReport::installUtility();
-    installer->install(options.installSystemOnly);
-    microUpdates->cleanInstalledMUDB(catalogue.get());
-    microUpdates->installPatches(installer.get(), repository.repository.get());
-    LogRecord(0) << Messages::getMessage("install_ok") << std::endl;
 }
 
 void BatchRun::run()
@@ -386,15 +289,17 @@ void BatchRun::run()
         setenv("ORVANE_DISABLE_HOSTNAME_CHECKING", "1", 1);
     }
 
+    RepositorySlot& repository = objects.repository;
     repository.repository.reset(new Repository(factsOfRunningSystem(machine.system)));
     repository.systemReader = createSystemReaderSource(*repository.repository, true, machine.system);
 
     loadCatalogue();
+    BuildManager& catalogue = *objects.catalogue;
     if (options.command == Options::cmd_show_all_releases) {
-        const BuildManager::releases_t loaded = catalogue->_releases;
-        catalogue->checkFitness(*repository.repository, machine.system);
-        catalogue->cropReleasesByTags(std::vector<std::string>(), std::vector<std::string>());
-        freeDroppedReleases(loaded, catalogue->_releases);
+        const BuildManager::releases_t loaded = catalogue._releases;
+        catalogue.checkFitness(*repository.repository, machine.system);
+        catalogue.cropReleasesByTags(std::vector<std::string>(), std::vector<std::string>());
+        freeDroppedReleases(loaded, catalogue._releases);
         printReleases(nullptr, ReleasesReporter::MODE_LIST);
         endWithSuccess();
     }
@@ -402,30 +307,36 @@ void BatchRun::run()
         filterReleases();
     selectReleases();
     if (options.command == Options::cmd_show_os_list) {
-        OSListReporter(catalogue.get()).put(std::cout);
+        OSListReporter(&catalogue).put(std::cout);
         endWithSuccess();
     }
     checkCompatibility();
 
     loadComponents();
     if (options.command == Options::cmd_show_installation_types) {
-        InstallationTypesReporter(components.get()).put(std::cout);
+        InstallationTypesReporter(objects.components.get()).put(std::cout);
         endWithSuccess();
     }
 
-    configureSources();
-    checkInstalledState();
+    // The batch run takes the ports as the configurator finds them and asks nothing.
+    configureSources(*repository.repository, *objects.fetcher, *objects.components, *objects.sources,
+                     options.source.text(), options.additionalSources, options.target, objects.portsOverride,
+                     machine.system, nullptr, objects.configurator);
+    checkInstalledState(*repository.repository, objects.configurator.get(), *objects.components,
+                        *objects.microUpdates);
+    if (upgradeAllPanelComponents)
+        objects.components->markAllAsRequired("orvane");
     switch (options.command) {
     case Options::cmd_show_components:
         if (options.showOptions)
-            params->load();
-        ComponentsReporter(catalogue.get(), components.get(), params.get()).put(std::cout);
+            objects.params->load();
+        ComponentsReporter(&catalogue, objects.components.get(), objects.params.get()).put(std::cout);
         endWithSuccess();
     case Options::cmd_show_releases:
-        printReleases(microUpdates.get(), ReleasesReporter::MODE_LIST);
+        printReleases(objects.microUpdates.get(), ReleasesReporter::MODE_LIST);
         endWithSuccess();
     case Options::cmd_check_updates:
-        printReleases(microUpdates.get(), ReleasesReporter::MODE_UPDATES);
+        printReleases(objects.microUpdates.get(), ReleasesReporter::MODE_UPDATES);
         endWithSuccess();
     default:
         break;
@@ -439,8 +350,8 @@ void BatchRun::run()
         printPackages();
         endWithSuccess();
     }
-    if (installer->getInstallList().empty()) {
-        if (!microUpdates->installPatches(installer.get(), repository.repository.get()))
+    if (objects.installer->getInstallList().empty()) {
+        if (!objects.microUpdates->installPatches(objects.installer.get(), repository.repository.get()))
             LogRecord(0) << Messages::getMessage("components_allready_installed") << std::endl;
         return;
     }
@@ -449,7 +360,8 @@ void BatchRun::run()
         return;
     }
     checkBeforeInstalling();
-    install();
+    installRun(*objects.params, *objects.installer, *objects.microUpdates, catalogue, *repository.repository,
+               options.installSystemOnly);
 }
 
 } // namespace

@@ -1,0 +1,40 @@
+#include "run/installation_steps.h"
+
+#include "common/error.h"
+#include "common/error_kinds.h"
+#include "common/log.h"
+#include "common/messages.h"
+#include "microupdates/micro_update_manager.h"
+#include "params/param_manager.h"
+#include "run/error_report.h"
+#include "run/installer_assembly.h"
+
+std::unique_ptr<Installer> createRunInstaller(Repository& repository, ComponentManager& components,
+                                              SystemSpecificConfigurator* configurator, StageActions& stageActions,
+                                              const Opsys& system)
+{
+    std::unique_ptr<Installer> installer =
+        createInstaller(&repository, &components, configurator, &stageActions, system);
+    if (!installer)
+        throw error(errkind::internal) << "No installer back end fits the product's packages.";
+    return installer;
+}
+
+bool resolveRunPackages(Installer& installer, MicroUpdateManager& microUpdates)
+{
+    if (installer.resolveAll().empty())
+        return false;
+    microUpdates.setForceReinstall();
+    return true;
+}
+
+void installRun(ParamManager& params, Installer& installer, MicroUpdateManager& microUpdates,
+                const BuildManager& catalogue, Repository& repository, bool systemOnly)
+{
+    params.exportToFiles();
+    ErrorReport::installUtility();
+    installer.install(systemOnly);
+    microUpdates.cleanInstalledMUDB(&catalogue);
+    microUpdates.installPatches(&installer, &repository);
+    LogRecord(0) << Messages::getMessage("install_ok") << std::endl;
+}
