@@ -108,6 +108,15 @@ public:
     // Whether the pane's program has ended.
     bool paneDead() { return tmux({"display-message", "-p", "-t", session_, "#{pane_dead}"}) == "1\n"; }
 
+    // The name of the program in the terminal's foreground ("less" while the pager runs).
+    std::string foreground()
+    {
+        std::string name = tmux({"display-message", "-p", "-t", session_, "#{pane_current_command}"});
+        if (!name.empty() && name[name.size() - 1] == '\n')
+            name.erase(name.size() - 1);
+        return name;
+    }
+
     // Ends the session as a lost connection would: the terminal goes away under the program.
     void killSession() { tmux({"kill-session", "-t", session_}); }
 

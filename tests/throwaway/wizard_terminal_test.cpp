@@ -5,7 +5,9 @@
 // less do their part; /etc/apt must come out byte for byte as it went in.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <regex>
@@ -81,8 +83,79 @@ struct Outcome {
     std::string aptBefore;
     std::string aptAfter;
     std::string log;
+    // Processes of the terminal's session still running after the installer ended.
     std::string leftover;
 };
+
+// One thing the operator does: wait until the screen shows every text of
+// `shows`, then type `answer` and Enter, or press `key` instead. A step with a
+// `screen` name checks the screen against tests/textui/screens/<screen>.txt.
+struct Step {
+    std::vector<std::string> shows;
+    std::string answer;
+    std::string key;
+    std::string screen;
+};
+
+// From the welcome page to the installation types over the local catalogue:
+// release 2.0, feedback agreed.
+const std::vector<Step>& toTypesPage()
+{
+    static const std::vector<Step> steps = {
+        {{"Welcome to the Brimcore Installation and Upgrade Wizard!", "Select an action [N]:"}, "", "", "welcome"},
+        {{"Select product software source", "Select an action and press ENTER [N]:"}, "S", "", "source"},
+        {{"(1) Local medium, (2) Official Brimcore update server, (3) Another server:"}, "1", "", ""},
+        {{"Specify an absolute path to the .inf3 file [/root/brimcore]:"}, "/srv/plumwick/", "", "source_path"},
+        {{"Install products from Local media", "Select an action and press ENTER [N]:"}, "", "", "source_local"},
+        {{"Select the desired products and their versions", "1. [ ] Plumwick Demo Suite", "Select an action [N]:"},
+         "1",
+         "",
+         "releases"},
+        {{"3. ( ) Plumwick Demo Suite 2.0 (release)", "Select an action [N]:"}, "3", "", ""},
+        {{"3. (*) Plumwick Demo Suite 2.0 (release)", "Select an action [N]:"}, "", "", "releases_chosen"},
+        {{"about installation, upgrade, and other problems? [Yes]:"}, "", "", "feedback"},
+    };
+    return steps;
+}
+
+// On until the packages page shows: the typical type, its components via L, the
+// settings of both components answered (the web front end's custom theme and
+// TLS port, so both sub-settings are asked).
+const std::vector<Step>& typesToPackagesPage()
+{
+    static const std::vector<Step> steps = {
+        {{"Select the installation type for Plumwick Demo Suite", "Select an action [N]:"}, "L", "", "types"},
+        {{"Main components list for Plumwick Demo Suite", "desired action [N]:"}, "", "", "components"},
+        {{"Determining the amount of free disk space", "Select an action [N]:"}, "", "", "diskspace"},
+        {{"Components Parameters Setup", "Select an action [N]:"}, "", "", "options"},
+        {{"Site title [Plumwick demo site]:"}, "", "", ""},
+        {{"Administrator's e-mail [admin@example.invalid]:"}, "", "", ""},
+        {{"Component 'Plumwick core service': all required parameters were defined.", "Select an action [N]:"},
+         "",
+         "",
+         "options_core_done"},
+        {{"Web administrator's password:"}, "s3cret", "", ""},
+        {{"Retype password:"}, "s3cret", "", ""},
+        {{"Enter a number to select an item [1]:"}, "2", "", ""},
+        {{"Main colour [plum]:"}, "teal", "", ""},
+        {{"Serve over TLS [yes]:"}, "", "", ""},
+        {{"TLS port [443]:"}, "8443", "", "options_web"},
+        {{"Component 'Plumwick web front end': all required parameters were defined.", "Select an action [N]:"},
+         "",
+         "",
+         ""},
+    };
+    return steps;
+}
+
+const std::vector<std::string> packagesPage = {"Preparing Your System for Product Installation",
+                                               "Select an action [N]:"};
+
+// The free space of the machine changes from run to run.
+std::string masked(const std::string& screen)
+{
+    return std::regex_replace(screen, std::regex("available [0-9.]+ Mb"), "available <free> Mb");
+}
 
 class WizardTerminal : public ::testing::Test {
 protected:
@@ -136,6 +209,36 @@ protected:
         term.reset(new TmuxSession(argv));
     }
 
+    // Carries the steps out; false when a screen never came (the failure is recorded).
+    bool walk(const std::vector<Step>& steps)
+    {
+        for (const Step& step : steps) {
+            const ::testing::AssertionResult shown = term->waitFor(step.shows);
+            EXPECT_TRUE(shown);
+            if (!shown)
+                return false;
+            if (!step.screen.empty())
+                checkScreen(step.screen, term->lastScreen());
+            if (step.key.empty())
+                term->answer(step.answer);
+            else
+                term->press(step.key);
+        }
+        return true;
+    }
+
+    // Compares with the golden screen, or writes it when BRIM_UPDATE_SCREENS is set.
+    void checkScreen(const std::string& name, const std::string& screen)
+    {
+        const std::string path = std::string(WIZARD_SCREENS_DIR) + "/" + name + ".txt";
+        if (std::getenv("BRIM_UPDATE_SCREENS")) {
+            std::ofstream(path.c_str(), std::ios::binary) << masked(screen);
+            return;
+        }
+        EXPECT_EQ(readFile(path), masked(screen)) << "the screen " << path << " (BRIM_UPDATE_SCREENS=1 rewrites it)";
+        met.push_back(name + ".txt");
+    }
+
     // Waits for the helper's answer (written also after the terminal is gone).
     Outcome finish(int timeoutSeconds = 120)
     {
@@ -148,9 +251,9 @@ protected:
             ADD_FAILURE() << "the pane's helper wrote no answer in " << timeoutSeconds << " s";
             return outcome;
         }
-        const std::string why = readFile(done);
-        EXPECT_EQ("", why);
-        outcome.status = std::stoi("0" + readFile(dir.file("out/status"))) ;
+        EXPECT_EQ("", readFile(done)) << "the pane's helper failed";
+        const std::string status = readFile(dir.file("out/status"));
+        outcome.status = status.empty() ? -1 : std::stoi(status);
         outcome.packages = lines(readFile(dir.file("out/packages")));
         outcome.aptBefore = readFile(dir.file("out/apt-before"));
         outcome.aptAfter = readFile(dir.file("out/apt-after"));
@@ -159,20 +262,90 @@ protected:
         return outcome;
     }
 
+    // A run that ended with an error: status 1, nothing installed, nothing left
+    // running, /etc/apt as before.
+    void expectEndedWithoutTrace(const Outcome& outcome)
+    {
+        EXPECT_EQ(1, outcome.status) << outcome.log;
+        EXPECT_EQ(Lines(), outcome.packages);
+        EXPECT_EQ("", outcome.leftover);
+        EXPECT_EQ(outcome.aptBefore, outcome.aptAfter);
+    }
+
     test::TempDir dir;
     std::unique_ptr<TmuxSession> term;
+    // The golden screens compared so far.
+    std::vector<std::string> met;
 };
 
-TEST_F(WizardTerminal, Harness)
+TEST_F(WizardTerminal, InstallsFromTheWelcomePageAsTheGoldenScreensShow)
 {
     start();
-    term->waitFor("nothing", 20);
+    ASSERT_TRUE(walk(toTypesPage()));
+    ASSERT_TRUE(walk(typesToPackagesPage()));
+    ASSERT_TRUE(term->waitFor(packagesPage));
+    checkScreen("packages", term->lastScreen());
+    // The list goes through the pager; the page waits until it is closed.
+    term->answer("S");
+    ASSERT_TRUE(term->waitFor("2. [I] plumwick-web-2.0-1.all"));
+    term->press("q");
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (term->foreground() == "less" && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(walk({{packagesPage, "", "", ""}}));
+    EXPECT_TRUE(term->waitFor("The changes were applied successfully.", 120));
+
     const Outcome outcome = finish();
-    EXPECT_EQ(1, outcome.status);
-    EXPECT_EQ(outcome.aptBefore, outcome.aptAfter);
+    EXPECT_EQ(0, outcome.status) << outcome.log;
+    EXPECT_EQ(typicalPackages, outcome.packages);
     EXPECT_EQ("", outcome.leftover);
-    EXPECT_EQ(Lines(), outcome.packages);
-    std::cerr << term->screen() << "\n" << outcome.log;
+    EXPECT_EQ(outcome.aptBefore, outcome.aptAfter);
+
+    // Every golden screen belongs to a page of this run.
+    if (std::getenv("BRIM_UPDATE_SCREENS"))
+        return;
+    for (fs::directory_iterator it(WIZARD_SCREENS_DIR), end; it != end; ++it)
+        EXPECT_NE(met.end(), std::find(met.begin(), met.end(), it->path().filename().string()))
+            << it->path() << " was not met";
+}
+
+// Ctrl-D at a menu and Ctrl-C at a menu, after the configurator has
+// changed APT's configuration: the run ends with the error in the final report.
+TEST_F(WizardTerminal, CtrlDOrCtrlCAtAMenuEndsTheRunAndPutsAptBack)
+{
+    struct Case {
+        const char* key;
+        const char* report;
+    } cases[] = {
+        {"C-d", "You have just finished your session by pressing Ctrl + D."},
+        {"C-c", "Interrupted by user"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        fs::remove_all(dir.file("out"));
+        fs::create_directory(dir.file("out"));
+        start();
+        ASSERT_TRUE(walk(toTypesPage()));
+        ASSERT_TRUE(term->waitFor(std::vector<std::string>{"Select the installation type for Plumwick Demo Suite", "Select an action [N]:"}));
+        term->press(c.key);
+        EXPECT_TRUE(term->waitFor(c.report));
+        const Outcome outcome = finish();
+        expectEndedWithoutTrace(outcome);
+        EXPECT_TRUE(contains(outcome.log, c.report)) << outcome.log;
+        term.reset();
+    }
+}
+
+// A lost connection on the packages page: the terminal's hang-up stops the run.
+TEST_F(WizardTerminal, KillingTheTerminalOnThePackagesPageEndsTheRun)
+{
+    start();
+    ASSERT_TRUE(walk(toTypesPage()));
+    ASSERT_TRUE(walk(typesToPackagesPage()));
+    ASSERT_TRUE(term->waitFor(packagesPage));
+    term->killSession();
+    const Outcome outcome = finish();
+    expectEndedWithoutTrace(outcome);
 }
 
 } // namespace
