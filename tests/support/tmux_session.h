@@ -102,6 +102,18 @@ public:
         return waitFor(std::vector<std::string>{text}, timeoutSeconds);
     }
 
+    // Waits until the screen no longer shows `text` (a message box closed).
+    ::testing::AssertionResult waitUntilGone(const std::string& text, int timeoutSeconds = 30)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
+        while (screen().find(text) != std::string::npos) {
+            if (std::chrono::steady_clock::now() > deadline)
+                return ::testing::AssertionFailure() << "\"" << text << "\" stays on the screen:\n" << last_;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return ::testing::AssertionSuccess();
+    }
+
     // The last screen `screen` or `waitFor` saw.
     const std::string& lastScreen() const { return last_; }
 

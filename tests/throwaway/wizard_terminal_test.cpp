@@ -300,6 +300,8 @@ TEST_F(WizardTerminal, InstallsFromTheWelcomePageAsTheGoldenScreensShow)
     EXPECT_EQ(typicalPackages, outcome.packages);
     EXPECT_EQ("", outcome.leftover);
     EXPECT_EQ(outcome.aptBefore, outcome.aptAfter);
+    // A run from the welcome page checks the host name (the root resolves it).
+    EXPECT_TRUE(contains(outcome.log, "Checking hostname is sucessfull.")) << outcome.log;
 
     // Every golden screen belongs to a page of this run.
     if (std::getenv("BRIM_UPDATE_SCREENS"))
@@ -309,24 +311,49 @@ TEST_F(WizardTerminal, InstallsFromTheWelcomePageAsTheGoldenScreensShow)
             << it->path() << " was not met";
 }
 
-// Ctrl-D at a menu and Ctrl-C at a menu, after the configurator has
-// changed APT's configuration: the run ends with the error in the final report.
-TEST_F(WizardTerminal, CtrlDOrCtrlCAtAMenuEndsTheRunAndPutsAptBack)
+// Ctrl-D at a menu, a message box, a line reader and the password reader,
+// and Ctrl-C at a menu, each after the configurator has changed APT's
+// configuration: the run ends with the error in the final report.
+TEST_F(WizardTerminal, CtrlDOrCtrlCEndsTheRunAndPutsAptBack)
 {
+    const std::string lost = "You have just finished your session by pressing Ctrl + D.";
+    const std::vector<std::string> typesPage = {"Select the installation type for Plumwick Demo Suite",
+                                                "Select an action [N]:"};
+    const std::vector<std::string> siteTitle = {"Site title [Plumwick demo site]:"};
+    const std::vector<Step>& settings = typesToPackagesPage();
+    // The settings steps up to (not including) the one that shows `prompt`.
+    auto upTo = [&settings](const std::string& prompt) {
+        std::vector<Step> steps;
+        for (const Step& step : settings) {
+            if (step.shows.front() == prompt)
+                break;
+            steps.push_back(step);
+        }
+        return steps;
+    };
     struct Case {
+        const char* what;
+        std::vector<Step> more;
+        std::vector<std::string> at;
         const char* key;
-        const char* report;
-    } cases[] = {
-        {"C-d", "You have just finished your session by pressing Ctrl + D."},
-        {"C-c", "Interrupted by user"},
+        std::string report;
+    };
+    const std::vector<Case> cases = {
+        {"Ctrl-D at a menu", {}, typesPage, "C-d", lost},
+        {"Ctrl-C at a menu", {}, typesPage, "C-c", "Interrupted by user"},
+        {"Ctrl-D at a message box", {{typesPage, "x", "", ""}}, {"(press Enter to continue)"}, "C-d", lost},
+        {"Ctrl-D at a line reader", upTo(siteTitle.front()), siteTitle, "C-d", lost},
+        {"Ctrl-D at the password reader", upTo("Web administrator's password:"), {"Web administrator's password:"},
+         "C-d", lost},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.key);
+        SCOPED_TRACE(c.what);
         fs::remove_all(dir.file("out"));
         fs::create_directory(dir.file("out"));
         start();
         ASSERT_TRUE(walk(toTypesPage()));
-        ASSERT_TRUE(term->waitFor(std::vector<std::string>{"Select the installation type for Plumwick Demo Suite", "Select an action [N]:"}));
+        ASSERT_TRUE(walk(c.more));
+        ASSERT_TRUE(term->waitFor(c.at));
         term->press(c.key);
         EXPECT_TRUE(term->waitFor(c.report));
         const Outcome outcome = finish();
@@ -346,6 +373,109 @@ TEST_F(WizardTerminal, KillingTheTerminalOnThePackagesPageEndsTheRun)
     term->killSession();
     const Outcome outcome = finish();
     expectEndedWithoutTrace(outcome);
+    // The hang-up stops the run, or the read meets the end of the input first.
+    EXPECT_TRUE(contains(outcome.log, "Error: Interrupted by user") ||
+                contains(outcome.log, "Error: You have just finished your session by pressing Ctrl + D."))
+        << outcome.log;
+}
+
+// Back from the packages page: an unchanged selection passes on without a
+// new examination and resolution, a changed one has both run again and
+// installs what it now holds.
+TEST_F(WizardTerminal, BackFromThePackagesPageRecomputesOnlyAChangedSelection)
+{
+    const std::vector<std::string> components = {"Main components list for Plumwick Demo Suite",
+                                                  "desired action [N]:"};
+    const std::vector<std::string> settingsDone = {"Parameters for all components have already been defined.",
+                                                   "Select an action [N]:"};
+    start();
+    ASSERT_TRUE(walk(toTypesPage()));
+    ASSERT_TRUE(walk(typesToPackagesPage()));
+    ASSERT_TRUE(walk({
+        {packagesPage, "L", "", ""},
+        {components, "", "", ""},
+        // Passed once, the disk-space page does not come again.
+        {settingsDone, "", "", ""},
+        {packagesPage, "L", "", ""},
+        {{"3. [ ] Plumwick mail relay", "desired action [N]:"}, "3", "", ""},
+        {{"3. [*] Plumwick mail relay", "desired action [N]:"}, "", "", ""},
+        {{"Determining the amount of free disk space", "Select an action [N]:"}, "", "", ""},
+        {settingsDone, "", "", ""},
+        {{"There are 3 packages required", "Select an action [N]:"}, "", "", ""},
+    }));
+    EXPECT_TRUE(term->waitFor("The changes were applied successfully.", 120));
+
+    const Outcome outcome = finish();
+    EXPECT_EQ(0, outcome.status) << outcome.log;
+    EXPECT_EQ(Lines({"plumwick-core 2.0-1", "plumwick-mail 2.0-1", "plumwick-web 2.0-1"}), outcome.packages);
+    EXPECT_EQ(outcome.aptBefore, outcome.aptAfter);
+    auto count = [&outcome](const std::string& line) {
+        std::size_t n = 0;
+        for (const std::string& logLine : lines(outcome.log))
+            n += contains(logLine, line) ? 1 : 0;
+        return n;
+    };
+    EXPECT_EQ(2u, count("Examination executed")) << outcome.log;
+    EXPECT_EQ(2u, count("Checking whether the package dependencies are resolved.")) << outcome.log;
+}
+
+// A run restarted into the wizard opens on the releases page, or with
+// release selections on the types page, and never checks the host name,
+// not even when the operator goes back to the welcome page.
+TEST_F(WizardTerminal, ARestartedRunOpensOnTheReleasesOrTypesPageWithoutTheHostNameCheck)
+{
+    const std::vector<std::string> releases = {"Select the desired products and their versions",
+                                               "Select an action [N]:"};
+    const std::vector<std::string> types = {"Select the installation type for Plumwick Demo Suite",
+                                            "Select an action [N]:"};
+    const std::vector<std::string> source = {"Select product software source", "Select an action and press ENTER [N]:"};
+    const std::vector<std::string> welcome = {"Welcome to the Brimcore Installation and Upgrade Wizard!",
+                                              "Select an action [N]:"};
+    struct Case {
+        const char* what;
+        std::vector<std::string> selections;
+        std::vector<Step> back;
+    };
+    const std::vector<Case> cases = {
+        {"no release selected", {}, {{releases, "P", "", ""}}},
+        {"a release selected",
+         {"--select-product-id", "plumwick", "--select-release-id", "plumwick-2.0"},
+         {{types, "P", "", ""}, {releases, "P", "", ""}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dir.file("out"));
+        fs::create_directory(dir.file("out"));
+        std::vector<std::string> arguments = {"--set-user-interaction-mode", "textUI", "--source", "/srv/plumwick/"};
+        arguments.insert(arguments.end(), c.selections.begin(), c.selections.end());
+        start(arguments);
+        ASSERT_TRUE(walk(c.back));
+        // Back on the welcome page and forward again, then quit.
+        ASSERT_TRUE(walk({{source, "P", "", ""}, {welcome, "", "", ""}, {source, "Q", "", ""}}));
+        const Outcome outcome = finish();
+        EXPECT_EQ(0, outcome.status) << outcome.log;
+        EXPECT_EQ(Lines(), outcome.packages);
+        EXPECT_EQ(outcome.aptBefore, outcome.aptAfter);
+        EXPECT_FALSE(contains(outcome.log, "Checking hostname")) << outcome.log;
+        term.reset();
+    }
+}
+
+// "q" and Enter at a message box close the box and nothing else: the page
+// does not take the rest of the line for its default (install).
+TEST_F(WizardTerminal, QAndEnterAtAMessageBoxDoesNotInstall)
+{
+    start();
+    ASSERT_TRUE(walk(toTypesPage()));
+    ASSERT_TRUE(walk(typesToPackagesPage()));
+    ASSERT_TRUE(walk({{packagesPage, "x", "", ""}, {{"(press Enter to continue)"}, "q", "", ""}}));
+    ASSERT_TRUE(term->waitUntilGone("(press Enter to continue)"));
+    ASSERT_TRUE(walk({{packagesPage, "Q", "", ""}}));
+    const Outcome outcome = finish();
+    EXPECT_EQ(0, outcome.status) << outcome.log;
+    EXPECT_EQ(Lines(), outcome.packages);
+    EXPECT_FALSE(contains(outcome.log, "Installing packages")) << outcome.log;
+    EXPECT_EQ(outcome.aptBefore, outcome.aptAfter);
 }
 
 } // namespace
