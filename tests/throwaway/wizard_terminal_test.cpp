@@ -478,4 +478,65 @@ TEST_F(WizardTerminal, QAndEnterAtAMessageBoxDoesNotInstall)
     EXPECT_EQ(outcome.aptBefore, outcome.aptAfter);
 }
 
+// A checker that refuses the web front end: the strong question after the
+// examination, refused, ends the run before dpkg with APT put back.
+TEST_F(WizardTerminal, RefusingToGoOnAfterAFailedExaminationEndsTheRun)
+{
+    start({}, "echo 'no web front end on the mail hub' > /etc/plumwick-web.forbidden\n");
+    ASSERT_TRUE(walk(toTypesPage()));
+    ASSERT_TRUE(walk({
+        {{"Select the installation type for Plumwick Demo Suite", "Select an action [N]:"}, "L", "", ""},
+        {{"Main components list for Plumwick Demo Suite", "desired action [N]:"}, "", "", ""},
+        {{"Components validation detected at least one important issue:",
+          "no web front end on the mail hub", "Type either Yes or No:"},
+         "No",
+         "",
+         ""},
+    }));
+    const Outcome outcome = finish();
+    expectEndedWithoutTrace(outcome);
+    EXPECT_FALSE(contains(outcome.log, "Installing packages")) << outcome.log;
+}
+
+// The package list without less goes through /bin/more, without either it
+// is written on the screen with a warning; a box holds it until Enter.
+TEST_F(WizardTerminal, ThePackageListWithoutLessOrMore)
+{
+    const std::vector<std::string> list = {"1. [I] plumwick-core-2.0-1.all", "2. [I] plumwick-web-2.0-1.all"};
+    std::vector<std::string> listInMore = list;
+    listInMore.push_back("[Press space to continue, 'q' to quit.]");
+    std::vector<std::string> listInBox = list;
+    listInBox.push_back("(press Enter to continue)");
+    const std::string noPagers = "Warning: Unable to find neither 'less' nor 'more' utilities.";
+    struct Case {
+        const char* what;
+        const char* setup;
+        std::vector<Step> pager;
+        bool warned;
+    };
+    const std::vector<Case> cases = {
+        {"more", "rm -f /usr/bin/less\n", {{listInMore, "", "q", ""}, {{"(press Enter to continue)"}, "", "", ""}},
+         false},
+        {"no pager", "rm -f /usr/bin/less /usr/bin/more /bin/more\n", {{listInBox, "", "", ""}}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dir.file("out"));
+        fs::create_directory(dir.file("out"));
+        start({}, c.setup);
+        ASSERT_TRUE(walk(toTypesPage()));
+        ASSERT_TRUE(walk(typesToPackagesPage()));
+        ASSERT_TRUE(walk({{packagesPage, "S", "", ""}}));
+        ASSERT_TRUE(walk(c.pager));
+        EXPECT_EQ(c.warned, contains(term->lastScreen(), noPagers)) << term->lastScreen();
+        ASSERT_TRUE(term->waitUntilGone("(press Enter to continue)"));
+        ASSERT_TRUE(walk({{packagesPage, "Q", "", ""}}));
+        const Outcome outcome = finish();
+        EXPECT_EQ(0, outcome.status) << outcome.log;
+        EXPECT_EQ(Lines(), outcome.packages);
+        EXPECT_EQ(outcome.aptBefore, outcome.aptAfter);
+        term.reset();
+    }
+}
+
 } // namespace
