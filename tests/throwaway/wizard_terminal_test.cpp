@@ -17,6 +17,9 @@
 
 #include <boost/filesystem.hpp>
 
+#include <sys/stat.h>
+
+#include "common/md5.h"
 #include "support/temp_dir.h"
 #include "support/text_lines.h"
 #include "support/throwaway_root.h"
@@ -537,6 +540,39 @@ TEST_F(WizardTerminal, ThePackageListWithoutLessOrMore)
         EXPECT_EQ(outcome.aptBefore, outcome.aptAfter);
         term.reset();
     }
+}
+
+// A catalogue that requires a newer installer: the wizard fetches the
+// stand-in from beside the catalogue and restarts into it in the console mode,
+// with the source of the run.
+TEST_F(WizardTerminal, ACatalogueRequiringANewerInstallerRestartsIntoTheStandIn)
+{
+    fs::create_directory(dir.file("catalogue/Brimcore_Installer"));
+    const std::string standIn = dir.write("catalogue/Brimcore_Installer/stand-in",
+                                          "#!/bin/sh\n"
+                                          "if [ \"$1\" = --print-version-of-this-binary ]; then echo 99.0; exit 0; fi\n"
+                                          "for a; do echo \"stand-in: $a\"; done\n");
+    ::chmod(standIn.c_str(), 0755);
+    const std::string list = dir.file("catalogue/products.inf3");
+    std::string text = readFile(list);
+    replaceOnce(text, "<vendors>",
+                "<vendors>\n  <required_installer version=\"99.0\" binary_name=\"stand-in\" md5=\"" + md5File(standIn) +
+                    "\"/>");
+    std::ofstream(list.c_str(), std::ios::binary) << text;
+
+    start();
+    ASSERT_TRUE(walk({
+        {{"Welcome to the Brimcore Installation and Upgrade Wizard!", "Select an action [N]:"}, "", "", ""},
+        {{"Select product software source", "Select an action and press ENTER [N]:"}, "S", "", ""},
+        {{"(3) Another server:"}, "1", "", ""},
+        {{"Specify an absolute path to the .inf3 file"}, "/srv/plumwick/", "", ""},
+        {{"Install products from Local media", "Select an action and press ENTER [N]:"}, "", "", ""},
+    }));
+    EXPECT_TRUE(term->waitFor(std::vector<std::string>{"stand-in: --set-user-interaction-mode\nstand-in: textUI",
+                               "stand-in: --source\nstand-in: /srv/plumwick/"}));
+    const Outcome outcome = finish();
+    EXPECT_EQ(0, outcome.status) << outcome.log;
+    EXPECT_EQ(outcome.aptBefore, outcome.aptAfter);
 }
 
 } // namespace
