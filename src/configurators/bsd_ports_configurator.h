@@ -97,6 +97,11 @@ public:
     void deploySystemPorts(const std::string& location);
     // Fetches and merges every product ports archive. err_prodports_install.
     void deployProductPorts();
+    // Fetches the product ports archive at `location` (unless `fetchAgain` is
+    // false and this run has it already) and extracts it into a new directory
+    // of extracted_product. An extraction's error gets an err_prodports_install
+    // line; a fetch's passes as it is.
+    void deployProductArchive(const std::string& location, bool fetchAgain);
     // Removes the extraction directories that killed runs left in portsdir and
     // beside it (a tree left between its old and new place is put back first).
     // err_opendir when portsdir cannot be read.

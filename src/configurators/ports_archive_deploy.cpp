@@ -212,15 +212,7 @@ void BSDPortsConfigurator::deployProductPorts()
     reportStep("deploying_prodports");
     std::string record;
     for (const std::string& location : locations) {
-        const std::string local = fetcher.getFile(location, "");
-        downloaded_archives[location] = local;
-        extracted_product.push_back(std::string());
-        try {
-            extractPortsTarball(local, extracted_product.back());
-        } catch (error& e) {
-            e.nextPart(errkind::system) << Messages::getMessage("err_prodports_install");
-            throw;
-        }
+        deployProductArchive(location, true);
         record += location;
     }
 
@@ -233,4 +225,25 @@ void BSDPortsConfigurator::deployProductPorts()
         throw fileWriteError(FileStep::use, recordFile, failed->errnum);
     touchStamp(productStamp);
     LogRecord(0) << Messages::getMessage("process_done") << std::endl;
+}
+
+void BSDPortsConfigurator::deployProductArchive(const std::string& location, bool fetchAgain)
+{
+    std::string local;
+    if (!fetchAgain) {
+        const std::map<std::string, std::string>::const_iterator known = downloaded_archives.find(location);
+        if (known != downloaded_archives.end())
+            local = known->second;
+    }
+    if (local.empty()) {
+        local = fetcher.getFile(location, "");
+        downloaded_archives[location] = local;
+    }
+    extracted_product.push_back(std::string());
+    try {
+        extractPortsTarball(local, extracted_product.back());
+    } catch (error& e) {
+        e.nextPart(errkind::system) << Messages::getMessage("err_prodports_install");
+        throw;
+    }
 }

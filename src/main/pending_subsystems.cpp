@@ -3,6 +3,8 @@
 #include "common/missing_subsystem.h"
 #include "common/log.h"
 #include "run/self_upgrade.h"
+#include "system/opsys.h"
+#include "textui/wizard_driver.h"
 
 namespace {
 
@@ -13,7 +15,7 @@ namespace {
 
 } // namespace
 
-void runTextWizard() { missing("the console wizard", __LINE__); }
+void runTextWizard() { driver::work_interactive(Opsys()); }
 void runWebInterface() { missing("the web interface", __LINE__); }
 
 void makeWebSecret() { missing("the web interface launcher", __LINE__); }

@@ -14,6 +14,7 @@
 #include "components/qm_radio_group.h"
 #include "components/qm_sub_group.h"
 #include "components/selection_visitors.h"
+#include "textui/page_menu.h"
 
 namespace {
 
@@ -212,61 +213,56 @@ int TextDlgComponents::show()
         *console().out << "\n" << Messages::getMessage("components_allready_installed") << "\n";
         return quit;
     }
-    for (;;) {
-        drawPage();
-        const Choice choice = readChoice('N');
-        if (choice.isNumber) {
-            try {
-                selectItem(choice.number);
-            } catch (const error& e) {
-                showMessage(e.getText());
-            }
-            continue;
+    return textui::runPageMenu(*this, 'P', [this] { drawPage(); },
+                               [this](const Choice& choice) { return answer(choice); });
+}
+
+int TextDlgComponents::answer(const Choice& choice)
+{
+    if (choice.isNumber) {
+        try {
+            selectItem(choice.number);
+        } catch (const error& e) {
+            showMessage(e.getText());
         }
-        if (!openGroups_.empty()) {
-            const nodes_t& children = openGroups_.back()->children;
-            switch (choice.letter) {
-            case 'A':
-                ComponentManager::setRequestForProduct(children.begin(), children.end(), QmCompNode::REQ_INSTALL,
-                                                       currentProduct_);
-                break;
-            case 'D':
-                ComponentManager::setRequestForProduct(children.begin(), children.end(), QmCompNode::REQ_LEAVE,
-                                                       currentProduct_);
-                break;
-            case 'L':
-            case 'N':
-                openGroups_.pop_back();
-                break;
-            case 'Q':
-                return quit;
-            default:
-                showMessage(Messages::getMessage("wizard_listed_only"));
-            }
-            continue;
-        }
-        const nodes_t& nodes = components_->nodes;
+        return textui::pageAgain;
+    }
+    if (!openGroups_.empty()) {
+        const nodes_t& children = openGroups_.back()->children;
         switch (choice.letter) {
         case 'A':
-            ComponentManager::setRequestForProduct(nodes.begin(), nodes.end(), QmCompNode::REQ_INSTALL,
+            ComponentManager::setRequestForProduct(children.begin(), children.end(), QmCompNode::REQ_INSTALL,
                                                    currentProduct_);
-            break;
-        case 'D': {
-            ComponentManager::setRequestForProduct(nodes.begin(), nodes.end(), QmCompNode::REQ_LEAVE, currentProduct_);
-            ComponentManager::MarkNeedForRequired needs(components_.get());
-            components_->accept(needs);
-            break;
-        }
+            return textui::pageAgain;
+        case 'D':
+            ComponentManager::setRequestForProduct(children.begin(), children.end(), QmCompNode::REQ_LEAVE,
+                                                   currentProduct_);
+            return textui::pageAgain;
+        case 'L':
         case 'N':
-            if (checkAnySelected())
-                return next;
-            break;
+            openGroups_.pop_back();
+            return textui::pageAgain;
         case 'P':
-            return back;
-        case 'Q':
-            return quit;
+            // Inside a group L is the way out, not P.
+            return textui::pageUnlisted;
         default:
-            showMessage(Messages::getMessage("wizard_listed_only"));
+            return textui::pageShared;
         }
+    }
+    const nodes_t& nodes = components_->nodes;
+    switch (choice.letter) {
+    case 'A':
+        ComponentManager::setRequestForProduct(nodes.begin(), nodes.end(), QmCompNode::REQ_INSTALL, currentProduct_);
+        return textui::pageAgain;
+    case 'D': {
+        ComponentManager::setRequestForProduct(nodes.begin(), nodes.end(), QmCompNode::REQ_LEAVE, currentProduct_);
+        ComponentManager::MarkNeedForRequired needs(components_.get());
+        components_->accept(needs);
+        return textui::pageAgain;
+    }
+    case 'N':
+        return checkAnySelected() ? next : textui::pageAgain;
+    default:
+        return textui::pageShared;
     }
 }

@@ -40,6 +40,8 @@ private:
     typedef ComponentManager::nodes_t nodes_t;
 
     void drawPage() const;
+    // One menu answer: a result of show() or a step of textui::runPageMenu.
+    int answer(const Choice& choice);
     // The top views' product rows (several products) or title (one product).
     void drawProducts() const;
     // Writes the rows of `nodes`, numbering from `n` on.

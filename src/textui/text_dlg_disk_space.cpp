@@ -4,6 +4,7 @@
 
 #include "common/disk_space.h"
 #include "common/messages.h"
+#include "textui/page_menu.h"
 
 void TextDlgDiskSpace::drawPage() const
 {
@@ -19,21 +20,9 @@ void TextDlgDiskSpace::drawPage() const
 
 int TextDlgDiskSpace::show()
 {
-    for (;;) {
-        drawPage();
-        const Choice choice = readChoice('N');
-        switch (choice.letter) {
-        case 'N':
-            if (hasEnoughSpace())
-                return next;
-            break;
-        case 'P':
-            return back;
-        case 'Q':
-            return quit;
-        default:
-            showMessage(Messages::getMessage("wizard_listed_only"));
-            break;
-        }
-    }
+    return textui::runPageMenu(*this, 'P', [this] { drawPage(); }, [this](const Choice& choice) -> int {
+        if (choice.letter == 'N' && !hasEnoughSpace())
+            return textui::pageAgain;
+        return textui::pageShared;
+    });
 }

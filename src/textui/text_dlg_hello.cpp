@@ -3,6 +3,7 @@
 #include <ostream>
 
 #include "common/messages.h"
+#include "textui/page_menu.h"
 
 void TextDlgHello::drawPage() const
 {
@@ -16,13 +17,6 @@ void TextDlgHello::drawPage() const
 
 int TextDlgHello::show()
 {
-    for (;;) {
-        drawPage();
-        const Choice choice = readChoice('N');
-        if (!choice.isNumber && choice.letter == 'N')
-            return next;
-        if (!choice.isNumber && choice.letter == 'Q')
-            return quit;
-        showMessage(Messages::getMessage("wizard_listed_only"));
-    }
+    // No way back from the first page.
+    return textui::runPageMenu(*this, 0, [this] { drawPage(); }, nullptr);
 }

@@ -8,6 +8,7 @@
 #include "catalogue/inst_types.h"
 #include "common/messages.h"
 #include "components/component_manager.h"
+#include "textui/page_menu.h"
 
 namespace {
 
@@ -77,26 +78,14 @@ int TextDlgInstTypes::show()
     if (chosenTypes.empty())
         return next;
     currentProduct_ = chosenTypes.front().first;
-    for (;;) {
-        drawPage();
-        const Choice choice = readChoice('N');
+    return textui::runPageMenu(*this, 'P', [this] { drawPage(); }, [this](const Choice& choice) -> int {
         if (choice.isNumber) {
             chooseItem(choice.number);
-            continue;
+            return textui::pageAgain;
         }
-        switch (choice.letter) {
-        case 'N':
-            customise = false;
-            return next;
-        case 'L':
-            customise = true;
-            return next;
-        case 'P':
-            return back;
-        case 'Q':
-            return quit;
-        default:
-            showMessage(Messages::getMessage("wizard_listed_only"));
-        }
-    }
+        if (choice.letter != 'N' && choice.letter != 'L')
+            return textui::pageShared;
+        customise = choice.letter == 'L';
+        return next;
+    });
 }

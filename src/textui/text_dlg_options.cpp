@@ -8,6 +8,7 @@
 #include "common/messages.h"
 #include "components/qm_component.h"
 #include "params/param_types.h"
+#include "textui/page_menu.h"
 
 namespace {
 
@@ -186,29 +187,18 @@ void TextDlgOptions::drawPage()
 
 int TextDlgOptions::show()
 {
-    for (;;) {
-        drawPage();
-        const Choice choice = readChoice('N');
+    return textui::runPageMenu(*this, 'L', [this] { drawPage(); }, [this](const Choice& choice) -> int {
         switch (choice.letter) {
         case 'N':
             return state_ == allDefined ? next : askParameters(false);
         case 'R':
-            if (state_ == allDefined)
-                return askParameters(false);
-            break;
+            return state_ == allDefined ? askParameters(false) : textui::pageUnlisted;
         case 'U':
-            if (state_ != noneDefined)
-                return askParameters(state_ == someDefined);
-            break;
-        case 'L':
-            return back;
-        case 'Q':
-            return quit;
+            return state_ != noneDefined ? askParameters(state_ == someDefined) : textui::pageUnlisted;
         default:
-            break;
+            return textui::pageShared;
         }
-        showMessage(Messages::getMessage("wizard_listed_only"));
-    }
+    });
 }
 
 int TextDlgOptions::askParameters(bool undefinedOnly)

@@ -18,6 +18,7 @@
 #include "system/pipe.h"
 #include "system/pipe_write.h"
 #include "system/run_command.h"
+#include "textui/page_menu.h"
 #include "textui/text_dlg_maker.h"
 
 namespace {
@@ -90,26 +91,17 @@ void TextDlgPackages::drawPage() const
 
 int TextDlgPackages::show()
 {
-    for (;;) {
-        drawPage();
-        const Choice choice = readChoice('N');
+    return textui::runPageMenu(*this, 'L', [this] { drawPage(); }, [this](const Choice& choice) -> int {
         switch (choice.letter) {
         case 'N':
-            if (confirmKernelUpdate())
-                return next;
-            break;
+            return confirmKernelUpdate() ? next : textui::pageAgain;
         case 'S':
             showPackages();
-            break;
-        case 'L':
-            return back;
-        case 'Q':
-            return quit;
+            return textui::pageAgain;
         default:
-            showMessage(Messages::getMessage("wizard_listed_only"));
-            break;
+            return textui::pageShared;
         }
-    }
+    });
 }
 
 void TextDlgPackages::showPackages() const

@@ -3,6 +3,7 @@
 #include <ostream>
 
 #include "common/messages.h"
+#include "textui/page_menu.h"
 
 void TextDlgProxy::drawPage() const
 {
@@ -41,24 +42,13 @@ void TextDlgProxy::changeAuthentication()
 
 int TextDlgProxy::show()
 {
-    for (;;) {
-        drawPage();
-        const Choice choice = readChoice('N');
-        switch (choice.isNumber ? 0 : choice.letter) {
-        case 'N':
-            return next;
-        case 'P':
-            return back;
-        case 'Q':
-            return quit;
-        case 'S':
+    return textui::runPageMenu(*this, 'P', [this] { drawPage(); }, [this](const Choice& choice) {
+        if (choice.letter == 'S')
             changeServer();
-            break;
-        case 'A':
+        else if (choice.letter == 'A')
             changeAuthentication();
-            break;
-        default:
-            showMessage(Messages::getMessage("wizard_listed_only"));
-        }
-    }
+        else
+            return textui::pageShared;
+        return textui::pageAgain;
+    });
 }

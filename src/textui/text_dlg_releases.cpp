@@ -12,6 +12,7 @@
 #include "common/messages.h"
 #include "run/feedback.h"
 #include "system/opsys.h"
+#include "textui/page_menu.h"
 
 namespace {
 
@@ -141,26 +142,16 @@ void TextDlgReleases::askCustomerFeedback()
 
 int TextDlgReleases::show()
 {
-    for (;;) {
-        drawPage();
-        const Choice choice = readChoice('N');
+    return textui::runPageMenu(*this, 'P', [this] { drawPage(); }, [this](const Choice& choice) -> int {
         if (choice.isNumber) {
             toggleItem(choice.number);
-            continue;
+            return textui::pageAgain;
         }
-        switch (choice.letter) {
-        case 'P':
-            return back;
-        case 'Q':
-            return quit;
-        case 'N':
-            if (canContinue()) {
-                askCustomerFeedback();
-                return next;
-            }
-            break;
-        default:
-            showMessage(Messages::getMessage("wizard_listed_only"));
-        }
-    }
+        if (choice.letter != 'N')
+            return textui::pageShared;
+        if (!canContinue())
+            return textui::pageAgain;
+        askCustomerFeedback();
+        return next;
+    });
 }

@@ -4,6 +4,7 @@
 
 #include "common/messages.h"
 #include "common/options.h"
+#include "textui/page_menu.h"
 
 namespace {
 
@@ -64,24 +65,13 @@ void TextDlgSource::changeTarget()
 
 int TextDlgSource::show()
 {
-    for (;;) {
-        drawPage();
-        const Choice choice = readChoice('N');
-        switch (choice.isNumber ? 0 : choice.letter) {
-        case 'N':
-            return next;
-        case 'P':
-            return back;
-        case 'Q':
-            return quit;
-        case 'S':
+    return textui::runPageMenu(*this, 'P', [this] { drawPage(); }, [this](const Choice& choice) {
+        if (choice.letter == 'S')
             changeSource();
-            break;
-        case 'T':
+        else if (choice.letter == 'T')
             changeTarget();
-            break;
-        default:
-            showMessage(Messages::getMessage("wizard_listed_only"));
-        }
-    }
+        else
+            return textui::pageShared;
+        return textui::pageAgain;
+    });
 }

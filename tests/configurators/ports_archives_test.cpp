@@ -37,21 +37,6 @@ protected:
         takeCalls();
     }
 
-    // An archive of `files` (path to content) laid out in a scratch directory.
-    std::string archive(const std::string& name, const std::vector<std::pair<std::string, std::string>>& files)
-    {
-        const std::string dir = work.file(name + ".d");
-        for (const auto& f : files) {
-            fs::create_directories(fs::path(dir + "/" + f.first).parent_path());
-            std::ofstream(dir + "/" + f.first) << f.second;
-        }
-        fs::create_directories(dir);
-        const std::string path = work.file(name + ".tar.gz");
-        const std::string command = "tar czf '" + path + "' -C '" + dir + "' .";
-        EXPECT_EQ(0, std::system(command.c_str()));
-        return path;
-    }
-
     // Entries of `dir` whose name begins with the extraction prefix.
     static std::vector<std::string> leftovers(const std::string& dir)
     {
@@ -70,7 +55,6 @@ protected:
         return archive("good", {{"ports/Makefile", "new\n"}, {"ports/cat/new/Makefile", "new port\n"}});
     }
 
-    test::TempDir work;
     std::unique_ptr<BSDPortsConfigurator> configurator;
 };
 

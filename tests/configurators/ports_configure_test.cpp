@@ -1,7 +1,6 @@
 #include <fstream>
 #include <map>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -94,18 +93,6 @@ protected:
         return k;
     }
 
-    std::string archive(const std::string& name, const std::vector<std::pair<std::string, std::string>>& files)
-    {
-        const std::string dir = work.file(name + ".d");
-        for (const auto& f : files) {
-            fs::create_directories(fs::path(dir + "/" + f.first).parent_path());
-            std::ofstream(dir + "/" + f.first) << f.second;
-        }
-        const std::string path = work.file(name + ".tar.gz");
-        EXPECT_EQ(0, std::system(("tar czf '" + path + "' -C '" + dir + "' .").c_str()));
-        return path;
-    }
-
     std::unique_ptr<BSDPortsConfigurator> configurator()
     {
         std::unique_ptr<BSDPortsConfigurator> made(
@@ -118,18 +105,12 @@ protected:
     // working directory and the server written as "ROOT", "CWD" and "WORK".
     std::string actions()
     {
-        std::istringstream in(takeCalls());
-        std::string kept, line;
-        while (std::getline(in, line)) {
-            if (line.find(" [-V] ") != std::string::npos)
-                continue;
+        return takeActions([this](std::string& line) {
             for (const auto& dir : {std::make_pair(root.path(), "ROOT"), std::make_pair(cwd.path(), "CWD"),
                                     std::make_pair(work.path(), "WORK")})
                 for (std::string::size_type at; (at = line.find(dir.first)) != std::string::npos;)
                     line.replace(at, dir.first.size(), dir.second);
-            kept += line + "\n";
-        }
-        return kept;
+        });
     }
 
     // Entries of the ports tree's parent and of the tree left by extractions.
@@ -144,7 +125,6 @@ protected:
     }
 
     test::UpdatesInUse updates;
-    test::TempDir work;
     test::TempDir cwd;
     SourceManager server;
     FileFetcher local;

@@ -3,8 +3,12 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <boost/filesystem.hpp>
 #include <gtest/gtest.h>
@@ -12,6 +16,7 @@
 #include "common/messages.h"
 #include "configurators/bsd_ports_configurator.h"
 #include "configurators/ports_override.h"
+#include "resolver/fixture_source.h"
 #include "resolver/repository.h"
 #include "sources/source_manager.h"
 #include "support/temp_dir.h"
@@ -75,9 +80,45 @@ protected:
         return calls;
     }
 
+    // The stand-ins' calls so far other than make's variable queries, each
+    // line passed through `edit` when there is one; forgets them.
+    std::string takeActions(const std::function<void(std::string& line)>& edit = nullptr)
+    {
+        std::istringstream in(takeCalls());
+        std::string kept, line;
+        while (std::getline(in, line)) {
+            if (line.find(" [-V] ") != std::string::npos)
+                continue;
+            if (edit)
+                edit(line);
+            kept += line + "\n";
+        }
+        return kept;
+    }
+
+    // A package of the system, as the installed-package source reads it.
+    void installed(const std::string& name, const std::string& version) { addInstalled(repository, name, version); }
+
+    // An archive `name`.tar.gz in `work` of `files` (path to content), laid out
+    // in `name`.d beside it and made with the real tar.
+    std::string archive(const std::string& name, const std::vector<std::pair<std::string, std::string>>& files)
+    {
+        const std::string dir = work.file(name + ".d");
+        for (const auto& f : files) {
+            boost::filesystem::create_directories(boost::filesystem::path(dir + "/" + f.first).parent_path());
+            std::ofstream(dir + "/" + f.first) << f.second;
+        }
+        boost::filesystem::create_directories(dir);
+        const std::string path = work.file(name + ".tar.gz");
+        EXPECT_EQ(0, std::system(("tar czf '" + path + "' -C '" + dir + "' .").c_str()));
+        return path;
+    }
+
     TempDir root;
     TempDir tools;
     TempDir downloads;
+    // The test's own files: archives, catalogues, servers.
+    TempDir work;
     FileFetcher fetcher;
     Repository repository;
     SourceManager sources;

@@ -63,20 +63,6 @@ protected:
         ::unsetenv("MASTER_SITE_OVERRIDE");
     }
 
-    // An archive of `files` (path to content), made with the real tar.
-    std::string archive(const std::string& name, const std::vector<std::pair<std::string, std::string>>& files)
-    {
-        const std::string dir = work.file(name + ".d");
-        for (const auto& f : files) {
-            fs::create_directories(fs::path(dir + "/" + f.first).parent_path());
-            std::ofstream(dir + "/" + f.first) << f.second;
-        }
-        fs::create_directories(dir);
-        const std::string path = work.file(name + ".tar.gz");
-        EXPECT_EQ(0, std::system(("tar czf '" + path + "' -C '" + dir + "' .").c_str()));
-        return path;
-    }
-
     // The base component with the port `origin` as its first package.
     QmComponent& base(const char* origin)
     {
@@ -99,7 +85,6 @@ protected:
         return found;
     }
 
-    test::TempDir work;
     test::UpdatesInUse updates;
     FileFetcher local;
     SourceManager withArchives;

@@ -57,12 +57,6 @@ protected:
         }
         return result;
     }
-    static void installed(Repository& installedHere, const char* name, const char* version)
-    {
-        Package* package = new Package(name, version);
-        package->setType('s');
-        installedHere.addPackage(package, nullptr);
-    }
 };
 
 TEST_F(PortsOptionsTest, DefaultsInLowerCaseUnderTheRequestedValues)
@@ -108,9 +102,9 @@ TEST_F(PortsOptionsTest, AnOldMysqlServerTurnsMysql5OffUnlessTheConfiguratorIsIn
         SCOPED_TRACE(std::string(c.server) + (c.configuratorInstalled ? " with the configurator" : ""));
         Repository installedHere;
         if (*c.server)
-            installed(installedHere, "mysql-server", c.server);
+            test::addInstalled(installedHere, "mysql-server", c.server);
         if (c.configuratorInstalled)
-            installed(installedHere, "hqt-mysql-configurator", "1.0");
+            test::addInstalled(installedHere, "hqt-mysql-configurator", "1.0");
         fs::remove(tools.file("make.vars"));
         port("dravik/hqt-mysql-configurator", "MYSQL5 \"MySQL 5\" OFF");
         std::unique_ptr<BSDPortsConfigurator> configurator(

@@ -1,8 +1,5 @@
-#include <chrono>
 #include <memory>
-#include <sstream>
 #include <string>
-#include <thread>
 
 #include <boost/filesystem.hpp>
 #include <gtest/gtest.h>
@@ -11,11 +8,10 @@
 #include "common/messages.h"
 #include "configurators/ports_fixture.h"
 #include "packages/pkg_package.h"
-#include "progress/cancellation.h"
-#include "progress/child_reaper.h"
 #include "sources/source_manager_fixture.h"
 #include "support/failure.h"
 #include "support/log_capture.h"
+#include "support/stopped_run.h"
 
 namespace {
 
@@ -54,24 +50,8 @@ protected:
         return dir;
     }
 
-    void installed(const std::string& name, const std::string& version)
-    {
-        Package* package = new Package(name, version);
-        package->setType('s');
-        repository.addPackage(package, nullptr);
-    }
-
     // The calls other than make's variable queries.
-    std::string actions()
-    {
-        std::istringstream in(takeCalls());
-        std::string kept, line;
-        while (std::getline(in, line)) {
-            if (line.find(" [-V] ") == std::string::npos)
-                kept += line + "\n";
-        }
-        return kept;
-    }
+    std::string actions() { return takeActions(); }
 
     test::UpdatesInUse updates;
     SourceManager withUpdates;
@@ -157,25 +137,13 @@ TEST_F(PortOperationsTest, HostileOriginAndPackageNameStayOneWordEach)
 
 TEST_F(PortOperationsTest, StopDuringThePackageToolReachesItAndStartsNoBuild)
 {
-    cancellation::reset();
-    const int savedGrace = ChildReaper::stopGraceMs;
-    ChildReaper::stopGraceMs = 100;
     port("net/cvsup-without-gui", "cvsup-without-gui", "16.1", "cvsup-without-gui-16.1");
     tools.write("pkg_add.trap", "");
+    const test::StoppedRun run = test::stoppedRun([this] { return !tools.read("events").empty(); },
+                                                  [&] { configurator->installPort("net/cvsup-without-gui"); });
 
-    std::thread stopper([this] {
-        for (int i = 0; i < 100 && tools.read("events").empty(); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        cancellation::requestStop(0);
-    });
-    const std::string text = test::failureOf([&] { configurator->installPort("net/cvsup-without-gui"); });
-    stopper.join();
-    const bool stopped = cancellation::isStopped();
-    cancellation::reset();
-    ChildReaper::stopGraceMs = savedGrace;
-
-    EXPECT_TRUE(stopped);
-    EXPECT_EQ(Messages::getMessage("user_canceled") + "\n", text);
+    EXPECT_TRUE(run.stopped);
+    EXPECT_EQ(Messages::getMessage("user_canceled") + "\n", run.failure);
     EXPECT_EQ("pkg_add waiting\npkg_add signalled\npkg_add finished\n", tools.read("events"))
         << "waited for, long after the grace";
     EXPECT_EQ(std::string::npos, actions().find("[all]"));

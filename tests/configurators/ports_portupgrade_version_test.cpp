@@ -1,5 +1,4 @@
 #include <chrono>
-#include <sstream>
 #include <string>
 #include <thread>
 
@@ -45,27 +44,14 @@ protected:
         makeVar(dir, "PKGNAME", "portupgrade-" + version);
     }
 
-    void installed(const std::string& name, const std::string& version)
-    {
-        Package* package = new Package(name, version);
-        package->setType('s');
-        repository.addPackage(package, nullptr);
-    }
-
     // The calls other than make's variable queries, without the directories.
     std::string actions()
     {
-        std::istringstream in(takeCalls());
-        std::string kept, line;
-        while (std::getline(in, line)) {
-            if (line.find(" [-V] ") != std::string::npos)
-                continue;
+        return takeActions([](std::string& line) {
             const std::size_t open = line.find(" {");
             if (open != std::string::npos)
                 line.erase(open, line.find("} ") + 1 - open);
-            kept += line + "\n";
-        }
-        return kept;
+        });
     }
 
     bool databasesKept() const

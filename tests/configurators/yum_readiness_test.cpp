@@ -1,7 +1,5 @@
-#include <chrono>
 #include <memory>
 #include <string>
-#include <thread>
 
 #include <boost/filesystem.hpp>
 #include <gtest/gtest.h>
@@ -10,10 +8,9 @@
 #include "common/messages.h"
 #include "common/tee_log.h"
 #include "configurators/yum_fixture.h"
-#include "progress/cancellation.h"
-#include "progress/child_reaper.h"
 #include "resolver/fixture_source.h"
 #include "support/failure.h"
+#include "support/stopped_run.h"
 
 namespace {
 
@@ -117,26 +114,14 @@ TEST_F(YumReadinessTest, WithoutADeclaredVersionYumMustBeThereAndOnCentOS5NewEno
 
 TEST_F(YumReadinessTest, AStopDuringTheUpgradeReachesYumWhichIsWaitedForAndEndsTheCheck)
 {
-    cancellation::reset();
-    const int savedGrace = ChildReaper::stopGraceMs;
-    ChildReaper::stopGraceMs = 100;
     tools.write("yum.trap", "");
     yumProgram(true);
     Machine machine(root.path(), "CentOS", "5.8", "3.2.19", "3.2.22");
+    const test::StoppedRun run = test::stoppedRun([this] { return !tools.read("events").empty(); },
+                                                  [&] { machine.yum.checkYum(); });
 
-    std::thread stopper([this] {
-        for (int i = 0; i < 100 && tools.read("events").empty(); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        cancellation::requestStop(0);
-    });
-    const std::string text = test::failureOf([&] { machine.yum.checkYum(); });
-    stopper.join();
-    const bool stopped = cancellation::isStopped();
-    cancellation::reset();
-    ChildReaper::stopGraceMs = savedGrace;
-
-    EXPECT_TRUE(stopped);
-    EXPECT_EQ(text, Messages::getMessage("user_canceled") + "\n");
+    EXPECT_TRUE(run.stopped);
+    EXPECT_EQ(run.failure, Messages::getMessage("user_canceled") + "\n");
     EXPECT_EQ(tools.read("events"), "waiting\nsignalled\nfinished\n") << "ended by itself, after the grace";
 }
 

@@ -2,13 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
 #include <sys/stat.h>
-#include <thread>
 #include <vector>
 
 #include <boost/filesystem.hpp>
@@ -20,11 +18,10 @@
 #include "components/system_package_lookup.h"
 #include "installers/ports_tree_state.h"
 #include "installers/stage_actions.h"
-#include "progress/cancellation.h"
-#include "progress/child_reaper.h"
 #include "resolve_fixture.h"
 #include "sources/source_manager.h"
 #include "support/failure.h"
+#include "support/stopped_run.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -297,27 +294,15 @@ TEST_F(InstallPkgTest, FailingPortEndsTheRunAfterTheFailureActions)
 // error comes unchanged, no further port starts, no failure report is written.
 TEST_F(InstallPkgTest, StopDuringPortupgradeReachesItAndEndsTheRun)
 {
-    cancellation::reset();
-    const int savedGrace = ChildReaper::stopGraceMs;
-    ChildReaper::stopGraceMs = 100;
     tools.write("make-dq-install-check.status", "1");
     tools.write("portupgrade.trap", "");
     cpkgs_t list{port("apache22", "www/apache22"), port("php5", "lang/php5")};
     component("base", QmComponent::REQ_INSTALL, list);
+    const test::StoppedRun run = test::stoppedRun([this] { return boost::filesystem::exists(tools.file("events")); },
+                                                  [&] { installer->install(false); });
 
-    std::thread stopper([this] {
-        for (int i = 0; i < 100 && !boost::filesystem::exists(tools.file("events")); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        cancellation::requestStop(0);
-    });
-    const std::string text = test::failureOf([&] { installer->install(false); });
-    stopper.join();
-    const bool stopped = cancellation::isStopped();
-    cancellation::reset();
-    ChildReaper::stopGraceMs = savedGrace;
-
-    EXPECT_TRUE(stopped);
-    EXPECT_EQ(Messages::getMessage("user_canceled") + "\n", text);
+    EXPECT_TRUE(run.stopped);
+    EXPECT_EQ(Messages::getMessage("user_canceled") + "\n", run.failure);
     EXPECT_EQ("portupgrade waiting\nportupgrade signalled\nportupgrade finished\n", tools.read("events"))
         << "waited for, long after the grace";
     EXPECT_EQ(std::string::npos, tools.read("calls").find("php5"));

@@ -1,11 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <boost/filesystem.hpp>
@@ -18,12 +16,11 @@
 #include "components/tree_fixture.h"
 #include "installers/install_up2date.h"
 #include "installers/stage_actions.h"
-#include "progress/cancellation.h"
-#include "progress/child_reaper.h"
 #include "resolver/fixture_source.h"
 #include "resolver/repository.h"
 #include "sources/system_reader_env.h"
 #include "support/failure.h"
+#include "support/stopped_run.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -190,25 +187,13 @@ TEST_F(InstallUp2dateTest, ARunEndedByASignalAddsItsOwnLine)
 
 TEST_F(InstallUp2dateTest, AStopReachesUp2dateWhichIsWaitedForAndNotReported)
 {
-    cancellation::reset();
-    const int savedGrace = ChildReaper::stopGraceMs;
-    ChildReaper::stopGraceMs = 100;
     record.write("up2date-nox-1.trap", "");
     cpkgs_t list = named({"httpd", "hqt-updates-1"});
+    const test::StoppedRun run = test::stoppedRun([this] { return !record.read("events").empty(); },
+                                                  [&] { backEnd()->installPackages(list, false); });
 
-    std::thread stopper([this] {
-        for (int i = 0; i < 100 && record.read("events").empty(); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        cancellation::requestStop(0);
-    });
-    const std::string text = test::failureOf([&] { backEnd()->installPackages(list, false); });
-    stopper.join();
-    const bool stopped = cancellation::isStopped();
-    cancellation::reset();
-    ChildReaper::stopGraceMs = savedGrace;
-
-    EXPECT_TRUE(stopped);
-    EXPECT_EQ(text, "Failed to run the up2date utility.\n" + Messages::getMessage("user_canceled") + "\n");
+    EXPECT_TRUE(run.stopped);
+    EXPECT_EQ(run.failure, "Failed to run the up2date utility.\n" + Messages::getMessage("user_canceled") + "\n");
     EXPECT_EQ(record.read("events"), "waiting\nsignalled\nfinished\n") << "ended by itself, long after the grace";
     EXPECT_EQ(errorreport::takeBuffer(), "");
     EXPECT_EQ(calls().find("hqt-updates-1"), std::string::npos);

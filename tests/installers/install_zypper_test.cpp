@@ -1,11 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <fstream>
 #include <memory>
 #include <string>
 #include <sys/stat.h>
-#include <thread>
 #include <vector>
 
 #include <boost/filesystem.hpp>
@@ -19,13 +17,12 @@
 #include "components/tree_fixture.h"
 #include "installers/install_zypper.h"
 #include "packages/dependency.h"
-#include "progress/cancellation.h"
-#include "progress/child_reaper.h"
 #include "resolver/fixture_source.h"
 #include "resolver/repository.h"
 #include "sources/system_reader_env.h"
 #include "support/failure.h"
 #include "support/log_capture.h"
+#include "support/stopped_run.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -275,26 +272,14 @@ TEST_F(InstallZypperTest, AFailedInstallIsReportedAndKeepsTheFile)
 
 TEST_F(InstallZypperTest, AStopReachesZypperWhichIsWaitedForAndNotReported)
 {
-    cancellation::reset();
-    const int savedGrace = ChildReaper::stopGraceMs;
-    ChildReaper::stopGraceMs = 100;
     record.write("zypper-1.trap", "");
     cpkgs_t list = named({"web-core"});
-
-    std::thread stopper([this] {
-        for (int i = 0; i < 100 && record.read("events").empty(); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        cancellation::requestStop(0);
-    });
     std::unique_ptr<InstallZypper> b = backEnd();
-    const std::string text = test::failureOf([&] { b->installPackages(list, false); });
-    stopper.join();
-    const bool stopped = cancellation::isStopped();
-    cancellation::reset();
-    ChildReaper::stopGraceMs = savedGrace;
+    const test::StoppedRun run = test::stoppedRun([this] { return !record.read("events").empty(); },
+                                                  [&] { b->installPackages(list, false); });
 
-    EXPECT_TRUE(stopped);
-    EXPECT_EQ(text, Messages::getMessage("user_canceled") + "\n");
+    EXPECT_TRUE(run.stopped);
+    EXPECT_EQ(run.failure, Messages::getMessage("user_canceled") + "\n");
     EXPECT_EQ(record.read("events"), "waiting\nsignalled\nfinished\n") << "ended by itself, long after the grace";
     EXPECT_EQ(errorreport::takeBuffer(), "");
     EXPECT_FALSE(b->installDone);

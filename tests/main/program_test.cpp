@@ -107,7 +107,7 @@ TEST_F(ProgramTest, ModesWithoutTheirSubsystemSaySoClearly)
         const char* arguments;
         const char* missing;
     } cases[] = {
-        {"", "the console wizard"},
+        {"--web-interface", "the web interface"},
     };
     for (const auto& c : cases) {
         auto result = installer.run(c.arguments, english);
@@ -119,6 +119,15 @@ TEST_F(ProgramTest, ModesWithoutTheirSubsystemSaySoClearly)
         EXPECT_EQ(result.out.find("internal error"), std::string::npos) << c.arguments << "\n" << result.out;
         EXPECT_EQ(result.out.find("technical support"), std::string::npos) << c.arguments << "\n" << result.out;
     }
+}
+
+TEST_F(ProgramTest, TheConsoleWizardEndsAtTheEndOfItsInput)
+{
+    // No arguments: the wizard's welcome page reads a closed input.
+    auto result = installer.run("", english);
+    EXPECT_EQ(result.status, 1) << result.out;
+    EXPECT_EQ(result.out.find("does not include"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find(Messages::getMessage("err_user_lost")), std::string::npos) << result.out;
 }
 
 TEST_F(ProgramTest, AdditionalSourceListingsNeedNoCatalogue)

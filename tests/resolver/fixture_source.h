@@ -25,6 +25,16 @@ inline Package* makePackage(const std::string& name, const std::string& version,
     return package;
 }
 
+// Adds to `repository` an installed package (type 's', no arch) of `name` and
+// `version`; the repository owns it.
+inline Package* addInstalled(Repository& repository, const std::string& name, const std::string& version)
+{
+    Package* package = new Package(name, version);
+    package->setType('s');
+    repository.addPackage(package, nullptr);
+    return package;
+}
+
 // Adds a file that `package` provides; mode 0 is a plain file.
 inline DependencyFile* addFile(Package* package, const std::string& path, const std::string& digest, int mode = 0100644)
 {

@@ -4,9 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "catalogue/release_fixture.h"
+#include "install_list.h"
 #include "page_stub.h"
-#include "resolver/fixture_source.h"
 #include "scripted_dlg_maker.h"
 #include "textui/dlg_packages.h"
 
@@ -14,25 +13,8 @@ namespace {
 
 typedef test::PageStub<DlgPackages> PackagesPage;
 
-// An install list whose packages the list owns; the system has "old" 1.0 and
-// "gone" 1.0 installed.
-class InstallList {
-public:
-    InstallList()
-    {
-        installed.install("old", "1.0");
-        installed.install("gone", "1.0");
-    }
-    Package* add(const std::string& name, const std::string& version, Package::type_t type = 'b')
-    {
-        owned.emplace_back(test::makePackage(name, version, "x86_64", type));
-        list.push_back(owned.back().get());
-        return list.back();
-    }
-
-    test::InstalledPackages installed;
-    std::vector<std::unique_ptr<Package> > owned;
-    cpkgs_t list;
+// The list with the question maker the page asks through.
+struct InstallList : test::InstallList {
     test::ScriptedDlgMaker questions;
 };
 

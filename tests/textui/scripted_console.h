@@ -1,8 +1,11 @@
 #ifndef BRIM_TESTS_TEXTUI_SCRIPTED_CONSOLE_H
 #define BRIM_TESTS_TEXTUI_SCRIPTED_CONSOLE_H
 
+#include <functional>
 #include <sstream>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "common/error.h"
 #include "common/messages.h"
@@ -36,6 +39,17 @@ inline bool isUserLost(const error& e)
     return e.getText().find(Messages::getMessage("err_user_lost")) != std::string::npos
         && e.getClass() == error::e_system && e.getReportCode() == error::r_again
         && e.getState() == error::s_stable && e.getSupport() == error::su_none;
+}
+
+// Runs `read`, which must end in err_user_lost.
+inline void expectUserLost(const std::function<void()>& read)
+{
+    try {
+        read();
+        ADD_FAILURE() << "no error";
+    } catch (const error& e) {
+        EXPECT_TRUE(isUserLost(e)) << e.getText();
+    }
 }
 
 } // namespace test

@@ -67,12 +67,7 @@ TEST(TextDialogChoice, EndOfInputIsTheOperatorLeaving)
     for (const char* typed : {"", "no\n", "3"}) {
         SCOPED_TRACE(typed);
         test::ScriptedConsole console(typed);
-        try {
-            TextDialog(console.console()).readChoice('N');
-            ADD_FAILURE() << "no error";
-        } catch (const error& e) {
-            EXPECT_TRUE(test::isUserLost(e)) << e.getText();
-        }
+        test::expectUserLost([&] { TextDialog(console.console()).readChoice('N'); });
     }
 }
 
@@ -124,12 +119,7 @@ TEST(TextDialogMessage, EndOfInputIsTheOperatorLeaving)
 {
     test::LogCapture quiet(1);
     test::ScriptedConsole console("");
-    try {
-        TextDialog(console.console()).showMessage("Note");
-        ADD_FAILURE() << "no error";
-    } catch (const error& e) {
-        EXPECT_TRUE(test::isUserLost(e)) << e.getText();
-    }
+    test::expectUserLost([&] { TextDialog(console.console()).showMessage("Note"); });
 }
 
 TEST(TextDialogHeader, WithoutClearStartsWithFiveEmptyLines)

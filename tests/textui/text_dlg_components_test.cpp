@@ -10,6 +10,7 @@
 #include "common/error.h"
 #include "common/messages.h"
 #include "components/tree_fixture.h"
+#include "page_screen.h"
 #include "scripted_console.h"
 #include "support/log_capture.h"
 #include "textui/dlg_components.h"
@@ -21,13 +22,7 @@ typedef QmComponent C;
 
 const std::string rule = std::string(79, '=');
 
-std::size_t countOf(const std::string& text, const std::string& part)
-{
-    std::size_t count = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
-        ++count;
-    return count;
-}
+using test::countOf;
 
 // A catalogue with the releases of the products that the page lists, and the
 // tree the page shows. An installed "base" of panel comes first, so that making
@@ -223,12 +218,7 @@ TEST(TextDlgComponents, EndOfInputEndsTheRun)
     for (const char* typed : {"", "2\n", "L\n", "7\n"}) {
         SCOPED_TRACE(typed);
         PanelPage page;
-        try {
-            page.run(typed);
-            ADD_FAILURE() << "no error";
-        } catch (const error& e) {
-            EXPECT_TRUE(test::isUserLost(e)) << e.getText();
-        }
+        test::expectUserLost([&] { page.run(typed); });
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include "common/dialog.h"
 #include "common/error.h"
+#include "page_screen.h"
 #include "support/log_capture.h"
 #include "support/temp_dir.h"
 #include "textui/scripted_console.h"
@@ -23,13 +24,7 @@ std::string masked(const std::string& screen, const std::string& directory)
     return std::regex_replace(text, std::regex("free up [0-9.]+ Mb"), "free up # Mb");
 }
 
-std::size_t countOf(const std::string& text, const std::string& part)
-{
-    std::size_t count = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
-        ++count;
-    return count;
-}
+using test::countOf;
 
 TEST(TextDlgDiskSpace, GoldenPageWhenSpaceIsShort)
 {
@@ -90,12 +85,7 @@ TEST(TextDlgDiskSpace, EndOfInputIsTheOperatorLeaving)
     for (const char* typed : {"", "x\n"}) {
         SCOPED_TRACE(typed);
         test::ScriptedConsole console(typed);
-        try {
-            TextDlgDiskSpace({{dir.path(), 1}}, console.console()).show();
-            ADD_FAILURE() << "no error";
-        } catch (const error& e) {
-            EXPECT_TRUE(test::isUserLost(e)) << e.getText();
-        }
+        test::expectUserLost([&] { TextDlgDiskSpace({{dir.path(), 1}}, console.console()).show(); });
     }
 }
 

@@ -41,25 +41,13 @@ TEST(TextDlgHello, MenuKeys)
 {
     test::NoClear noClear;
     test::LogCapture quiet(1);
-    struct Case {
-        const char* typed;
-        int result;
-        int boxes;
-    } cases[] = {
-        {"n\n", Dialog::next, 0},  {"\n", Dialog::next, 0},      {"Q\n", Dialog::quit, 0},
-        {"p\n\nn\n", Dialog::next, 1}, // no way back from the first page
-        {"1\n\nq\n", Dialog::quit, 1}, {"s\n\nx\n\nn\n", Dialog::next, 2},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.typed);
-        test::ScriptedConsole console(c.typed);
-        EXPECT_EQ(c.result, TextDlgMaker(console.console()).makeHello()->show());
-        const std::string screen = console.screen();
-        EXPECT_EQ(static_cast<std::size_t>(c.boxes),
-                  test::countOf(screen, Messages::getMessage("wizard_listed_only")));
-        // Each box is followed by a fresh drawing.
-        EXPECT_EQ(static_cast<std::size_t>(c.boxes + 1), test::countOf(screen, helloBottom));
-    }
+    test::expectMenuKeys(
+        {
+            {"n\n", Dialog::next, 0},  {"\n", Dialog::next, 0},      {"Q\n", Dialog::quit, 0},
+            {"p\n\nn\n", Dialog::next, 1}, // no way back from the first page
+            {"1\n\nq\n", Dialog::quit, 1}, {"s\n\nx\n\nn\n", Dialog::next, 2},
+        },
+        helloBottom, [](const textui::Console& console) { return TextDlgMaker(console).makeHello()->show(); });
 }
 
 TEST(TextDlgHello, EndOfInputIsUserLost)
@@ -69,12 +57,7 @@ TEST(TextDlgHello, EndOfInputIsUserLost)
     for (const char* typed : {"", "x\n"}) {
         SCOPED_TRACE(typed);
         test::ScriptedConsole console(typed);
-        try {
-            TextDlgMaker(console.console()).makeHello()->show();
-            FAIL() << "no error";
-        } catch (const error& e) {
-            EXPECT_TRUE(test::isUserLost(e)) << e.getText();
-        }
+        test::expectUserLost([&] { TextDlgMaker(console.console()).makeHello()->show(); });
     }
 }
 

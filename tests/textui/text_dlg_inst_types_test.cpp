@@ -209,12 +209,7 @@ TEST(TextDlgInstTypes, EndOfInputIsUserLost)
         ComponentManager manager;
         registerTypes(manager, "panel", "Brimcore Panel", {});
         TypesRun run(manager, typed);
-        try {
-            run.page->show();
-            FAIL() << "no error";
-        } catch (const error& e) {
-            EXPECT_TRUE(test::isUserLost(e)) << e.getText();
-        }
+        test::expectUserLost([&] { run.page->show(); });
     }
 }
 

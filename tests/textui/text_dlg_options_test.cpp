@@ -6,6 +6,7 @@
 
 #include "common/dialog.h"
 #include "common/error.h"
+#include "page_screen.h"
 #include "params/param_types.h"
 #include "params/walk_fixture.h"
 #include "support/log_capture.h"
@@ -16,13 +17,7 @@ namespace {
 
 using test::TextParam;
 
-std::size_t countOf(const std::string& text, const std::string& part)
-{
-    std::size_t count = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
-        ++count;
-    return count;
-}
+using test::countOf;
 
 template <class P>
 boost::shared_ptr<P> named(boost::shared_ptr<P> param, const std::string& description)
@@ -284,12 +279,7 @@ TEST(TextDlgOptions, EndOfInputIsTheOperatorLeaving)
         SCOPED_TRACE(typed);
         ThreeComponents f;
         test::ScriptedConsole console(typed);
-        try {
-            TextDlgOptions(&f.manager, console.console()).show();
-            ADD_FAILURE() << "no error";
-        } catch (const error& e) {
-            EXPECT_TRUE(test::isUserLost(e)) << e.getText();
-        }
+        test::expectUserLost([&] { TextDlgOptions(&f.manager, console.console()).show(); });
     }
 }
 

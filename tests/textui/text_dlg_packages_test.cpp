@@ -8,12 +8,12 @@
 
 #include <gtest/gtest.h>
 
-#include "catalogue/release_fixture.h"
 #include "common/dialog.h"
 #include "common/error.h"
 #include "common/messages.h"
+#include "install_list.h"
+#include "page_screen.h"
 #include "reporters/packages_reporter.h"
-#include "resolver/fixture_source.h"
 #include "support/log_capture.h"
 #include "support/temp_dir.h"
 #include "textui/scripted_console.h"
@@ -22,42 +22,20 @@
 
 namespace {
 
-std::size_t countOf(const std::string& text, const std::string& part)
-{
-    std::size_t count = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
-        ++count;
-    return count;
-}
+using test::countOf;
 
 const char* const header = "Preparing Your System for Product Installation";
 const char* const box = "Please enter one of the listed characters.";
 const char* const pressEnter = "(press Enter to continue) ";
 
-// An install list whose packages the list owns; the system has "old" 1.0 and
-// "gone" 1.0 installed.
-struct InstallList {
-    InstallList()
-    {
-        installed.install("old", "1.0");
-        installed.install("gone", "1.0");
-    }
-    Package* add(const std::string& name, const std::string& version, Package::type_t type = 'b')
-    {
-        owned.emplace_back(test::makePackage(name, version, "x86_64", type));
-        list.push_back(owned.back().get());
-        return list.back();
-    }
+// The list with the text the reports give of it.
+struct InstallList : test::InstallList {
     std::string reportText()
     {
         std::ostringstream text;
         PackagesReporter(list, &installed.repository).put(text);
         return text.str();
     }
-
-    test::InstalledPackages installed;
-    std::vector<std::unique_ptr<Package> > owned;
-    cpkgs_t list;
 };
 
 // The packages page over a scripted console, its questions asked there too.
@@ -156,12 +134,7 @@ TEST(TextDlgPackages, EndOfInputIsTheOperatorLeaving)
         SCOPED_TRACE(typed);
         InstallList l;
         Page p(l, true, typed);
-        try {
-            p.page.show();
-            ADD_FAILURE() << "no error";
-        } catch (const error& e) {
-            EXPECT_TRUE(test::isUserLost(e)) << e.getText();
-        }
+        test::expectUserLost([&] { p.page.show(); });
     }
 }
 

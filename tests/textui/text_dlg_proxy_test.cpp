@@ -75,22 +75,14 @@ TEST(TextDlgProxy, MenuKeys)
 {
     test::NoClear noClear;
     test::LogCapture quiet(1);
-    struct Case {
-        const char* typed;
-        int result;
-        int boxes;
-    } cases[] = {
-        {"n\n", Dialog::next, 0},   {"\n", Dialog::next, 0},       {"p\n", Dialog::back, 0},
-        {"q\n", Dialog::quit, 0},   {"3\n\nn\n", Dialog::next, 1}, {"t\n\nz\n\np\n", Dialog::back, 2},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.typed);
-        ProxyRun run(proxyOf("", 3128, "", ""), c.typed);
-        EXPECT_EQ(c.result, run.show());
-        EXPECT_EQ(static_cast<std::size_t>(c.boxes),
-                  test::countOf(run.console.screen(), Messages::getMessage("wizard_listed_only")));
-        EXPECT_EQ(static_cast<std::size_t>(c.boxes + 1), test::countOf(run.console.screen(), proxyBottom));
-    }
+    test::expectMenuKeys(
+        {
+            {"n\n", Dialog::next, 0},   {"\n", Dialog::next, 0},       {"p\n", Dialog::back, 0},
+            {"q\n", Dialog::quit, 0},   {"3\n\nn\n", Dialog::next, 1}, {"t\n\nz\n\np\n", Dialog::back, 2},
+        },
+        proxyBottom, [](const textui::Console& console) {
+            return TextDlgMaker(console).makeProxy(proxyOf("", 3128, "", ""))->show();
+        });
 }
 
 TEST(TextDlgProxy, Actions)
@@ -159,12 +151,7 @@ TEST(TextDlgProxy, EndOfInputInsideAnActionKeepsWhatChanged)
 {
     test::NoClear noClear;
     ProxyRun run(proxyOf("", 3128, "", ""), "s\n10.0.0.1\n8080\na\njoe\n");
-    try {
-        run.show();
-        FAIL() << "no error";
-    } catch (const error& e) {
-        EXPECT_TRUE(test::isUserLost(e)) << e.getText();
-    }
+    test::expectUserLost([&] { run.show(); });
     EXPECT_EQ(proxyOf("10.0.0.1", 8080, "joe", ""), run.proxy());
 }
 

@@ -323,12 +323,7 @@ TEST(TextDlgReleases, EndOfInputIsUserLost)
         ReleasesPage page;
         page.add("a", "a1", "1.0");
         test::ScriptedConsole console(typed);
-        try {
-            page.make(console)->show();
-            FAIL() << "no error";
-        } catch (const error& e) {
-            EXPECT_TRUE(test::isUserLost(e)) << e.getText();
-        }
+        test::expectUserLost([&] { page.make(console)->show(); });
         EXPECT_TRUE(Feedback::isUndecided());
     }
 }

@@ -80,22 +80,14 @@ TEST(TextDlgSource, MenuKeys)
 {
     test::NoClear noClear;
     test::LogCapture quiet(1);
-    struct Case {
-        const char* typed;
-        int result;
-        int boxes;
-    } cases[] = {
-        {"n\n", Dialog::next, 0},   {"\n", Dialog::next, 0},       {"p\n", Dialog::back, 0},
-        {"q\n", Dialog::quit, 0},   {"2\n\nn\n", Dialog::next, 1}, {"a\n\nx\n\nq\n", Dialog::quit, 2},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.typed);
-        SourceRun run(Options::defaultSourceLocation, c.typed);
-        EXPECT_EQ(c.result, run.show());
-        EXPECT_EQ(static_cast<std::size_t>(c.boxes),
-                  test::countOf(run.console.screen(), Messages::getMessage("wizard_listed_only")));
-        EXPECT_EQ(static_cast<std::size_t>(c.boxes + 1), test::countOf(run.console.screen(), sourceBottom));
-    }
+    test::expectMenuKeys(
+        {
+            {"n\n", Dialog::next, 0},   {"\n", Dialog::next, 0},       {"p\n", Dialog::back, 0},
+            {"q\n", Dialog::quit, 0},   {"2\n\nn\n", Dialog::next, 1}, {"a\n\nx\n\nq\n", Dialog::quit, 2},
+        },
+        sourceBottom, [](const textui::Console& console) {
+            return TextDlgMaker(console).makeSource(Options::defaultSourceLocation, downloads)->show();
+        });
 }
 
 TEST(TextDlgSource, ChangeSourceAndTarget)
@@ -157,12 +149,7 @@ TEST(TextDlgSource, EndOfInputKeepsWhatChanged)
     for (const char* typed : {"t\n/srv/new\n", "t\n/srv/new\ns\n", "t\n/srv/new\ns\n3\n"}) {
         SCOPED_TRACE(typed);
         SourceRun run(official(), typed);
-        try {
-            run.show();
-            FAIL() << "no error";
-        } catch (const error& e) {
-            EXPECT_TRUE(test::isUserLost(e)) << e.getText();
-        }
+        test::expectUserLost([&] { run.show(); });
         EXPECT_EQ("/srv/new", run.data().target);
         EXPECT_EQ(official(), run.data().source.text());
     }

@@ -6,6 +6,7 @@
 
 #include "common/dialog.h"
 #include "common/messages.h"
+#include "page_screen.h"
 #include "support/log_capture.h"
 #include "textui/scripted_console.h"
 #include "textui/text_dlg_maker.h"
@@ -20,13 +21,7 @@ struct QuestionCase {
     int refusals;  // wizard_invalid_input refusals
 };
 
-std::size_t countOf(const std::string& text, const std::string& part)
-{
-    std::size_t count = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
-        ++count;
-    return count;
-}
+using test::countOf;
 
 TEST(TextDlgYesNo, TakesOneLetterAndNothingElse)
 {
@@ -133,12 +128,7 @@ TEST(TextQuestions, EndOfInputLeavesEveryQuestion)
                 continue;
             console.in.clear();
             console.in.str(typed);
-            try {
-                question->show();
-                ADD_FAILURE() << "no error";
-            } catch (const error& e) {
-                EXPECT_TRUE(test::isUserLost(e)) << e.getText();
-            }
+            test::expectUserLost([&] { question->show(); });
         }
     }
     EXPECT_EQ("", dynamic_cast<DlgPrompt&>(*questions.back()).answer());

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "common/messages.h"
+#include "page_screen.h"
 #include "support/log_capture.h"
 #include "support/temp_dir.h"
 #include "textui/scripted_console.h"
@@ -12,13 +13,7 @@
 
 namespace {
 
-std::size_t countOf(const std::string& text, const std::string& part)
-{
-    std::size_t count = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
-        ++count;
-    return count;
-}
+using test::countOf;
 
 using Reader = std::function<std::string(const TextDialog&, const std::string& defaultText)>;
 
@@ -129,12 +124,7 @@ TEST(TextDialogReaders, EveryReaderEndsWithTheOperatorLeaving)
     for (const std::string& typed : {std::string(), std::string("localhost")}) {
         for (const Reader& read : readers) {
             test::ScriptedConsole console(typed);
-            try {
-                read(TextDialog(console.console()), "");
-                ADD_FAILURE() << "no error";
-            } catch (const error& e) {
-                EXPECT_TRUE(test::isUserLost(e)) << e.getText();
-            }
+            test::expectUserLost([&] { read(TextDialog(console.console()), ""); });
         }
     }
 }
@@ -184,12 +174,7 @@ TEST(TextDialogPassword, EndOfInputIsTheOperatorLeaving)
     for (const char* typed : {"", "\n\n", "ab\n"}) {
         SCOPED_TRACE(typed);
         test::ScriptedConsole console(typed);
-        try {
-            TextDialog(console.console()).readPassword("Password", "");
-            ADD_FAILURE() << "no error";
-        } catch (const error& e) {
-            EXPECT_TRUE(test::isUserLost(e)) << e.getText();
-        }
+        test::expectUserLost([&] { TextDialog(console.console()).readPassword("Password", ""); });
     }
 }
 
