@@ -88,6 +88,8 @@ struct Outcome {
     std::string log;
     // Processes of the terminal's session still running after the installer ended.
     std::string leftover;
+    // The terminal's settings after the run (`stty -a`).
+    std::string stty;
 };
 
 // One thing the operator does: wait until the screen shows every text of
@@ -262,6 +264,7 @@ protected:
         outcome.aptAfter = readFile(dir.file("out/apt-after"));
         outcome.log = readFile(dir.file("out/log"));
         outcome.leftover = readFile(dir.file("out/leftover"));
+        outcome.stty = readFile(dir.file("out/stty"));
         return outcome;
     }
 
@@ -315,8 +318,9 @@ TEST_F(WizardTerminal, InstallsFromTheWelcomePageAsTheGoldenScreensShow)
 }
 
 // Ctrl-D at a menu, a message box, a line reader and the password reader,
-// and Ctrl-C at a menu, each after the configurator has changed APT's
-// configuration: the run ends with the error in the final report.
+// and Ctrl-C at a menu and the password reader, each after the configurator
+// has changed APT's configuration: the run ends with the error in the final
+// report, and the terminal echoes again.
 TEST_F(WizardTerminal, CtrlDOrCtrlCEndsTheRunAndPutsAptBack)
 {
     const std::string lost = "You have just finished your session by pressing Ctrl + D.";
@@ -348,6 +352,9 @@ TEST_F(WizardTerminal, CtrlDOrCtrlCEndsTheRunAndPutsAptBack)
         {"Ctrl-D at a line reader", upTo(siteTitle.front()), siteTitle, "C-d", lost},
         {"Ctrl-D at the password reader", upTo("Web administrator's password:"), {"Web administrator's password:"},
          "C-d", lost},
+        // Only the menu reader takes a cut-short read for a stop; a line reader sees the end of its input.
+        {"Ctrl-C at the password reader", upTo("Web administrator's password:"), {"Web administrator's password:"},
+         "C-c", lost},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -362,6 +369,8 @@ TEST_F(WizardTerminal, CtrlDOrCtrlCEndsTheRunAndPutsAptBack)
         const Outcome outcome = finish();
         expectEndedWithoutTrace(outcome);
         EXPECT_TRUE(contains(outcome.log, c.report)) << outcome.log;
+        // Echo is back, whatever ended the password read.
+        EXPECT_TRUE(contains(outcome.stty, " echo ")) << outcome.stty;
         term.reset();
     }
 }

@@ -10,7 +10,8 @@
 // in / with the ARGUMENTs. Into --out go: status (the installer's exit
 // status), packages (the installed demo packages, "name version" sorted),
 // apt-before and apt-after (fingerprints of /etc/apt), log (the installer's
-// log), leftover (processes of this terminal's session still running after
+// log), stty (the terminal's settings as `stty -a` shows them after the run,
+// empty when the terminal is gone), leftover (processes of this terminal's session still running after
 // the installer ended, empty when none) and last "done", so a waiting test
 // knows the rest is complete. It ignores SIGHUP and the terminal's SIGINT
 // itself, so it writes its answer when the terminal is lost or Ctrl-C'd too.
@@ -193,6 +194,10 @@ int main(int argc, char** argv)
         const int status = root.interactive(command);
 
         writeFile(out + "/leftover", leftover());
+        // Standard input is still the terminal, as the installer left it.
+        const std::string stty = "stty -a > '" + out + "/stty' 2>/dev/null";
+        if (std::system(stty.c_str()) != 0)
+            writeFile(out + "/stty", "");
         writeFile(out + "/status", std::to_string(status));
         writeFile(out + "/packages",
                   root.command("dpkg-query -W -f='${db:Status-Abbrev}${Package} ${Version}\\n' 'plumwick-*' "
