@@ -291,9 +291,15 @@ TEST_F(WizardTerminal, InstallsFromTheWelcomePageAsTheGoldenScreensShow)
     ASSERT_TRUE(walk(typesToPackagesPage()));
     ASSERT_TRUE(term->waitFor(packagesPage));
     checkScreen("packages", term->lastScreen());
+    // A letter the page does not offer brings the message box.
+    ASSERT_TRUE(walk({{packagesPage, "x", "", ""}, {{"(press Enter to continue)"}, "", "", "message_box"}}));
+    ASSERT_TRUE(term->waitUntilGone("(press Enter to continue)"));
     // The list goes through the pager; the page waits until it is closed.
+    ASSERT_TRUE(term->waitFor(packagesPage));
     term->answer("S");
-    ASSERT_TRUE(term->waitFor("2. [I] plumwick-web-2.0-1.all"));
+    ASSERT_TRUE(term->waitFor(
+        std::vector<std::string>{"2. [I] plumwick-web-2.0-1.all", "'q' to return to installer"}));
+    checkScreen("packages_in_less", term->lastScreen());
     term->press("q");
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (term->foreground() == "less" && std::chrono::steady_clock::now() < deadline)
