@@ -102,13 +102,15 @@ struct Step {
     std::string screen;
 };
 
-// From the welcome page to the installation types over the local catalogue:
+const Step welcomePage = {
+    {"Welcome to the Brimcore Installation and Upgrade Wizard!", "Select an action [N]:"}, "", "", "welcome"};
+
+// From the source page to the installation types over the local catalogue:
 // release 2.0, feedback agreed.
-const std::vector<Step>& toTypesPage()
+const std::vector<Step>& sourceToTypesPage()
 {
     static const std::vector<Step> steps = {
-        {{"Welcome to the Brimcore Installation and Upgrade Wizard!", "Select an action [N]:"}, "", "", "welcome"},
-        {{"Select product software source", "Select an action and press ENTER [N]:"}, "S", "", "source"},
+        {{"Select product software source", "Select an action and press ENTER [N]:"}, "S", "", ""},
         {{"(1) Local medium, (2) Official Brimcore update server, (3) Another server:"}, "1", "", ""},
         {{"Specify an absolute path to the .inf3 file [/root/brimcore]:"}, "/srv/plumwick/", "", "source_path"},
         {{"Install products from Local media", "Select an action and press ENTER [N]:"}, "", "", "source_local"},
@@ -120,6 +122,13 @@ const std::vector<Step>& toTypesPage()
         {{"3. (*) Plumwick Demo Suite 2.0 (release)", "Select an action [N]:"}, "", "", "releases_chosen"},
         {{"about installation, upgrade, and other problems? [Yes]:"}, "", "", "feedback"},
     };
+    return steps;
+}
+
+std::vector<Step> toTypesPage()
+{
+    std::vector<Step> steps = {welcomePage};
+    steps.insert(steps.end(), sourceToTypesPage().begin(), sourceToTypesPage().end());
     return steps;
 }
 
@@ -222,7 +231,7 @@ protected:
             EXPECT_TRUE(shown);
             if (!shown)
                 return false;
-            if (!step.screen.empty())
+            if (compareScreens && !step.screen.empty())
                 checkScreen(step.screen, term->lastScreen());
             if (step.key.empty())
                 term->answer(step.answer);
@@ -280,14 +289,31 @@ protected:
 
     test::TempDir dir;
     std::unique_ptr<TmuxSession> term;
+    // Whether `walk` compares the screens of its steps (one run does: the
+    // others reach the same pages by other ways).
+    bool compareScreens = false;
     // The golden screens compared so far.
     std::vector<std::string> met;
 };
 
 TEST_F(WizardTerminal, InstallsFromTheWelcomePageAsTheGoldenScreensShow)
 {
+    const std::vector<std::string> sourcePage = {"Select product software source",
+                                                 "Select an action and press ENTER [N]:"};
+    compareScreens = true;
     start();
-    ASSERT_TRUE(walk(toTypesPage()));
+    // A network source first (with a password in its address): the proxy
+    // page, then back to the local source, which skips it.
+    ASSERT_TRUE(walk({
+        welcomePage,
+        {sourcePage, "S", "", "source"},
+        {{"(3) Another server:"}, "3", "", "source_kind"},
+        {{"Specify a URL of the directory, where .inf file resides:"}, "http://mirror:mirr0rpass@127.0.0.1:9/plumwick/",
+         "", "source_url"},
+        {{"Install products from Other network site", sourcePage.back()}, "", "", "source_network"},
+        {{"HTTP Proxy Setup", "Select the required action [N]:"}, "P", "", "proxy"},
+    }));
+    ASSERT_TRUE(walk(sourceToTypesPage()));
     ASSERT_TRUE(walk(typesToPackagesPage()));
     ASSERT_TRUE(term->waitFor(packagesPage));
     checkScreen("packages", term->lastScreen());
@@ -312,6 +338,10 @@ TEST_F(WizardTerminal, InstallsFromTheWelcomePageAsTheGoldenScreensShow)
     EXPECT_EQ(typicalPackages, outcome.packages);
     EXPECT_EQ("", outcome.leftover);
     EXPECT_EQ(outcome.aptBefore, outcome.aptAfter);
+    // The source's password and the settings' password stay out of the log.
+    EXPECT_TRUE(contains(outcome.log, "Sources page: source=http://mirror:***@127.0.0.1:9/plumwick/")) << outcome.log;
+    EXPECT_FALSE(contains(outcome.log, "mirr0rpass")) << outcome.log;
+    EXPECT_FALSE(contains(outcome.log, "s3cret")) << outcome.log;
     // A run from the welcome page checks the host name (the root resolves it).
     EXPECT_TRUE(contains(outcome.log, "Checking hostname is sucessfull.")) << outcome.log;
 
