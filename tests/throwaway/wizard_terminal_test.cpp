@@ -620,4 +620,38 @@ TEST_F(WizardTerminal, ACatalogueRequiringANewerInstallerRestartsIntoTheStandIn)
     EXPECT_EQ(outcome.aptBefore, outcome.aptAfter);
 }
 
+// A host name that does not resolve: the strong question after the welcome
+// page; no ends the wizard without an error, yes goes on to the source page.
+TEST_F(WizardTerminal, AFailedHostNameCheckAsksWhetherToGoOn)
+{
+    const std::string unresolvable = "name=$(cat /proc/sys/kernel/hostname)\n"
+                                     "grep -v -w \"$name\" /etc/hosts > /tmp/hosts; cat /tmp/hosts > /etc/hosts\n";
+    const std::vector<std::string> question = {"Your host name must resolve to the correct IP address of your server",
+                                               "Type either Yes or No:"};
+    struct Case {
+        const char* answer;
+        std::vector<Step> then;
+    };
+    const std::vector<Case> cases = {
+        {"No", {}},
+        {"Yes", {{{"Select product software source", "Select an action and press ENTER [N]:"}, "Q", "", ""}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        fs::remove_all(dir.file("out"));
+        fs::create_directory(dir.file("out"));
+        start({}, unresolvable);
+        ASSERT_TRUE(walk({welcomePage, {question, c.answer, "", ""}}));
+        ASSERT_TRUE(walk(c.then));
+        const Outcome outcome = finish();
+        EXPECT_EQ(0, outcome.status) << outcome.log;
+        EXPECT_TRUE(contains(outcome.log, "Hostname check failed: ")) << outcome.log;
+        if (c.then.empty()) {
+            EXPECT_FALSE(contains(term->screen(), "Select product software source")) << term->lastScreen();
+        }
+        EXPECT_EQ(outcome.aptBefore, outcome.aptAfter);
+        term.reset();
+    }
+}
+
 } // namespace
