@@ -11,6 +11,7 @@
 #include <fstream>
 #include <memory>
 #include <regex>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -93,8 +94,9 @@ struct Outcome {
 };
 
 // One thing the operator does: wait until the screen shows every text of
-// `shows`, then type `answer` and Enter, or press `key` instead. A step with a
-// `screen` name checks the screen against tests/textui/screens/<screen>.txt.
+// `shows`, then type `answer` and Enter, or press `key` instead. In the run
+// that compares screens, a step with a `screen` name checks the screen against
+// tests/textui/screens/<screen>.txt.
 struct Step {
     std::vector<std::string> shows;
     std::string answer;
