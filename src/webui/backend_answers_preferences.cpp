@@ -38,7 +38,7 @@ tinybind::ChildElement section(TiXmlElement* request, const char* name)
     return tinybind::ChildElement(request->FirstChildElement(name));
 }
 
-// Every section that a request copy holds has its passwords emptied.
+// Empties, at any depth, every attribute whose name says it holds a password.
 void emptyPasswords(TiXmlElement& element)
 {
     for (TiXmlAttribute* attribute = element.FirstAttribute(); attribute; attribute = attribute->Next())

@@ -98,8 +98,8 @@ public:
     // The current settings; a proxy password never leaves: it is sent empty.
     void sendPreferences(const std::string& sourceUrl, const std::string& targetDirectory,
                          const std::string& proxyHost, int proxyPort, const std::string& proxyUser);
-    // Overwrites `preferences` from the request's "source", "proxy" and
-    // "ports" sections. False when a section was refused: each refusal is an
+    // Overwrites `preferences` from the "source", "proxy" and "ports"
+    // sections that `request` (the request's "preferences") holds. False when a section was refused: each refusal is an
     // "error" child of its section, and the answer is "bad_values" with a copy
     // of `request` (passwords emptied). A proxy port that is no number raises
     // err_non_digit. A proxy "use" other than "true" clears host, user and
