@@ -24,7 +24,7 @@ FrameReader::FrameReader(std::size_t maxPayload) : maxPayload_(maxPayload) {}
 
 void FrameReader::clear()
 {
-    part_ = Part::blank;
+    field_ = Field::blank;
     state_ = FrameState::incomplete;
     started_ = false;
     blanks_ = 0;
@@ -50,8 +50,8 @@ FrameState FrameReader::add(const char* data, std::size_t size)
     std::size_t i = 0;
     while (i < size) {
         const char c = data[i];
-        switch (part_) {
-        case Part::blank:
+        switch (field_) {
+        case Field::blank:
             if (isBlank(c)) {
                 if (++blanks_ > maxPayload_)
                     return refuse("too much white space before the length");
@@ -60,9 +60,9 @@ FrameState FrameReader::add(const char* data, std::size_t size)
             }
             if (!isDigit(c))
                 return refuse("no length");
-            part_ = Part::digits;
+            field_ = Field::digits;
             break;
-        case Part::digits:
+        case Field::digits:
             if (isDigit(c)) {
                 if (++digits_ > maxLengthDigits)
                     return refuse("a length of more than 10 digits");
@@ -73,12 +73,12 @@ FrameState FrameReader::add(const char* data, std::size_t size)
                 break;
             }
             // Any byte after the digits is the separator.
-            part_ = Part::payload;
+            field_ = Field::payload;
             ++i;
             if (length_ == 0)
                 state_ = FrameState::complete;
             break;
-        case Part::payload: {
+        case Field::payload: {
             if (state_ == FrameState::complete)
                 return refuse("bytes past the frame");
             const std::size_t wanted = static_cast<std::size_t>(length_) - payload_.size();

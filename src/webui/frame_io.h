@@ -39,12 +39,12 @@ public:
     void clear();
 
 private:
-    enum class Part { blank, digits, payload };
+    enum class Field { blank, digits, payload };
 
     FrameState refuse(const std::string& why);
 
     std::size_t maxPayload_;
-    Part part_ = Part::blank;
+    Field field_ = Field::blank;
     FrameState state_ = FrameState::incomplete;
     bool started_ = false;
     std::size_t blanks_ = 0;
