@@ -16,6 +16,7 @@
 #include "reporters/reporter.h"
 #include "reporters/status_reporter.h"
 #include "system/run_command.h"
+#include "webui/web_secret.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ void launchWebService()
         printInstallerStatus(2, Messages::getMessage("status_busy"));
         return;
     }
-    makeWebSecret();
+    weblaunch::makeWebSecret();
     runCommandNoInput(Options::serviceLaunchCommand(), nullptr, Options::maskedServiceLaunchCommand());
     sleepSeconds(1);
     const std::string secret = getEnv("WEB_SECRET");

@@ -1,5 +1,6 @@
 #include "main/pending_subsystems.h"
 
+#include "common/error.h"
 #include "common/missing_subsystem.h"
 #include "common/log.h"
 #include "run/self_upgrade.h"
@@ -18,7 +19,14 @@ namespace {
 void runTextWizard() { driver::work_interactive(Opsys()); }
 void runWebInterface() { missing("the web interface", __LINE__); }
 
-void makeWebSecret() { missing("the web interface launcher", __LINE__); }
-
+int runMissingWebFront(int, const std::string&)
+{
+    try {
+        missing("the web front end", __LINE__);
+    } catch (const error& e) {
+        LogRecord(0) << e.getText();
+    }
+    return 1;
+}
 
 void runNewerInstallerFromCache() { SelfUpgrade::runFromCacheIfNewer(); }

@@ -11,8 +11,9 @@
 void runTextWizard();
 void runWebInterface();
 
-// One-shot answers.
-void makeWebSecret();
+// The web server child's body until the web front end is built: logs what is
+// missing and gives the child's exit status 1 (weblaunch::WebServerBody).
+int runMissingWebFront(int port, const std::string& certificatePath);
 
 // Self-upgrade: a newer verified installer in the cache takes over (does not return then).
 void runNewerInstallerFromCache();
