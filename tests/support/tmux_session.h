@@ -25,7 +25,7 @@ namespace test {
 // screen and exit status can still be read. Keys go in with `send-keys`; the
 // screen comes back as text through `capture-pane`, polled until the expected
 // text shows (never a fixed sleep). The destructor ends the server and what
-// still runs in it.
+// still runs in it, and removes its socket.
 //
 // Used by one test thread. Failures to reach tmux throw std::runtime_error.
 class TmuxSession {
@@ -47,9 +47,18 @@ public:
                                           session_, "-x", std::to_string(width), "-y", std::to_string(height), "--"};
         words.insert(words.end(), argv.begin(), argv.end());
         tmux(words);
+        socket_ = tmux({"display-message", "-p", "#{socket_path}"});
+        if (!socket_.empty() && socket_[socket_.size() - 1] == '\n')
+            socket_.erase(socket_.size() - 1);
     }
 
-    ~TmuxSession() { run(command({"kill-server"})); }
+    // The server leaves its socket behind.
+    ~TmuxSession()
+    {
+        run(command({"kill-server"}));
+        if (!socket_.empty())
+            ::unlink(socket_.c_str());
+    }
 
     // Types `text` as it is (no key names).
     void type(const std::string& text) { tmux({"send-keys", "-t", session_, "-l", "--", text}); }
@@ -213,6 +222,7 @@ private:
 
     const std::string server_;
     const std::string session_ = "wizard";
+    std::string socket_;
     std::string last_;
 };
 
