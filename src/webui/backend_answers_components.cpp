@@ -1,5 +1,6 @@
 #include "webui/backend_protocol.h"
 
+#include <memory>
 #include <set>
 #include <string>
 #include <utility>
@@ -50,7 +51,7 @@ public:
         if (hidden.count(productOf(*component.build)._id))
             return;
         TiXmlElement& parent = getParentElement(*component.build);
-        TiXmlElement* element = new TiXmlElement("component");
+        std::unique_ptr<TiXmlElement> element(new TiXmlElement("component"));
         element->SetAttribute("id", component.name);
         element->SetAttribute("action", component.getStatusName());
         element->SetAttribute("serverbuildtime", std::to_string(component.availableTime));
@@ -66,20 +67,21 @@ public:
         if (install && component.required)
             element->SetAttribute("required", "true");
         element->SetAttribute("description", component.description);
-        parent.LinkEndChild(element);
+        parent.LinkEndChild(element.release());
     }
 
     void enterRadioGroup(QmRadioGroup& group) override
     {
-        TiXmlElement* element = groupElement("alternative_components", group);
+        std::unique_ptr<TiXmlElement> element(groupElement("alternative_components", group));
         element->SetAttribute("selected", flag(group.hasSelection()));
-        getParentElement(*group.getBuild()).LinkEndChild(element);
+        getParentElement(*group.getBuild()).LinkEndChild(element.release());
         path.emplace_back("alternative_components", group.getId());
     }
 
     void enterSubGroup(QmSubGroup& group) override
     {
-        getParentElement(*group.getBuild()).LinkEndChild(groupElement("group", group));
+        std::unique_ptr<TiXmlElement> element(groupElement("group", group));
+        getParentElement(*group.getBuild()).LinkEndChild(element.release());
         path.emplace_back("group", group.getId());
     }
 

@@ -1,5 +1,6 @@
 #include "webui/backend_protocol.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -75,7 +76,7 @@ public:
         TiXmlElement& parent = getParentElement(*param);
         const bool secret = holdsSecret(*param);
         const std::string value = secret ? std::string() : shownValue(*param);
-        TiXmlElement* setting = new TiXmlElement("setting");
+        std::unique_ptr<TiXmlElement> setting(new TiXmlElement("setting"));
         setting->SetAttribute("id", param->id);
         setting->SetAttribute("type", param->getType());
         setting->SetAttribute("value", value);
@@ -96,19 +97,20 @@ public:
                 appendText(*element, "name", choice.second);
                 setting->LinkEndChild(element);
             }
-        parent.LinkEndChild(setting);
+        parent.LinkEndChild(setting.release());
     }
 
     void enterSubParams(const param_ptr& param) override
     {
         if (dynamic_cast<const ParamGroup*>(param.get())) {
-            TiXmlElement* group = new TiXmlElement("group");
+            std::unique_ptr<TiXmlElement> group(new TiXmlElement("group"));
             appendText(*group, "description", param->description);
-            getParentElement(*param).LinkEndChild(group);
+            getParentElement(*param).LinkEndChild(group.release());
             stack.push_back({"group", "", ""});
         } else if (dynamic_cast<const ParamBool*>(param.get())) {
             stack.push_back({"setting", "id", param->id});
-            getParentElement(*param).LinkEndChild(new TiXmlElement("settings"));
+            TiXmlElement& setting = getParentElement(*param);
+            setting.LinkEndChild(new TiXmlElement("settings"));
             stack.push_back({"settings", "", ""});
         } else {
             stack.push_back({"setting", "id", param->id});
@@ -120,7 +122,8 @@ public:
         if (!dynamic_cast<const ParamEnum*>(param.get()))
             return;
         stack.push_back({"choice", "id", branch});
-        getParentElement(*param).LinkEndChild(new TiXmlElement("settings"));
+        TiXmlElement& choice = getParentElement(*param);
+        choice.LinkEndChild(new TiXmlElement("settings"));
         stack.push_back({"settings", "", ""});
     }
 
