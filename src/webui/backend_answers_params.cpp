@@ -18,11 +18,22 @@
 
 namespace {
 
+// Where the walk writes next, one level. A group element has no attribute
+// to tell it from its siblings; the one being filled is always the last.
 struct TagEntry {
     std::string element;
     std::string attribute;
     std::string value;
+    bool last;
 };
+
+TiXmlElement* lastChild(TiXmlElement& parent, const std::string& name)
+{
+    TiXmlElement* found = nullptr;
+    for (TiXmlElement* child = parent.FirstChildElement(name); child; child = child->NextSiblingElement(name))
+        found = child;
+    return found;
+}
 
 TiXmlElement* childWith(TiXmlElement& parent, const std::string& name, const std::string& attribute,
                         const std::string& value)
@@ -106,14 +117,14 @@ public:
             std::unique_ptr<TiXmlElement> group(new TiXmlElement("group"));
             appendText(*group, "description", param->description);
             getParentElement(*param).LinkEndChild(group.release());
-            stack.push_back({"group", "", ""});
+            stack.push_back({"group", "", "", true});
         } else if (dynamic_cast<const ParamBool*>(param.get())) {
-            stack.push_back({"setting", "id", param->id});
+            stack.push_back({"setting", "id", param->id, false});
             TiXmlElement& setting = getParentElement(*param);
             setting.LinkEndChild(new TiXmlElement("settings"));
-            stack.push_back({"settings", "", ""});
+            stack.push_back({"settings", "", "", false});
         } else {
-            stack.push_back({"setting", "id", param->id});
+            stack.push_back({"setting", "id", param->id, false});
         }
     }
 
@@ -121,10 +132,10 @@ public:
     {
         if (!dynamic_cast<const ParamEnum*>(param.get()))
             return;
-        stack.push_back({"choice", "id", branch});
+        stack.push_back({"choice", "id", branch, false});
         TiXmlElement& choice = getParentElement(*param);
         choice.LinkEndChild(new TiXmlElement("settings"));
-        stack.push_back({"settings", "", ""});
+        stack.push_back({"settings", "", "", false});
     }
 
     void leaveBranch(const param_ptr& param, const std::string&) override
@@ -166,7 +177,8 @@ public:
         }
         current = &childOrNew(*current, "settings");
         for (const TagEntry& entry : stack) {
-            TiXmlElement* next = childWith(*current, entry.element, entry.attribute, entry.value);
+            TiXmlElement* next = entry.last ? lastChild(*current, entry.element)
+                                            : childWith(*current, entry.element, entry.attribute, entry.value);
             if (!next) {
                 error e(error::e_internal, error::r_none, error::s_stable, error::su_need);
                 e << "in iterate tag stack: can't find node <" << entry.element;
