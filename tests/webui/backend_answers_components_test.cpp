@@ -11,9 +11,9 @@
 
 namespace {
 
-class ComponentsAnswer : public ::testing::Test {
+class BackendComponentsAnswer : public ::testing::Test {
 protected:
-    ComponentsAnswer() { protocol.reset(); }
+    BackendComponentsAnswer() { protocol.reset(); }
 
     // The release of the fixture's build of `productId`, checked as `updateMode`.
     void product(const std::string& productId, const std::string& name, int updateMode, bool uninstall)
@@ -37,7 +37,7 @@ protected:
     BackendProtocol protocol;
 };
 
-TEST_F(ComponentsAnswer, TreeNestedAsGroupsAndAlternatives)
+TEST_F(BackendComponentsAnswer, TreeNestedAsGroupsAndAlternatives)
 {
     product("panel", "Panel", 2, true);
     product("mail", "Mail & more", 1, false);
@@ -62,7 +62,8 @@ TEST_F(ComponentsAnswer, TreeNestedAsGroupsAndAlternatives)
     EXPECT_EQ(
         "<quillmate status=\"ok\"><products>"
         "<product id=\"panel\" name=\"Panel\" action=\"upgrade\" uninstall_support=\"true\"><components>"
-        "<component id=\"core\" action=\"upgrade\" serverbuildtime=\"200\" localbuildtime=\"100\" serverversion=\"2.0\" "
+        "<component id=\"core\" action=\"upgrade\" serverbuildtime=\"200\" localbuildtime=\"100\" "
+        "serverversion=\"2.0\" "
         "localversion=\"1.0\" kernelupdate=\"false\" markedForInstall=\"true\" markedForRemove=\"false\" "
         "installed=\"true\" uninstall_support=\"false\" required=\"true\" description=\"core text\" />"
         "<group name=\"extras\" description=\"extras title\">"
@@ -85,7 +86,7 @@ TEST_F(ComponentsAnswer, TreeNestedAsGroupsAndAlternatives)
         send());
 }
 
-TEST_F(ComponentsAnswer, HiddenProductsKeepTheirGroupsOnly)
+TEST_F(BackendComponentsAnswer, HiddenProductsKeepTheirGroupsOnly)
 {
     product("panel", "Panel", 1, false);
     tree.add("core", QmComponent::NOT_INSTALLED);
@@ -104,7 +105,7 @@ TEST_F(ComponentsAnswer, HiddenProductsKeepTheirGroupsOnly)
     EXPECT_EQ("<quillmate status=\"ok\"><products /></quillmate>", test::printedAnswer(other));
 }
 
-TEST_F(ComponentsAnswer, FailuresOfTheTree)
+TEST_F(BackendComponentsAnswer, FailuresOfTheTree)
 {
     EXPECT_THROW(protocol.sendComponents(nullptr, {}), error);
     product("panel", "Panel", 1, false);
@@ -112,7 +113,7 @@ TEST_F(ComponentsAnswer, FailuresOfTheTree)
     EXPECT_THROW(protocol.sendComponents(&tree.manager, {}), error);
 }
 
-TEST(ComponentSelectionRequest, Table)
+TEST(BackendComponentSelectionRequest, Table)
 {
     const struct {
         const char* request;
@@ -152,15 +153,15 @@ TEST(ComponentSelectionRequest, Table)
     }
 }
 
-TEST(ComponentSelectionRequest, OtherStatesAreLogged)
+TEST(BackendComponentSelectionRequest, OtherStatesAreLogged)
 {
     BackendProtocol protocol;
     auto doc = test::request("<request><products><product id='p'><components><component id='c' state='keep'/>"
                              "</components></product></products></request>");
     test::LogCapture log(3);
     protocol.parseComponentSelection(*doc->RootElement());
-    EXPECT_NE(std::string::npos,
-              log.text().find("DEBUG: BackendProtocol::parseComponentSelection : ignored state (keep) of component c\n"));
+    EXPECT_NE(std::string::npos, log.text().find("DEBUG: BackendProtocol::parseComponentSelection : "
+                                                 "ignored state (keep) of component c\n"));
 }
 
 } // namespace

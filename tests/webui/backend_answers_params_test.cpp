@@ -16,9 +16,9 @@ namespace {
 
 using test::make;
 
-class SettingsAnswer : public ::testing::Test {
+class BackendSettingsAnswer : public ::testing::Test {
 protected:
-    SettingsAnswer() : web(test::newComponent("web")), db(test::newComponent("db"))
+    BackendSettingsAnswer() : web(test::newComponent("web")), db(test::newComponent("db"))
     {
         web->build->_parent->_product->_name = "Panel";
         db->build->_parent->_product->_name = "Panel";
@@ -56,7 +56,7 @@ protected:
     BackendProtocol protocol;
 };
 
-TEST_F(SettingsAnswer, NestingOfComponentsSharedSettingsGroupsBooleansAndChoices)
+TEST_F(BackendSettingsAnswer, NestingOfComponentsSharedSettingsGroupsBooleansAndChoices)
 {
     boost::shared_ptr<Param> port = text("port", "Port");
     port->setValue("8080");
@@ -78,25 +78,38 @@ TEST_F(SettingsAnswer, NestingOfComponentsSharedSettingsGroupsBooleansAndChoices
     second->addChild("", text("g2a", "G2a"));
     manager.params = {port, shared, mode, tls, group, second};
 
-    EXPECT_EQ(
-              "<quillmate status=\"ok\"><products><product id=\"panel\" name=\"Panel\"><components><component id=\"web\" description=\"web text\"><settings>"
-              "<setting id=\"port\" type=\"string\" value=\"8080\"><name>Port</name><description>Port help</description><error-message>Bad Port</error-message></setting>"
-              "<setting id=\"mode\" type=\"enum\" value=\"b\" default=\"b\"><name>Mode</name><description></description><error-message></error-message>"
+    EXPECT_EQ("<quillmate status=\"ok\"><products><product id=\"panel\" name=\"Panel\"><components>"
+              "<component id=\"web\" description=\"web text\"><settings>"
+              "<setting id=\"port\" type=\"string\" value=\"8080\"><name>Port</name>"
+              "<description>Port help</description><error-message>Bad Port</error-message></setting>"
+              "<setting id=\"mode\" type=\"enum\" value=\"b\" default=\"b\"><name>Mode</name><description>"
+              "</description><error-message></error-message>"
               "<choice id=\"a\"><name>Alpha</name></choice>"
               "<choice id=\"b\"><name>Beta &amp; co</name><settings>"
-              "<setting id=\"path\" type=\"string\" value=\"\"><name>Path</name><description>Path help</description><error-message>Bad Path</error-message></setting></settings></choice></setting>"
-              "<setting id=\"tls\" type=\"boolean\" value=\"\"><name></name><description></description><error-message></error-message><settings>"
-              "<setting id=\"cert\" type=\"string\" value=\"\"><name>Cert</name><description>Cert help</description><error-message>Bad Cert</error-message></setting></settings></setting>"
+              "<setting id=\"path\" type=\"string\" value=\"\"><name>Path</name>"
+              "<description>Path help</description><error-message>Bad Path</error-message></setting></settings>"
+              "</choice></setting>"
+              "<setting id=\"tls\" type=\"boolean\" value=\"\"><name></name><description></description>"
+              "<error-message></error-message><settings>"
+              "<setting id=\"cert\" type=\"string\" value=\"\"><name>Cert</name>"
+              "<description>Cert help</description><error-message>Bad Cert</error-message></setting></settings>"
+              "</setting>"
               "<group><description>First group</description>"
-              "<setting id=\"g1a\" type=\"string\" value=\"\"><name>G1a</name><description>G1a help</description><error-message>Bad G1a</error-message></setting></group>"
+              "<setting id=\"g1a\" type=\"string\" value=\"\"><name>G1a</name>"
+              "<description>G1a help</description><error-message>Bad G1a</error-message></setting></group>"
               "<group><description>Second group</description>"
-              "<setting id=\"g2a\" type=\"string\" value=\"\"><name>G2a</name><description>G2a help</description><error-message>Bad G2a</error-message></setting></group></settings></component>"
+              "<setting id=\"g2a\" type=\"string\" value=\"\"><name>G2a</name>"
+              "<description>G2a help</description><error-message>Bad G2a</error-message></setting></group>"
+              "</settings></component>"
               "</components><settings>"
-              "<setting id=\"admin\" type=\"string\" value=\"root\"><name>Admin &lt;login&gt;</name><description>Admin &lt;login&gt; help</description><error-message>Bad Admin &lt;login&gt;</error-message></setting></settings></product></products></quillmate>",
+              "<setting id=\"admin\" type=\"string\" value=\"root\"><name>Admin &lt;login&gt;</name>"
+              "<description>Admin &lt;login&gt; help</description>"
+              "<error-message>Bad Admin &lt;login&gt;</error-message></setting></settings></product></products>"
+              "</quillmate>",
               send());
 }
 
-TEST_F(SettingsAnswer, EveryRefusedValueOfOnePostIsMarkedThenTheAcceptedOnesClearIt)
+TEST_F(BackendSettingsAnswer, EveryRefusedValueOfOnePostIsMarkedThenTheAcceptedOnesClearIt)
 {
     manager.params = {make<test::TextParam>(web.get(), "a"), make<test::TextParam>(web.get(), "b"),
                       make<test::TextParam>(web.get(), "c")};
@@ -120,7 +133,7 @@ TEST_F(SettingsAnswer, EveryRefusedValueOfOnePostIsMarkedThenTheAcceptedOnesClea
     EXPECT_NE(std::string::npos, accepted.find("<setting id=\"b\" type=\"text\" value=\"2\">")) << accepted;
 }
 
-TEST_F(SettingsAnswer, SecretsNeverLeaveAndAnEmptyPostKeepsThem)
+TEST_F(BackendSettingsAnswer, SecretsNeverLeaveAndAnEmptyPostKeepsThem)
 {
     boost::shared_ptr<Param> kept = make<ParamPassword>(web.get(), "kept", "8", "", "", "");
     kept->setValue("Tr0ub4dor&3");
@@ -150,7 +163,7 @@ TEST_F(SettingsAnswer, SecretsNeverLeaveAndAnEmptyPostKeepsThem)
     EXPECT_NE(std::string::npos, marked.find("<setting id=\"required\" type=\"password\" value=\"\">")) << marked;
 }
 
-TEST_F(SettingsAnswer, FailuresEndTheAnswer)
+TEST_F(BackendSettingsAnswer, FailuresEndTheAnswer)
 {
     EXPECT_THROW(protocol.sendComponentParams(nullptr), error);
 
@@ -167,7 +180,7 @@ TEST_F(SettingsAnswer, FailuresEndTheAnswer)
     }
 }
 
-TEST(SettingsRequest, Table)
+TEST(BackendSettingsRequest, Table)
 {
     const struct {
         const char* request;

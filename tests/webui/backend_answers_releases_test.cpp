@@ -50,9 +50,9 @@ BackendProtocol::InstallationTypesWriter typesWriter(const std::vector<std::stri
     };
 }
 
-class ReleasesAnswer : public ::testing::Test {
+class BackendReleasesAnswer : public ::testing::Test {
 protected:
-    ReleasesAnswer()
+    BackendReleasesAnswer()
     {
         protocol.reset();
     }
@@ -70,7 +70,7 @@ protected:
     BackendProtocol protocol;
 };
 
-TEST_F(ReleasesAnswer, EmptyCatalogueWithTheFeedbackQuestionOpen)
+TEST_F(BackendReleasesAnswer, EmptyCatalogueWithTheFeedbackQuestionOpen)
 {
     EXPECT_EQ("<quillmate status=\"ok\"><products customer_feedback_required=\"true\" /></quillmate>", send());
     Feedback::setEnabled(false);
@@ -78,7 +78,7 @@ TEST_F(ReleasesAnswer, EmptyCatalogueWithTheFeedbackQuestionOpen)
     EXPECT_EQ("<quillmate status=\"ok\"><products /></quillmate>", send());
 }
 
-TEST_F(ReleasesAnswer, ProductsReleasesAndTheirMarks)
+TEST_F(BackendReleasesAnswer, ProductsReleasesAndTheirMarks)
 {
     Feedback::setEnabled(true);
     boost::shared_ptr<Product> panel = test::makeProduct("panel", "Panel <&>");
@@ -119,7 +119,7 @@ TEST_F(ReleasesAnswer, ProductsReleasesAndTheirMarks)
     EXPECT_NE(std::string::npos, log.text().find("Can't get installation types for m1\n: no types file"));
 }
 
-TEST_F(ReleasesAnswer, AnInstalledReleaseWithEverythingInstalledCountsZero)
+TEST_F(BackendReleasesAnswer, AnInstalledReleaseWithEverythingInstalledCountsZero)
 {
     boost::shared_ptr<Release> installed = checked(test::makeProduct("panel", "Panel"), "p10", "1.0", 4);
     installed->_installed_version = "1.0";
@@ -129,7 +129,7 @@ TEST_F(ReleasesAnswer, AnInstalledReleaseWithEverythingInstalledCountsZero)
     EXPECT_EQ(std::string::npos, body.find("uninstall_support"));
 }
 
-TEST_F(ReleasesAnswer, ARunOfAnotherProductBetweenGivesTheProductTwice)
+TEST_F(BackendReleasesAnswer, ARunOfAnotherProductBetweenGivesTheProductTwice)
 {
     boost::shared_ptr<Product> panel = test::makeProduct("panel", "Panel");
     boost::shared_ptr<Product> mail = test::makeProduct("mail", "Mail");
@@ -137,16 +137,19 @@ TEST_F(ReleasesAnswer, ARunOfAnotherProductBetweenGivesTheProductTwice)
                            checked(panel, "p2", "2.0", 1)};
     EXPECT_EQ("<quillmate status=\"ok\"><products customer_feedback_required=\"true\">"
               "<product name=\"Panel\" id=\"panel\"><releases><release id=\"p1\" version=\"1.0\" name=\"p1 name\" "
-              "display_tag=\"stable\" action=\"install\"><installation_type id=\"Typical\" /></release></releases></product>"
+              "display_tag=\"stable\" action=\"install\"><installation_type id=\"Typical\" /></release></releases>"
+              "</product>"
               "<product name=\"Mail\" id=\"mail\"><releases><release id=\"m1\" version=\"1.0\" name=\"m1 name\" "
-              "display_tag=\"stable\" action=\"install\"><installation_type id=\"Typical\" /></release></releases></product>"
+              "display_tag=\"stable\" action=\"install\"><installation_type id=\"Typical\" /></release></releases>"
+              "</product>"
               "<product name=\"Panel\" id=\"panel\"><releases><release id=\"p2\" version=\"2.0\" name=\"p2 name\" "
-              "display_tag=\"stable\" action=\"install\"><installation_type id=\"Typical\" /></release></releases></product>"
+              "display_tag=\"stable\" action=\"install\"><installation_type id=\"Typical\" /></release></releases>"
+              "</product>"
               "</products></quillmate>",
               send());
 }
 
-TEST_F(ReleasesAnswer, AReleaseNotCheckedYetFailsTheWholeList)
+TEST_F(BackendReleasesAnswer, AReleaseNotCheckedYetFailsTheWholeList)
 {
     boost::shared_ptr<Product> panel = test::makeProduct("panel", "Panel");
     boost::shared_ptr<Release> unchecked = test::makeRelease(panel, "p2", "2.0");
@@ -155,7 +158,7 @@ TEST_F(ReleasesAnswer, AReleaseNotCheckedYetFailsTheWholeList)
     EXPECT_EQ("<quillmate status=\"ok\" />", test::printedAnswer(protocol));
 }
 
-TEST(ProductSelectionRequest, Table)
+TEST(BackendProductSelectionRequest, Table)
 {
     const struct {
         const char* request;
@@ -190,7 +193,7 @@ TEST(ProductSelectionRequest, Table)
     }
 }
 
-TEST(ProductSelectionRequest, MissingProductsNamesTheElementAndTag)
+TEST(BackendProductSelectionRequest, MissingProductsNamesTheElementAndTag)
 {
     BackendProtocol protocol;
     auto doc = test::request("<request><command>product_selection</command></request>");
@@ -202,7 +205,7 @@ TEST(ProductSelectionRequest, MissingProductsNamesTheElementAndTag)
     }
 }
 
-TEST(ProductSelectionRequest, TheFeedbackChoiceIsStoredBeforeTheProductsAreRead)
+TEST(BackendProductSelectionRequest, TheFeedbackChoiceIsStoredBeforeTheProductsAreRead)
 {
     FeedbackFlags flags;
     BackendProtocol protocol;
