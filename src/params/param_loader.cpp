@@ -10,7 +10,10 @@
 #include "params/param_types.h"
 #include "params/secret_value.h"
 
-ParamManager::ParamLoader::ParamLoader(const answers_t& optionValues_) : optionValues(&optionValues_) {}
+ParamManager::ParamLoader::ParamLoader(const answers_t& optionValues_, Mode mode_)
+    : optionValues(&optionValues_), mode(mode_), refused(0)
+{
+}
 
 ParamManager::ParamLoader::~ParamLoader() {}
 
@@ -31,7 +34,13 @@ void ParamManager::ParamLoader::visit(const param_ptr& param)
     const auto found = product->second.find(param->id);
     if (found == product->second.end())
         return;
-    const std::string& answer = found->second;
+    std::string answer = found->second;
+    if (mode == countRefused && answer.empty() && holdsSecret(*param)) {
+        if (param->Param::hasValue())
+            return;
+        if (param->hasDefault)
+            answer = param->getDefault();
+    }
     const std::string shown = shownAnswer(*param, answer);
 
     if (param->is_readonly()) {
@@ -46,6 +55,10 @@ void ParamManager::ParamLoader::visit(const param_ptr& param)
 
     const std::string reason = param->getErrorText();
     LogRecord(3) << "DEBUG: ParamLoader: Set param error: " + reason << std::endl;
+    if (mode == countRefused) {
+        ++refused;
+        return;
+    }
     error e(error::e_user, error::r_none, error::s_stable, error::su_none);
     e << formatMessage("err_param_invalid", param->id, shown) << " : " << reason;
     throw e;

@@ -9,16 +9,29 @@
 // they are. A refused answer throws the user error `err_param_invalid`, whose
 // text and the log show secret answers masked.
 //
+// With `countRefused` (the web settings form, which sends every value of the
+// page at once) a refused answer is counted instead and the walk goes on, so
+// the page can mark every refused value; since the form's answers never carry
+// a secret, an empty answer to a secret setting keeps its value, or takes its
+// default when it has none (with neither, the empty answer is judged as usual).
+//
 // Does not own the answer table, which must outlive the walk. One thread at a time.
 class ParamManager::ParamLoader : public ParamManager::Visitor {
 public:
-    explicit ParamLoader(const answers_t& optionValues);
+    enum Mode { throwAtFirst, countRefused };
+
+    explicit ParamLoader(const answers_t& optionValues, Mode mode = throwAtFirst);
     ~ParamLoader() override;
 
     void visit(const param_ptr& param) override;
 
+    // Answers refused so far (counting mode only).
+    int refusedCount() const { return refused; }
+
 private:
     const answers_t* optionValues;
+    Mode mode;
+    int refused;
 };
 
 #endif

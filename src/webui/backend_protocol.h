@@ -3,18 +3,25 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "progress/products_progress.h"
+#include "system/opsys.h"
+
+class BuildManager;
+class ComponentManager;
+class ParamManager;
+class Release;
 class TiXmlDocument;
 class TiXmlElement;
 
 class ComponentsChangeset;
 class FileFetcher;
-class Opsys;
-class Release;
 struct BestWithInfo;
 struct ExamineResult;
 struct WebPreferences;
@@ -136,6 +143,55 @@ public:
         TiXmlElement* target;
         std::ostringstream text;
     };
+
+    // Releases, components, settings and installation progress
+    // One "product" element of a "product_selection" request.
+    struct ProductSelection {
+        std::string productId;
+        std::string releaseId;
+        std::string installationType;
+        bool customize = false;
+    };
+    // One "product" element of a "component_selection" request.
+    struct ComponentNameLists {
+        std::string productId;
+        std::vector<std::string> installNames;
+        std::vector<std::string> removeNames;
+    };
+    // Entered settings per product id, then per setting id.
+    typedef std::map<std::string, std::map<std::string, std::string> > ComponentParams;
+    // Writes a release's installation types into its "release" element; an
+    // `error` drops that release from the list.
+    typedef std::function<void(TiXmlElement& releaseElement, const Release& release)> InstallationTypesWriter;
+    class ComponentSender;
+    class ParamSender;
+
+    // Appends "products": every release of the catalogue that has a build for
+    // `system`, grouped by runs of one product. Other failures propagate and
+    // leave the answer as it was.
+    void sendReleasesList(BuildManager& buildManager, const InstallationTypesWriter& installationTypes,
+                          const Opsys& system = Opsys());
+    // Reads a "product_selection" request; applies "customer_feedback_enabled"
+    // at once. tinybind errors for a missing "products" or a bad flag word.
+    std::vector<ProductSelection> parseProductSelection(TiXmlElement& requestRoot);
+    // Appends "products": the tree's nodes, without the components of
+    // `hiddenProductIds`. Null tree: the internal error.
+    void sendComponents(ComponentManager* componentManager, const std::vector<std::string>& hiddenProductIds);
+    // Reads a "component_selection" request; tinybind::notfound for a missing
+    // "products" or "components".
+    std::vector<ComponentNameLists> parseComponentSelection(TiXmlElement& requestRoot);
+    // Appends "products": the settings still to be asked, refused ones marked
+    // (status "bad_values"). A secret's value never leaves: it is written empty.
+    void sendComponentParams(ParamManager* paramManager);
+    // Reads a "set_component_params" request; the internal error for a
+    // missing "products" or "settings".
+    ComponentParams parseComponentParams(TiXmlElement& requestRoot);
+    // Appends "products" (one per progress record; before the first, one per
+    // selected release with a selected component) and "console" holding
+    // `consoleText`. `records` null (no installer back end): the internal error.
+    void sendProgress(const std::string& consoleText, bool finished, bool succeeded,
+                      ComponentManager* componentManager, BuildManager* buildManager,
+                      const std::vector<ProductsProgress::ReleaseProgress>* records);
 
 private:
     // Sets the root's status, keeping its place as the first attribute.

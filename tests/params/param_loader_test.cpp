@@ -201,4 +201,51 @@ TEST_F(LoaderTest, OwnerWithoutProductIsAnInternalError)
     }
 }
 
+TEST_F(LoaderTest, CountingModeAppliesEveryAnswerAndCountsTheRefusedOnes)
+{
+    param_ptr first = test::make<TextParam>(web.get(), "first");
+    param_ptr second = test::make<TextParam>(web.get(), "second");
+    param_ptr last = test::make<TextParam>(web.get(), "last");
+    manager.params = {first, second, last};
+
+    const ParamManager::answers_t answers = {{"panel", {{"first", "9"}, {"second", "99"}, {"last", "ok"}}}};
+    ParamManager::ParamLoader loader(answers, ParamManager::ParamLoader::countRefused);
+    manager.accept(loader, param_ptr(), false);
+    EXPECT_EQ(2, loader.refusedCount());
+    EXPECT_FALSE(first->valid);
+    EXPECT_EQ("99", second->input);
+    EXPECT_FALSE(second->valid);
+    EXPECT_EQ("ok", last->value);
+}
+
+TEST_F(LoaderTest, AnEmptySecretAnswerKeepsTheValueOnlyInCountingMode)
+{
+    const struct {
+        bool counting;
+        bool hasValue;
+        bool hasDefault;
+        const char* value; // afterwards
+        bool valid;
+    } cases[] = {
+        {true, true, true, "old", true},
+        {true, false, true, "dflt", true},
+        {true, false, false, "", true},
+        {false, true, true, "", true},
+    };
+    for (const auto& c : cases) {
+        param_ptr secret = test::make<TextParam>(web.get(), "pw", "password");
+        if (c.hasValue)
+            secret->setValue("old");
+        if (c.hasDefault)
+            secret->setDefault("dflt");
+        manager.params = {secret};
+        const ParamManager::answers_t answers = {{"panel", {{"pw", ""}}}};
+        ParamManager::ParamLoader loader(answers, c.counting ? ParamManager::ParamLoader::countRefused
+                                                             : ParamManager::ParamLoader::throwAtFirst);
+        manager.accept(loader, param_ptr(), false);
+        EXPECT_EQ(c.value, secret->value) << c.counting << c.hasValue << c.hasDefault;
+        EXPECT_EQ(c.valid, secret->valid);
+    }
+}
+
 } // namespace
