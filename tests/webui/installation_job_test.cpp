@@ -26,6 +26,8 @@ struct BodyCase {
     bool securityModeLogged;
 };
 
+void PrintTo(const BodyCase& c, std::ostream* out) { *out << c.name; }
+
 class InstallationJobOutcome : public ::testing::TestWithParam<BodyCase> {};
 
 TEST_P(InstallationJobOutcome, EndsFinishedWithTheFlagsAndTheFailureText)

@@ -47,6 +47,8 @@ struct DownloadFailure {
     std::string className;
 };
 
+void PrintTo(const DownloadFailure& c, std::ostream* out) { *out << c.name; }
+
 class SelfUpgradeJobFailure : public ::testing::TestWithParam<DownloadFailure> {};
 
 TEST_P(SelfUpgradeJobFailure, EndsFailedWithTheTextAndClass)
