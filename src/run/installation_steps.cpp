@@ -32,6 +32,12 @@ void installRun(ParamManager& params, Installer& installer, MicroUpdateManager& 
                 const BuildManager& catalogue, Repository& repository, bool systemOnly)
 {
     params.exportToFiles();
+    installResolvedRun(installer, microUpdates, catalogue, repository, systemOnly);
+}
+
+void installResolvedRun(Installer& installer, MicroUpdateManager& microUpdates, const BuildManager& catalogue,
+                        Repository& repository, bool systemOnly)
+{
     ErrorReport::installUtility();
     installer.install(systemOnly);
     microUpdates.cleanInstalledMUDB(&catalogue);

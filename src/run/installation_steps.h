@@ -35,11 +35,17 @@ std::unique_ptr<Installer> createRunInstaller(Repository& repository, ComponentM
 // resolution pass on.
 bool resolveRunPackages(Installer& installer, MicroUpdateManager& microUpdates);
 
-// Carries out the resolved installation: writes the parameters' export
-// files, installs the error-report sender, installs the packages (only the
-// system's own with `systemOnly`) with the products' actions, records the
-// installed releases for micro-updates, applies the micro-updates, and says
-// install_ok on the console. Errors of each pass on and end the step there.
+// Carries out the resolved installation: installs the error-report sender,
+// installs the packages (only the system's own with `systemOnly`) with the
+// products' actions, records the installed releases for micro-updates,
+// applies the micro-updates, and says install_ok on the console. Writes no
+// export file: the web interface exports on its loop before its installation
+// job runs this. Errors of each pass on and end the step there.
+void installResolvedRun(Installer& installer, MicroUpdateManager& microUpdates, const BuildManager& catalogue,
+                        Repository& repository, bool systemOnly);
+
+// installResolvedRun after writing the parameters' export files, which the
+// products' actions read.
 void installRun(ParamManager& params, Installer& installer, MicroUpdateManager& microUpdates,
                 const BuildManager& catalogue, Repository& repository, bool systemOnly);
 
