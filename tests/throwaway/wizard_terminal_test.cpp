@@ -164,6 +164,13 @@ const std::vector<Step>& typesToPackagesPage()
     return steps;
 }
 
+// Setup in the root: the host name no longer resolves.
+const char* const unresolvableHostName = "name=$(cat /proc/sys/kernel/hostname)\n"
+                                         "grep -v -w \"$name\" /etc/hosts > /tmp/hosts; cat /tmp/hosts > /etc/hosts\n";
+
+const std::vector<std::string> hostNameQuestion = {
+    "Your host name must resolve to the correct IP address of your server", "Type either Yes or No:"};
+
 const std::vector<std::string> packagesPage = {"Preparing Your System for Product Installation",
                                                "Select an action [N]:"};
 
@@ -190,7 +197,8 @@ protected:
         fs::create_directory(dir.file("out"));
     }
 
-    // The demo catalogue with a disk-space need and the web front end's settings.
+    // The demo catalogue with a disk-space need, the web front end's settings
+    // and the mail relay requiring the web front end.
     void makeCatalogue()
     {
         fs::copy(DEMO_CATALOGUE, dir.file("catalogue"), fs::copy_options::recursive);
@@ -201,6 +209,11 @@ protected:
             const std::string::size_type at = text.find(web);
             ASSERT_NE(std::string::npos, at);
             text.replace(text.find("/>", at), 2, webSettings);
+            // The mail relay needs the web front end, so that a change can force another.
+            const std::string needsBase = "<requires>base</requires>";
+            const std::string::size_type mail = text.find(needsBase, text.find("<component name=\"mail\""));
+            ASSERT_NE(std::string::npos, mail);
+            text.replace(mail, needsBase.size(), needsBase + "\n    <requires>web</requires>");
             replaceOnce(text, "</build>",
                         "  <diskspace>\n    <directory_use path=\"/usr\" value=\"3\"/>\n  </diskspace>\n</build>");
             std::ofstream(path.c_str(), std::ios::binary) << text;
@@ -291,7 +304,7 @@ protected:
 
     test::TempDir dir;
     std::unique_ptr<TmuxSession> term;
-    // Whether `walk` compares the screens of its steps (one run does: the
+    // Whether `walk` compares the screens of its steps (one test does: the
     // others reach the same pages by other ways).
     bool compareScreens = false;
     // The golden screens compared so far.
@@ -316,7 +329,23 @@ TEST_F(WizardTerminal, InstallsFromTheWelcomePageAsTheGoldenScreensShow)
         {{"HTTP Proxy Setup", "Select the required action [N]:"}, "P", "", "proxy"},
     }));
     ASSERT_TRUE(walk(sourceToTypesPage()));
-    ASSERT_TRUE(walk(typesToPackagesPage()));
+    // On the components page the mail relay first, then the web front end
+    // it needs: the question whether to drop the relay too, refused.
+    std::vector<Step> toPackages = typesToPackagesPage();
+    ASSERT_EQ("components", toPackages[1].screen);
+    toPackages[1].answer = "3";
+    ASSERT_TRUE(walk({toPackages[0], toPackages[1]}));
+    ASSERT_TRUE(walk({
+        {{"3. [*] Plumwick mail relay", "desired action [N]:"}, "2", "", ""},
+        {{"To toggle this component state you also need to", "Type Y for yes, or N for No:"}, "N", "",
+         "components_yes_no"},
+    }));
+    ASSERT_TRUE(term->waitUntilGone("Type Y for yes, or N for No:"));
+    ASSERT_TRUE(walk({
+        {{"2. [*] Plumwick web front end", "3. [*] Plumwick mail relay", "desired action [N]:"}, "3", "", ""},
+        {{"2. [*] Plumwick web front end", "3. [ ] Plumwick mail relay", "desired action [N]:"}, "", "", ""},
+    }));
+    ASSERT_TRUE(walk(std::vector<Step>(toPackages.begin() + 2, toPackages.end())));
     ASSERT_TRUE(term->waitFor(packagesPage));
     checkScreen("packages", term->lastScreen());
     // A letter the page does not offer brings the message box.
@@ -346,8 +375,16 @@ TEST_F(WizardTerminal, InstallsFromTheWelcomePageAsTheGoldenScreensShow)
     EXPECT_FALSE(contains(outcome.log, "s3cret")) << outcome.log;
     // A run from the welcome page checks the host name (the root resolves it).
     EXPECT_TRUE(contains(outcome.log, "Checking hostname is sucessfull.")) << outcome.log;
+    term.reset();
 
-    // Every golden screen belongs to a page of this run.
+    // A host name that does not resolve: the strong question, refused.
+    fs::remove_all(dir.file("out"));
+    fs::create_directory(dir.file("out"));
+    start({}, unresolvableHostName);
+    ASSERT_TRUE(walk({{welcomePage.shows, "", "", ""}, {hostNameQuestion, "No", "", "host_name_question"}}));
+    EXPECT_EQ(0, finish().status);
+
+    // Every golden screen belongs to a page of these runs.
     if (std::getenv("BRIM_UPDATE_SCREENS"))
         return;
     for (fs::directory_iterator it(WIZARD_SCREENS_DIR), end; it != end; ++it)
@@ -626,10 +663,6 @@ TEST_F(WizardTerminal, ACatalogueRequiringANewerInstallerRestartsIntoTheStandIn)
 // page; no ends the wizard without an error, yes goes on to the source page.
 TEST_F(WizardTerminal, AFailedHostNameCheckAsksWhetherToGoOn)
 {
-    const std::string unresolvable = "name=$(cat /proc/sys/kernel/hostname)\n"
-                                     "grep -v -w \"$name\" /etc/hosts > /tmp/hosts; cat /tmp/hosts > /etc/hosts\n";
-    const std::vector<std::string> question = {"Your host name must resolve to the correct IP address of your server",
-                                               "Type either Yes or No:"};
     struct Case {
         const char* answer;
         std::vector<Step> then;
@@ -642,8 +675,8 @@ TEST_F(WizardTerminal, AFailedHostNameCheckAsksWhetherToGoOn)
         SCOPED_TRACE(c.answer);
         fs::remove_all(dir.file("out"));
         fs::create_directory(dir.file("out"));
-        start({}, unresolvable);
-        ASSERT_TRUE(walk({welcomePage, {question, c.answer, "", ""}}));
+        start({}, unresolvableHostName);
+        ASSERT_TRUE(walk({welcomePage, {hostNameQuestion, c.answer, "", ""}}));
         ASSERT_TRUE(walk(c.then));
         const Outcome outcome = finish();
         EXPECT_EQ(0, outcome.status) << outcome.log;
