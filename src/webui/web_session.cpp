@@ -74,7 +74,8 @@ void WebSession::handle(const std::string& requestText)
         TiXmlDocument document;
         document.Parse(requestText.c_str());
         TiXmlElement* root = document.RootElement();
-        if (!root)
+        // A cut-off document may still leave a root behind.
+        if (!root || document.Error())
             throw error(errkind::internal) << "no XML root node in request package";
         if (root->ValueStr() != "request")
             throw error(errkind::internal) << "XML root node in request must have named 'request'.";
