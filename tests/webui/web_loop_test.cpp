@@ -27,11 +27,11 @@
 #include "reporters/reporter.h"
 #include "run/self_upgrade.h"
 #include "run/self_upgrade_record.h"
-#include "support/frame_client.h"
 #include "system/proxy_settings.h"
 #include "support/log_capture.h"
 #include "support/temp_dir.h"
 #include "webui/answer_text.h"
+#include "webui/loop_client.h"
 #include "webui/web_ui_driver.h"
 #include "webui/web_ui_transport.h"
 
@@ -158,37 +158,15 @@ protected:
 
     std::string socketPath() const { return temp.file("sock/backend.socket"); }
 
-    // Sends one request and returns the raw reply ("" when the backend closed
-    // without one).
-    std::string send(const std::string& request)
-    {
-        for (int i = 0; i < 500 && !boost::filesystem::exists(socketPath()); ++i)
-            std::this_thread::sleep_for(milliseconds(20));
-        try {
-            test::FrameClient client(socketPath());
-            client.send(test::FrameClient::frame(request));
-            bool closed = false;
-            return client.readToEnd(seconds(40), closed);
-        } catch (const std::runtime_error&) {
-            return std::string();
-        }
-    }
+    std::string send(const std::string& request) { return test::exchange(socketPath(), request, seconds(40)); }
 
-    // The answer to `command` (with `attributes` on the command and `body`
-    // after it), without its frame and declaration; the whole of it must
-    // pass xmllint.
+    // The answer to `command`, without its frame and declaration; the whole
+    // of it must pass xmllint.
     std::string ask(const std::string& command, const std::string& attributes = "", const std::string& body = "")
     {
-        const std::string reply =
-            send("<request><command value=\"" + command + "\"" + attributes + "/>" + body + "</request>");
-        const std::size_t lineEnd = reply.find('\n');
-        if (lineEnd == std::string::npos)
-            return "(no answer: " + reply + ")";
-        const std::string document = reply.substr(lineEnd + 1);
+        const std::string document = test::replyDocument(send(test::commandRequest(command, attributes, body)));
         EXPECT_TRUE(test::xmllintAccepts(document)) << document;
-        if (document.compare(0, test::answerDeclaration.size(), test::answerDeclaration) != 0)
-            return "(no declaration: " + document + ")";
-        return document.substr(test::answerDeclaration.size());
+        return test::answerBody(document);
     }
 
     int childPid() const { return std::atoi(temp.read("child.pid").c_str()); }
