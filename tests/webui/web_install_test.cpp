@@ -54,8 +54,9 @@ int count(const std::string& text, const std::string& part)
 }
 
 // The demo catalogue with an administrator's password among the settings and
-// a last action that keeps a copy of the settings' export file.
-void extendCatalogue(const std::string& directory)
+// a last action that keeps a copy of the settings' export file; `slow` adds a
+// first action that takes a minute.
+void extendCatalogue(const std::string& directory, bool slow)
 {
     const std::string descriptor = directory + "/plumwick/debian12-2.0.inf3";
     std::string text = test::TempDir::readFile(descriptor);
@@ -67,22 +68,25 @@ void extendCatalogue(const std::string& directory)
     text.replace(text.find(postBase), postBase.size(),
                  postBase + "\n      <action sequence=\"post\" sequence-order=\"30\""
                             " exec-cmd=\"cp /root/plumwick.params /var/lib/plumwick/exported.params\"/>");
+    if (slow) {
+        const std::string prepBase = "<action sequence=\"prep\" sequence-order=\"0\"";
+        text.replace(text.find(prepBase), 0, "<action sequence=\"prep\" sequence-order=\"1\" exec-cmd=\"sleep 60\"/>\n      ");
+    }
     FILE* file = std::fopen(descriptor.c_str(), "w");
     ASSERT_NE(nullptr, file);
     std::fputs(text.c_str(), file);
     std::fclose(file);
 }
 
-// The browser's side of the session, inside the root: each step's outcome as
-// a line of `out`.
-int driveSession(std::string& out)
+// The program's start-up as far as a web session needs it, inside the root;
+// the session logs into `logFile`.
+void prepareSession(const char* logFile, std::chrono::milliseconds idleLimit)
 {
     ::setenv("PATH", "/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin", 1);
     ::setenv("APT_CONFIG", "/srv/apt-no-retries.conf", 1);
     if (::chdir("/root") != 0)
-        return 71;
+        throw std::runtime_error("no /root");
     Messages::setLocale("en_US");
-    // As the program does at start-up.
     componenthooks::makeComponentActions().install(&makeBootstrapperActions);
     cataloguehooks::stdProductVersion().install(&SourceSysStd::getStdProductVersion);
     cataloguehooks::substituteVariables().install([](const std::string& text) {
@@ -96,55 +100,87 @@ int driveSession(std::string& out)
     options.launchBrowser = false;
     options.selfUpgrade = false;
     WebUiTransport::socketDirectory = "/tmp/web-loop";
-    WebUiTransport::idleLimit = std::chrono::seconds(120);
+    WebUiTransport::idleLimit = idleLimit;
     // The job's console capture takes the log's capture stream: the session
     // logs into a file, at the level that shows whole requests and answers.
-    const char* const logFile = "/root/web-session.log";
     Log::open(logFile, true);
     Log::fileLevel = 3;
     Log::consoleLevel = -1;
+}
 
-    driver::WebUiMachine machine;
-    machine.webServer = [](int, const std::string&) {
-        for (;;)
-            ::pause();
-        return 0;
-    };
-    machine.download = [](const std::string&) {};
-    machine.restart = [](char**) {};
-    machine.logSecurityMode = [] {};
-    std::string ending = "still running";
-    std::thread loop([&machine, &ending] {
-        try {
-            driver::web_ui(machine);
-            ending = "returned";
-        } catch (const error& e) {
-            ending = "error: " + e.getText();
-        } catch (...) {
-            ending = "an exception";
-        }
-    });
+// The loop on a thread of its own, with a web server child that waits for SIGTERM.
+class LoopThread {
+public:
+    LoopThread()
+    {
+        machine.webServer = [](int, const std::string&) {
+            for (;;)
+                ::pause();
+            return 0;
+        };
+        machine.download = [](const std::string&) {};
+        machine.restart = [](char**) {};
+        machine.logSecurityMode = [] {};
+        thread = std::thread([this] {
+            try {
+                driver::web_ui(machine);
+                ending = "returned";
+            } catch (const WebUiTransport::timeout&) {
+                ending = "timeout";
+            } catch (const error& e) {
+                ending = "error: " + e.getText();
+            } catch (...) {
+                ending = "an exception";
+            }
+        });
+    }
+    // How the loop ended, once it has.
+    std::string join()
+    {
+        thread.join();
+        return ending;
+    }
 
+    // Every answer document so far, one per line.
     std::string everything;
-    auto ask = [&everything](const std::string& command, const std::string& attributes = "",
-                             const std::string& body = "") {
+
+    std::string ask(const std::string& command, const std::string& attributes = "", const std::string& body = "")
+    {
         const std::string document =
             test::replyDocument(test::exchange(socketInside, test::commandRequest(command, attributes, body)));
         everything += document + "\n";
         return test::answerBody(document);
-    };
-    auto settings = [](const std::string& email, const std::string& secret) {
-        return std::string("<products><product id=\"plumwick\"><settings>") + "<setting id=\"site_title\" value=\"" +
-               siteTitle + "\"/><setting id=\"admin_email\" value=\"" + email +
-               "\"/><setting id=\"admin_password\" value=\"" + secret + "\"/></settings></product></products>";
-    };
+    }
+
+private:
+    driver::WebUiMachine machine;
+    std::string ending = "still running";
+    std::thread thread;
+};
+
+const std::string productSelection = "<products><product id=\"plumwick\" release_id=\"plumwick-2.0\" "
+                                     "installation_type=\"typical\" customize=\"false\"/></products>";
+
+std::string settings(const std::string& email, const std::string& secret)
+{
+    return std::string("<products><product id=\"plumwick\"><settings>") + "<setting id=\"site_title\" value=\"" +
+           siteTitle + "\"/><setting id=\"admin_email\" value=\"" + email +
+           "\"/><setting id=\"admin_password\" value=\"" + secret + "\"/></settings></product></products>";
+}
+
+// The browser's side of the session, inside the root: each step's outcome as
+// a line of `out`.
+int driveSession(std::string& out)
+{
+    const char* const logFile = "/root/web-session.log";
+    prepareSession(logFile, std::chrono::seconds(120));
+    LoopThread session;
+    auto ask = [&session](const std::string& command, const std::string& attributes = "",
+                          const std::string& body = "") { return session.ask(command, attributes, body); };
 
     const std::string releases = ask("get_releases_list", " session_id=\"b-1\"");
     out += std::string("releases: ") + (contains(releases, "plumwick-2.0") ? "listed" : releases) + "\n";
-    const std::string selection =
-        ask("product_selection", "",
-            "<products><product id=\"plumwick\" release_id=\"plumwick-2.0\" installation_type=\"typical\" "
-            "customize=\"false\"/></products>");
+    const std::string selection = ask("product_selection", "", productSelection);
     out += "selection: " + selection + "\n";
     out += "page: " + ask("get_current_page") + "\n";
     // Two refused values in one request: both are marked, the rest applied.
@@ -180,16 +216,37 @@ int driveSession(std::string& out)
     }
     out += std::string("fresh releases: ") + (contains(fresh, "plumwick-2.0") ? "listed" : fresh) + "\n";
     out += "exit answer: " + test::exchange(socketInside, test::commandRequest("exit")) + "\n";
-    loop.join();
-    out += "ending: " + ending + "\n";
+    out += "ending: " + session.join() + "\n";
     const std::string logged = test::TempDir::readFile(logFile);
     out += std::string("requests logged: ") + (contains(logged, "set_component_params") ? "yes" : "no") + "\n";
     for (const char* secret : {password, refusedPassword}) {
-        out += std::string("password shown: ") + (contains(everything, secret) ? secret : "no") + "\n";
+        out += std::string("password shown: ") + (contains(session.everything, secret) ? secret : "no") + "\n";
         out += std::string("password logged: ") + (contains(logged, secret) ? secret : "no") + "\n";
     }
     out += std::string("export held the web value: ") +
            (contains(test::TempDir::readFile("/var/lib/plumwick/exported.params"), siteTitle) ? "yes" : "no") + "\n";
+    return 0;
+}
+
+// A session whose installation is slow: it outlives the idle time-out,
+// refuses "exit", and stops on "cancel"; once it is over, silence ends the
+// session.
+int driveCancelledSession(std::string& out)
+{
+    prepareSession("/root/web-session.log", std::chrono::seconds(2));
+    LoopThread session;
+    session.ask("get_releases_list");
+    session.ask("product_selection", "", productSelection);
+    out += "accepted: " + session.ask("set_component_params", "", settings("ops@example.org", password)) + "\n";
+    // Longer than the idle limit, while the job runs.
+    std::this_thread::sleep_for(std::chrono::seconds(5));
+    out += "page after silence: " + session.ask("get_current_page") + "\n";
+    out += "exit while running: " + session.ask("exit") + "\n";
+    out += "cancel: " + session.ask("cancel") + "\n";
+    const std::string progress = session.ask("get_progress");
+    out += std::string("progress after cancel: ") + (contains(progress, "status=\"failed\"") ? "failed" : progress) +
+           "\n";
+    out += "ending: " + session.join() + "\n";
     return 0;
 }
 
@@ -205,7 +262,7 @@ protected:
         ASSERT_TRUE(boost::filesystem::exists(std::string(DEMO_CATALOGUE) + "/products.inf3"))
             << "the build makes the demo catalogue (target demo_catalogue)";
         ASSERT_EQ(0, std::system(("cp -R '" + std::string(DEMO_CATALOGUE) + "' '" + copy.file("catalogue") + "'").c_str()));
-        extendCatalogue(copy.file("catalogue"));
+        extendCatalogue(copy.file("catalogue"), slowInstallation());
         root.bind(copy.file("catalogue"), builtCatalogueInside);
         const std::string setUp = std::string("cp -R ") + builtCatalogueInside + " " + catalogueInside +
                                   " && printf 'Acquire::Retries \"0\";\\n' > /srv/apt-no-retries.conf"
@@ -226,6 +283,8 @@ protected:
         }
         return false;
     }
+
+    virtual bool slowInstallation() const { return false; }
 
     test::TempDir copy;
     ThrowawayRoot root;
@@ -256,6 +315,29 @@ TEST_F(WebInstall, ASessionInstallsTheChosenReleaseInTheBackground)
                      "sed -n 's/^ii *//p' | LC_ALL=C sort")
             .output;
     EXPECT_EQ("plumwick-core 2.0-1\nplumwick-web 2.0-1\n", packages);
+    EXPECT_EQ(aptBefore, root.fingerprint({"/etc/apt"}));
+}
+
+class SlowWebInstall : public WebInstall {
+protected:
+    bool slowInstallation() const override { return true; }
+};
+
+TEST_F(SlowWebInstall, OutlivesTheIdleTimeOutAndStopsOnCancel)
+{
+    const ThrowawayRoot::Result session = root.run(driveCancelledSession, 300);
+    ASSERT_EQ(0, session.status) << session.output << "\n" << root.console();
+    const std::string& out = session.output;
+    for (const char* line :
+         {"accepted: <quillmate status=\"ok\" />\n",
+          "page after silence: <quillmate status=\"ok\"><page id=\"installation\" /></quillmate>\n",
+          "exit while running: <quillmate status=\"error\" error_message=\"Unable to exit now. Background job is "
+          "active\" error_class=\"user\" />\n",
+          "cancel: <quillmate status=\"ok\" />\n", "progress after cancel: failed\n", "ending: timeout\n"})
+        EXPECT_TRUE(contains(out, line)) << line << "\n--- out\n" << out
+                                         << root.command("grep -v DEBUG /root/web-session.log | tail -40").output;
+    EXPECT_EQ("", root.command("dpkg-query -W -f='${db:Status-Abbrev}\\n' 'plumwick-*' 2>/dev/null | grep '^ii'")
+                      .output);
     EXPECT_EQ(aptBefore, root.fingerprint({"/etc/apt"}));
 }
 
