@@ -1,5 +1,7 @@
 #include "webui/request_log_text.h"
 
+#include <regex>
+
 #include "common/secret_mask.h"
 #include "common/tinybind.h"
 
@@ -15,6 +17,15 @@ void maskElement(TiXmlElement& element)
         maskElement(*child);
 }
 
+// Text that is no document: its password-like and value attributes, as far
+// as they can be made out, and its URL passwords.
+std::string maskUnparsed(const std::string& text)
+{
+    static const std::regex attribute("((?:password|passwd|value)\\s*=\\s*)(\"[^\"]*\"?|'[^']*'?)",
+                                      std::regex::icase);
+    return maskUrlCredentials(std::regex_replace(text, attribute, std::string("$1\"") + maskedSecret + "\""));
+}
+
 } // namespace
 
 std::string requestLogText(const std::string& requestText)
@@ -22,8 +33,8 @@ std::string requestLogText(const std::string& requestText)
     TiXmlDocument document;
     document.Parse(requestText.c_str());
     TiXmlElement* root = document.RootElement();
-    if (!root)
-        return maskUrlCredentials(requestText);
+    if (!root || document.Error())
+        return maskUnparsed(requestText);
     maskElement(*root);
     TiXmlPrinter printer;
     printer.SetStreamPrinting();

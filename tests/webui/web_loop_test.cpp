@@ -270,8 +270,11 @@ TEST_F(WebLoop, RequestsThatAreNoCommandGetTheirErrors)
 
 TEST_F(WebLoop, ExitEndsTheLoopAndStopsTheWebServer)
 {
+    // The web server child keeps the secret; the backend lets it go.
+    ::setenv("WEB_SECRET", "child-only", 1);
     start();
     EXPECT_EQ(pageAnswer("ok", "releases"), ask("get_current_page"));
+    EXPECT_EQ(nullptr, std::getenv("WEB_SECRET"));
     const int pid = childPid();
     ASSERT_GT(pid, 0);
     EXPECT_EQ(0, ::kill(pid, 0));
