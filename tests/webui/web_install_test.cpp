@@ -70,7 +70,8 @@ void extendCatalogue(const std::string& directory, bool slow)
                             " exec-cmd=\"cp /root/plumwick.params /var/lib/plumwick/exported.params\"/>");
     if (slow) {
         const std::string prepBase = "<action sequence=\"prep\" sequence-order=\"0\"";
-        text.replace(text.find(prepBase), 0, "<action sequence=\"prep\" sequence-order=\"1\" exec-cmd=\"sleep 60\"/>\n      ");
+        text.replace(text.find(prepBase), 0,
+                     "<action sequence=\"prep\" sequence-order=\"1\" exec-cmd=\"sleep 60\"/>\n      ");
     }
     FILE* file = std::fopen(descriptor.c_str(), "w");
     ASSERT_NE(nullptr, file);
@@ -261,7 +262,8 @@ protected:
                             "check needs them (run apt-get update)";
         ASSERT_TRUE(boost::filesystem::exists(std::string(DEMO_CATALOGUE) + "/products.inf3"))
             << "the build makes the demo catalogue (target demo_catalogue)";
-        ASSERT_EQ(0, std::system(("cp -R '" + std::string(DEMO_CATALOGUE) + "' '" + copy.file("catalogue") + "'").c_str()));
+        const std::string copying = "cp -R '" + std::string(DEMO_CATALOGUE) + "' '" + copy.file("catalogue") + "'";
+        ASSERT_EQ(0, std::system(copying.c_str()));
         extendCatalogue(copy.file("catalogue"), slowInstallation());
         root.bind(copy.file("catalogue"), builtCatalogueInside);
         const std::string setUp = std::string("cp -R ") + builtCatalogueInside + " " + catalogueInside +

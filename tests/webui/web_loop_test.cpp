@@ -254,8 +254,8 @@ TEST_F(WebLoop, RequestsThatAreNoCommandGetTheirErrors)
         {"<request><command", errorAnswer("no XML root node in request package", "internal")},
         {"<requests><command value=\"exit\"/></requests>",
          errorAnswer("XML root node in request must have named &apos;request&apos;.", "internal")},
-        {"<request/>", "<quillmate status=\"error\" error_message=\"There is no child element &apos;command&apos; in tag "
-         "&apos;request&apos;\" error_class=\"user\" />"},
+        {"<request/>", "<quillmate status=\"error\" error_message=\"There is no child element &apos;command&apos; "
+                       "in tag &apos;request&apos;\" error_class=\"user\" />"},
         {"<request><command/></request>", errorAnswer("Unknown command &apos;&apos;", "internal")},
     };
     for (const auto& c : cases) {
