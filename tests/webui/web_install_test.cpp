@@ -244,9 +244,13 @@ int driveCancelledSession(std::string& out)
     out += "page after silence: " + session.ask("get_current_page") + "\n";
     out += "exit while running: " + session.ask("exit") + "\n";
     out += "cancel: " + session.ask("cancel") + "\n";
+    // No progress answer has shown the end yet: the release list waits once.
+    out += "releases at the end: " + session.ask("get_releases_list") + "\n";
     const std::string progress = session.ask("get_progress");
     out += std::string("progress after cancel: ") + (contains(progress, "status=\"failed\"") ? "failed" : progress) +
            "\n";
+    const std::string releases = session.ask("get_releases_list");
+    out += std::string("releases after: ") + (contains(releases, "plumwick-2.0") ? "listed" : releases) + "\n";
     out += "ending: " + session.join() + "\n";
     return 0;
 }
@@ -335,7 +339,9 @@ TEST_F(SlowWebInstall, OutlivesTheIdleTimeOutAndStopsOnCancel)
           "page after silence: <quillmate status=\"ok\"><page id=\"installation\" /></quillmate>\n",
           "exit while running: <quillmate status=\"error\" error_message=\"Unable to exit now. Background job is "
           "active\" error_class=\"user\" />\n",
-          "cancel: <quillmate status=\"ok\" />\n", "progress after cancel: failed\n", "ending: timeout\n"})
+          "cancel: <quillmate status=\"ok\" />\n",
+          "releases at the end: <quillmate status=\"bad_page\"><page id=\"installation\" /></quillmate>\n",
+          "progress after cancel: failed\n", "releases after: listed\n", "ending: timeout\n"})
         EXPECT_TRUE(contains(out, line)) << line << "\n--- out\n" << out
                                          << root.command("grep -v DEBUG /root/web-session.log | tail -40").output;
     EXPECT_EQ("", root.command("dpkg-query -W -f='${db:Status-Abbrev}\\n' 'plumwick-*' 2>/dev/null | grep '^ii'")
