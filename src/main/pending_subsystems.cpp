@@ -17,7 +17,6 @@ namespace {
 } // namespace
 
 void runTextWizard() { driver::work_interactive(Opsys()); }
-void runWebInterface() { missing("the web interface", __LINE__); }
 
 int runMissingWebFront(int, const std::string&)
 {

@@ -9,7 +9,6 @@
 
 // Working-mode drivers.
 void runTextWizard();
-void runWebInterface();
 
 // The web server child's body until the web front end is built: logs what is
 // missing and gives the child's exit status 1 (weblaunch::WebServerBody).

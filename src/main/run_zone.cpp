@@ -26,6 +26,9 @@
 #include "run/batch_driver.h"
 #include "system/opsys.h"
 #include "run/error_report.h"
+#include "run/self_upgrade.h"
+#include "webui/web_ui_driver.h"
+#include "webui/web_ui_transport.h"
 
 namespace {
 
@@ -64,6 +67,34 @@ void runBatchGuarded()
     }
 }
 
+// The web driver's failures are reported as the batch driver's are; an idle
+// session ends the program quietly, with success and without a final report.
+void runWebGuarded()
+{
+    try {
+        driver::WebUiMachine machine;
+        machine.webServer = runMissingWebFront;
+        machine.download = [](const std::string& source) { SelfUpgrade::download(source); };
+        machine.restart = [](char** arguments) { SelfUpgrade::restart(arguments); };
+        machine.logSecurityMode = logSelinuxState;
+        driver::web_ui(machine);
+    } catch (const WebUiTransport::timeout&) {
+        LogRecord(0) << Messages::getMessage("webinterface_exit_by_timeout") << std::endl;
+        exitWithSuccess();
+    } catch (error& e) {
+        if (!cancellation::isStopped() && !e.isMarked(error::mark_console)) {
+            TeeLog report(-1);
+            report << "ERROR: " << std::endl << e.getReport() << std::endl;
+            ErrorReport::send(e.getText());
+        }
+        Progress().fail(e.getReport());
+        throw;
+    } catch (...) {
+        Progress().fail("An unknown internal error has occurred.");
+        throw;
+    }
+}
+
 void runWorkingMode(int mode)
 {
     switch (mode) {
@@ -76,7 +107,8 @@ void runWorkingMode(int mode)
         Progress().finish();
         break;
     case Options::mode_web_interface:
-        runWebInterface();
+        runWebGuarded();
+        Progress().finish();
         break;
     case Options::mode_mirroring:
         LogRecord(0) << Messages::getMessage("mirroring_mode_is_deprecated") << "\n";

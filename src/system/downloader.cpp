@@ -53,6 +53,16 @@ void Downloader::setProxyAuth(const std::string& newUser, const std::string& new
     proxyPassword = newPassword;
 }
 
+Downloader::Proxy Downloader::currentProxy()
+{
+    Proxy proxy;
+    proxy.host = proxyHost;
+    proxy.port = proxyPort;
+    proxy.user = proxyUser;
+    proxy.password = proxyPassword;
+    return proxy;
+}
+
 void Downloader::printProgress(std::uint64_t total, std::uint64_t done)
 {
     const int percent = total != 0 && done != 0 ? static_cast<int>(100.0 * done / total) : 0;

@@ -53,6 +53,8 @@ public:
     // An empty host means no proxy; an empty user no proxy authentication.
     static void setProxy(const std::string& host, int port);
     static void setProxyAuth(const std::string& user, const std::string& password);
+    // What setProxy and setProxyAuth left; read on the thread that sets them.
+    static Proxy currentProxy();
 
     // Fetches the first source URL followed by the relative path into the target
     // file, starting it over on a retry; on success all of it is flushed to the

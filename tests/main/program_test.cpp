@@ -101,24 +101,14 @@ TEST_F(ProgramTest, BrokenRcFileAnswersInXmlWhenAsked)
     EXPECT_NE(argument.out.find(Messages::getMessage("err_noquote_closed")), std::string::npos) << argument.out;
 }
 
-TEST_F(ProgramTest, ModesWithoutTheirSubsystemSaySoClearly)
+TEST_F(ProgramTest, WebModeEndsAtStartWhileItsFrontEndIsMissing)
 {
-    const struct {
-        const char* arguments;
-        const char* missing;
-    } cases[] = {
-        {"--web-interface", "the web interface"},
-    };
-    for (const auto& c : cases) {
-        auto result = installer.run(c.arguments, english);
-        EXPECT_EQ(result.status, 1) << c.arguments;
-        EXPECT_NE(result.out.find(std::string("does not include ") + c.missing), std::string::npos)
-            << c.arguments << "\n"
-            << result.out;
-        // Nothing support could mend: no internal-error line, no support advice.
-        EXPECT_EQ(result.out.find("internal error"), std::string::npos) << c.arguments << "\n" << result.out;
-        EXPECT_EQ(result.out.find("technical support"), std::string::npos) << c.arguments << "\n" << result.out;
-    }
+    // The backend runs; the web server child has nothing to serve with yet and
+    // ends at once, which the launcher reports as a failed start.
+    auto result = installer.run("--web-interface", english);
+    EXPECT_EQ(result.status, 1) << result.out;
+    EXPECT_NE(result.out.find("Can't start build-in web-server"), std::string::npos) << result.out;
+    EXPECT_EQ(result.out.find("internal error"), std::string::npos) << result.out;
 }
 
 TEST_F(ProgramTest, TheConsoleWizardEndsAtTheEndOfItsInput)

@@ -1,0 +1,393 @@
+// The web backend's command loop in this process over a real socket: a client
+// on the test's thread sends framed requests and reads the answers, the loop
+// runs on a thread of its own, and the web server child is a stand-in that
+// waits for SIGTERM.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <boost/filesystem.hpp>
+
+#include "catalogue/catalogue_hooks.h"
+#include "common/error.h"
+#include "common/error_kinds.h"
+#include "common/log.h"
+#include "common/messages.h"
+#include "common/options.h"
+#include "common/source_url.h"
+#include "reporters/reporter.h"
+#include "run/self_upgrade.h"
+#include "run/self_upgrade_record.h"
+#include "system/proxy_settings.h"
+#include "support/log_capture.h"
+#include "support/temp_dir.h"
+#include "webui/answer_text.h"
+#include "webui/loop_client.h"
+#include "webui/web_ui_driver.h"
+#include "webui/web_ui_transport.h"
+
+using std::chrono::milliseconds;
+using std::chrono::seconds;
+
+namespace {
+
+const std::string demoSource = std::string(BRIM_SOURCE_DIR) + "/demo/catalogue";
+
+// What ended the loop's thread.
+struct Restarted {
+    std::vector<std::string> arguments;
+    std::string sessionVariable;
+};
+
+class WebLoop : public ::testing::Test {
+protected:
+    WebLoop()
+        : log(3), savedDirectory(WebUiTransport::socketDirectory), savedIdle(WebUiTransport::idleLimit),
+          savedOptions{Options::instance().source, Options::instance().target, Options::instance().launchBrowser,
+                       Options::instance().webDefaultPage, Options::instance().selfUpgrade},
+          savedXml(Reporter::xml_output)
+    {
+        Messages::setLocale("en_US");
+        WebUiTransport::socketDirectory = temp.file("sock");
+        WebUiTransport::idleLimit = seconds(30);
+        Options& options = Options::instance();
+        options.source = SourceUrl(temp.file("nowhere") + "/");
+        options.target = temp.file("target");
+        options.launchBrowser = false;
+        options.webDefaultPage.clear();
+        options.selfUpgrade = true;
+        Reporter::xml_output = false;
+        SelfUpgrade::requiredInstaller() = SelfUpgrade::RequiredInstaller();
+        ::unsetenv("QM_WEB_UI_SESSION_ID");
+        // As the program does at start-up: catalogue documents may ask for a newer installer.
+        cataloguehooks::requiredInstallerCheck().install(&SelfUpgrade::check_required_QM_version);
+
+        const std::string pidFile = temp.file("child.pid");
+        machine.webServer = [pidFile](int, const std::string&) {
+            TempDirWriter::write(pidFile, std::to_string(::getpid()));
+            for (;;)
+                ::pause();
+            return 0;
+        };
+        machine.download = [this](const std::string&) {
+            while (!downloadEnds.load())
+                std::this_thread::sleep_for(milliseconds(20));
+            if (downloadFails.load())
+                throw error(errkind::user) << "the mirror is gone";
+        };
+        machine.restart = [](char** arguments) {
+            Restarted restarted;
+            for (char** word = arguments; *word; ++word)
+                restarted.arguments.push_back(*word);
+            const char* session = std::getenv("QM_WEB_UI_SESSION_ID");
+            restarted.sessionVariable = session ? session : "(unset)";
+            throw restarted;
+        };
+        machine.logSecurityMode = [] {};
+    }
+
+    ~WebLoop() override
+    {
+        downloadEnds = true;
+        if (loop.joinable()) {
+            // A test that failed early leaves the loop waiting: end it.
+            WebUiTransport::idleLimit = milliseconds(10);
+            send("<request><command value=\"exit\"/></request>");
+            loop.join();
+        }
+        WebUiTransport::socketDirectory = savedDirectory;
+        WebUiTransport::idleLimit = savedIdle;
+        Options& options = Options::instance();
+        options.source = savedOptions.source;
+        options.target = savedOptions.target;
+        options.launchBrowser = savedOptions.launchBrowser;
+        options.webDefaultPage = savedOptions.webDefaultPage;
+        options.selfUpgrade = savedOptions.selfUpgrade;
+        Reporter::xml_output = savedXml;
+        SelfUpgrade::requiredInstaller() = SelfUpgrade::RequiredInstaller();
+        cataloguehooks::requiredInstallerCheck().install(nullptr);
+        ::unsetenv("QM_WEB_UI_SESSION_ID");
+    }
+
+    // Writes files for a child that may not use the test's helpers' state.
+    struct TempDirWriter {
+        static void write(const std::string& path, const std::string& text)
+        {
+            FILE* file = std::fopen(path.c_str(), "w");
+            if (file) {
+                std::fputs(text.c_str(), file);
+                std::fclose(file);
+            }
+        }
+    };
+
+    void start()
+    {
+        loop = std::thread([this] {
+            try {
+                driver::web_ui(machine);
+                ending = "returned";
+            } catch (const WebUiTransport::timeout&) {
+                ending = "timeout";
+            } catch (const Restarted& r) {
+                restarted = r;
+                ending = "restarted";
+            } catch (const error& e) {
+                ending = "error: " + e.getText();
+            } catch (const std::exception& e) {
+                ending = std::string("exception: ") + e.what();
+            }
+        });
+    }
+
+    // Waits for the loop's thread to end and says how it ended.
+    std::string finish()
+    {
+        loop.join();
+        return ending;
+    }
+
+    std::string socketPath() const { return temp.file("sock/backend.socket"); }
+
+    std::string send(const std::string& request) { return test::exchange(socketPath(), request, seconds(40)); }
+
+    // The answer to `command`, without its frame and declaration; the whole
+    // of it must pass xmllint.
+    std::string ask(const std::string& command, const std::string& attributes = "", const std::string& body = "")
+    {
+        const std::string document = test::replyDocument(send(test::commandRequest(command, attributes, body)));
+        EXPECT_TRUE(test::xmllintAccepts(document)) << document;
+        return test::answerBody(document);
+    }
+
+    int childPid() const { return std::atoi(temp.read("child.pid").c_str()); }
+
+    test::TempDir temp;
+    test::LogCapture log;
+    driver::WebUiMachine machine;
+    std::thread loop;
+    std::string ending;
+    Restarted restarted;
+    std::atomic<bool> downloadEnds{false};
+    std::atomic<bool> downloadFails{false};
+
+private:
+    std::string savedDirectory;
+    milliseconds savedIdle;
+    struct {
+        SourceUrl source;
+        std::string target;
+        bool launchBrowser;
+        std::string webDefaultPage;
+        bool selfUpgrade;
+    } savedOptions;
+    bool savedXml;
+};
+
+const std::string plainOk = "<quillmate status=\"ok\" />";
+
+// `message` as printed: XML-escaped, with the error's final line break.
+std::string errorAnswer(const std::string& message, const std::string& errorClass)
+{
+    return "<quillmate status=\"error\" error_message=\"" + message + "&#x0A;\" error_class=\"" + errorClass + "\" />";
+}
+
+std::string pageAnswer(const char* status, const char* page)
+{
+    return std::string("<quillmate status=\"") + status + "\"><page id=\"" + page + "\" /></quillmate>";
+}
+
+TEST_F(WebLoop, WithoutACatalogueEveryCommandGetsItsRefusal)
+{
+    start();
+    const std::string noCatalogue = ask("get_releases_list");
+    EXPECT_NE(std::string::npos, noCatalogue.find("status=\"error\"")) << noCatalogue;
+    EXPECT_NE(std::string::npos, noCatalogue.find("error_class=\"internal\"")) << noCatalogue;
+    EXPECT_NE(std::string::npos, noCatalogue.find("nowhere")) << noCatalogue;
+
+    // The recorded failure answers every command with a failure check.
+    for (const char* command : {"product_selection", "get_components_list", "get_pre_examine",
+                                "get_components_settings", "get_components_for_update"})
+        EXPECT_EQ(noCatalogue, ask(command, "", "<products/>")) << command;
+
+    const struct {
+        const char* command;
+        std::string answer;
+    } cases[] = {
+        {"get_current_page", pageAnswer("ok", "releases")},
+        {"get_progress", pageAnswer("bad_page", "releases")},
+        {"get_progress_delta", pageAnswer("bad_page", "releases")},
+        {"get_log", pageAnswer("bad_page", "releases")},
+        {"cancel", pageAnswer("bad_page", "releases")},
+        {"component_selection", pageAnswer("bad_page", "releases")},
+        {"set_component_params", pageAnswer("bad_page", "releases")},
+        {"another_command", errorAnswer("not implemented yet", "internal")},
+        {"no_such_thing", errorAnswer("Unknown command &apos;no_such_thing&apos;", "internal")},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.answer, ask(c.command)) << c.command;
+    // No catalogue, no icon.
+    EXPECT_NE(std::string::npos, ask("get_product_icon").find("error_class=\"internal\""));
+
+    EXPECT_EQ(plainOk, ask("clear"));
+    EXPECT_EQ("", send("<request><command value=\"exit\"/></request>"));
+    EXPECT_EQ("returned", finish());
+}
+
+TEST_F(WebLoop, RequestsThatAreNoCommandGetTheirErrors)
+{
+    start();
+    const struct {
+        std::string request;
+        std::string answer;
+    } cases[] = {
+        {"", errorAnswer("no XML root node in request package", "internal")},
+        {"<request><command", errorAnswer("no XML root node in request package", "internal")},
+        {"<requests><command value=\"exit\"/></requests>",
+         errorAnswer("XML root node in request must have named &apos;request&apos;.", "internal")},
+        {"<request/>", "<quillmate status=\"error\" error_message=\"There is no child element &apos;command&apos; "
+                       "in tag &apos;request&apos;\" error_class=\"user\" />"},
+        {"<request><command/></request>", errorAnswer("Unknown command &apos;&apos;", "internal")},
+    };
+    for (const auto& c : cases) {
+        const std::string reply = send(c.request);
+        const std::size_t lineEnd = reply.find('\n');
+        ASSERT_NE(std::string::npos, lineEnd) << c.request;
+        EXPECT_EQ(test::answerDeclaration + c.answer, reply.substr(lineEnd + 1)) << c.request;
+    }
+    EXPECT_EQ("", send("<request><command value=\"exit\"/></request>"));
+    EXPECT_EQ("returned", finish());
+}
+
+TEST_F(WebLoop, ExitEndsTheLoopAndStopsTheWebServer)
+{
+    // The web server child keeps the secret; the backend lets it go.
+    ::setenv("WEB_SECRET", "child-only", 1);
+    start();
+    EXPECT_EQ(pageAnswer("ok", "releases"), ask("get_current_page"));
+    EXPECT_EQ(nullptr, std::getenv("WEB_SECRET"));
+    const int pid = childPid();
+    ASSERT_GT(pid, 0);
+    EXPECT_EQ(0, ::kill(pid, 0));
+    EXPECT_EQ("", send("<request><command value=\"exit\"/></request>"));
+    EXPECT_EQ("returned", finish());
+    EXPECT_NE(0, ::kill(pid, 0)) << "the web server child outlived the session";
+    EXPECT_FALSE(boost::filesystem::exists(socketPath()));
+}
+
+TEST_F(WebLoop, AnIdleSessionEndsWithTheTimeOut)
+{
+    WebUiTransport::idleLimit = milliseconds(300);
+    start();
+    EXPECT_EQ("timeout", finish());
+    const int pid = childPid();
+    ASSERT_GT(pid, 0);
+    EXPECT_NE(0, ::kill(pid, 0)) << "the web server child outlived the session";
+}
+
+TEST_F(WebLoop, TheReleasesListComesFromTheCatalogue)
+{
+    Options::instance().source = SourceUrl(demoSource + "/");
+    start();
+    const std::string releases = ask("get_releases_list", " session_id=\"browser-7\"");
+    EXPECT_NE(std::string::npos, releases.find("<quillmate status=\"ok\"><products ")) << releases;
+    EXPECT_NE(std::string::npos, releases.find("plumwick-2.0")) << releases;
+    // The id that lets a browser in stays in the loop, out of every child's environment.
+    EXPECT_EQ(nullptr, std::getenv("QM_WEB_UI_SESSION_ID"));
+    EXPECT_EQ("", send("<request><command value=\"exit\"/></request>"));
+    EXPECT_EQ("returned", finish());
+}
+
+// A catalogue that needs a newer installer.
+std::string upgradeCatalogue(const test::TempDir& temp)
+{
+    const std::string directory = temp.file("upgrade");
+    boost::filesystem::create_directories(directory + "/plumwick");
+    boost::filesystem::copy_file(demoSource + "/products.inf3", directory + "/products.inf3");
+    std::string product = test::TempDir::readFile(demoSource + "/plumwick/product.inf3");
+    product.replace(product.find("<keypackages>"), 0, "<required_installer version=\"999.0\"/>\n  ");
+    temp.write("upgrade/plumwick/product.inf3", product);
+    return directory + "/";
+}
+
+TEST_F(WebLoop, ASelfUpgradeAnswersFromItsDownloadThenRestartsWithTheBrowserSession)
+{
+    Options::instance().source = SourceUrl(upgradeCatalogue(temp));
+    start();
+    const std::string prepare = "<quillmate status=\"prepare_self_upgrade\" />";
+    EXPECT_EQ(prepare, ask("get_releases_list", " session_id=\"browser-7\""));
+    EXPECT_EQ(plainOk, ask("set_locale", "", "<locale name=\"de_DE\"/>"));
+    EXPECT_EQ(prepare, ask("get_current_page"));
+    downloadEnds = true;
+    std::string answer;
+    for (int i = 0; i < 100; ++i) {
+        answer = ask("get_current_page");
+        if (answer != prepare)
+            break;
+        std::this_thread::sleep_for(milliseconds(50));
+    }
+    EXPECT_EQ("<quillmate status=\"start_self_upgrade\" />", answer);
+    EXPECT_EQ("restarted", finish());
+    EXPECT_EQ("browser-7", restarted.sessionVariable);
+    const std::vector<std::string>& arguments = restarted.arguments;
+    bool webMode = false;
+    for (const std::string& argument : arguments)
+        webMode = webMode || argument == "webUI";
+    EXPECT_TRUE(webMode) << "the restart keeps the web mode";
+}
+
+TEST_F(WebLoop, AFailedSelfUpgradeDownloadIsTheAnswer)
+{
+    Options::instance().source = SourceUrl(upgradeCatalogue(temp));
+    downloadFails = true;
+    downloadEnds = true;
+    start();
+    std::string answer;
+    for (int i = 0; i < 100; ++i) {
+        answer = ask("get_current_page");
+        if (answer != "<quillmate status=\"prepare_self_upgrade\" />")
+            break;
+        std::this_thread::sleep_for(milliseconds(50));
+    }
+    const std::string failed =
+        errorAnswer(Messages::getMessage("err_self_upgrade_failed") + "the mirror is gone", "user");
+    EXPECT_EQ(failed, answer);
+    // The failed download answers every command, "exit" too: only the idle
+    // time-out ends such a session.
+    EXPECT_EQ(failed, ask("exit"));
+    WebUiTransport::idleLimit = milliseconds(300);
+    ask("get_current_page");
+    EXPECT_EQ("timeout", finish());
+}
+
+TEST_F(WebLoop, PasswordsInRequestsStayOutOfTheLog)
+{
+    start();
+    const std::string preferences =
+        "<preferences><proxy use=\"true\" host=\"proxy.example\" port=\"3128\"><auth use=\"true\" user=\"op\" "
+        "password=\"proxy-s3cret\"/></proxy></preferences>";
+    ask("set_preferences", "", preferences);
+    ask("set_component_params", "",
+        "<products><product id=\"p\"><settings><setting id=\"db_password\" value=\"param-s3cret\"/></settings>"
+        "</product></products>");
+    const std::string shown = ask("get_preferences");
+    EXPECT_EQ("", send("<request><command value=\"exit\"/></request>"));
+    EXPECT_EQ("returned", finish());
+    applyProxySettings("", 3128, "", "");
+    for (const char* secret : {"proxy-s3cret", "param-s3cret"}) {
+        EXPECT_EQ(std::string::npos, log.text().find(secret)) << secret;
+        EXPECT_EQ(std::string::npos, shown.find(secret)) << secret;
+    }
+    EXPECT_NE(std::string::npos, log.text().find("proxy.example")) << "the request was logged";
+}
+
+} // namespace
