@@ -5,6 +5,7 @@
 #include "components/component_manager.h"
 #include "components/qm_component.h"
 #include "components/shriveled_radio_groups_remover.h"
+#include "configurators/bsd_ports_configurator.h"
 #include "configurators/configurator_choice.h"
 #include "configurators/configurator_holder.h"
 #include "configurators/ports_override.h"
@@ -41,13 +42,19 @@ void configureSources(Repository& repository, const FileFetcher& fetcher, Compon
                       SourceManager& sources, const std::string& location,
                       const std::vector<Options::AdditionalSource>& additionalSources, const std::string& target,
                       const PortsOverride& override, const Opsys& system, QuestionMaker* questions,
-                      ConfiguratorHolder& configurator)
+                      ConfiguratorHolder& configurator, PortsOverride* webOverride)
 {
     if (components.getBaseComponent(std::string())->isFirstPackageStd())
         sources.addSysStdSource(&components);
     sources.addAdditionalSource(additionalSources, target);
     std::unique_ptr<SystemSpecificConfigurator> chosen = createSystemConfigurator(
         &repository, &fetcher, location, &components, &override, &sources, system, questions);
+    if (webOverride) {
+        if (BSDPortsConfigurator* ports = dynamic_cast<BSDPortsConfigurator*>(chosen.get())) {
+            webOverride->setDistfiles(ports->distfiles);
+            ports->applyOverride(*webOverride);
+        }
+    }
     // A null configurator becomes the holder's dummy one.
     configurator.reset(chosen.release());
     configurator->configure();

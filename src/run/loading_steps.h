@@ -47,6 +47,8 @@ void loadComponentTree(BuildManager& catalogue, Repository& repository, FileFetc
 // `location` and `override` and has `configurator` hold it (the one held
 // before is restored and let go), and configures the package manager.
 // `questions` is the console's dialog factory, null in batch and web runs.
+// `webOverride`, the web interface's ports settings (null elsewhere): a ports
+// configurator hands it its distfiles and applies it before configuring.
 // Errors: err_empty_comp for a base component without packages, those of
 // the old configurator's restore, of createSystemConfigurator and of the
 // configuration; the chosen configurator is held even when its configuration
@@ -55,7 +57,7 @@ void configureSources(Repository& repository, const FileFetcher& fetcher, Compon
                       SourceManager& sources, const std::string& location,
                       const std::vector<Options::AdditionalSource>& additionalSources, const std::string& target,
                       const PortsOverride& override, const Opsys& system, QuestionMaker* questions,
-                      ConfiguratorHolder& configurator);
+                      ConfiguratorHolder& configurator, PortsOverride* webOverride = nullptr);
 
 // Reads the sources' brief package lists again, finds what of the tree is
 // installed (progress step "checking_comps_status", said on the console),

@@ -249,7 +249,7 @@ void WebSession::loadBuilds()
         ComponentManager& components = *objects.components;
         configureSources(repository, *objects.fetcher, components, *objects.sources, source,
                          options.additionalSources, target, objects.portsOverride, machine.system, nullptr,
-                         objects.configurator);
+                         objects.configurator, &objects.portsOverride);
         const std::string warning = getSystemConfigurationWarning(*objects.configurator.get());
         if (!warning.empty() && warning != lastConfigurationWarning) {
             protocol.addWarning(warning);
