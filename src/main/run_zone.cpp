@@ -47,12 +47,12 @@ void installSignalHandlers()
     sigaction(SIGHUP, &action, nullptr);
 }
 
-// The batch driver's failures also go to the error report and the progress record.
-void runBatchGuarded()
+// A driver's failures also go to the error report and the progress record.
+template <class Driver>
+void reportFailures(Driver driver)
 {
     try {
-        BatchMachine machine{Opsys(), [] { exitWithSuccess(); }};
-        runBatchMode(machine);
+        driver();
     } catch (error& e) {
         if (!cancellation::isStopped() && !e.isMarked(error::mark_console)) {
             TeeLog report(-1);
@@ -67,32 +67,31 @@ void runBatchGuarded()
     }
 }
 
-// The web driver's failures are reported as the batch driver's are; an idle
-// session ends the program quietly, with success and without a final report.
+void runBatchGuarded()
+{
+    reportFailures([] {
+        BatchMachine machine{Opsys(), [] { exitWithSuccess(); }};
+        runBatchMode(machine);
+    });
+}
+
+// An idle web session ends the program quietly, with success and without a
+// final report.
 void runWebGuarded()
 {
-    try {
-        driver::WebUiMachine machine;
-        machine.webServer = runMissingWebFront;
-        machine.download = [](const std::string& source) { SelfUpgrade::download(source); };
-        machine.restart = [](char** arguments) { SelfUpgrade::restart(arguments); };
-        machine.logSecurityMode = logSelinuxState;
-        driver::web_ui(machine);
-    } catch (const WebUiTransport::timeout&) {
-        LogRecord(0) << Messages::getMessage("webinterface_exit_by_timeout") << std::endl;
-        exitWithSuccess();
-    } catch (error& e) {
-        if (!cancellation::isStopped() && !e.isMarked(error::mark_console)) {
-            TeeLog report(-1);
-            report << "ERROR: " << std::endl << e.getReport() << std::endl;
-            ErrorReport::send(e.getText());
+    reportFailures([] {
+        try {
+            driver::WebUiMachine machine;
+            machine.webServer = runMissingWebFront;
+            machine.download = [](const std::string& source) { SelfUpgrade::download(source); };
+            machine.restart = [](char** arguments) { SelfUpgrade::restart(arguments); };
+            machine.logSecurityMode = logSelinuxState;
+            driver::web_ui(machine);
+        } catch (const WebUiTransport::timeout&) {
+            LogRecord(0) << Messages::getMessage("webinterface_exit_by_timeout") << std::endl;
+            exitWithSuccess();
         }
-        Progress().fail(e.getReport());
-        throw;
-    } catch (...) {
-        Progress().fail("An unknown internal error has occurred.");
-        throw;
-    }
+    });
 }
 
 void runWorkingMode(int mode)
