@@ -67,7 +67,7 @@ void YumConfigurator::installYumFromCatalogue(SourceManager& sources)
     // Declared so that each object goes before those it links to: the
     // repository last.
     Repository installed(factsOfRunningSystem(opsys));
-    SourceSysRPM systemReader(&installed);
+    SourceSysRPM systemReader(&installed, systemPackagesCache);
     installed.readBriefInfo();
 
     const SourceUrl location(sources.yumSource);

@@ -8,6 +8,7 @@
 #include "common/checked_pointer.h"
 #include "configurators/system_specific_configurator.h"
 #include "installers/yum_helper_state.h"
+#include "sources/source_sys_rpm.h"
 #include "system/opsys.h"
 
 class BuildTreeSource;
@@ -84,6 +85,10 @@ public:
 
     // `relative` under yumRoot.
     std::string yumPath(const std::string& relative) const;
+
+    // The installed-package list that installing yum from its catalogue keeps;
+    // tests point it elsewhere.
+    std::string systemPackagesCache = SourceSysRPM::defaultCacheFile;
 
     std::string sourceLocation;
     checked_pointer<SourceManager> sourceManager;

@@ -110,6 +110,7 @@ TEST(YumCatalogueInstallTest, InstallsTheLatestYumAndLeavesTheRunsParametersAlon
     sources.setYumSource(catalogue + "/products.inf3", "3.2.29");
     YumConfigurator yum("", &sources, &repository);
     yum.opsys = Opsys("Linux", "CentOS", "5.8", "x86_64", "");
+    yum.systemPackagesCache = env.dir.file("packages.cache");
 
     EXPECT_EQ(test::failureOf([&] { yum.checkYum(); }), "no failure");
     EXPECT_EQ(test::shellOutput("HOME='" + home + "' rpm -q yum 2>&1"), "yum-3.2.29-1.noarch\n");
