@@ -36,6 +36,7 @@
 #include "support/apt_repo_fixture.h"
 #include "support/file_lock_holder.h"
 #include "support/log_capture.h"
+#include "support/apt_root_reason.h"
 #include "support/throwaway_root.h"
 #include "system/file_fetcher.h"
 #include "system/opsys.h"
@@ -227,11 +228,9 @@ protected:
 
     void SetUp() override
     {
-        if (!ThrowawayRoot::unavailableReason().empty())
-            GTEST_SKIP() << ThrowawayRoot::unavailableReason();
-        if (!machineHasPackageLists())
-            GTEST_SKIP() << "apt on this machine has no package lists (/var/lib/apt/lists): the configurator's release "
-                            "check needs them (run apt-get update)";
+        const std::string unavailable = test::aptRootUnavailableReason();
+        if (!unavailable.empty())
+            GTEST_SKIP() << unavailable;
         root.bind(repo->path(), repoInside);
         // The machine's mirrors are out of reach of the root's private network:
         // apt's retries would only wait.
@@ -240,18 +239,6 @@ protected:
     }
 
     // The root's network is private, so the release check reads the lists the machine already has.
-    static bool machineHasPackageLists()
-    {
-        boost::system::error_code ec;
-        for (boost::filesystem::directory_iterator it("/var/lib/apt/lists", ec), end; !ec && it != end; ++it) {
-            const std::string name = it->path().filename().string();
-            if (name.size() > 8 && name.compare(name.size() - 8, 8, "_Release") == 0)
-                return true;
-            if (name.size() > 10 && name.compare(name.size() - 10, 10, "_InRelease") == 0)
-                return true;
-        }
-        return false;
-    }
 
     // The steps of the run's report (the log left out); the whole report goes to `full`.
     std::string run(const Plan& plan, std::string* full = nullptr)

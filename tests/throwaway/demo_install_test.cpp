@@ -11,6 +11,7 @@
 #include <boost/filesystem.hpp>
 
 #include "support/text_lines.h"
+#include "support/apt_root_reason.h"
 #include "support/throwaway_root.h"
 #include "throwaway/installer_binds.h"
 
@@ -41,18 +42,6 @@ std::string release(const std::string& version)
     return "--select-product-id plumwick --select-release-id plumwick-" + version + " ";
 }
 
-// The root's network is private, so the configurator's release check reads the
-// lists the machine already has.
-bool machineHasPackageLists()
-{
-    boost::system::error_code ec;
-    for (boost::filesystem::directory_iterator it("/var/lib/apt/lists", ec), end; !ec && it != end; ++it) {
-        const std::string name = it->path().filename().string();
-        if (name.size() > 7 && name.compare(name.size() - 7, 7, "Release") == 0)
-            return true;
-    }
-    return false;
-}
 
 // What one installer run left behind.
 struct Outcome {
@@ -73,11 +62,9 @@ class DemoInstall : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!ThrowawayRoot::unavailableReason().empty())
-            GTEST_SKIP() << ThrowawayRoot::unavailableReason();
-        if (!machineHasPackageLists())
-            GTEST_SKIP() << "apt on this machine has no package lists (/var/lib/apt/lists): the configurator's release "
-                            "check needs them (run apt-get update)";
+        const std::string unavailable = test::aptRootUnavailableReason();
+        if (!unavailable.empty())
+            GTEST_SKIP() << unavailable;
         ASSERT_TRUE(boost::filesystem::exists(std::string(DEMO_CATALOGUE) + "/products.inf3"))
             << "the build makes the demo catalogue (target demo_catalogue)";
         leakOptions = test::installerBinds(root);

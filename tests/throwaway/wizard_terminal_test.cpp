@@ -23,6 +23,7 @@
 #include "common/md5.h"
 #include "support/temp_dir.h"
 #include "support/text_lines.h"
+#include "support/apt_root_reason.h"
 #include "support/throwaway_root.h"
 #include "support/tmux_session.h"
 
@@ -38,16 +39,6 @@ namespace fs = boost::filesystem;
 
 const Lines typicalPackages = {"plumwick-core 2.0-1", "plumwick-web 2.0-1"};
 
-bool machineHasPackageLists()
-{
-    boost::system::error_code ec;
-    for (fs::directory_iterator it("/var/lib/apt/lists", ec), end; !ec && it != end; ++it) {
-        const std::string name = it->path().filename().string();
-        if (name.size() > 7 && name.compare(name.size() - 7, 7, "Release") == 0)
-            return true;
-    }
-    return false;
-}
 
 std::string readFile(const std::string& path) { return test::TempDir::readFile(path); }
 
@@ -184,13 +175,11 @@ class WizardTerminal : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!ThrowawayRoot::unavailableReason().empty())
-            GTEST_SKIP() << ThrowawayRoot::unavailableReason();
+        const std::string unavailable = test::aptRootUnavailableReason();
+        if (!unavailable.empty())
+            GTEST_SKIP() << unavailable;
         if (!TmuxSession::unavailableReason().empty())
             GTEST_SKIP() << TmuxSession::unavailableReason();
-        if (!machineHasPackageLists())
-            GTEST_SKIP() << "apt on this machine has no package lists (/var/lib/apt/lists): the configurator's release "
-                            "check needs them (run apt-get update)";
         ASSERT_TRUE(fs::exists(std::string(DEMO_CATALOGUE) + "/products.inf3"))
             << "the build makes the demo catalogue (target demo_catalogue)";
         makeCatalogue();

@@ -25,6 +25,7 @@
 #include "sources/source_sys_std.h"
 #include "common/log.h"
 #include "support/temp_dir.h"
+#include "support/apt_root_reason.h"
 #include "support/throwaway_root.h"
 #include "webui/loop_client.h"
 #include "webui/web_ui_driver.h"
@@ -259,11 +260,9 @@ class WebInstall : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!ThrowawayRoot::unavailableReason().empty())
-            GTEST_SKIP() << ThrowawayRoot::unavailableReason();
-        if (!machineHasPackageLists())
-            GTEST_SKIP() << "apt on this machine has no package lists (/var/lib/apt/lists): the configurator's release "
-                            "check needs them (run apt-get update)";
+        const std::string unavailable = test::aptRootUnavailableReason();
+        if (!unavailable.empty())
+            GTEST_SKIP() << unavailable;
         ASSERT_TRUE(boost::filesystem::exists(std::string(DEMO_CATALOGUE) + "/products.inf3"))
             << "the build makes the demo catalogue (target demo_catalogue)";
         const std::string copying = "cp -R '" + std::string(DEMO_CATALOGUE) + "' '" + copy.file("catalogue") + "'";
@@ -279,16 +278,6 @@ protected:
         aptBefore = root.fingerprint({"/etc/apt"});
     }
 
-    static bool machineHasPackageLists()
-    {
-        boost::system::error_code ec;
-        for (boost::filesystem::directory_iterator it("/var/lib/apt/lists", ec), end; !ec && it != end; ++it) {
-            const std::string name = it->path().filename().string();
-            if (name.size() > 7 && name.compare(name.size() - 7, 7, "Release") == 0)
-                return true;
-        }
-        return false;
-    }
 
     virtual bool slowInstallation() const { return false; }
 
