@@ -1,0 +1,263 @@
+#include "webfront/http_server.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/socket.h>
+
+#include <httplib.h>
+#include <openssl/err.h>
+#include <openssl/ssl.h>
+
+#include "common/error.h"
+#include "common/error_kinds.h"
+#include "common/log.h"
+#include "common/tinybind.h"
+#include "webfront/raw_response.h"
+#include "webfront/server_options.h"
+
+namespace {
+
+const std::size_t maxBodyLength = 1024 * 1024;
+// A handler that keeps writing nothing is given up on rather than holding the
+// lock for good.
+const int maxCallsWithoutOutput = 16;
+const char* const listenAddress = "0.0.0.0";
+
+error serverError(const std::string& text)
+{
+    return error(errkind::system_retry) << text;
+}
+
+std::string opensslErrors()
+{
+    std::string text;
+    while (const unsigned long code = ERR_get_error()) {
+        char buffer[256];
+        ERR_error_string_n(code, buffer, sizeof buffer);
+        text += text.empty() ? buffer : std::string("; ") + buffer;
+    }
+    return text;
+}
+
+// The library's own notes on the connection, which it files with the headers.
+bool isLibraryHeader(const std::string& name)
+{
+    return name == "REMOTE_ADDR" || name == "REMOTE_PORT" || name == "LOCAL_ADDR" || name == "LOCAL_PORT";
+}
+
+HttpRequest requestOf(const httplib::Request& from, const std::string& body, bool overTls)
+{
+    HttpRequest request;
+    request.method = from.method;
+    request.path = from.path;
+    const std::string::size_type question = from.target.find('?');
+    if (question != std::string::npos)
+        request.queryString = from.target.substr(question + 1);
+    request.input = body;
+    for (const auto& header : from.headers)
+        if (!isLibraryHeader(header.first))
+            request.headers.emplace_back(header.first, header.second);
+    request.clientAddress = from.remote_addr;
+    request.overTls = overTls;
+    return request;
+}
+
+class LibraryServer : public HttpServer {
+public:
+    LibraryServer(std::unique_ptr<httplib::Server> server, bool overTls, int port)
+        : server_(std::move(server)), overTls_(overTls), port_(port)
+    {
+        server_->Get(".*", [this](const httplib::Request& request, httplib::Response& response) {
+            serve(request, request.body, response);
+        });
+        // Read through a content reader: the library's own reading refuses a
+        // form body over 8 KiB, and a settings form can be larger.
+        server_->Post(".*", [this](const httplib::Request& request, httplib::Response& response,
+                                   const httplib::ContentReader& reader) { servePost(request, response, reader); });
+        server_->set_payload_max_length(maxBodyLength);
+    }
+
+    ~LibraryServer() override
+    {
+        if (!listener_.joinable())
+            startListener(); // stop() alone would leave the bound socket open
+        server_->stop();
+        listener_.join();
+    }
+
+    void registerUri(const std::string& uri, Handler handler) override
+    {
+        const std::lock_guard<std::mutex> lock(handlerMutex_);
+        handlers_[uri] = std::move(handler);
+    }
+
+    void poll(int milliseconds) override
+    {
+        if (!listener_.joinable())
+            startListener();
+        std::unique_lock<std::mutex> lock(stateMutex_);
+        stateChanged_.wait_for(lock, std::chrono::milliseconds(milliseconds > 0 ? milliseconds : 0),
+                               [this] { return listenerEnded_; });
+        if (listenerEnded_)
+            throw serverError("The web server stopped listening on port " + std::to_string(port_));
+    }
+
+    int port() const override { return port_; }
+
+private:
+    void startListener()
+    {
+        listener_ = std::thread([this] {
+            server_->listen_after_bind();
+            const std::lock_guard<std::mutex> lock(stateMutex_);
+            listenerEnded_ = true;
+            stateChanged_.notify_all();
+        });
+        // stop() takes effect only once the library says it runs.
+        for (;;) {
+            if (server_->is_running())
+                return;
+            {
+                const std::lock_guard<std::mutex> lock(stateMutex_);
+                if (listenerEnded_)
+                    return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+
+    void servePost(const httplib::Request& from, httplib::Response& to, const httplib::ContentReader& reader)
+    {
+        if (from.is_multipart_form_data()) {
+            to.status = 415; // no page takes one, and the reader would want it in parts
+            return;
+        }
+        std::string body;
+        const bool complete = reader([&body](const char* data, std::size_t length) {
+            body.append(data, length);
+            return true;
+        });
+        if (!complete) {
+            if (to.status < 400)
+                to.status = 400;
+            return;
+        }
+        serve(from, body, to);
+    }
+
+    // On one of the library's pool threads; handlers run one at a time.
+    void serve(const httplib::Request& from, const std::string& body, httplib::Response& to)
+    {
+        HttpRequest request = requestOf(from, body, overTls_);
+        const std::lock_guard<std::mutex> lock(handlerMutex_);
+        const auto found = handlers_.find(request.path);
+        if (found == handlers_.end()) {
+            to.status = 404;
+            return;
+        }
+        try {
+            for (int call = 0; request.output.empty() && !request.outputEnded; ++call) {
+                if (call == maxCallsWithoutOutput) {
+                    LogRecord(1) << "Web server: the handler of " << request.path << " wrote nothing" << std::endl;
+                    to.status = 500;
+                    return;
+                }
+                found->second(request);
+            }
+        } catch (const error& e) {
+            fail(request, e.getText(), to);
+            return;
+        } catch (const tinybind::err& e) {
+            fail(request, e.text, to);
+            return;
+        } catch (const std::exception& e) {
+            fail(request, e.what(), to);
+            return;
+        } catch (...) {
+            fail(request, "unknown exception", to);
+            return;
+        }
+        webfront::RawResponse raw;
+        if (!webfront::parseRawResponse(request.output, raw)) {
+            LogRecord(1) << "Web server: the handler of " << request.path << " wrote no valid response" << std::endl;
+            to.status = 500;
+            return;
+        }
+        to.status = raw.status;
+        for (const auto& header : raw.headers)
+            to.set_header(header.first.c_str(), header.second);
+        to.body = std::move(raw.body);
+    }
+
+    static void fail(const HttpRequest& request, const std::string& why, httplib::Response& to)
+    {
+        LogRecord(1) << "Web server: the handler of " << request.path << " failed: " << why << std::endl;
+        to.status = 500;
+    }
+
+    std::unique_ptr<httplib::Server> server_;
+    const bool overTls_;
+    const int port_;
+
+    std::mutex handlerMutex_; // the handlers' table and every call of a handler
+    std::map<std::string, Handler> handlers_;
+
+    std::thread listener_;
+    std::mutex stateMutex_;
+    std::condition_variable stateChanged_;
+    bool listenerEnded_ = false;
+};
+
+std::unique_ptr<httplib::Server> tlsServer(const std::string& certificatePath)
+{
+    std::string failure;
+    ERR_clear_error();
+    std::unique_ptr<httplib::Server> server(new httplib::SSLServer([&](SSL_CTX& context) {
+        SSL_CTX_set_options(&context, SSL_OP_NO_COMPRESSION | SSL_OP_NO_SESSION_RESUMPTION_ON_RENEGOTIATION);
+        if (SSL_CTX_set_min_proto_version(&context, TLS1_2_VERSION) != 1) {
+            failure = "cannot require TLS 1.2: " + opensslErrors();
+            return false;
+        }
+        // One file holds both the certificate and its key.
+        if (SSL_CTX_use_certificate_chain_file(&context, certificatePath.c_str()) != 1 ||
+            SSL_CTX_use_PrivateKey_file(&context, certificatePath.c_str(), SSL_FILETYPE_PEM) != 1 ||
+            SSL_CTX_check_private_key(&context) != 1) {
+            failure = opensslErrors();
+            return false;
+        }
+        return true;
+    }));
+    if (!server->is_valid())
+        throw serverError("The web server cannot use the certificate " + certificatePath +
+                          (failure.empty() ? std::string() : ": " + failure));
+    return server;
+}
+
+} // namespace
+
+std::unique_ptr<HttpServer> HttpServer::init(int argc, const char* const* argv)
+{
+    const webfront::ServerOptions options = webfront::parseServerOptions(argc, argv);
+    std::unique_ptr<httplib::Server> server =
+        options.tls ? tlsServer(options.certificatePath) : std::unique_ptr<httplib::Server>(new httplib::Server);
+    // The library's default shares the port with any other listener on it
+    // (SO_REUSEPORT): a busy port must fail here instead.
+    server->set_socket_options([](int socket) {
+        const int yes = 1;
+        setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+        fcntl(socket, F_SETFD, FD_CLOEXEC);
+    });
+    int port = options.port;
+    if (port == 0)
+        port = server->bind_to_any_port(listenAddress);
+    else if (!server->bind_to_port(listenAddress, port))
+        port = -1;
+    if (port < 0)
+        throw serverError("The web server cannot listen on port " + std::to_string(options.port));
+    return std::unique_ptr<HttpServer>(new LibraryServer(std::move(server), options.tls, port));
+}
