@@ -1,8 +1,8 @@
 #include "webfront/static_files.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <memory>
 #include <regex>
 #include <set>
 #include <string>
@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "support/temp_dir.h"
+#include "webfront/command_output.h"
 
 namespace {
 
@@ -174,16 +175,8 @@ std::string displayAfter(const std::string& function, bool checked, const std::s
                             function + "({checked: " + (checked ? "true" : "false") +
                             "}, 'proxy-auth');\n"
                             "process.stdout.write(el.style.display);\n");
-    std::string out;
-    FILE* p = popen(("node " + dir.file("run.js") + " 2>&1").c_str(), "r");
-    if (!p)
-        return "popen failed";
-    char buf[256];
-    std::size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
-        out.append(buf, n);
-    const int status = pclose(p);
-    return status == 0 ? out : "node failed: " + out;
+    const test::CommandOutput run = test::commandOutput("node " + dir.file("run.js") + " 2>&1");
+    return run.exitCode == 0 ? run.text : "node failed: " + run.text;
 }
 
 TEST(StaticFilesTest, GuiScriptShowsAndHidesTheSlaveByTheCheckBox)
@@ -205,6 +198,38 @@ TEST(StaticFilesTest, GuiScriptShowsAndHidesTheSlaveByTheCheckBox)
     for (const Case& c : cases)
         EXPECT_EQ(c.after, displayAfter(c.function, c.checked, c.before))
             << c.function << " checked=" << c.checked;
+}
+
+TEST(StaticFilesTest, RealServerAnswersWithTheWholeFileWithoutASession)
+{
+    if (std::system("curl --version >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "curl is not installed";
+    const char* argv[] = {"brim", "-ports", "0"};
+    std::unique_ptr<HttpServer> server = HttpServer::init(3, argv);
+    webfront::registerStaticFiles(*server);
+    server->poll(1);
+    test::TempDir dir;
+    // The templates link the style sheet with the version as its query.
+    for (const char* path : {"/css/style.css?3.14.0", "/js/prototype.js"}) {
+        SCOPED_TRACE(path);
+        const std::string uri = std::string(path).substr(0, std::string(path).find('?'));
+        const webfront::StaticFile* file = webfront::staticFile(uri);
+        ASSERT_NE(nullptr, file);
+        const test::CommandOutput headers = test::commandOutput(
+            "curl -s --max-time 30 -D - -o " + dir.file("body") + " 'http://127.0.0.1:" +
+            std::to_string(server->port()) + path + "'");
+        ASSERT_EQ(0, headers.exitCode) << headers.text;
+        EXPECT_EQ(0u, headers.text.find("HTTP/1.1 200 OK\r\n")) << headers.text;
+        EXPECT_TRUE(std::regex_search(headers.text, std::regex(std::string("\r\nContent-Type: ") +
+                                                                   file->contentType + "\r\n",
+                                                               std::regex::icase)))
+            << headers.text;
+        EXPECT_TRUE(std::regex_search(headers.text,
+                                      std::regex("\r\nContent-Length: " + std::to_string(file->size) + "\r\n",
+                                                 std::regex::icase)))
+            << headers.text;
+        EXPECT_EQ(bodyOf(*file), dir.read("body"));
+    }
 }
 
 } // namespace
