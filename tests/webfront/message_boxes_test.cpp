@@ -53,7 +53,8 @@ TEST(MessageBoxesTest, WarningsBecomeBoxes)
         {"line one\nline <two>", "line one<br />\nline &lt;two&gt;"},
         {"  \n ", "  <br />\n "},
         {"a <script>alert(1)</script>", "a &lt;script&gt;alert(1)&lt;/script&gt;"},
-        {"http://h/\"onmouseover=\"x", "<a href=\"http://h/\" target=\"_blank\">http://h/</a>&quot;onmouseover=&quot;x"},
+        {"http://h/\"onmouseover=\"x",
+         "<a href=\"http://h/\" target=\"_blank\">http://h/</a>&quot;onmouseover=&quot;x"},
         {"http://h/it's", "<a href=\"http://h/it\" target=\"_blank\">http://h/it</a>&#39;s"},
         // HTML: no added breaks, cut down to the allowed markup, links made once.
         {" \n\t<p>one\ntwo</p>", " \n\t<p>one\ntwo</p>"},
