@@ -237,8 +237,11 @@ private:
         }
         const char first = next == '/' && at + 2 < html_.size() ? html_[at + 2] : next;
         Tag tag;
-        const std::size_t end = isLetter(first) ? readTag(html_, at, tag) : std::string::npos;
+        const std::size_t end = isLetter(first) && !unterminated_ ? readTag(html_, at, tag) : std::string::npos;
         if (end == std::string::npos) {
+            // A tag that runs to the end makes the rest text: reading every
+            // later '<' to the end again would take quadratic time.
+            unterminated_ = unterminated_ || isLetter(first);
             out_ += "&lt;";
             return at + 1;
         }
@@ -296,6 +299,7 @@ private:
     const std::string& html_;
     std::string out_;
     std::vector<std::string> open_;
+    bool unterminated_ = false;
 };
 
 } // namespace

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 
 #include <boost/regex.hpp>
+
+#include "support/repeat_text.h"
 
 #include "webfront/html_text.h"
 
@@ -69,6 +72,7 @@ TEST(HtmlTextTest, SafeWarningHtmlKeepsOnlyHarmlessMarkup)
         {"</div>x</b>", "x"},
         {"<p>x<img src=x onerror=alert(1)", "<p>x&lt;img src=x onerror=alert(1)</p>"},
         {"<a href=\"http://h/unclosed>t", "&lt;a href=&quot;http://h/unclosed&gt;t"},
+        {"<p title=\"x <b>y</b>", "&lt;p title=&quot;x &lt;b&gt;y&lt;/b&gt;"},
         {"<scr<script>ipt>alert(1)</script>", "ipt&gt;alert(1)"},
         {"<u>under</u> &amp; &nbsp; &#169; & 1 < 2 > 0 \"q\" 'a'",
          "under &amp; &nbsp; &#169; &amp; 1 &lt; 2 &gt; 0 &quot;q&quot; &#39;a&#39;"},
@@ -115,6 +119,16 @@ TEST(HtmlTextTest, SafeWarningHtmlOutputHasOnlyAllowedTags)
         EXPECT_EQ(std::string::npos, rest.find_first_of("<>\"'")) << rest;
         EXPECT_EQ(std::string::npos, safe.find("script>"));
     }
+}
+
+TEST(HtmlTextTest, SafeWarningHtmlStaysLinearOnTagsThatNeverEnd)
+{
+    const std::string html = test::repeat("<a title=\"x ", 200000);
+    const auto start = std::chrono::steady_clock::now();
+    const std::string safe = webfront::safeWarningHtml(html);
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(std::string::npos, safe.find('<'));
+    EXPECT_LT(took, std::chrono::seconds(5));
 }
 
 } // namespace
