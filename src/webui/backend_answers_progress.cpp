@@ -40,8 +40,19 @@ std::unique_ptr<TiXmlElement> productElement(const Release& release)
 
 } // namespace
 
+std::vector<const Release*> BackendProtocol::releasesAboutToInstall(ComponentManager* componentManager,
+                                                                   BuildManager* buildManager)
+{
+    std::vector<const Release*> waiting;
+    checked_pointer<ComponentManager> tree(componentManager);
+    for (const boost::shared_ptr<Release>& release : checked_pointer<BuildManager>(buildManager)->_releases)
+        if (release && release->_selected && tree->isSelectedFromRelease(release.get()))
+            waiting.push_back(release.get());
+    return waiting;
+}
+
 void BackendProtocol::sendProgress(const std::string& consoleText, bool finished, bool succeeded,
-                                   ComponentManager* componentManager, BuildManager* buildManager,
+                                   const std::vector<const Release*>& waiting,
                                    const std::vector<ProductsProgress::ReleaseProgress>* records)
 {
     std::unique_ptr<TiXmlElement> products(new TiXmlElement("products"));
@@ -63,10 +74,7 @@ void BackendProtocol::sendProgress(const std::string& consoleText, bool finished
     }
     if (records->empty()) {
         // Nothing registered yet: the releases the job is about to install.
-        checked_pointer<ComponentManager> tree(componentManager);
-        for (const boost::shared_ptr<Release>& release : checked_pointer<BuildManager>(buildManager)->_releases) {
-            if (!release || !release->_selected || !tree->isSelectedFromRelease(release.get()))
-                continue;
+        for (const Release* release : waiting) {
             std::unique_ptr<TiXmlElement> product = productElement(*release);
             TiXmlElement* progress = new TiXmlElement("progress");
             progress->SetAttribute("percentage", "0");

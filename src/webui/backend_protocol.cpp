@@ -69,3 +69,14 @@ void BackendProtocol::addWarning(const std::string& text)
 {
     warnings.push_back(text);
 }
+
+std::unique_ptr<TiXmlElement> BackendProtocol::copyOfRoot()
+{
+    return std::unique_ptr<TiXmlElement>(static_cast<TiXmlElement*>(getRoot()->Clone()));
+}
+
+void BackendProtocol::sendCopy(const TiXmlElement& root)
+{
+    if (!answer->ReplaceChild(getRoot(), root))
+        throw internalError(__FILE__, __LINE__);
+}

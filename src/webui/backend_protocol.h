@@ -186,12 +186,23 @@ public:
     // Reads a "set_component_params" request; the internal error for a
     // missing "products" or "settings".
     ComponentParams parseComponentParams(TiXmlElement& requestRoot);
+    // The selected releases with a selected component: what the progress
+    // answer names before the job registers its first record. Read before
+    // the job starts, since the job changes the tree. Null: the internal error.
+    static std::vector<const Release*> releasesAboutToInstall(ComponentManager* componentManager,
+                                                              BuildManager* buildManager);
     // Appends "products" (one per progress record; before the first, one per
-    // selected release with a selected component) and "console" holding
-    // `consoleText`. `records` null (no installer back end): the internal error.
+    // release of `waiting`) and "console" holding `consoleText`. `records`
+    // null (no installer back end): the internal error.
     void sendProgress(const std::string& consoleText, bool finished, bool succeeded,
-                      ComponentManager* componentManager, BuildManager* buildManager,
+                      const std::vector<const Release*>& waiting,
                       const std::vector<ProductsProgress::ReleaseProgress>* records);
+
+    // Copies of answers
+    // The current answer's root, to be answered again later.
+    std::unique_ptr<TiXmlElement> copyOfRoot();
+    // The current answer becomes a copy of `root` (status and children).
+    void sendCopy(const TiXmlElement& root);
 
 private:
     // Sets the root's status, keeping its place as the first attribute.

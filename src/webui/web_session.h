@@ -10,6 +10,7 @@
 #include "run/run_objects.h"
 #include "webui/backend_protocol.h"
 #include "webui/installation_job.h"
+#include "webui/job_page_copies.h"
 #include "webui/page_tracker.h"
 #include "webui/self_upgrade_job.h"
 #include "webui/web_child.h"
@@ -127,6 +128,8 @@ private:
     bool answerStarted = false;
 
     std::unique_ptr<InstallationJob> installationJob;
+    // What the pages read while the job exists (it changes the tree).
+    JobPageCopies jobCopies;
     std::unique_ptr<SelfUpgradeJob> selfUpgradeJob;
     BackendProtocol protocol;
     WebUiTransport transport;

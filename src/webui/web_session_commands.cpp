@@ -8,6 +8,7 @@
 #include "catalogue/product.h"
 #include "catalogue/release.h"
 #include "common/error.h"
+#include "common/checked_pointer.h"
 #include "common/error_kinds.h"
 #include "common/log.h"
 #include "common/messages.h"
@@ -70,11 +71,13 @@ void WebSession::dispatch(TiXmlElement& request, const std::string& command)
     } else if (command == "get_components_list") {
         failureCheck();
         requireTree();
-        if (!installationJob) {
+        if (installationJob) {
+            protocol.sendCopy(*checked_pointer<TiXmlElement>(jobCopies.components.get()));
+        } else {
             pages.reset();
             pages.setCurrent("components");
+            protocol.sendComponents(objects.components.get(), presetProducts);
         }
-        protocol.sendComponents(objects.components.get(), presetProducts);
     } else if (command == "get_components_for_update") {
         getComponentsForUpdate();
     } else if (command == "component_selection") {
@@ -90,25 +93,33 @@ void WebSession::dispatch(TiXmlElement& request, const std::string& command)
             pages.setCurrent("components");
         }
     } else if (command == "get_pre_examine" || command == "set_pre_examine") {
+        // Passing the examination during a job would start asking settings
+        // the job reads.
+        if (command == "set_pre_examine" && busy())
+            refuseBusy();
         failureCheck();
         requireTree();
         if (!pages.hasPage("examine"))
             throw BadPage();
-        if (!objects.examine)
+        if (installationJob && jobCopies.preExamine)
+            protocol.sendCopy(*jobCopies.preExamine);
+        else if (!objects.examine || installationJob)
             throw internalError(__FILE__, __LINE__);
-        if (command == "get_pre_examine")
+        else if (command == "get_pre_examine")
             protocol.sendPreExamine(objects.examine->preResults);
         else
             preExaminePassed = protocol.parsePreExamine(&request, objects.examine->preResults);
     } else if (command == "get_components_settings") {
         failureCheck();
         requireTree();
-        if (!installationJob) {
+        if (installationJob) {
+            protocol.sendCopy(*checked_pointer<TiXmlElement>(jobCopies.settings.get()));
+        } else {
             pages.reset();
             pages.setCurrent("components");
             pages.setCurrent("params");
+            protocol.sendComponentParams(objects.params.get());
         }
-        protocol.sendComponentParams(objects.params.get());
     } else if (command == "set_component_params") {
         if (busy())
             refuseBusy();
@@ -229,8 +240,7 @@ void WebSession::getProgress(bool delta)
     const bool succeeded = installationJob->succeeded();
     std::vector<ProductsProgress::ReleaseProgress> records;
     const bool haveRecords = ProductsProgress::get_current_progress(records);
-    protocol.sendProgress(text, finished, succeeded, objects.components.get(), objects.catalogue.get(),
-                          haveRecords ? &records : nullptr);
+    protocol.sendProgress(text, finished, succeeded, jobCopies.waitingReleases, haveRecords ? &records : nullptr);
     LogRecord(3) << "DEBUG: web_ui: bg_installation_job: finished = " << (finished ? "true" : "false") << "\n";
     if (finished) {
         cancellation::reset();
@@ -320,5 +330,6 @@ void WebSession::cleanUpFinishedJob()
     pages.reset();
     presetProducts.clear();
     installationJob.reset();
+    jobCopies = JobPageCopies();
     sessionReset();
 }

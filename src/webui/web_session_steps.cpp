@@ -504,6 +504,8 @@ void WebSession::startInstallation()
             throw internalError(__FILE__, __LINE__);
         // The products' actions read these while the job installs.
         objects.params->exportToFiles();
+        jobCopies = takeJobPageCopies(objects.components.get(), objects.params.get(), objects.examine.get(),
+                                      objects.catalogue.get(), presetProducts);
         const WebInstallationLinks links{*objects.installer, components,         *objects.microUpdates,
                                          *objects.catalogue, *objects.repository.repository, options.holdPackages};
         installationJob.reset(new InstallationJob([links] { runWebInstallation(links); }, machine.logSecurityMode));

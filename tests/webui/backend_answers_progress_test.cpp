@@ -36,7 +36,8 @@ protected:
 
     std::string send(bool finished, bool succeeded, const Records* records, const std::string& console = "")
     {
-        protocol.sendProgress(console, finished, succeeded, &tree.manager, &catalogue, records);
+        protocol.sendProgress(console, finished, succeeded,
+                              BackendProtocol::releasesAboutToInstall(&tree.manager, &catalogue), records);
         const std::string body = test::printedAnswer(protocol);
         EXPECT_TRUE(test::xmllintAcceptsBody(body)) << body;
         return body;
