@@ -17,13 +17,8 @@ void LoginThrottle::recordFailure(const std::string& address)
     const ClockTime now = clock_();
     if (entries_.find(address) == entries_.end()) {
         prune(now);
-        if (entries_.size() >= maxAddresses) {
-            auto oldest = entries_.begin();
-            for (auto it = entries_.begin(); it != entries_.end(); ++it)
-                if (it->second.failures.back() < oldest->second.failures.back())
-                    oldest = it;
-            entries_.erase(oldest);
-        }
+        if (entries_.size() >= maxAddresses)
+            dropOldest(now);
     }
     Entry& entry = entries_[address];
     const ClockTime windowStart = plusSeconds(now, -windowSeconds);
@@ -34,6 +29,23 @@ void LoginThrottle::recordFailure(const std::string& address)
         entry.failures.pop_front();
     if (entry.failures.size() >= maxFailures)
         entry.lockedUntil = plusSeconds(now, windowSeconds);
+}
+
+void LoginThrottle::dropOldest(const ClockTime& now)
+{
+    // Locks go last, so that a flood of new addresses does not free a locked one.
+    auto oldest = entries_.end();
+    bool oldestLocked = true;
+    for (auto it = entries_.begin(); it != entries_.end(); ++it) {
+        const bool locked = now < it->second.lockedUntil;
+        if (oldest == entries_.end() || (oldestLocked && !locked) ||
+            (locked == oldestLocked && it->second.failures.back() < oldest->second.failures.back())) {
+            oldest = it;
+            oldestLocked = locked;
+        }
+    }
+    if (oldest != entries_.end())
+        entries_.erase(oldest);
 }
 
 void LoginThrottle::prune(const ClockTime& now)

@@ -13,16 +13,17 @@
 // address within windowSeconds, that address is refused without a password
 // check until windowSeconds after its last failure. Remembers at most
 // maxAddresses addresses; entries whose failures have aged out are pruned,
-// and when still full the one with the oldest last failure goes.
+// and when still full the one with the oldest last failure goes, an unlocked
+// one before any locked one.
 //
 // Single-threaded, like the server's handlers. Nothing throws but std::bad_alloc.
 namespace webfront {
 
 class LoginThrottle {
 public:
-    static const std::size_t maxFailures = 5;
-    static const std::int64_t windowSeconds = 600;
-    static const std::size_t maxAddresses = 1024;
+    static constexpr std::size_t maxFailures = 5;
+    static constexpr std::int64_t windowSeconds = 600;
+    static constexpr std::size_t maxAddresses = 1024;
 
     explicit LoginThrottle(Clock clock);
 
@@ -40,6 +41,7 @@ private:
     };
 
     void prune(const ClockTime& now);
+    void dropOldest(const ClockTime& now);
 
     Clock clock_;
     std::map<std::string, Entry> entries_;

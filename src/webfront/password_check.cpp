@@ -67,6 +67,13 @@ bool authenticate(const char* user, const char* password, const std::string& cli
                   const std::string& serviceDir)
 {
     const std::string service = chooseService(serviceDir);
+    // Modules that ignore PAM_DISALLOW_NULL_AUTHTOK exist: an empty password
+    // goes no further.
+    if (!password || !*password) {
+        LogRecord(1) << "Web login refused for user " << quoteC(user ? user : "") << " from "
+                     << quoteC(clientAddress) << ": empty password\n";
+        return false;
+    }
     const pam_conv talk = {conversation, const_cast<char*>(password)};
 
     PamTransaction transaction;

@@ -14,9 +14,9 @@ const char* const defaultServiceDir = "/etc/pam.d";
 // "common-auth" when it holds that one, else "other".
 std::string chooseService(const std::string& serviceDir);
 
-// Whether PAM authenticates `user` with `password` (an empty password never
-// passes a stack that honours PAM_DISALLOW_NULL_AUTHTOK) and then admits the
-// account. `clientAddress` becomes PAM's remote host and goes into the log
+// Whether PAM authenticates `user` with `password` and then admits the
+// account. An empty password is refused without asking PAM, and PAM is asked
+// with PAM_DISALLOW_NULL_AUTHTOK. `clientAddress` becomes PAM's remote host and goes into the log
 // line of a refusal. A refusal, a conversation failure or a failing module is
 // false. Throws `error` (system) when PAM cannot be started, and the internal
 // error when the transaction cannot be ended.

@@ -38,11 +38,11 @@ enum SessionLookup {
 
 class SessionTable {
 public:
-    static const std::size_t maxSessions = 32;
-    static const std::int64_t lifetimeSeconds = 3600;
+    static constexpr std::size_t maxSessions = 32;
+    static constexpr std::int64_t lifetimeSeconds = 3600;
     // Cookie names and values beyond these lengths make a header malformed.
-    static const std::size_t maxCookieName = 5001;
-    static const std::size_t maxCookieValue = 5000;
+    static constexpr std::size_t maxCookieName = 5001;
+    static constexpr std::size_t maxCookieValue = 5000;
 
     // `announcedId`: the id the backend announced (QM_WEB_UI_SESSION_ID), empty
     // when none; it logs a browser in once, then is forgotten.
