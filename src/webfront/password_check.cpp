@@ -47,7 +47,8 @@ public:
 void logRefusal(pam_handle_t* handle, const std::string& service, const char* stage, int result,
                 const char* user, const std::string& clientAddress)
 {
-    LogRecord(1) << "Web login refused for user " << quoteC(user ? user : "") << " from " << quoteC(clientAddress) << "\n";
+    LogRecord(1) << "Web login refused for user " << quoteC(user ? user : "") << " from " << quoteC(clientAddress)
+                 << "\n";
     LogRecord(2) << "DEBUG: " << stage << " failed. service=" << service << ": " << result << " - "
                  << ::pam_strerror(handle, result) << "\n";
 }
