@@ -45,12 +45,10 @@ public:
 };
 
 void logRefusal(pam_handle_t* handle, const std::string& service, const char* stage, int result,
-                const char* user, const std::string& clientAddress)
+                const std::string& clientAddress)
 {
-    LogRecord(1) << "Web login refused for user " << quoteC(user ? user : "") << " from " << quoteC(clientAddress)
-                 << "\n";
     LogRecord(2) << "DEBUG: " << stage << " failed. service=" << service << ": " << result << " - "
-                 << ::pam_strerror(handle, result) << "\n";
+                 << ::pam_strerror(handle, result) << " (from " << quoteC(clientAddress) << ")\n";
 }
 
 } // namespace
@@ -71,8 +69,7 @@ bool authenticate(const char* user, const char* password, const std::string& cli
     // Modules that ignore PAM_DISALLOW_NULL_AUTHTOK exist: an empty password
     // goes no further.
     if (!password || !*password) {
-        LogRecord(1) << "Web login refused for user " << quoteC(user ? user : "") << " from "
-                     << quoteC(clientAddress) << ": empty password\n";
+        LogRecord(2) << "DEBUG: empty password refused (from " << quoteC(clientAddress) << ")\n";
         return false;
     }
     const pam_conv talk = {conversation, const_cast<char*>(password)};
@@ -89,7 +86,7 @@ bool authenticate(const char* user, const char* password, const std::string& cli
 
     transaction.lastResult = ::pam_set_item(transaction.handle, PAM_RHOST, clientAddress.c_str());
     if (transaction.lastResult != PAM_SUCCESS) {
-        logRefusal(transaction.handle, service, "pam_set_item", transaction.lastResult, user, clientAddress);
+        logRefusal(transaction.handle, service, "pam_set_item", transaction.lastResult, clientAddress);
         transaction.end();
         return false;
     }
@@ -103,7 +100,7 @@ bool authenticate(const char* user, const char* password, const std::string& cli
     }
     const bool accepted = transaction.lastResult == PAM_SUCCESS;
     if (!accepted)
-        logRefusal(transaction.handle, service, stage, transaction.lastResult, user, clientAddress);
+        logRefusal(transaction.handle, service, stage, transaction.lastResult, clientAddress);
     transaction.end();
     return accepted;
 }

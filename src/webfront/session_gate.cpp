@@ -101,6 +101,7 @@ bool SessionGate::logInWithPassword(const HttpRequest& request, const std::strin
     if (login.empty() || password.empty())
         return false;
     if (!checkPassword_(login, password, address)) {
+        LogRecord(1) << "Web login refused for user " << quoteC(login) << " from " << quoteC(address) << "\n";
         throttle_.recordFailure(address);
         return false;
     }

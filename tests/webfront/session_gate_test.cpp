@@ -5,6 +5,7 @@
 
 #include "common/messages.h"
 #include "fake_backend_link.h"
+#include "support/log_capture.h"
 #include "webfront/session_gate.h"
 
 namespace {
@@ -123,9 +124,12 @@ TEST(SessionGate, SixthWrongPasswordAndTheRightOneRefusedUnchecked)
     GateFixture f;
     HttpRequest form = f.request("");
     f.gate.checkSession(form);
+    test::LogCapture log(1);
     for (int i = 0; i < 5; ++i)
         EXPECT_FALSE(f.gate.logInWithPassword(form, "root", "guess" + std::to_string(i)));
     EXPECT_EQ(5, f.passwordChecks);
+    EXPECT_NE(std::string::npos, log.text().find("192.0.2.1")) << log.text();
+    EXPECT_EQ(std::string::npos, log.text().find("guess")) << log.text();
     EXPECT_FALSE(f.gate.logInWithPassword(form, "root", "guess5"));
     EXPECT_FALSE(f.gate.logInWithPassword(form, "root", rightPassword));
     EXPECT_EQ(5, f.passwordChecks);
