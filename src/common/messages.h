@@ -3,6 +3,8 @@
 
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <boost/format.hpp>
 
@@ -29,6 +31,10 @@ public:
     static void setLocale(const std::string& name);
     // Builds the catalogue from the environment's locale when there is none yet.
     static void init();
+    // The interface languages offered for choice, in display order: (locale
+    // code without encoding, English name); each code is one setLocale takes.
+    // A fresh list on every call; fails only for want of memory.
+    static std::vector<std::pair<std::string, std::string> > getLanguageList();
 };
 
 namespace msgfmt {

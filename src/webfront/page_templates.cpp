@@ -1,0 +1,27 @@
+#include "webfront/page_templates.h"
+
+#include "webfront/template_bytes.h"
+
+namespace {
+
+webfront::Template of(const unsigned char* bytes, std::size_t size)
+{
+    return webfront::Template{reinterpret_cast<const char*>(bytes), size};
+}
+
+} // namespace
+
+webfront::Template webfront::loginTemplate()
+{
+    return of(loginTemplateBytes, loginTemplateBytesSize);
+}
+
+webfront::Template webfront::failedLoginTemplate()
+{
+    return of(failedLoginTemplateBytes, failedLoginTemplateBytesSize);
+}
+
+webfront::Template webfront::summaryTemplate()
+{
+    return of(summaryTemplateBytes, summaryTemplateBytesSize);
+}

@@ -1,0 +1,15 @@
+#ifndef BRIM_WEBFRONT_TEMPLATE_BYTES_H
+#define BRIM_WEBFRONT_TEMPLATE_BYTES_H
+
+#include <cstddef>
+
+// The templates' bytes, generated at build time from templates/*.html; read
+// them through webfront/page_templates.h.
+extern const unsigned char loginTemplateBytes[];
+extern const std::size_t loginTemplateBytesSize;
+extern const unsigned char failedLoginTemplateBytes[];
+extern const std::size_t failedLoginTemplateBytesSize;
+extern const unsigned char summaryTemplateBytes[];
+extern const std::size_t summaryTemplateBytesSize;
+
+#endif
