@@ -2,19 +2,18 @@
 #define BRIM_WEBUI_WEB_SECRET_H
 
 #include <cstddef>
-#include <functional>
 #include <string>
+
+#include "common/random_letters.h"
 
 namespace weblaunch {
 
 // Length of the one-time login secret, in lower-case letters.
 const std::size_t webSecretLength = 20;
 
-// Fills `length` bytes at `buffer` with random bytes, or throws `error`.
-typedef std::function<void(unsigned char* buffer, std::size_t length)> RandomBytes;
+typedef ::RandomBytes RandomBytes;
 
-// webSecretLength letters from a to z, each equally likely: bytes that would
-// favour the first letters (256 is no multiple of 26) are drawn again.
+// webSecretLength letters from a to z, each equally likely (randomLetters).
 // Failures of `source` pass unchanged.
 std::string secretLetters(const RandomBytes& source);
 

@@ -22,6 +22,8 @@ protected:
 
 const unsigned char gifBytes[] = {'G', 'I', 'F', '8', '9', 'a', 0, 1};
 
+const unsigned char* bytesOf(const char* text) { return reinterpret_cast<const unsigned char*>(text); }
+
 struct WriterCase {
     const char* name;
     void (*write)(HttpRequest&);
@@ -35,16 +37,16 @@ const WriterCase writerCases[] = {
      std::string("HTTP/1.1 200 OK\r\nContent-Type: image/gif\r\nContent-length: 8\r\n\r\nGIF89a\0\1", 71), true},
     {"png", [](HttpRequest& r) { webfront::sendPng(r, gifBytes, 3); }, false,
      "HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nContent-length: 3\r\n\r\nGIF", true},
-    {"css", [](HttpRequest& r) { webfront::sendCss(r, reinterpret_cast<const unsigned char*>("a{}"), 3); }, false,
+    {"css", [](HttpRequest& r) { webfront::sendCss(r, bytesOf("a{}"), 3); }, false,
      "HTTP/1.1 200 OK\r\nContent-Type: text/css\r\nContent-length: 3\r\n\r\na{}", true},
-    {"javascript", [](HttpRequest& r) { webfront::sendJavascript(r, reinterpret_cast<const unsigned char*>("x=1;"), 4); },
-     false, "HTTP/1.1 200 OK\r\nContent-Type: text/javascript\r\nContent-length: 4\r\n\r\nx=1;", true},
+    {"javascript", [](HttpRequest& r) { webfront::sendJavascript(r, bytesOf("x=1;"), 4); }, false,
+     "HTTP/1.1 200 OK\r\nContent-Type: text/javascript\r\nContent-length: 4\r\n\r\nx=1;", true},
     {"text", [](HttpRequest& r) { webfront::sendText(r, "log\nline", 8); }, false,
      "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\n\r\nlog\nline", true},
     {"html header", [](HttpRequest& r) { webfront::sendHtmlHeader(r); }, false,
      "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nX-Frame-Options: DENY\r\nCache-Control: no-store\r\n\r\n", false},
-    {"attachment", [](HttpRequest& r) { webfront::sendAttachmentHeader(r, "brimcore-installation-log.txt", "text/plain"); },
-     false,
+    {"attachment",
+     [](HttpRequest& r) { webfront::sendAttachmentHeader(r, "brimcore-installation-log.txt", "text/plain"); }, false,
      "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\n"
      "Content-Disposition: attachment; filename=brimcore-installation-log.txt\r\n\r\n",
      false},
@@ -85,11 +87,11 @@ TEST_F(ResponseWritersTest, FilesLargerThanTheOldBufferAreSentWhole)
 {
     const std::string big(3 * 1024 * 1024 + 5, 'x');
     HttpRequest request;
-    EXPECT_EQ(big.size(), webfront::writeBytes(request, reinterpret_cast<const unsigned char*>(big.data()), big.size()));
+    EXPECT_EQ(big.size(), webfront::writeBytes(request, bytesOf(big.c_str()), big.size()));
     EXPECT_EQ(big, request.output);
 
     HttpRequest page;
-    webfront::sendCss(page, reinterpret_cast<const unsigned char*>(big.data()), big.size());
+    webfront::sendCss(page, bytesOf(big.c_str()), big.size());
     EXPECT_EQ("HTTP/1.1 200 OK\r\nContent-Type: text/css\r\nContent-length: 3145733\r\n\r\n" + big, page.output);
 }
 

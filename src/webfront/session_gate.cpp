@@ -1,0 +1,112 @@
+#include "webfront/session_gate.h"
+
+#include <cstring>
+#include <utility>
+
+#include <openssl/crypto.h>
+
+#include "common/log.h"
+#include "common/quoting.h"
+#include "webfront/backend_exchange.h"
+#include "webfront/csrf_check.h"
+#include "webfront/response_writers.h"
+
+namespace webfront {
+
+namespace {
+
+const char* const tooManySessions = "Too many sessions.";
+
+} // namespace
+
+SessionGate::SessionGate(Clock clock, const std::string& announcedId, PasswordChecker checkPassword,
+                         LoginPageWriter showLoginPage)
+    : table_(clock, announcedId), throttle_(clock), checkPassword_(std::move(checkPassword)),
+      showLoginPage_(std::move(showLoginPage))
+{
+}
+
+std::string SessionGate::csrfToken()
+{
+    const WebSession* session = table_.currentSession();
+    return session ? session->csrfToken : std::string();
+}
+
+bool SessionGate::checkSession(HttpRequest& request)
+{
+    if (request.method == "POST" && request.morePostData)
+        return false;
+    switch (table_.lookupSession(request.getHeader("Cookie"))) {
+    case sessionLoggedIn:
+        // Checked before anything reaches the backend.
+        if (!postTokenAccepted(request, table_.currentSession()->csrfToken)) {
+            LogRecord(1) << "Refused a form without its token or from another origin, from "
+                         << quoteC(request.clientAddress) << "\n";
+            sendForbidden(request);
+            return false;
+        }
+        applyQueryLocale(request);
+        return true;
+    case sessionUnknown:
+    case sessionMalformedCookie:
+        if (!table_.createSession()) {
+            sendErrorPage(request, tooManySessions);
+            return false;
+        }
+        break;
+    case sessionNotLoggedIn:
+        break;
+    case sessionTableFull:
+        sendErrorPage(request, tooManySessions);
+        return false;
+    case sessionAnnouncedLogin:
+        redirectWithCookie(request, table_.currentSessionId());
+        return false;
+    default:
+        sendErrorPage(request, "Undefined result from checkSession() function.");
+        return false;
+    }
+    if (loginWithSecret(request))
+        applyQueryLocale(request);
+    else
+        showLoginPage_(request);
+    return false;
+}
+
+bool SessionGate::loginWithSecret(HttpRequest& request)
+{
+    const char* query = request.getEnv("QUERY_STRING");
+    if (webSecret_.empty() || !query)
+        return false;
+    char secret[256];
+    if (HttpRequest::getVar("secret", query, std::strlen(query), secret, sizeof secret) <= 0)
+        return false;
+    const std::size_t length = std::strlen(secret);
+    if (length != webSecret_.size() || CRYPTO_memcmp(secret, webSecret_.data(), length) != 0)
+        return false;
+    // It works once.
+    webSecret_.clear();
+    redirectWithCookie(request, table_.activateSession(table_.currentSessionId()));
+    return true;
+}
+
+bool SessionGate::logInWithPassword(const HttpRequest& request, const std::string& login,
+                                    const std::string& password)
+{
+    const std::string& address = request.clientAddress;
+    if (throttle_.refused(address)) {
+        LogRecord(1) << "Web login from " << quoteC(address) << " refused unchecked: too many failed logins\n";
+        return false;
+    }
+    if (login.empty() || password.empty())
+        return false;
+    if (!checkPassword_(login, password, address)) {
+        LogRecord(1) << "Web login refused for user " << quoteC(login) << " from " << quoteC(address) << "\n";
+        throttle_.recordFailure(address);
+        return false;
+    }
+    table_.activateSession(table_.currentSessionId());
+    return true;
+}
+
+} // namespace webfront

@@ -1,0 +1,37 @@
+#include <cstdlib>
+
+#include "webfront/current_user.h"
+#include "webfront/login_page.h"
+#include "webfront/password_check.h"
+#include "webfront/session_gate.h"
+
+namespace webfront {
+
+namespace {
+
+bool checkCurrentUsersPassword(const std::string& user, const std::string& password, const std::string& address)
+{
+    return password_check::isCurrentUser(user.c_str()) &&
+           password_check::authenticate(user.c_str(), password.c_str(), address);
+}
+
+std::string announcedSessionId()
+{
+    const char* id = std::getenv("QM_WEB_UI_SESSION_ID");
+    return id ? id : "";
+}
+
+} // namespace
+
+SessionGate& sessionGate()
+{
+    static SessionGate gate(monotonicNow, announcedSessionId(), checkCurrentUsersPassword, showLoginPage);
+    return gate;
+}
+
+bool checkSession(HttpRequest& request)
+{
+    return sessionGate().checkSession(request);
+}
+
+} // namespace webfront
