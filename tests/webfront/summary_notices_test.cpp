@@ -33,7 +33,8 @@ TEST_F(SummaryNoticesTest, NoReleasesWarningNamesTheSystemEscaped)
 {
     // The catalogue's own markup stays; the system's description cannot add any.
     EXPECT_EQ("There are no products available for your operating system<br>( &#39;Deb&lt;b&gt;&#39; "
-              "&#39;Linux&#39; &#39;100%&#39; &#39;x86_64&#39; under q&amp;v )<br> from the selected source.<br><br>You can try to use "
+              "&#39;Linux&#39; &#39;100%&#39; &#39;x86_64&#39; under q&amp;v )<br> from the selected source.<br><br>"
+              "You can try to use "
               "<a href=\"preferences.html\">another source</a>.<br>",
               webfront::noReleasesWarning("'Deb<b>' 'Linux' '100%' 'x86_64' under q&v"));
 }

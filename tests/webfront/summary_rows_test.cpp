@@ -90,8 +90,9 @@ const RowCase rowCases[] = {
      "<product id=\"p\" name=\"Panel\" current_version=\"1\"><releases>"
      "<release id=\"r3\" action=\"update\" version=\"\"/></releases></product>",
      "", 0},
-    {"release without id or action", "<product id=\"a\" name=\"A\"><releases><release action=\"upgrade\" version=\"2\"/>"
-     "</releases></product><product id=\"b\" name=\"B\"><releases><release id=\"r\" version=\"2\"/>"
+    {"release without id or action",
+     "<product id=\"a\" name=\"A\"><releases><release action=\"upgrade\" version=\"2\"/></releases></product>"
+     "<product id=\"b\" name=\"B\"><releases><release id=\"r\" version=\"2\"/>"
      "</releases></product><product id=\"c\" name=\"C\"/>",
      "%Dc');\">C <span class=\"status\">Not installed</span></div></th><td></td></tr>\n", 1},
     {"other actions and other children are skipped",
