@@ -8,6 +8,7 @@
 #include <curl/curl.h>
 #include <tinyxml.h>
 
+#include "common/error.h"
 #include "common/messages.h"
 #include "packages/version.h"
 #include "webfront/html_text.h"
@@ -24,11 +25,17 @@ struct Offer {
     std::string detailsUrl;
 };
 
-// An attribute that must be there and not empty; null otherwise.
-const char* requiredAttribute(const TiXmlElement& element, const char* name)
+// A version the package model can read; none for an empty text or one it
+// refuses (such as "-1").
+std::optional<Version> readableVersion(const char* text)
 {
-    const char* value = element.Attribute(name);
-    return value && *value ? value : nullptr;
+    if (!text || !*text)
+        return std::nullopt;
+    try {
+        return Version(text);
+    } catch (const error&) {
+        return std::nullopt;
+    }
 }
 
 std::string attributeText(const TiXmlElement& element, const char* name)
@@ -77,13 +84,15 @@ public:
         return true;
     }
 
-    void readCurrentVersion()
+    // False when the product has a current version that cannot be read.
+    bool readCurrentVersion()
     {
-        const char* text = requiredAttribute(product_, "current_version");
-        if (text) {
-            currentText_ = text;
-            current_.emplace(currentText_);
-        }
+        const char* text = product_.Attribute("current_version");
+        if (!text)
+            return true;
+        currentText_ = text;
+        current_ = readableVersion(text);
+        return current_.has_value();
     }
 
     bool installed() const { return current_.has_value(); }
@@ -96,13 +105,14 @@ public:
 private:
     bool readRelease(const TiXmlElement& release)
     {
-        const char* id = requiredAttribute(release, "id");
-        const char* action = requiredAttribute(release, "action");
-        const char* versionText = requiredAttribute(release, "version");
-        if (!id || !action || !versionText)
+        const char* id = release.Attribute("id");
+        const char* action = release.Attribute("action");
+        const char* versionText = release.Attribute("version");
+        const std::optional<Version> version = readableVersion(versionText);
+        if (!id || !action || !version)
             return false;
         const std::string kind = action;
-        const Offer offer{versionText, Version(versionText), attributeText(release, "details_url")};
+        const Offer offer{versionText, *version, attributeText(release, "details_url")};
         if (kind == "upgrade") {
             rows_.actions |= summaryInstallOrUpgrade;
             if (!bestUpgrade_ || offer.version > bestUpgrade_->version)
@@ -189,8 +199,7 @@ void appendProductRow(const TiXmlElement& product, SummaryRows& rows)
     if (!name)
         return;
     ProductRow row(product, rows);
-    row.readCurrentVersion();
-    if (!row.readChildren())
+    if (!row.readCurrentVersion() || !row.readChildren())
         return;
     if (!row.installed())
         rows.actions |= summaryInstallOrUpgrade;

@@ -33,9 +33,9 @@ struct SummaryRows {
 };
 
 // Appends the row of one "product" element. A product without name, or with
-// a release lacking id, action or version (an empty one counts as lacking),
-// gets no row; the bits its earlier releases set stay. An empty
-// current_version reads as not installed.
+// a release lacking id, action or version, gets no row; the bits its earlier
+// releases set stay. A version (current or a release's) that is empty or
+// that the package model cannot read counts as lacking.
 void appendProductRow(const TiXmlElement& product, SummaryRows& rows);
 
 // The rows of every "product" of the first "products" element among

@@ -86,9 +86,14 @@ const RowCase rowCases[] = {
      "<release id=\"r3\" action=\"update\"/>"
      "<release id=\"r4\" action=\"update\" version=\"4\"/></releases></product>",
      "", 1},
-    {"release with an empty version counts as without",
-     "<product id=\"p\" name=\"Panel\" current_version=\"1\"><releases>"
-     "<release id=\"r3\" action=\"update\" version=\"\"/></releases></product>",
+    {"versions empty or unreadable count as missing",
+     "<product id=\"a\" name=\"A\" current_version=\"1\"><releases>"
+     "<release id=\"r\" action=\"update\" version=\"\"/></releases></product>"
+     "<product id=\"b\" name=\"B\" current_version=\"1\"><releases>"
+     "<release id=\"r\" action=\"update\" version=\"-1\"/></releases></product>"
+     "<product id=\"c\" name=\"C\" current_version=\"\"/>"
+     "<product id=\"d\" name=\"D\" current_version=\"-1\"><releases>"
+     "<release id=\"r\" action=\"upgrade\" version=\"2\"/></releases></product>",
      "", 0},
     {"release without id or action",
      "<product id=\"a\" name=\"A\"><releases><release action=\"upgrade\" version=\"2\"/></releases></product>"
