@@ -12,6 +12,7 @@
 #include "common/messages.h"
 #include "packages/version.h"
 #include "webfront/html_text.h"
+#include "webfront/message_boxes.h"
 
 namespace webfront {
 
@@ -36,12 +37,6 @@ std::optional<Version> readableVersion(const char* text)
     } catch (const error&) {
         return std::nullopt;
     }
-}
-
-std::string attributeText(const TiXmlElement& element, const char* name)
-{
-    const char* value = element.Attribute(name);
-    return value ? value : "";
 }
 
 // The query value as a URL carries it: every byte but the unreserved ones
@@ -73,7 +68,7 @@ public:
     {
         for (const TiXmlElement* child = product_.FirstChildElement(); child; child = child->NextSiblingElement()) {
             if (child->ValueStr() == "product_site") {
-                productSite_ = attributeText(*child, "src");
+                productSite_ = attributeText(child, "src");
             } else if (child->ValueStr() == "releases") {
                 for (const TiXmlElement* release = child->FirstChildElement("release"); release;
                      release = release->NextSiblingElement("release"))
@@ -112,7 +107,7 @@ private:
         if (!id || !action || !version)
             return false;
         const std::string kind = action;
-        const Offer offer{versionText, *version, attributeText(release, "details_url")};
+        const Offer offer{versionText, *version, attributeText(&release, "details_url")};
         if (kind == "upgrade") {
             rows_.actions |= summaryInstallOrUpgrade;
             if (!bestUpgrade_ || offer.version > bestUpgrade_->version)
@@ -134,15 +129,15 @@ private:
     {
         if (!current_ || !(version == *current_))
             return;
-        if (std::strtol(attributeText(release, "num_of_not_installed_components").c_str(), nullptr, 10) > 0)
+        if (std::strtol(attributeText(&release, "num_of_not_installed_components").c_str(), nullptr, 10) > 0)
             rows_.actions |= summaryAddComponents;
-        if (attributeText(release, "uninstall_support") == "true")
+        if (attributeIsTrue(&release, "uninstall_support"))
             rows_.actions |= summaryRemoveComponents;
     }
 
     std::string heading(const std::string& name) const
     {
-        const std::string id = escapeHtml(urlEncoded(attributeText(product_, "id")));
+        const std::string id = escapeHtml(urlEncoded(attributeText(&product_, "id")));
         if (current_)
             return "<div class=\"product\" style=\"background-image: url('/get_enabled_product_icon?prod_id=" + id +
                    "');\">" + escapeHtml(name) + " <span>v. " + escapeHtml(currentText_) + "</span></div>";

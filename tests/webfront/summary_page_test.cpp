@@ -309,10 +309,12 @@ TEST_F(SummaryPageTest, MalformedWarningGivesTheErrorPageAndTheNextRequestIsServ
 TEST_F(SummaryPageTest, TenThousandProductsArriveWhole)
 {
     std::string products = "<products>";
-    for (int i = 0; i < 10000; ++i)
-        products += "<product id=\"p" + std::to_string(i) + "\" name=\"Product " + std::to_string(i) +
-                    "\" current_version=\"1.0\"><releases><release id=\"r\" action=\"upgrade\" version=\"2.0\" "
-                    "details_url=\"https://example.test/products/" + std::to_string(i) + "/2.0\"/></releases></product>";
+    for (int i = 0; i < 10000; ++i) {
+        const std::string n = std::to_string(i);
+        products += "<product id=\"p" + n + "\" name=\"Product " + n + "\" current_version=\"1.0\"><releases>"
+                    "<release id=\"r\" action=\"upgrade\" version=\"2.0\" details_url=\"https://example.test/" + n +
+                    "\"/></releases></product>";
+    }
     const HttpRequest r = show(test::answerText("ok", products + "</products>"));
     EXPECT_GT(r.output.size(), 1u << 20);
     EXPECT_TRUE(contains(r.output, ">Product 9999 <span>v. 1.0</span>"));
