@@ -134,6 +134,13 @@ void WebSession::startSession()
     failure.errorText.clear();
     pages.reset();
     presetProducts.clear();
+    // What the browser asked of the earlier session does not carry over: a
+    // selection whose loading failed would otherwise fail every new session
+    // again, with "product_selection" refused by that failure.
+    requestedReleases.clear();
+    componentSelect.clear();
+    previousComponentSelect.clear();
+    paramAnswers.clear();
     progress.stage(0, 0);
     if (!defaultPage.empty()) {
         pages.setCurrent(defaultPage);
