@@ -154,6 +154,7 @@ protected:
             } catch (const std::exception& e) {
                 ending = std::string("exception: ") + e.what();
             }
+            ended = true;
         });
     }
 
@@ -163,10 +164,13 @@ protected:
     {
         if (!loop.joinable())
             return;
-        downloadFails = true;
-        downloadEnds = true;
-        WebUiTransport::idleLimit = std::chrono::milliseconds(300);
-        send("<request><command value=\"exit\"/></request>");
+        // A loop that is going has removed its socket already.
+        if (!ended && boost::filesystem::exists(socketPath())) {
+            downloadFails = true;
+            downloadEnds = true;
+            WebUiTransport::idleLimit = std::chrono::milliseconds(300);
+            send("<request><command value=\"exit\"/></request>");
+        }
         loop.join();
     }
 
@@ -215,6 +219,7 @@ protected:
     Restarted restarted;
     std::atomic<bool> downloadEnds{false};
     std::atomic<bool> downloadFails{false};
+    std::atomic<bool> ended{false};
 
 private:
     std::string savedDirectory;

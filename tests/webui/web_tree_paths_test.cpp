@@ -139,7 +139,7 @@ std::string chooseComponents(const std::string& components)
 
 std::string install(const std::string& name) { return "<component id=\"" + name + "\" state=\"install\"/>"; }
 
-class WebTreePaths : public ::testing::Test {
+class WebLoopTreePaths : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -187,7 +187,7 @@ protected:
     ThrowawayRoot root;
 };
 
-TEST_F(WebTreePaths, ACautionedReleaseIsTakenWhenSelectedAgain)
+TEST_F(WebLoopTreePaths, ACautionedReleaseIsTakenWhenSelectedAgain)
 {
     const std::string out = session([](RootSession& s, std::string& out) {
         s.ask("get_releases_list");
@@ -203,7 +203,7 @@ TEST_F(WebTreePaths, ACautionedReleaseIsTakenWhenSelectedAgain)
     EXPECT_TRUE(contains(out, "page after: " + pageAnswer("params") + "\n")) << out;
 }
 
-TEST_F(WebTreePaths, AChoiceThatPullsDependenciesIsConfirmedBySendingItAgain)
+TEST_F(WebLoopTreePaths, AChoiceThatPullsDependenciesIsConfirmedBySendingItAgain)
 {
     const std::string out = session([](RootSession& s, std::string& out) {
         s.ask("get_releases_list");
@@ -238,7 +238,7 @@ TEST_F(WebTreePaths, AChoiceThatPullsDependenciesIsConfirmedBySendingItAgain)
     EXPECT_TRUE(contains(out.substr(out.find("id=\"mail\"", mail)), "markedForInstall=\"true\"")) << out;
 }
 
-TEST_F(WebTreePaths, ExaminationFindingsWaitUntilTheOperatorIgnoresThem)
+TEST_F(WebLoopTreePaths, ExaminationFindingsWaitUntilTheOperatorIgnoresThem)
 {
     ASSERT_EQ(0, root.command("echo 'a shared host' > /etc/plumwick-web.forbidden").status);
     const std::string out = session([](RootSession& s, std::string& out) {
@@ -260,7 +260,7 @@ TEST_F(WebTreePaths, ExaminationFindingsWaitUntilTheOperatorIgnoresThem)
     EXPECT_TRUE(contains(out, "page after: " + pageAnswer("params") + "\n")) << out;
 }
 
-TEST_F(WebTreePaths, TheUpdateListShowsTheInstalledReleasesComponents)
+TEST_F(WebLoopTreePaths, TheUpdateListShowsTheInstalledReleasesComponents)
 {
     const ThrowawayRoot::Result installed = root.command(
         std::string("dpkg -i ") + catalogueInside + "/plumwick/repo/pool/plumwick-core_1.0-1_all.deb " +
