@@ -187,7 +187,7 @@ protected:
     ThrowawayRoot root;
 };
 
-TEST_F(WebLoopTreePaths, ACautionedReleaseIsTakenWhenSelectedAgain)
+TEST_F(WebLoopTreePaths, ACautionedReleaseIsTakenWhenSelectedAgainAndKeptWhenAnotherIsRefused)
 {
     const std::string out = session([](RootSession& s, std::string& out) {
         s.ask("get_releases_list");
@@ -196,8 +196,19 @@ TEST_F(WebLoopTreePaths, ACautionedReleaseIsTakenWhenSelectedAgain)
         out += "first page: " + s.page() + "\n";
         out += "again: " + s.ask("product_selection", "", selection) + "\n";
         out += "page after: " + s.page() + "\n";
+        // A refused selection keeps the one the loaded tree belongs to.
+        out += "refused: " + s.ask("product_selection", "", selectRelease("plumwick-9.9", "full", false)) + "\n";
+        out += "releases after: " + s.ask("get_releases_list") + "\n";
     });
     EXPECT_TRUE(contains(out, "<warning>Back up the site before 2.0.</warning>")) << out;
+    EXPECT_TRUE(contains(out, "refused: <quillmate status=\"error\" error_message=\"There is no release with ID "
+                              "plumwick-9.9 in plumwick&#x0A;\" error_class=\"user\" />\n"))
+        << out;
+    const std::size_t after = out.find("releases after: ");
+    ASSERT_NE(std::string::npos, after) << out;
+    EXPECT_TRUE(contains(out.substr(after), "<release id=\"plumwick-2.0\" version=\"2.0\" name=\"Plumwick Demo Suite "
+                                            "2.0\" display_tag=\"release\" selected=\"true\""))
+        << out;
     EXPECT_TRUE(contains(out, "first page: " + pageAnswer("releases") + "\n")) << out;
     EXPECT_TRUE(contains(out, "again: " + test::plainOk + "\n")) << out;
     EXPECT_TRUE(contains(out, "page after: " + pageAnswer("params") + "\n")) << out;
