@@ -133,6 +133,24 @@ TEST_F(WebLoopPaths, NewPreferencesTakeTheNextReleaseListFromTheNewSource)
     exitLoop();
 }
 
+TEST_F(WebLoopPaths, ASessionWithoutACatalogueRecoversThroughNewPreferences)
+{
+    const std::string directory = catalogue("catalogue");
+    start();
+    const std::string failed = ask("get_releases_list");
+    ASSERT_TRUE(contains(failed, "status=\"error\"")) << failed;
+    EXPECT_EQ(failed, ask("product_selection", "", "<products/>"));
+
+    const std::string good = "<preferences><source type=\"local\"><source path=\"" + directory +
+                             "/\"/><target path=\"" + temp.file("target") + "\"/></source></preferences>";
+    EXPECT_EQ(test::plainOk, ask("set_preferences", "", good));
+    const std::string releases = ask("get_releases_list");
+    EXPECT_TRUE(contains(releases, "<quillmate status=\"ok\"><products")) << releases;
+    EXPECT_TRUE(contains(releases, "plumwick-2.0")) << releases;
+    EXPECT_EQ(test::plainOk, ask("product_selection", "", "<products/>"));
+    exitLoop();
+}
+
 TEST_F(WebLoopPaths, ClearLeavesAFailedLoadingBehind)
 {
     const std::string directory = catalogue("catalogue");
