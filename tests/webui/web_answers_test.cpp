@@ -4,7 +4,8 @@
 //
 //   command attribute="value" ...     the request's command element
 //   + <body/>                          optional: what follows it in the request
-//   <quillmate .../>                   the expected answer (may span lines)
+//   <quillmate .../>                   the expected answer (may span lines;
+//                                      "(no answer)" when the loop sent none)
 //
 // Lines of '#' before the first block are comments. In answers the test's
 // directory reads @TEMP@ and an internal error's revision and line @REV@ and
