@@ -271,7 +271,7 @@ TEST_F(WebLoopTreePaths, ExaminationFindingsWaitUntilTheOperatorIgnoresThem)
     EXPECT_TRUE(contains(out, "page after: " + pageAnswer("params") + "\n")) << out;
 }
 
-TEST_F(WebLoopTreePaths, TheUpdateListShowsTheInstalledReleasesComponents)
+TEST_F(WebLoopTreePaths, TheUpdateListGoesBackToTheInstalledReleases)
 {
     const ThrowawayRoot::Result installed = root.command(
         std::string("dpkg -i ") + catalogueInside + "/plumwick/repo/pool/plumwick-core_1.0-1_all.deb " +
@@ -282,6 +282,12 @@ TEST_F(WebLoopTreePaths, TheUpdateListShowsTheInstalledReleasesComponents)
         out += "update: " + s.ask("get_components_for_update") + "\n";
         out += "page: " + s.page() + "\n";
         out += "settings page first: " + s.ask("set_component_params", "", "<products/>") + "\n";
+        // After a move to 2.0 (its caution first), the update list goes back to the installed release.
+        s.ask("product_selection", "", selectRelease("plumwick-2.0", "", true));
+        out += "moved: " + s.ask("product_selection", "", selectRelease("plumwick-2.0", "", true)) + "\n";
+        out += "on 2.0: " + s.ask("get_components_list") + "\n";
+        out += "back: " + s.ask("get_components_for_update") + "\n";
+        out += "releases back: " + s.ask("get_releases_list") + "\n";
     });
     EXPECT_TRUE(contains(out, "current_version=\"1.0\"")) << out;
     const std::size_t update = out.find("update: ");
@@ -292,6 +298,22 @@ TEST_F(WebLoopTreePaths, TheUpdateListShowsTheInstalledReleasesComponents)
     EXPECT_TRUE(contains(answer, "<component id=\"mail\" action=\"install\"")) << answer;
     EXPECT_TRUE(contains(out, "page: " + pageAnswer("components") + "\n")) << out;
     EXPECT_TRUE(contains(out, "settings page first: <quillmate status=\"bad_page\"><page id=\"components\" />")) << out;
+
+    const auto line = [&out](const std::string& label) {
+        const std::size_t at = out.find(label);
+        return at == std::string::npos ? std::string() : out.substr(at, out.find('\n', at) - at);
+    };
+    EXPECT_EQ("moved: " + test::plainOk, line("moved: ")) << out;
+    EXPECT_TRUE(contains(line("on 2.0: "), "id=\"web\" action=\"upgrade\"")) << out;
+    EXPECT_TRUE(contains(line("on 2.0: "), "serverversion=\"2.0-1\"")) << out;
+    EXPECT_TRUE(contains(line("back: "), "<component id=\"web\" action=\"up2date\"")) << out;
+    EXPECT_FALSE(contains(line("back: "), "2.0-1")) << out;
+    EXPECT_TRUE(contains(line("releases back: "), "<release id=\"plumwick-1.0\" version=\"1.0\" name=\"Plumwick Demo "
+                                                  "Suite 1.0\" display_tag=\"currently installed\" selected=\"true\""))
+        << out;
+    EXPECT_FALSE(contains(line("releases back: "), "display_tag=\"release\" selected=\"true\"")) << out;
+    // Loaded twice, the installed release still lacks only the mail relay.
+    EXPECT_TRUE(contains(line("releases back: "), "num_of_not_installed_components=\"1\"")) << out;
 }
 
 } // namespace
