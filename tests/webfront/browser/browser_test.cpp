@@ -24,6 +24,7 @@
 namespace {
 
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 const char* const secret = "browsersecretbrowsersecr";
 
@@ -140,6 +141,8 @@ TEST_F(BrowserTest, LanguageSwitchKeepsLoginAndPassword)
     EXPECT_EQ("operator", seen["login"]);
     EXPECT_EQ("kept secret 1", seen["password"]);
     EXPECT_EQ("0", seen["error_boxes"]);
+    // Only the front end's language changes until a login succeeds.
+    EXPECT_THAT(dir_.read("requests.log"), Not(HasSubstr("set_locale")));
 }
 
 TEST_F(BrowserTest, FailedLoginShowsMarkupAsText)
