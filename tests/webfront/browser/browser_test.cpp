@@ -91,7 +91,10 @@ protected:
         dir_.write("answers/get_current_page.xml", test::answerText("ok", "<page id=\"releases\"/>"));
     }
 
-    void answer(const std::string& command, const std::string& text) { dir_.write("answers/" + command + ".xml", text); }
+    void answer(const std::string& command, const std::string& text)
+    {
+        dir_.write("answers/" + command + ".xml", text);
+    }
 
     // Starts the server, plays `scenario` and returns what the script printed.
     std::map<std::string, std::string> play(const std::string& scenario)
