@@ -10,10 +10,6 @@
 // Working-mode drivers.
 void runTextWizard();
 
-// The web server child's body until the web front end is built: logs what is
-// missing and gives the child's exit status 1 (weblaunch::WebServerBody).
-int runMissingWebFront(int port, const std::string& certificatePath);
-
 // Self-upgrade: a newer verified installer in the cache takes over (does not return then).
 void runNewerInstallerFromCache();
 

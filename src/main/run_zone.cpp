@@ -18,6 +18,7 @@
 #include "main/home_temporaries.h"
 #include "main/mirroring_run.h"
 #include "main/pending_subsystems.h"
+#include "main/web_front_body.h"
 #include "main/program_exit.h"
 #include "system/proxy_settings.h"
 #include "main/start_banner.h"
@@ -82,7 +83,7 @@ void runWebGuarded()
     reportFailures([] {
         try {
             driver::WebUiMachine machine;
-            machine.webServer = runMissingWebFront;
+            machine.webServer = runWebFront;
             machine.download = [](const std::string& source) { SelfUpgrade::download(source); };
             machine.restart = [](char** arguments) { SelfUpgrade::restart(arguments); };
             machine.logSecurityMode = logSelinuxState;

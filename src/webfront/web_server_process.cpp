@@ -1,0 +1,87 @@
+#include "webfront/web_server_process.h"
+
+#include <csignal>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "common/error.h"
+#include "common/log.h"
+#include "webfront/backend_exchange.h"
+#include "webfront/http_server.h"
+#include "webfront/response_writers.h"
+#include "webfront/session_gate.h"
+#include "webfront/static_files.h"
+#include "webfront/summary_page.h"
+
+namespace webfront {
+
+namespace {
+
+const int pollMilliseconds = 1000;
+
+std::unique_ptr<HttpServer> startServer(int port, const std::string& certificatePath)
+{
+    const bool tls = !certificatePath.empty();
+    const std::string ports = std::to_string(port) + (tls ? "s" : "");
+    std::vector<const char*> options{"quillmate", "-ports", ports.c_str()};
+    if (tls) {
+        options.push_back("-ssl_cert");
+        options.push_back(certificatePath.c_str());
+    }
+    const int count = static_cast<int>(options.size());
+    options.push_back(nullptr);
+    return HttpServer::init(count, options.data());
+}
+
+// In the order of the site's URL table; pages not listed here are not served
+// yet and answer 404.
+void registerPages(HttpServer& server)
+{
+    server.registerUri("/", handleRoot);
+    server.registerUri("/summary.html", showSummaryPage);
+}
+
+} // namespace
+
+void readWebSecret()
+{
+    const char* secret = std::getenv("WEB_SECRET");
+    if (secret && *secret)
+        sessionGate().setWebSecret(secret);
+}
+
+void handleRoot(HttpRequest& request)
+{
+    if (!checkSession(request))
+        return;
+    redirectToCurrentPage(request);
+}
+
+int runWebServer(int port, const std::string& certificatePath, BackendLink& link)
+{
+    // A browser that goes away mid-answer must not end the process. No SIGCHLD
+    // handler: one reaping every child would steal the children of PAM's
+    // modules (unix_chkpwd) from the waits that expect them.
+    std::signal(SIGPIPE, SIG_IGN);
+
+    readWebSecret();
+    setBackendLink(&link);
+
+    std::unique_ptr<HttpServer> server;
+    try {
+        server = startServer(port, certificatePath);
+    } catch (const error& e) {
+        LogRecord(1) << "The web server cannot start:\n" << e.getText();
+        setBackendLink(nullptr);
+        return 1;
+    }
+    registerPages(*server);
+    registerStaticFiles(*server);
+
+    // Session ids come from the kernel's random source: nothing to seed.
+    for (;;)
+        server->poll(pollMilliseconds);
+}
+
+} // namespace webfront
