@@ -19,6 +19,24 @@ std::string field(const std::string& body, const std::string& name, std::size_t 
     return buffer.data();
 }
 
+// A field name as the browser's form encoding writes it, for ids holding
+// bytes other than letters and digits: the body is looked up undecoded.
+std::string formName(const std::string& name)
+{
+    static const char hex[] = "0123456789ABCDEF";
+    std::string encoded;
+    for (const char c : name) {
+        const bool alnum = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+        if (alnum || c == '*' || c == '-' || c == '.' || c == '_')
+            encoded += c;
+        else if (c == ' ')
+            encoded += '+';
+        else
+            encoded += {'%', hex[static_cast<unsigned char>(c) >> 4], hex[c & 15]};
+    }
+    return encoded;
+}
+
 } // namespace
 
 std::string productSelectionRequest(const std::string& formBody)
@@ -33,16 +51,17 @@ std::string productSelectionRequest(const std::string& formBody)
         products.SetAttribute("customer_feedback_enabled",
                               field(formBody, "customer_feedback_enabled", 1024) == "1" ? "true" : "false");
     for (const std::string& id : splitShellWords(field(formBody, "selected_products", 1024))) {
-        const std::string release = field(formBody, "rel_" + id, 64);
+        const std::string key = formName(id);
+        const std::string release = field(formBody, "rel_" + key, 64);
         if (release.empty())
             continue;
-        const std::string type = field(formBody, "itypes_" + id, 64);
+        const std::string type = field(formBody, "itypes_" + key, 64);
         TiXmlElement product("product");
         product.SetAttribute("id", id);
         product.SetAttribute("release_id", release);
         if (!type.empty())
             product.SetAttribute("installation_type", type);
-        product.SetAttribute("customize", field(formBody, "preview_" + id, 16) == "true" ? "true" : "false");
+        product.SetAttribute("customize", field(formBody, "preview_" + key, 16) == "true" ? "true" : "false");
         products.InsertEndChild(product);
     }
     request.InsertEndChild(products);

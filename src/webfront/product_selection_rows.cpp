@@ -101,7 +101,8 @@ bool renderProductRow(const TiXmlElement& product, PageValues& values)
 
     const std::string attrId = escapeHtml(id);
     const std::string options = releaseOptions(choices);
-    const std::string icon = installedVersion ? "/get_enabled_product_icon?prod_id=" : "/get_disabled_product_icon?prod_id=";
+    const std::string icon =
+        installedVersion ? "/get_enabled_product_icon?prod_id=" : "/get_disabled_product_icon?prod_id=";
     values["products_list"] +=
         "<tr id=\"row_" + attrId + "\">\n" +
         "  <td class=\"select\"><input type=\"checkbox\" class=\"chbox\" value=\"" + attrId + "\" id=\"checker_" +

@@ -148,7 +148,9 @@ TEST_F(ProductSelectionPageTest, RefusedOrFailedSelectionShowsThePageAgain)
                                                                        std::string(hostileProducts)),
          "\n", true},
         {"bad values", test::answerText("bad_values", hostileProducts),
-         "\t<div class=\"msg-warning\">Some fields contain improper values. Please specify proper values.\t</div>\n\n", true},
+         "\t<div class=\"msg-warning\">Some fields contain improper values. Please specify proper values."
+         "\t</div>\n\n",
+         true},
         {"error", test::answerText("error\" error_message=\"background installation task in progress",
                                    hostileProducts),
          "\t<div class=\"msg-error\">background installation task in progress\n\t</div>\n\n", false},

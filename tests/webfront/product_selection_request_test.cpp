@@ -48,6 +48,10 @@ TEST(ProductSelectionRequest, FormsBecomeSelections)
          // TinyXML quotes a value holding a double quote with single ones.
          "<products><product id=\"x\" release_id='&quot;&gt;&lt;/products&gt;&amp;' "
          "installation_type=\"Admin&apos;s &lt;b&gt;\" customize=\"false\" /></products>"},
+        {"id with bytes the browser encodes in field names",
+         "selected_products=a%27b%C3%A9*&rel_a%27b%C3%A9*=r&itypes_a%27b%C3%A9*=t&preview_a%27b%C3%A9*=true",
+         "<products><product id=\"a&apos;b\xC3\xA9*\" release_id=\"r\" installation_type=\"t\" customize=\"true\" />"
+         "</products>"},
         {"release cut to its field's size",
          "selected_products=x&rel_x=0123456789012345678901234567890123456789012345678901234567890123456789",
          "<products><product id=\"x\" release_id=\"012345678901234567890123456789012345678901234567890123456789012\" "
