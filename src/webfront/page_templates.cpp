@@ -25,3 +25,13 @@ webfront::Template webfront::summaryTemplate()
 {
     return of(summaryTemplateBytes, summaryTemplateBytesSize);
 }
+
+webfront::Template webfront::productSelectionTemplate()
+{
+    return of(productSelectionTemplateBytes, productSelectionTemplateBytesSize);
+}
+
+webfront::Template webfront::examineTemplate()
+{
+    return of(examineTemplateBytes, examineTemplateBytesSize);
+}

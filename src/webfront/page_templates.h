@@ -17,6 +17,8 @@ Template loginTemplate();
 // The login page with the refusal box and no password kept.
 Template failedLoginTemplate();
 Template summaryTemplate();
+Template productSelectionTemplate();
+Template examineTemplate();
 
 } // namespace webfront
 

@@ -11,5 +11,9 @@ extern const unsigned char failedLoginTemplateBytes[];
 extern const std::size_t failedLoginTemplateBytesSize;
 extern const unsigned char summaryTemplateBytes[];
 extern const std::size_t summaryTemplateBytesSize;
+extern const unsigned char productSelectionTemplateBytes[];
+extern const std::size_t productSelectionTemplateBytesSize;
+extern const unsigned char examineTemplateBytes[];
+extern const std::size_t examineTemplateBytesSize;
 
 #endif
