@@ -17,6 +17,7 @@ Template loginTemplate();
 // The login page with the refusal box and no password kept.
 Template failedLoginTemplate();
 Template summaryTemplate();
+Template settingsTemplate();
 
 } // namespace webfront
 
