@@ -54,8 +54,8 @@ std::string handlerName(const std::string& fieldName)
 // Lines 1 to 3 of the block up to the control, then the rest after it.
 std::string labelStart(const SettingFields& fields, const std::string& divClass)
 {
-    return "        <div class=\"" + divClass + "\">\n          <span class=\"field-name\">" + escapeHtml(fields.label) +
-           "</span>\n";
+    return "        <div class=\"" + divClass + "\">\n          <span class=\"field-name\">" +
+           escapeHtml(fields.label) + "</span>\n";
 }
 
 std::string labelEnd(const SettingFields& fields, bool showError)
@@ -89,7 +89,8 @@ void renderSettingList(const TiXmlElement& list, PageValues& values, const std::
 void renderTextSetting(const TiXmlElement& setting, PageValues& values, const std::string& productId)
 {
     const SettingFields fields = readSettingFields(setting);
-    values["components_settings"] += labelBlock(fields, inputControl("text", productId + "_" + fields.id, fields.value));
+    const std::string control = inputControl("text", productId + "_" + fields.id, fields.value);
+    values["components_settings"] += labelBlock(fields, control);
 }
 
 // The backend sends passwords empty; whatever comes stays out of the page.
@@ -102,14 +103,16 @@ void renderPasswordSetting(const TiXmlElement& setting, PageValues& values, cons
 void renderHiddenSetting(const TiXmlElement& setting, PageValues& values, const std::string& productId)
 {
     const SettingFields fields = readSettingFields(setting);
-    values["components_settings"] += "        <input type=\"hidden\" name=\"" + escapeHtml(productId + "_" + fields.id) +
-                                     "\" value=\"" + escapeHtml(fields.value) + "\" />\n";
+    values["components_settings"] += "        <input type=\"hidden\" name=\"" +
+                                     escapeHtml(productId + "_" + fields.id) + "\" value=\"" +
+                                     escapeHtml(fields.value) + "\" />\n";
 }
 
 void renderStaticTextSetting(const TiXmlElement& setting, PageValues& values)
 {
     const SettingFields fields = readSettingFields(setting);
-    values["components_settings"] += labelStart(fields, "label") + "          <span class=\"field-value\"><span class=\"param\">" +
+    values["components_settings"] += labelStart(fields, "label") +
+                                     "          <span class=\"field-value\"><span class=\"param\">" +
                                      escapeHtml(fields.value) + "</span></span>\n" + labelEnd(fields, false);
 }
 
@@ -294,7 +297,8 @@ void renderProductSettings(const TiXmlElement& product, PageValues& values)
     const std::string id = attributeOf(product, "id");
     values["components_settings"] += "      <h3>" + escapeHtml(attributeOf(product, "name")) + "</h3>\n";
     values["product_list"] += escapeHtml(shellWord(id)) + " ";
-    values["parameter_lists"] += "        <input type=\"hidden\" name=\"" + escapeHtml(id + "_parameters") + "\" value=\"";
+    values["parameter_lists"] +=
+        "        <input type=\"hidden\" name=\"" + escapeHtml(id + "_parameters") + "\" value=\"";
     if (const TiXmlElement* shared = product.FirstChildElement("settings")) {
         values["components_settings"] += "      <fieldset class=\"no-legend\">\n";
         renderSettingList(*shared, values, id);

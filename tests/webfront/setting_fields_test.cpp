@@ -54,7 +54,8 @@ TEST(SettingFieldsTest, OneControlPerSettingType)
 {
     const FieldCase cases[] = {
         {"string", "<setting id=\"port\" type=\"string\" value=\"8080\"><name>Port</name></setting>",
-         labelBlock("Port", "<input class=\"input-text\" type=\"text\" name=\"p_port\" id=\"p_port\" value=\"8080\" />"),
+         labelBlock("Port",
+                    "<input class=\"input-text\" type=\"text\" name=\"p_port\" id=\"p_port\" value=\"8080\" />"),
          "port "},
         {"email without value or name",
          "<setting id=\"mail\" type=\"email\"/>",
@@ -76,8 +77,9 @@ TEST(SettingFieldsTest, OneControlPerSettingType)
         {"no type, no id", "<setting id=\"a\" value=\"v\"/><setting type=\"string\"/>", "", ""},
         {"boolean ticked only by exact true",
          "<setting id=\"a\" type=\"boolean\" value=\"true\"/><setting id=\"b\" type=\"boolean\" value=\"True\"/>",
-         labelBlock("a", "<input class=\"chbox\" type=\"checkbox\" name=\"p_a\" id=\"p_a\"  value=\"true\" checked=\"\" />"
-                         "<input type=\"hidden\" name=\"p_a\" value=\"false\" />") +
+         labelBlock("a",
+                    "<input class=\"chbox\" type=\"checkbox\" name=\"p_a\" id=\"p_a\"  value=\"true\" checked=\"\" />"
+                    "<input type=\"hidden\" name=\"p_a\" value=\"false\" />") +
              labelBlock("b", "<input class=\"chbox\" type=\"checkbox\" name=\"p_b\" id=\"p_b\"  value=\"true\" />"
                              "<input type=\"hidden\" name=\"p_b\" value=\"false\" />"),
          "a b "},

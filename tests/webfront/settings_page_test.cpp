@@ -93,8 +93,8 @@ TEST_F(SettingsPageTest, HostileAnswerKeepsThePageWellFormed)
 TEST_F(SettingsPageTest, AcceptedPostGoesOnToTheCurrentPage)
 {
     site.backend.answers["set_component_params"] = test::answerText("ok");
-    const HttpRequest r = call("POST", post("product_list=panel+&panel_parameters=mail+tls+cert+&panel_mail=a%40b.example"
-                                            "&panel_tls=false"));
+    const HttpRequest r = call("POST", post("product_list=panel+&panel_parameters=mail+tls+cert+"
+                                            "&panel_mail=a%40b.example&panel_tls=false"));
 
     EXPECT_EQ("HTTP/1.1 303 See Other\r\nLocation: /install_progress.html\r\n\r\n", r.output);
     ASSERT_EQ((std::vector<std::string>{"set_component_params", "get_current_page"}), site.backend.commands);
