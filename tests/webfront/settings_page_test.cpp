@@ -67,6 +67,12 @@ TEST_F(SettingsPageTest, GetShowsTheFieldsOfTheAnswer)
     EXPECT_EQ("mail tls cert ", between(r.output, "name=\"panel_parameters\" value=\"", "\""));
     EXPECT_NE(std::string::npos, r.output.find("\thandleClick_panel_tls(document.getElementById(\"panel_tls\"));\n"));
     EXPECT_EQ(2u, count(r.output, "name=\"csrf_token\" value=\"" + site.token + "\""));
+    // Cancelling is a confirmed POST of its own form, never a link.
+    EXPECT_NE(std::string::npos, r.output.find("<button type=\"submit\" form=\"clear_form\" onclick=\"return "
+                                               "confirm('"));
+    EXPECT_NE(std::string::npos, r.output.find("method=\"post\" action=\"clear.html\">\n      <input "
+                                               "type=\"hidden\" name=\"csrf_token\""));
+    EXPECT_EQ(0u, count(r.output, "href=\"clear.html"));
     EXPECT_EQ("", between(r.output, "value=\"Continue\" ", "/>"));
     EXPECT_EQ(0u, count(r.output, "msg-warning"));
     // No tag of the template is left unexpanded.

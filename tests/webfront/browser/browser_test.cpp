@@ -236,7 +236,9 @@ TEST_F(BrowserTest, SettingsFormLeavesOutDisabledFieldsAndSendsUntickedAsFalse)
     const std::string sent = log.substr(start, log.find('\n', start) - start);
     EXPECT_THAT(sent, HasSubstr("<setting id=\"tls\" value=\"false\" />"));
     EXPECT_THAT(sent, HasSubstr("<setting id=\"notify\" value=\"false\" />"));
-    EXPECT_THAT(sent, HasSubstr("value=\"false\" /><setting id=\"mode\" value=\"b\" />"));
+    // An id with quotes comes back whole.
+    EXPECT_THAT(sent, HasSubstr("<setting id='it&apos;s &quot;odd&quot;' value=\"false\" /><setting id=\"mode\" "
+                                "value=\"b\" />"));
     EXPECT_THAT(sent, HasSubstr("<setting id=\"level\" value=\"3\" />"));
     EXPECT_THAT(sent, HasSubstr("<setting id=\"mail\" value=\"x@\" />"));
     EXPECT_THAT(sent, HasSubstr("<setting id=\"secret\" value=\"\" />"));
