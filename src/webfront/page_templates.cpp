@@ -35,3 +35,8 @@ webfront::Template webfront::examineTemplate()
 {
     return of(examineTemplateBytes, examineTemplateBytesSize);
 }
+
+webfront::Template webfront::settingsTemplate()
+{
+    return of(settingsTemplateBytes, settingsTemplateBytesSize);
+}

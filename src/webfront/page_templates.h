@@ -19,6 +19,7 @@ Template failedLoginTemplate();
 Template summaryTemplate();
 Template productSelectionTemplate();
 Template examineTemplate();
+Template settingsTemplate();
 
 } // namespace webfront
 

@@ -15,5 +15,7 @@ extern const unsigned char productSelectionTemplateBytes[];
 extern const std::size_t productSelectionTemplateBytesSize;
 extern const unsigned char examineTemplateBytes[];
 extern const std::size_t examineTemplateBytesSize;
+extern const unsigned char settingsTemplateBytes[];
+extern const std::size_t settingsTemplateBytesSize;
 
 #endif

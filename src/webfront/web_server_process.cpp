@@ -11,6 +11,7 @@
 #include "webfront/http_server.h"
 #include "webfront/response_writers.h"
 #include "webfront/session_gate.h"
+#include "webfront/settings_page.h"
 #include "webfront/static_files.h"
 #include "webfront/summary_page.h"
 
@@ -40,6 +41,7 @@ void registerPages(HttpServer& server)
 {
     server.registerUri("/", handleRoot);
     server.registerUri("/summary.html", showSummaryPage);
+    server.registerUri("/cp.html", static_cast<void (*)(HttpRequest&)>(showSettingsPage));
 }
 
 } // namespace
