@@ -10,7 +10,7 @@
 #include "webfront/html_text.h"
 #include "webfront/message_boxes.h"
 #include "webfront/release_choices.h"
-#include "webfront/script_text.h"
+#include "webfront/script_literals.h"
 
 namespace webfront {
 

@@ -8,7 +8,7 @@
 #include "packages/version.h"
 #include "webfront/html_text.h"
 #include "webfront/message_boxes.h"
-#include "webfront/script_text.h"
+#include "webfront/script_literals.h"
 
 namespace webfront {
 

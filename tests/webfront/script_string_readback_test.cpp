@@ -1,4 +1,4 @@
-#include "webfront/script_text.h"
+#include "webfront/script_literals.h"
 
 #include <cstdlib>
 #include <string>
