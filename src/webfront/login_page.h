@@ -5,9 +5,19 @@
 
 namespace webfront {
 
+class SessionGate;
+
 // The login page for the gate's current session: writes the whole answer,
 // its cookie included, and ends the output. Handlers' thread only.
+// A POST with the right password of the installer's user logs the session
+// in (under a new id, the cookie then carries it) and sends the browser on to
+// the summary page; a POST whose language differs from the catalogue's
+// switches the page's language and keeps what was typed; any other POST gets
+// the failed-login page. Throws `error` (system) when the installer's user
+// has no entry in the password database.
 void showLoginPage(HttpRequest& request);
+// The same for a given gate (the process's one above).
+void showLoginPage(HttpRequest& request, SessionGate& gate);
 
 } // namespace webfront
 

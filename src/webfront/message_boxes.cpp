@@ -9,6 +9,7 @@
 #include "common/build_info.h"
 #include "common/messages.h"
 #include "common/quoting.h"
+#include "webfront/form_token_source.h"
 #include "webfront/html_text.h"
 
 namespace {
@@ -50,6 +51,12 @@ std::string linkifyBetweenTags(const std::string& html)
 void webfront::commonPageValues(PageValues& values)
 {
     values["qm_version"] = build::version;
+    values["csrf_token"] = currentFormToken();
+}
+
+std::string webfront::warningBox(const std::string& html)
+{
+    return "\t<div class=\"msg-warning\">" + html + "\t</div>\n";
 }
 
 void webfront::messageBoxes(PageValues& values, const std::vector<std::string>& warnings,
@@ -65,7 +72,7 @@ void webfront::messageBoxes(PageValues& values, const std::vector<std::string>& 
             continue;
         const std::string html = startsAsHtml(warning) ? linkifyBetweenTags(safeWarningHtml(warning))
                                                        : linkify(newlinesToBr(escapeHtml(warning)));
-        boxes += "\t<div class=\"msg-warning\">" + html + "\t</div>\n";
+        boxes += warningBox(html);
     }
 }
 

@@ -16,8 +16,13 @@ namespace webfront {
 
 // The values every page has: "qm_version", the program's version, which the
 // templates put on their style-sheet addresses so that a new version's
-// style is not taken from the browser's cache.
+// style is not taken from the browser's cache; "csrf_token", the current
+// session's form token (webfront/form_token_source.h), for every form's
+// hidden field.
 void commonPageValues(PageValues& values);
+
+// HTML in one warning box, as it stands.
+std::string warningBox(const std::string& html);
 
 // Appends the boxes to "error_message": with an error text, that text
 // (escaped) in one "msg-error" box and no warnings; otherwise one

@@ -73,6 +73,15 @@ void sendHtmlHeader(HttpRequest& request)
     request.printf("\r\n");
 }
 
+void sendHtmlHeaderWithCookie(HttpRequest& request, const std::string& sessionId)
+{
+    request.printf("%s", statusOk);
+    request.printf("Content-Type: text/html\r\n");
+    request.printf("%s", sessionCookieLine(request, sessionId).c_str());
+    request.printf("%s", htmlGuards);
+    request.printf("\r\n");
+}
+
 void sendAttachmentHeader(HttpRequest& request, const std::string& fileName, const std::string& contentType)
 {
     request.printf("%s", statusOk);
@@ -124,12 +133,17 @@ void redirectWithCookie(HttpRequest& request, const std::string& sessionId)
     const std::string url = currentPageUrl();
     request.printf("HTTP/1.1 303 See Other\r\n");
     request.printf("Location: %s\r\n", url.c_str());
-    // Lax, not Strict: the one-time link opened from another site must keep it
-    // on the redirect that follows.
-    request.printf("Set-Cookie: sessionID=%s; Path=/; HttpOnly; SameSite=Lax%s\r\n", sessionId.c_str(),
-                   request.overTls ? "; Secure" : "");
+    request.printf("%s", sessionCookieLine(request, sessionId).c_str());
     request.printf("\r\n");
     request.endOfOutput();
+}
+
+std::string sessionCookieLine(const HttpRequest& request, const std::string& sessionId)
+{
+    // Lax, not Strict: the one-time link opened from another site must keep it
+    // on the redirect that follows.
+    return "Set-Cookie: sessionID=" + sessionId + "; Path=/; HttpOnly; SameSite=Lax" +
+           (request.overTls ? "; Secure" : "") + "\r\n";
 }
 
 } // namespace webfront

@@ -19,12 +19,16 @@ void sendCss(HttpRequest& request, const unsigned char* bytes, std::size_t n);
 void sendJavascript(HttpRequest& request, const unsigned char* bytes, std::size_t n);
 void sendText(HttpRequest& request, const char* bytes, std::size_t n);
 void sendHtmlHeader(HttpRequest& request);
+// sendHtmlHeader that also sets the session's cookie.
+void sendHtmlHeaderWithCookie(HttpRequest& request, const std::string& sessionId);
 void sendAttachmentHeader(HttpRequest& request, const std::string& fileName, const std::string& contentType);
 void sendRefreshToSummary(HttpRequest& request);
 void sendErrorPage(HttpRequest& request, const std::string& message);
 void redirectToCurrentPage(HttpRequest& request);
 // The session's cookie goes with the redirect.
 void redirectWithCookie(HttpRequest& request, const std::string& sessionId);
+// The one "Set-Cookie" header line of the session, CRLF included; Secure over TLS.
+std::string sessionCookieLine(const HttpRequest& request, const std::string& sessionId);
 
 } // namespace webfront
 

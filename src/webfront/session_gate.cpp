@@ -1,6 +1,7 @@
 #include "webfront/session_gate.h"
 
 #include <cstring>
+#include <map>
 #include <utility>
 
 #include <openssl/crypto.h>
@@ -8,7 +9,9 @@
 #include "common/log.h"
 #include "common/quoting.h"
 #include "webfront/backend_exchange.h"
+#include "webfront/cookie_header.h"
 #include "webfront/csrf_check.h"
+#include "webfront/form_token_source.h"
 #include "webfront/response_writers.h"
 
 namespace webfront {
@@ -24,6 +27,20 @@ SessionGate::SessionGate(Clock clock, const std::string& announcedId, PasswordCh
     : table_(clock, announcedId), throttle_(clock), checkPassword_(std::move(checkPassword)),
       showLoginPage_(std::move(showLoginPage))
 {
+    setFormTokenSource(this, [this] { return csrfToken(); });
+}
+
+SessionGate::~SessionGate() { dropFormTokenSource(this); }
+
+bool SessionGate::loggedIn(const HttpRequest& request)
+{
+    const char* header = request.getHeader("Cookie");
+    std::map<std::string, std::string> pairs;
+    if (!header || !parseCookieHeader(header, SessionTable::maxCookieName, SessionTable::maxCookieValue, pairs))
+        return false;
+    const auto named = pairs.find("sessionID");
+    WebSession* session = named == pairs.end() ? nullptr : table_.findSession(named->second);
+    return session && session->active && table_.touchSession(*session);
 }
 
 std::string SessionGate::csrfToken()

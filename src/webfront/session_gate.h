@@ -27,8 +27,13 @@ typedef std::function<void(HttpRequest& request)> LoginPageWriter;
 class SessionGate {
 public:
     // `announcedId`: the backend's QM_WEB_UI_SESSION_ID, empty when unset.
+    // The gate registers itself as the pages' form-token source until it is
+    // destroyed (the latest gate made wins).
     SessionGate(Clock clock, const std::string& announcedId, PasswordChecker checkPassword,
                 LoginPageWriter showLoginPage);
+    ~SessionGate();
+    SessionGate(const SessionGate&) = delete;
+    SessionGate& operator=(const SessionGate&) = delete;
 
     // The one-time login secret; empty: none.
     void setWebSecret(const std::string& secret) { webSecret_ = secret; }
@@ -43,6 +48,11 @@ public:
     // failures is refused without a check; an empty login or password is
     // refused and not counted (a language change of the form sends them).
     bool logInWithPassword(const HttpRequest& request, const std::string& login, const std::string& password);
+
+    // Whether the request's cookie names a logged-in, unexpired session (whose
+    // expiry is then renewed). Makes no session, answers nothing, leaves the
+    // current session alone: for answers that need no login page.
+    bool loggedIn(const HttpRequest& request);
 
     SessionTable& sessions() { return table_; }
     // The current session's form token; empty when there is no session.

@@ -25,7 +25,8 @@ std::string announcedSessionId()
 
 SessionGate& sessionGate()
 {
-    static SessionGate gate(monotonicNow, announcedSessionId(), checkCurrentUsersPassword, showLoginPage);
+    static SessionGate gate(monotonicNow, announcedSessionId(), checkCurrentUsersPassword,
+                            [](HttpRequest& request) { showLoginPage(request, gate); });
     return gate;
 }
 

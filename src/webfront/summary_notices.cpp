@@ -27,6 +27,4 @@ std::string noReleasesWarning(const std::string& system)
     return formatMessage("web_releases_no_avail", escapeHtml(system));
 }
 
-std::string noticeBox(const std::string& html) { return "\t<div class=\"msg-warning\">" + html + "\t</div>\n"; }
-
 } // namespace webfront

@@ -6,7 +6,7 @@
 // The summary page's notices that stand in for the product table: the one
 // shown while the installer upgrades itself, and the one for a catalogue with
 // nothing for this system. Both are HTML the page builds from catalogue texts,
-// so they go into warning boxes as they are, not through the clean-up that
+// so they go into warning boxes (webfront::warningBox) as they are, not through the clean-up that
 // the backend's warnings get.
 // Any thread; nothing is thrown but std::bad_alloc.
 namespace webfront {
@@ -23,9 +23,6 @@ std::string selfUpgradeRefresh();
 // The catalogue's "no products for your system" text naming `system`, the
 // running system as Opsys prints itself, escaped.
 std::string noReleasesWarning(const std::string& system);
-
-// One of these notices in a warning box, as the page's other warnings get.
-std::string noticeBox(const std::string& html);
 
 } // namespace webfront
 

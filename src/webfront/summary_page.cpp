@@ -62,7 +62,7 @@ void showPage(HttpRequest& request, const std::string& sessionId)
     setSummaryValues(values, rows);
     messageBoxes(values, warnings, errorText);
     if (errorText.empty() && !notice.empty())
-        values["error_message"] += noticeBox(notice);
+        values["error_message"] += warningBox(notice);
 
     sendHtmlHeader(request);
     const Template page = summaryTemplate();
