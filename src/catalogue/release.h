@@ -48,6 +48,7 @@ public:
     std::string getBranchText() const;
     std::string getCaution() const;
     std::string getDetailsUrl() const;
+    // Notes a component of the installed release found not installed, once per name.
     void addNotInstalledComponent(const std::string& name);
     void markMicroUpdateAvailable();
     void markComponentUpgradeAvailable();

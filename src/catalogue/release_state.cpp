@@ -1,5 +1,7 @@
 #include "catalogue/release.h"
 
+#include <algorithm>
+
 #include "catalogue/build.h"
 #include "catalogue/catalogue_hooks.h"
 #include "catalogue/product.h"
@@ -122,7 +124,9 @@ std::int32_t Release::getUpdateAvailability() const
 
 void Release::addNotInstalledComponent(const std::string& name)
 {
-    if (isCurrentlyInstalled())
+    // A tree loaded again (the web session does) checks the same components again.
+    if (isCurrentlyInstalled() && std::find(_not_installed_components.begin(), _not_installed_components.end(),
+                                            name) == _not_installed_components.end())
         _not_installed_components.push_back(name);
 }
 

@@ -1,5 +1,6 @@
 // The session steps: at the top of every pass they carry the session as far
 // as the browser's requests allow, adding to the answer being built.
+#include <algorithm>
 #include <sstream>
 
 #include <boost/shared_ptr.hpp>
@@ -62,6 +63,14 @@ bool sameChoice(const std::vector<BackendProtocol::ComponentNameLists>& a,
             a[i].removeNames != b[i].removeNames)
             return false;
     return true;
+}
+
+void reselect(BuildManager& catalogue, const std::vector<std::string>& releaseIds)
+{
+    catalogue.unselectAll();
+    for (const boost::shared_ptr<Release>& release : catalogue._releases)
+        if (std::find(releaseIds.begin(), releaseIds.end(), release->_id) != releaseIds.end())
+            catalogue.selectRelease(release->_product->_id, release->_id);
 }
 
 void logError(const error& failure) { LogRecord(0) << "Error: " << failure.getText() << std::endl; }
@@ -134,6 +143,13 @@ void WebSession::startSession()
     failure.errorText.clear();
     pages.reset();
     presetProducts.clear();
+    // What the browser asked of the earlier session does not carry over: a
+    // selection whose loading failed would otherwise fail every new session
+    // again, with "product_selection" refused by that failure.
+    requestedReleases.clear();
+    componentSelect.clear();
+    previousComponentSelect.clear();
+    paramAnswers.clear();
     progress.stage(0, 0);
     if (!defaultPage.empty()) {
         pages.setCurrent(defaultPage);
@@ -173,8 +189,14 @@ bool WebSession::selectRequestedReleases()
         BuildManager& catalogue = *objects.catalogue;
         const std::vector<std::string> before = catalogue.getSelectedReleaseIds();
         catalogue.unselectAll();
-        for (const BackendProtocol::ProductSelection& selection : requestedReleases)
-            catalogue.selectRelease(selection.productId, selection.releaseId);
+        try {
+            for (const BackendProtocol::ProductSelection& selection : requestedReleases)
+                catalogue.selectRelease(selection.productId, selection.releaseId);
+        } catch (const error&) {
+            // A refused request leaves the selection that the loaded tree was made for.
+            reselect(catalogue, before);
+            throw;
+        }
         const std::vector<std::string> now = catalogue.getSelectedReleaseIds();
         if (now == before) {
             LogRecord(3) << "DEBUG: web_ui:  builds selection not changed\n";

@@ -235,6 +235,8 @@ TEST_F(ReleaseStateTest, InstalledReleaseMarks)
 
     release->addNotInstalledComponent("mail");
     release->addNotInstalledComponent("dns");
+    // The same tree checked again counts nothing twice.
+    release->addNotInstalledComponent("mail");
     EXPECT_EQ(release->_not_installed_components, (std::vector<std::string>{"mail", "dns"}));
 }
 

@@ -1,0 +1,111 @@
+'use strict';
+// Drives headless Chromium through one scenario against a running front end
+// and prints what it saw as "name=value" lines (newlines in values as "\n");
+// the C++ test judges them. Exits 2 when the scenario could not be played.
+//
+// node front_end_scenarios.js SCENARIO BASE_URL SECRET SCREENSHOT USER_DATA_DIR PLAYWRIGHT_CORE
+
+const [scenario, baseUrl, secret, screenshot, userDataDir, playwrightCore] = process.argv.slice(2);
+
+function report(name, value) {
+    process.stdout.write(name + '=' + String(value).replace(/\\/g, '\\\\').replace(/\n/g, '\\n') + '\n');
+}
+
+// Waits for the page a form submission or a select's change loads.
+async function submitAndWait(page, action) {
+    await Promise.all([page.waitForNavigation({ waitUntil: 'load' }), action()]);
+    // Lets injected images fail and their handlers run before anything is read.
+    await page.waitForLoadState('networkidle');
+}
+
+async function languageSwitch(page) {
+    await page.goto(baseUrl + '/');
+    await page.fill('#login', 'operator');
+    await page.fill('#password', 'kept secret 1');
+    const choice = await page.$eval('select[name=login_locale]', (select) => {
+        const other = Array.from(select.options).find((option) => !option.selected);
+        return other ? other.value : '';
+    });
+    report('chosen', choice);
+    await submitAndWait(page, () => page.selectOption('select[name=login_locale]', choice));
+    report('selected', await page.$eval('select[name=login_locale]', (select) => select.value));
+    report('login', await page.inputValue('#login'));
+    report('password', await page.inputValue('#password'));
+    report('error_boxes', await page.locator('.msg-error').count());
+}
+
+async function failedLogin(page) {
+    const login = '"><img src=x onerror=window.__x=1>';
+    await page.goto(baseUrl + '/');
+    await page.fill('#login', login);
+    await page.fill('#password', 'wrong');
+    await submitAndWait(page, () => page.click('#submitter'));
+    report('x_type', await page.evaluate(() => typeof window.__x));
+    report('injected_images', await page.locator('img[src="x"]').count());
+    report('login', await page.inputValue('#login'));
+    report('error_boxes', await page.locator('.msg-error').count());
+}
+
+async function summaryMarkup(page) {
+    const response = await page.goto(baseUrl + '/?secret=' + encodeURIComponent(secret));
+    await page.waitForLoadState('networkidle');
+    report('path', new URL(page.url()).pathname);
+    report('status', response.status());
+    report('y_type', await page.evaluate(() => typeof window.__y));
+    report('injected_images', await page.locator('img[src="x"]').count());
+    report('script_links', await page.evaluate(
+        () => Array.from(document.querySelectorAll('a[href]')).filter((a) => a.protocol === 'javascript:').length));
+    report('site_links', await page.locator('a[href="https://products.example.test/plain"]').count());
+    report('rows', await page.locator('table.product_summary tbody tr').count());
+    report('first_row', await page.locator('table.product_summary tbody tr').first().innerText());
+}
+
+async function summaryLarge(page) {
+    // Ten thousand icon requests would only time the icon handler; the
+    // browser's own block list costs less than intercepting each one.
+    const devtools = await page.context().newCDPSession(page);
+    await devtools.send('Network.enable');
+    await devtools.send('Network.setBlockedURLs', { urls: ['*_product_icon?*'] });
+    const response = await page.goto(baseUrl + '/?secret=' + encodeURIComponent(secret), { timeout: 45000 });
+    report('path', new URL(page.url()).pathname);
+    report('status', response.status());
+    report('bytes', (await response.body()).length);
+    const rows = page.locator('table.product_summary tbody tr');
+    report('rows', await rows.count());
+    report('last_row', await rows.last().innerText());
+    report('footer', await page.locator('#footer').count());
+}
+
+const scenarios = {
+    language_switch: languageSwitch,
+    failed_login: failedLogin,
+    summary_markup: summaryMarkup,
+    summary_large: summaryLarge,
+};
+
+async function main() {
+    const play = scenarios[scenario];
+    if (!play)
+        throw new Error('unknown scenario ' + scenario);
+    const { chromium } = require(playwrightCore);
+    const context = await chromium.launchPersistentContext(userDataDir, {
+        executablePath: '/usr/bin/chromium',
+        headless: true,
+        ignoreHTTPSErrors: true,
+        args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
+               '--disable-background-networking', '--disable-component-update', '--disable-sync'],
+    });
+    try {
+        const page = context.pages()[0] || await context.newPage();
+        page.setDefaultTimeout(30000);
+        await play(page);
+        await page.screenshot({ path: screenshot });
+    } finally {
+        await context.close();
+    }
+}
+
+main().catch((failure) => {
+    report('failure', failure && failure.stack ? failure.stack : failure);
+    process.exit(2);
+});

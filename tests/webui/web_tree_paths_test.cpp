@@ -1,0 +1,319 @@
+// Paths of the web session that load a component tree, and so configure APT:
+// each session runs in a throwaway root, the loop in a copy of this process
+// there, over a copy of the built demo catalogue. Nothing is installed by the
+// session; each body reports what it saw as lines that the test checks.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include <unistd.h>
+
+#include <boost/filesystem.hpp>
+
+#include "catalogue/catalogue_hooks.h"
+#include "common/error.h"
+#include "common/log.h"
+#include "common/messages.h"
+#include "common/options.h"
+#include "common/source_url.h"
+#include "params/text_substitution.h"
+#include "run/feedback.h"
+#include "sources/source_sys_std.h"
+#include "support/apt_root_reason.h"
+#include "support/temp_dir.h"
+#include "support/throwaway_root.h"
+#include "webui/loop_client.h"
+#include "webui/loop_fixture.h"
+#include "webui/web_ui_driver.h"
+#include "webui/web_ui_transport.h"
+
+namespace {
+
+using test::ThrowawayRoot;
+
+const char* const builtCatalogueInside = "/opt/plumwick-catalogue";
+const char* const catalogueInside = "/srv/plumwick";
+const char* const socketInside = "/tmp/web-tree/backend.socket";
+
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// The loop on a thread of its own inside the root, its web server child a
+// stand-in waiting for SIGTERM.
+class RootSession {
+public:
+    RootSession()
+    {
+        ::setenv("PATH", "/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin", 1);
+        ::setenv("APT_CONFIG", "/srv/apt-no-retries.conf", 1);
+        if (::chdir("/root") != 0)
+            throw std::runtime_error("no /root");
+        Messages::setLocale("en_US");
+        cataloguehooks::stdProductVersion().install(&SourceSysStd::getStdProductVersion);
+        cataloguehooks::substituteVariables().install([](const std::string& text) {
+            std::string expanded = text;
+            substituteVariables(expanded);
+            return expanded;
+        });
+        Feedback::flagDirectory() = "/root/flags";
+        Options& options = Options::instance();
+        options.source = SourceUrl(std::string(catalogueInside) + "/");
+        options.aptKeyring = std::string(catalogueInside) + "/plumwick/repo/keyring.gpg";
+        options.launchBrowser = false;
+        options.selfUpgrade = false;
+        options.webDefaultPage.clear();
+        WebUiTransport::socketDirectory = "/tmp/web-tree";
+        WebUiTransport::idleLimit = std::chrono::seconds(120);
+        Log::open("/root/web-session.log", true);
+        Log::fileLevel = 3;
+        Log::consoleLevel = -1;
+
+        machine.webServer = [](int, const std::string&) {
+            for (;;)
+                ::pause();
+            return 0;
+        };
+        machine.download = [](const std::string&) {};
+        machine.restart = [](char**) {};
+        machine.logSecurityMode = [] {};
+        thread = std::thread([this] {
+            try {
+                driver::web_ui(machine);
+                ending = "returned";
+            } catch (const error& e) {
+                ending = "error: " + e.getText();
+            } catch (...) {
+                ending = "an exception";
+            }
+        });
+    }
+
+    ~RootSession()
+    {
+        if (thread.joinable()) {
+            test::exchange(socketInside, test::commandRequest("exit"));
+            thread.join();
+        }
+    }
+
+    std::string ask(const std::string& command, const std::string& attributes = "", const std::string& body = "")
+    {
+        return test::answerBody(
+            test::replyDocument(test::exchange(socketInside, test::commandRequest(command, attributes, body))));
+    }
+
+    std::string page() { return ask("get_current_page"); }
+
+    // Ends the session with "exit"; how it ended.
+    std::string end()
+    {
+        test::exchange(socketInside, test::commandRequest("exit"));
+        thread.join();
+        return ending;
+    }
+
+private:
+    driver::WebUiMachine machine;
+    std::string ending = "still running";
+    std::thread thread;
+};
+
+std::string pageAnswer(const char* page)
+{
+    return std::string("<quillmate status=\"ok\"><page id=\"") + page + "\" /></quillmate>";
+}
+
+std::string selectRelease(const std::string& release, const std::string& type, bool customize)
+{
+    return "<products><product id=\"plumwick\" release_id=\"" + release + "\" installation_type=\"" + type +
+           "\" customize=\"" + (customize ? "true" : "false") + "\"/></products>";
+}
+
+std::string chooseComponents(const std::string& components)
+{
+    return "<products><product id=\"plumwick\"><components>" + components + "</components></product></products>";
+}
+
+std::string install(const std::string& name) { return "<component id=\"" + name + "\" state=\"install\"/>"; }
+
+class WebLoopTreePaths : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const std::string unavailable = test::aptRootUnavailableReason();
+        if (!unavailable.empty())
+            GTEST_SKIP() << unavailable;
+        ASSERT_TRUE(boost::filesystem::exists(std::string(DEMO_CATALOGUE) + "/products.inf3"))
+            << "the build makes the demo catalogue (target demo_catalogue)";
+        const std::string copying = "cp -R '" + std::string(DEMO_CATALOGUE) + "' '" + copy.file("catalogue") + "'";
+        ASSERT_EQ(0, std::system(copying.c_str()));
+        // The web front end needs the mail relay: choosing it alone pulls that in.
+        test::editFile(copy.file("catalogue/plumwick/debian12-2.0.inf3"),
+                       "<keypackage name=\"plumwick-web\"/>\n    </keypackages>\n    <requires>base</requires>",
+                       "<keypackage name=\"plumwick-web\"/>\n    </keypackages>\n    <requires>mail</requires>");
+        test::editFile(copy.file("catalogue/plumwick/product.inf3"), "tags=\"release\">",
+                       "tags=\"release\">\n    <caution>Back up the site before 2.0.</caution>");
+        root.bind(copy.file("catalogue"), builtCatalogueInside);
+        const std::string setUp = std::string("cp -R ") + builtCatalogueInside + " " + catalogueInside +
+                                  " && printf 'Acquire::Retries \"0\";\\n' > /srv/apt-no-retries.conf"
+                                  " && { [ ! -e /etc/apt/sources.list ] ||"
+                                  " mv /etc/apt/sources.list /etc/apt/sources.list.d/brim-test-machine.list; }";
+        const ThrowawayRoot::Result made = root.command(setUp);
+        ASSERT_EQ(0, made.status) << made.output;
+    }
+
+    // Runs `body` in a session inside the root and answers its report.
+    std::string session(const std::function<void(RootSession&, std::string&)>& body)
+    {
+        const ThrowawayRoot::Result run = root.run(
+            [&body](std::string& out) {
+                RootSession loop;
+                body(loop, out);
+                out += "ending: " + loop.end() + "\n";
+                return 0;
+            },
+            300);
+        EXPECT_EQ(0, run.status) << run.output << "\n" << root.console();
+        if (!contains(run.output, "ending: returned\n"))
+            ADD_FAILURE() << run.output << "\n"
+                          << root.command("grep -v DEBUG /root/web-session.log | tail -40").output;
+        return run.output;
+    }
+
+    test::TempDir copy;
+    ThrowawayRoot root;
+};
+
+TEST_F(WebLoopTreePaths, ACautionedReleaseIsTakenWhenSelectedAgainAndKeptWhenAnotherIsRefused)
+{
+    const std::string out = session([](RootSession& s, std::string& out) {
+        s.ask("get_releases_list");
+        const std::string selection = selectRelease("plumwick-2.0", "full", false);
+        out += "first: " + s.ask("product_selection", "", selection) + "\n";
+        out += "first page: " + s.page() + "\n";
+        out += "again: " + s.ask("product_selection", "", selection) + "\n";
+        out += "page after: " + s.page() + "\n";
+        // A refused selection keeps the one the loaded tree belongs to.
+        out += "refused: " + s.ask("product_selection", "", selectRelease("plumwick-9.9", "full", false)) + "\n";
+        out += "releases after: " + s.ask("get_releases_list") + "\n";
+    });
+    EXPECT_TRUE(contains(out, "<warning>Back up the site before 2.0.</warning>")) << out;
+    EXPECT_TRUE(contains(out, "refused: <quillmate status=\"error\" error_message=\"There is no release with ID "
+                              "plumwick-9.9 in plumwick&#x0A;\" error_class=\"user\" />\n"))
+        << out;
+    const std::size_t after = out.find("releases after: ");
+    ASSERT_NE(std::string::npos, after) << out;
+    EXPECT_TRUE(contains(out.substr(after), "<release id=\"plumwick-2.0\" version=\"2.0\" name=\"Plumwick Demo Suite "
+                                            "2.0\" display_tag=\"release\" selected=\"true\""))
+        << out;
+    EXPECT_TRUE(contains(out, "first page: " + pageAnswer("releases") + "\n")) << out;
+    EXPECT_TRUE(contains(out, "again: " + test::plainOk + "\n")) << out;
+    EXPECT_TRUE(contains(out, "page after: " + pageAnswer("params") + "\n")) << out;
+}
+
+TEST_F(WebLoopTreePaths, AChoiceThatPullsDependenciesIsConfirmedBySendingItAgain)
+{
+    const std::string out = session([](RootSession& s, std::string& out) {
+        s.ask("get_releases_list");
+        // The release's caution is answered first; the selection is taken the second time.
+        s.ask("product_selection", "", selectRelease("plumwick-2.0", "", true));
+        s.ask("product_selection", "", selectRelease("plumwick-2.0", "", true));
+        out += "page: " + s.page() + "\n";
+        const std::string web = chooseComponents(install("base") + install("web"));
+        out += "asked: " + s.ask("component_selection", "", web) + "\n";
+        out += "page asked: " + s.page() + "\n";
+        // A changed choice is asked about anew, not taken as the confirmation.
+        out += "changed: " + s.ask("component_selection", "", chooseComponents(install("web"))) + "\n";
+        out += "again: " + s.ask("component_selection", "", chooseComponents(install("web"))) + "\n";
+        out += "page after: " + s.page() + "\n";
+        out += "components: " + s.ask("get_components_list") + "\n";
+    });
+    const std::string mailPulled =
+        "<dependencies_info><component id=\"mail\" description=\"Plumwick mail relay\" type=\"install\" />"
+        "</dependencies_info></quillmate>\n";
+    EXPECT_TRUE(contains(out, "page: " + pageAnswer("components") + "\n")) << out;
+    EXPECT_TRUE(contains(out, "asked: <quillmate status=\"warning\"><products>")) << out;
+    EXPECT_TRUE(contains(out, mailPulled)) << out;
+    EXPECT_TRUE(contains(out, "page asked: " + pageAnswer("components") + "\n")) << out;
+    EXPECT_TRUE(contains(out, "changed: <quillmate status=\"warning\"><products>")) << out;
+    EXPECT_TRUE(contains(out, "again: " + test::plainOk + "\n")) << out;
+    EXPECT_TRUE(contains(out, "page after: " + pageAnswer("params") + "\n")) << out;
+    // The confirmed choice holds the pulled-in relay.
+    EXPECT_TRUE(contains(out, "<component id=\"mail\" action=\"install\"")) << out;
+    const std::size_t mail = out.find("components: ");
+    ASSERT_NE(std::string::npos, mail) << out;
+    EXPECT_TRUE(contains(out.substr(mail), "id=\"mail\" action=\"install\"")) << out;
+    EXPECT_TRUE(contains(out.substr(out.find("id=\"mail\"", mail)), "markedForInstall=\"true\"")) << out;
+}
+
+TEST_F(WebLoopTreePaths, ExaminationFindingsWaitUntilTheOperatorIgnoresThem)
+{
+    ASSERT_EQ(0, root.command("echo 'a shared host' > /etc/plumwick-web.forbidden").status);
+    const std::string out = session([](RootSession& s, std::string& out) {
+        s.ask("get_releases_list");
+        const std::string selection = selectRelease("plumwick-1.0", "typical", false);
+        out += "selected: " + s.ask("product_selection", "", selection) + "\n";
+        out += "page: " + s.page() + "\n";
+        out += "findings: " + s.ask("get_pre_examine") + "\n";
+        out += "kept: " + s.ask("set_pre_examine", "", "<examine ignore=\"false\"/>") + "\n";
+        out += "page kept: " + s.page() + "\n";
+        out += "ignored: " + s.ask("set_pre_examine", "", "<examine ignore=\"true\"/>") + "\n";
+        out += "page after: " + s.page() + "\n";
+    });
+    EXPECT_TRUE(contains(out, "page: " + pageAnswer("examine") + "\n")) << out;
+    EXPECT_TRUE(contains(out, "a shared host")) << out;
+    EXPECT_TRUE(contains(out, "kept: <quillmate status=\"warning\">")) << out;
+    EXPECT_TRUE(contains(out, "page kept: " + pageAnswer("examine") + "\n")) << out;
+    EXPECT_TRUE(contains(out, "ignored: " + test::plainOk + "\n")) << out;
+    EXPECT_TRUE(contains(out, "page after: " + pageAnswer("params") + "\n")) << out;
+}
+
+TEST_F(WebLoopTreePaths, TheUpdateListGoesBackToTheInstalledReleases)
+{
+    const ThrowawayRoot::Result installed = root.command(
+        std::string("dpkg -i ") + catalogueInside + "/plumwick/repo/pool/plumwick-core_1.0-1_all.deb " +
+        catalogueInside + "/plumwick/repo/pool/plumwick-web_1.0-1_all.deb");
+    ASSERT_EQ(0, installed.status) << installed.output;
+    const std::string out = session([](RootSession& s, std::string& out) {
+        out += "releases: " + s.ask("get_releases_list") + "\n";
+        out += "update: " + s.ask("get_components_for_update") + "\n";
+        out += "page: " + s.page() + "\n";
+        out += "settings page first: " + s.ask("set_component_params", "", "<products/>") + "\n";
+        // After a move to 2.0 (its caution first), the update list goes back to the installed release.
+        s.ask("product_selection", "", selectRelease("plumwick-2.0", "", true));
+        out += "moved: " + s.ask("product_selection", "", selectRelease("plumwick-2.0", "", true)) + "\n";
+        out += "on 2.0: " + s.ask("get_components_list") + "\n";
+        out += "back: " + s.ask("get_components_for_update") + "\n";
+        out += "releases back: " + s.ask("get_releases_list") + "\n";
+    });
+    EXPECT_TRUE(contains(out, "current_version=\"1.0\"")) << out;
+    const std::size_t update = out.find("update: ");
+    ASSERT_NE(std::string::npos, update) << out;
+    const std::string answer = out.substr(update, out.find('\n', update) - update);
+    EXPECT_TRUE(contains(answer, "<product id=\"plumwick\" name=\"Plumwick Demo Suite\" action=\"up2date\"")) << answer;
+    EXPECT_TRUE(contains(answer, "<component id=\"web\" action=\"up2date\"")) << answer;
+    EXPECT_TRUE(contains(answer, "<component id=\"mail\" action=\"install\"")) << answer;
+    EXPECT_TRUE(contains(out, "page: " + pageAnswer("components") + "\n")) << out;
+    EXPECT_TRUE(contains(out, "settings page first: <quillmate status=\"bad_page\"><page id=\"components\" />")) << out;
+
+    const auto line = [&out](const std::string& label) {
+        const std::size_t at = out.find(label);
+        return at == std::string::npos ? std::string() : out.substr(at, out.find('\n', at) - at);
+    };
+    EXPECT_EQ("moved: " + test::plainOk, line("moved: ")) << out;
+    EXPECT_TRUE(contains(line("on 2.0: "), "id=\"web\" action=\"upgrade\"")) << out;
+    EXPECT_TRUE(contains(line("on 2.0: "), "serverversion=\"2.0-1\"")) << out;
+    EXPECT_TRUE(contains(line("back: "), "<component id=\"web\" action=\"up2date\"")) << out;
+    EXPECT_FALSE(contains(line("back: "), "2.0-1")) << out;
+    EXPECT_TRUE(contains(line("releases back: "), "<release id=\"plumwick-1.0\" version=\"1.0\" name=\"Plumwick Demo "
+                                                  "Suite 1.0\" display_tag=\"currently installed\" selected=\"true\""))
+        << out;
+    EXPECT_FALSE(contains(line("releases back: "), "display_tag=\"release\" selected=\"true\"")) << out;
+    // Loaded twice, the installed release still lacks only the mail relay.
+    EXPECT_TRUE(contains(line("releases back: "), "num_of_not_installed_components=\"1\"")) << out;
+}
+
+} // namespace
