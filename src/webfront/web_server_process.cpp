@@ -8,7 +8,10 @@
 #include "common/error.h"
 #include "common/log.h"
 #include "webfront/backend_exchange.h"
+#include "webfront/cancel_clear_pages.h"
 #include "webfront/http_server.h"
+#include "webfront/log_page.h"
+#include "webfront/product_icons.h"
 #include "webfront/response_writers.h"
 #include "webfront/session_gate.h"
 #include "webfront/static_files.h"
@@ -40,6 +43,11 @@ void registerPages(HttpServer& server)
 {
     server.registerUri("/", handleRoot);
     server.registerUri("/summary.html", showSummaryPage);
+    server.registerUri("/clear.html", [](HttpRequest& request) { handleClear(request); });
+    server.registerUri("/cancel.html", [](HttpRequest& request) { handleCancel(request); });
+    server.registerUri("/log.html", [](HttpRequest& request) { downloadLog(request); });
+    server.registerUri("/get_enabled_product_icon", sendEnabledProductIcon);
+    server.registerUri("/get_disabled_product_icon", sendDisabledProductIcon);
 }
 
 } // namespace
