@@ -25,3 +25,8 @@ webfront::Template webfront::summaryTemplate()
 {
     return of(summaryTemplateBytes, summaryTemplateBytesSize);
 }
+
+webfront::Template webfront::componentsTemplate()
+{
+    return of(componentsTemplateBytes, componentsTemplateBytesSize);
+}

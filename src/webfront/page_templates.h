@@ -17,6 +17,8 @@ Template loginTemplate();
 // The login page with the refusal box and no password kept.
 Template failedLoginTemplate();
 Template summaryTemplate();
+// One template for the select, update and add component pages.
+Template componentsTemplate();
 
 } // namespace webfront
 

@@ -11,5 +11,7 @@ extern const unsigned char failedLoginTemplateBytes[];
 extern const std::size_t failedLoginTemplateBytesSize;
 extern const unsigned char summaryTemplateBytes[];
 extern const std::size_t summaryTemplateBytesSize;
+extern const unsigned char componentsTemplateBytes[];
+extern const std::size_t componentsTemplateBytesSize;
 
 #endif
