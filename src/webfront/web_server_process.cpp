@@ -8,6 +8,7 @@
 #include "common/error.h"
 #include "common/log.h"
 #include "webfront/backend_exchange.h"
+#include "webfront/components_page.h"
 #include "webfront/http_server.h"
 #include "webfront/response_writers.h"
 #include "webfront/session_gate.h"
@@ -40,6 +41,9 @@ void registerPages(HttpServer& server)
 {
     server.registerUri("/", handleRoot);
     server.registerUri("/summary.html", showSummaryPage);
+    server.registerUri("/select_components.html", showSelectComponentsPage);
+    server.registerUri("/update_components.html", showUpdateComponentsPage);
+    server.registerUri("/add_components.html", showAddComponentsPage);
 }
 
 } // namespace
