@@ -82,6 +82,7 @@ const scenarios = {
     summary_markup: summaryMarkup,
     summary_large: summaryLarge,
 };
+Object.assign(scenarios, require('./components_scenarios.js'));
 
 async function main() {
     const play = scenarios[scenario];
@@ -98,7 +99,7 @@ async function main() {
     try {
         const page = context.pages()[0] || await context.newPage();
         page.setDefaultTimeout(30000);
-        await play(page);
+        await play(page, { baseUrl, secret, report, submitAndWait });
         await page.screenshot({ path: screenshot });
     } finally {
         await context.close();
