@@ -72,6 +72,17 @@ public:
     LibraryServer(std::unique_ptr<httplib::Server> server, bool overTls, int port)
         : server_(std::move(server)), overTls_(overTls), port_(port)
     {
+        // The library compresses with brotli whenever a browser accepts it,
+        // which takes seconds for a large page while no other request is
+        // served; gzip costs next to nothing.
+        server_->set_pre_routing_handler([](const httplib::Request& request, httplib::Response&) {
+            httplib::Request& mutableRequest = const_cast<httplib::Request&>(request);
+            const bool gzip = request.get_header_value("Accept-Encoding").find("gzip") != std::string::npos;
+            mutableRequest.headers.erase("Accept-Encoding");
+            if (gzip)
+                mutableRequest.headers.emplace("Accept-Encoding", "gzip");
+            return httplib::Server::HandlerResponse::Unhandled;
+        });
         server_->Get(".*", [this](const httplib::Request& request, httplib::Response& response) {
             serve(request, request.body, response);
         });

@@ -26,6 +26,21 @@ webfront::Template webfront::summaryTemplate()
     return of(summaryTemplateBytes, summaryTemplateBytesSize);
 }
 
+webfront::Template webfront::productSelectionTemplate()
+{
+    return of(productSelectionTemplateBytes, productSelectionTemplateBytesSize);
+}
+
+webfront::Template webfront::examineTemplate()
+{
+    return of(examineTemplateBytes, examineTemplateBytesSize);
+}
+
+webfront::Template webfront::settingsTemplate()
+{
+    return of(settingsTemplateBytes, settingsTemplateBytesSize);
+}
+
 webfront::Template webfront::componentsTemplate()
 {
     return of(componentsTemplateBytes, componentsTemplateBytesSize);

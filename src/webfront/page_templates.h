@@ -17,6 +17,9 @@ Template loginTemplate();
 // The login page with the refusal box and no password kept.
 Template failedLoginTemplate();
 Template summaryTemplate();
+Template productSelectionTemplate();
+Template examineTemplate();
+Template settingsTemplate();
 // One template for the select, update and add component pages.
 Template componentsTemplate();
 

@@ -11,6 +11,12 @@ extern const unsigned char failedLoginTemplateBytes[];
 extern const std::size_t failedLoginTemplateBytesSize;
 extern const unsigned char summaryTemplateBytes[];
 extern const std::size_t summaryTemplateBytesSize;
+extern const unsigned char productSelectionTemplateBytes[];
+extern const std::size_t productSelectionTemplateBytesSize;
+extern const unsigned char examineTemplateBytes[];
+extern const std::size_t examineTemplateBytesSize;
+extern const unsigned char settingsTemplateBytes[];
+extern const std::size_t settingsTemplateBytesSize;
 extern const unsigned char componentsTemplateBytes[];
 extern const std::size_t componentsTemplateBytesSize;
 

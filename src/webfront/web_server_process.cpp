@@ -8,10 +8,16 @@
 #include "common/error.h"
 #include "common/log.h"
 #include "webfront/backend_exchange.h"
+#include "webfront/cancel_clear_pages.h"
 #include "webfront/components_page.h"
 #include "webfront/http_server.h"
+#include "webfront/examine_page.h"
+#include "webfront/log_page.h"
+#include "webfront/product_icons.h"
+#include "webfront/product_selection_page.h"
 #include "webfront/response_writers.h"
 #include "webfront/session_gate.h"
+#include "webfront/settings_page.h"
 #include "webfront/static_files.h"
 #include "webfront/summary_page.h"
 
@@ -41,9 +47,17 @@ void registerPages(HttpServer& server)
 {
     server.registerUri("/", handleRoot);
     server.registerUri("/summary.html", showSummaryPage);
+    server.registerUri("/iup.html", [](HttpRequest& request) { showProductSelectionPage(request); });
     server.registerUri("/select_components.html", showSelectComponentsPage);
     server.registerUri("/update_components.html", showUpdateComponentsPage);
     server.registerUri("/add_components.html", showAddComponentsPage);
+    server.registerUri("/examine.html", [](HttpRequest& request) { showExaminePage(request); });
+    server.registerUri("/cp.html", [](HttpRequest& request) { showSettingsPage(request); });
+    server.registerUri("/clear.html", [](HttpRequest& request) { handleClear(request); });
+    server.registerUri("/cancel.html", [](HttpRequest& request) { handleCancel(request); });
+    server.registerUri("/log.html", [](HttpRequest& request) { downloadLog(request); });
+    server.registerUri("/get_enabled_product_icon", sendEnabledProductIcon);
+    server.registerUri("/get_disabled_product_icon", sendDisabledProductIcon);
 }
 
 } // namespace

@@ -101,12 +101,15 @@ TEST_F(ProgramTest, BrokenRcFileAnswersInXmlWhenAsked)
     EXPECT_NE(argument.out.find(Messages::getMessage("err_noquote_closed")), std::string::npos) << argument.out;
 }
 
-TEST_F(ProgramTest, WebModeEndsAtStartWhileItsFrontEndIsMissing)
+TEST_F(ProgramTest, WebModeEndsAtStartWhenItsServerCannotStart)
 {
-    // The backend runs; the web server child has nothing to serve with yet and
+    // The backend runs; the web server child cannot use the certificate and
     // ends at once, which the launcher reports as a failed start.
-    auto result = installer.run("--web-interface", english);
+    std::ofstream(installer.tmpFile("broken.pem")) << "not a certificate\n";
+    auto result = installer.run("--web-interface --ssl-cert /tmp/broken.pem", english);
     EXPECT_EQ(result.status, 1) << result.out;
+    const std::string log = installer.readTmp("quillmate3.log");
+    EXPECT_NE(log.find("The web server cannot use the certificate /tmp/broken.pem"), std::string::npos) << log;
     EXPECT_NE(result.out.find("Can't start build-in web-server"), std::string::npos) << result.out;
     EXPECT_EQ(result.out.find("internal error"), std::string::npos) << result.out;
 }

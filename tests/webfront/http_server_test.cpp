@@ -312,3 +312,28 @@ TEST_F(HttpServerTest, PollWaitsAboutAsLongAsAsked)
 }
 
 } // namespace
+
+// Brotli takes seconds over a large page, while every other request waits.
+TEST_F(HttpServerTest, CompressesWithGzipEvenWhenTheBrowserPrefersBrotli)
+{
+    startTls();
+    const std::string page(200000, 'x');
+    server->registerUri("/big.html", [&page](HttpRequest& request) {
+        webfront::sendHtmlHeader(request);
+        request.write(page.data(), page.size());
+        request.endOfOutput();
+    });
+    const struct {
+        const char* accepted;
+        const char* encoding; // null: none
+    } cases[] = {{"br, gzip, deflate", "gzip"}, {"br", nullptr}, {"gzip", "gzip"}, {"identity", nullptr}};
+    for (const auto& c : cases) {
+        const std::string response = curl("/big.html", std::string("-H 'Accept-Encoding: ") + c.accepted + "'").text;
+        EXPECT_EQ("HTTP/1.1 200 OK", statusLine(response)) << c.accepted;
+        if (c.encoding)
+            EXPECT_NE(std::string::npos, response.find(std::string("\r\nContent-Encoding: ") + c.encoding + "\r\n"))
+                << c.accepted;
+        else
+            EXPECT_EQ(0, headerCount(response, "Content-Encoding")) << c.accepted;
+    }
+}

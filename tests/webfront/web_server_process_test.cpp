@@ -16,6 +16,7 @@
 #include "fake_backend_link.h"
 #include "support/loopback.h"
 #include "support/temp_dir.h"
+#include "webfront/static_files.h"
 
 namespace {
 
@@ -26,6 +27,7 @@ std::map<std::string, std::string> backendAnswers()
     return {
         {"get_current_page", test::answerText("ok", "<page id=\"releases\"/>")},
         {"set_locale", test::answerText("ok")},
+        {"get_log", test::answerText("ok", "<log>first line\nsecond line\n</log>")},
         {"get_releases_list",
          test::answerText("ok", "<products><product id=\"panel\" name=\"Harbour Panel\"><releases>"
                                 "<release id=\"p1\" action=\"install\" version=\"1.0\"/></releases></product>"
@@ -111,9 +113,10 @@ struct Answer {
     }
 };
 
-Answer fetch(int port, const std::string& target, const std::string& sessionId = std::string())
+Answer fetch(int port, const std::string& target, const std::string& sessionId = std::string(),
+             const std::string& curlOptions = std::string())
 {
-    std::string command = "curl -sk -i --max-time 20 ";
+    std::string command = "curl -sk -i --max-time 20 " + curlOptions + " ";
     if (!sessionId.empty())
         command += "-b 'sessionID=" + sessionId + "' ";
     command += "'https://127.0.0.1:" + std::to_string(port) + target + "'";
@@ -178,6 +181,52 @@ TEST_F(WebServerProcessTest, ServesTheGateThePagesAndTheStaticFiles)
 
     EXPECT_EQ(404, fetch(port, "/no_such_page.html").status);
     EXPECT_EQ(404, fetch(port, "/preferences.html", bySecret.sessionId).status);
+}
+
+std::string staticBytes(const char* uri)
+{
+    const webfront::StaticFile* file = webfront::staticFile(uri);
+    return file ? std::string(reinterpret_cast<const char*>(file->bytes), file->size) : "(no " + std::string(uri) + ")";
+}
+
+TEST_F(WebServerProcessTest, EachSmallPageReachesItsHandler)
+{
+    const int port = test::freeLoopbackPort();
+    ServerChild server(port, certificate);
+    ASSERT_TRUE(server.servesOn(port));
+    const std::string session = fetch(port, std::string("/?secret=") + secret).sessionId;
+    ASSERT_EQ(24u, session.size());
+
+    const std::string loginForm = "<form";
+    const std::string enabledIcon = staticBytes("/images/icon_default_product.gif");
+    const std::string disabledIcon = staticBytes("/images/icon_default_product_disabled.gif");
+    const struct {
+        const char* target;
+        bool loggedIn;
+        const char* curlOptions;
+        int status;
+        std::string header; // "Name: value" the answer carries; empty: none checked
+        std::string body;   // what the body holds
+    } cases[] = {
+        {"/log.html", false, "", 200, "", loginForm},
+        {"/cancel.html", false, "-X POST -d ''", 200, "", loginForm},
+        {"/clear.html", false, "", 200, "", loginForm},
+        {"/get_enabled_product_icon?prod_id=panel", false, "", 200, "Content-Type: image/gif", enabledIcon},
+        {"/get_disabled_product_icon?prod_id=panel", false, "", 200, "Content-Type: image/gif", disabledIcon},
+        {"/log.html", true, "", 200, "Content-Disposition: attachment; filename=brimcore-installation-log.txt",
+         "first line\nsecond line\n"},
+        {"/cancel.html", true, "", 303, "Location: /summary.html", ""},
+        {"/clear.html", true, "-X POST -d ''", 403, "", "<h1>Forbidden</h1>"},
+    };
+    for (const auto& c : cases) {
+        const Answer answer = fetch(port, c.target, c.loggedIn ? session : std::string(), c.curlOptions);
+        SCOPED_TRACE(std::string(c.target) + (c.loggedIn ? " logged in\n" : "\n") + answer.headers);
+        EXPECT_EQ(c.status, answer.status);
+        EXPECT_TRUE(contains(answer.body, c.body));
+        if (!c.header.empty()) {
+            EXPECT_TRUE(contains(answer.headers + "\r\n", "\r\n" + c.header + "\r\n"));
+        }
+    }
 }
 
 TEST_F(WebServerProcessTest, TwoServersStartedTogetherGiveDifferentSessionIds)

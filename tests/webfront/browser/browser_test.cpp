@@ -99,4 +99,63 @@ TEST_F(BrowserTest, TenThousandProductsArriveWhole)
     EXPECT_EQ("1", seen["footer"]);
 }
 
+TEST_F(BrowserTest, SettingsFormLeavesOutDisabledFieldsAndSendsUntickedAsFalse)
+{
+    const std::string markup = "&lt;img src=x onerror=&quot;window.__xss=1&quot;&gt;";
+    answer("get_current_page", test::answerText("ok", "<page id=\"params\"/>"));
+    answer("set_component_params", test::answerText("ok"));
+    answer("get_components_settings",
+           test::answerText(
+               "ok",
+               "<products><product id=\"panel\" name=\"" + markup + "\"><components>"
+               "<component id=\"web\" description=\"&lt;/script&gt;&lt;script&gt;window.__xss=2&lt;/script&gt;\">"
+               "<settings>"
+               "<setting id=\"tls\" type=\"boolean\" value=\"true\"><name>Use TLS</name><settings>"
+               "<setting id=\"cert\" type=\"path\" value=\"/saved/cert.pem\"><name>Certificate</name></setting>"
+               "</settings></setting>"
+               "<setting id=\"notify\" type=\"boolean\" value=\"false\"><name>Notify</name></setting>"
+               "<setting id=\"it's &quot;odd&quot;\" type=\"boolean\" value=\"false\"><name>&lt;b&gt;Odd&lt;/b&gt;"
+               "</name><settings><setting id=\"inner'&lt;/script&gt;\" type=\"string\" value=\"&quot;&gt;" + markup +
+               "\"/><setting id=\"note\" type=\"static-text\" value=\"n\"/></settings></setting>"
+               "<setting id=\"mode\" type=\"enum\" value=\"b\"><name>Mode</name><choice id=\"a\"><name>A</name>"
+               "</choice><choice id=\"b\"><name>&lt;i&gt;B&lt;/i&gt;</name><settings>"
+               "<setting id=\"level\" type=\"integer\" value=\"3\"/></settings></choice></setting>"
+               "<setting id=\"mail\" type=\"email\" value=\"x@\"><name>Mail</name><error>" + markup +
+               " bad</error></setting>"
+               "<setting id=\"secret\" type=\"password\" value=\"\"/>"
+               "</settings></component></components></product></products>"));
+    std::map<std::string, std::string> seen = play("settings_form");
+    EXPECT_EQ("/cp.html", seen["path"]);
+    EXPECT_EQ("undefined", seen["xss_type"]);
+    EXPECT_EQ("0", seen["injected_images"]);
+    EXPECT_EQ("<img src=x onerror=\"window.__xss=1\">", seen["heading"]);
+    EXPECT_EQ("<b>Odd</b>", seen["odd_label"]);
+    EXPECT_EQ("false", seen["cert_disabled_on_load"]);
+    EXPECT_EQ("true", seen["inner_disabled_on_load"]);
+    EXPECT_EQ("\"><img src=x onerror=\"window.__xss=1\">", seen["inner_value"]);
+    EXPECT_EQ("block", seen["choice_block"]);
+    EXPECT_EQ("true", seen["cert_disabled_after_click"]);
+    EXPECT_EQ("false", seen["inner_disabled_after_click"]);
+    EXPECT_EQ("/cp.html", seen["after_path"]);
+    EXPECT_EQ("0", seen["page_errors"]);
+    EXPECT_EQ("0", seen["dialogs"]);
+
+    const std::string log = dir_.read("requests.log");
+    const std::string::size_type start = log.find("set_component_params");
+    ASSERT_NE(std::string::npos, start) << log;
+    const std::string sent = log.substr(start, log.find('\n', start) - start);
+    EXPECT_THAT(sent, HasSubstr("<setting id=\"tls\" value=\"false\" />"));
+    EXPECT_THAT(sent, HasSubstr("<setting id=\"notify\" value=\"false\" />"));
+    // An id with quotes comes back whole.
+    EXPECT_THAT(sent, HasSubstr("<setting id='it&apos;s &quot;odd&quot;' value=\"false\" /><setting id=\"mode\" "
+                                "value=\"b\" />"));
+    EXPECT_THAT(sent, HasSubstr("<setting id=\"level\" value=\"3\" />"));
+    EXPECT_THAT(sent, HasSubstr("<setting id=\"mail\" value=\"x@\" />"));
+    EXPECT_THAT(sent, HasSubstr("<setting id=\"secret\" value=\"\" />"));
+    // Disabled by their boxes: the backend keeps what it has.
+    EXPECT_THAT(sent, Not(HasSubstr("cert")));
+    EXPECT_THAT(sent, Not(HasSubstr("inner")));
+    EXPECT_THAT(sent, Not(HasSubstr("note")));
+}
+
 } // namespace

@@ -76,11 +76,44 @@ async function summaryLarge(page) {
     report('footer', await page.locator('#footer').count());
 }
 
+async function settingsForm(page) {
+    const errors = [];
+    page.on('pageerror', (failure) => errors.push(failure.message));
+    const dialogs = [];
+    page.on('dialog', async (dialog) => {
+        dialogs.push(dialog.message());
+        await dialog.dismiss();
+    });
+    await page.goto(baseUrl + '/?secret=' + encodeURIComponent(secret));
+    await page.waitForLoadState('networkidle');
+    const disabled = (id) => page.evaluate((name) => document.getElementById(name).disabled, id);
+    report('path', new URL(page.url()).pathname);
+    report('xss_type', await page.evaluate(() => typeof window.__xss));
+    report('injected_images', await page.locator('img[src="x"]').count());
+    report('heading', await page.locator('#container h3').innerText());
+    report('odd_label', await page.evaluate(() => document.getElementsByName('panel_it\'s "odd"')[0]
+        .closest('.label').querySelector('.field-name').textContent));
+    report('cert_disabled_on_load', await disabled('panel_cert'));
+    report('inner_disabled_on_load', await disabled('panel_inner\'</script>'));
+    report('inner_value', await page.inputValue('[id="panel_inner\'</script>"]'));
+    report('choice_block', await page.evaluate(() => document.getElementById('panel_mode_b').style.display));
+    await page.click('#panel_tls');
+    report('cert_disabled_after_click', await disabled('panel_cert'));
+    await page.click('[id="panel_it\'s \\"odd\\""]');
+    report('inner_disabled_after_click', await disabled('panel_inner\'</script>'));
+    await page.click('[id="panel_it\'s \\"odd\\""]');
+    await submitAndWait(page, () => page.click('input[type=submit]'));
+    report('after_path', new URL(page.url()).pathname);
+    report('page_errors', errors.length + (errors.length ? ': ' + errors.join(' | ') : ''));
+    report('dialogs', dialogs.length);
+}
+
 const scenarios = {
     language_switch: languageSwitch,
     failed_login: failedLogin,
     summary_markup: summaryMarkup,
     summary_large: summaryLarge,
+    settings_form: settingsForm,
 };
 Object.assign(scenarios, require('./components_scenarios.js'));
 
