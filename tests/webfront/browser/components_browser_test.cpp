@@ -173,4 +173,20 @@ TEST_F(ComponentsBrowserTest, HostileTextsStayText)
     EXPECT_EQ("", seen["script_errors"]);
 }
 
+TEST_F(ComponentsBrowserTest, CancelPostsTheClearFormOnlyOnceConfirmed)
+{
+    currentPage("components");
+    answer("get_components_list", componentsAnswer(suite));
+    answer("clear", test::answerText("ok"));
+    answer("get_releases_list", test::answerText("ok", "<products/>"));
+    std::map<std::string, std::string> seen = play("components_cancel_confirmed");
+    EXPECT_EQ("Product installation was not finished.\\nCancel anyway?", seen["confirm_text"]);
+    EXPECT_EQ("/select_components.html", seen["after_refusal"]);
+    EXPECT_EQ("/summary.html", seen["after_confirmation"]);
+    const std::string record = dir_.read("requests.log");
+    ASSERT_NE(std::string::npos, record.find("value=\"clear\""));
+    EXPECT_EQ(record.find("value=\"clear\""), record.rfind("value=\"clear\""));
+    EXPECT_EQ("", seen["script_errors"]);
+}
+
 } // namespace

@@ -4,10 +4,20 @@
 
 // Logs in with the one-time secret (landing on the backend's current page),
 // then opens `path`; script errors and alerts are counted.
+// Confirmations are answered from `page.confirmAnswers`, in turn.
 async function open(page, env, path) {
     page.scriptErrors = [];
+    page.confirmAnswers = [];
     page.on('pageerror', (failure) => page.scriptErrors.push(String(failure)));
     page.on('dialog', async (dialog) => {
+        if (dialog.type() === 'confirm' && page.confirmAnswers.length) {
+            env.report('confirm_text', dialog.message());
+            if (page.confirmAnswers.shift())
+                await dialog.accept();
+            else
+                await dialog.dismiss();
+            return;
+        }
         page.scriptErrors.push('dialog: ' + dialog.message());
         await dialog.dismiss();
     });
@@ -110,10 +120,22 @@ async function hostileTexts(page, env) {
     await reportEnd(page, env);
 }
 
+async function cancelConfirmed(page, env) {
+    await open(page, env, '/select_components.html');
+    page.confirmAnswers = [false, true];
+    await page.click('button.cancel-link');
+    env.report('after_refusal', new URL(page.url()).pathname);
+    await env.submitAndWait(page, () => page.click('button.cancel-link'));
+    await page.waitForURL('**/summary.html');
+    env.report('after_confirmation', new URL(page.url()).pathname);
+    await reportEnd(page, env);
+}
+
 module.exports = {
     components_group_check: groupCheck,
     components_radio_groups: radioGroups,
     components_update_page: updatePage,
     components_submit_unchanged: submitUnchanged,
     components_hostile_texts: hostileTexts,
+    components_cancel_confirmed: cancelConfirmed,
 };
