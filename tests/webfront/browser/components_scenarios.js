@@ -72,7 +72,8 @@ async function groupCheck(page, env) {
     await checkboxOf(page, 'suite_ftp').click();
     env.report('tools_after_both', await groupLabel(page, 'Tools').locator('input.chbox').isChecked());
     env.report('tools_hint', plain(await groupLabel(page, 'Tools').locator('.component-state').innerText()));
-    env.report('dns_hint', plain(await page.locator('label:has(input[name="suite_dns"]) .component-state').innerText()));
+    const dnsHint = page.locator('label:has(input[name="suite_dns"]) .component-state');
+    env.report('dns_hint', plain(await dnsHint.innerText()));
     await reportEnd(page, env);
 }
 
