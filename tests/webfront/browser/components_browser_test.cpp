@@ -150,12 +150,15 @@ TEST_F(ComponentsBrowserTest, HostileTextsStayText)
 {
     currentPage("components");
     const std::string markup = "&lt;img src=x onerror=&quot;window.__xss=1&quot;&gt;";
-    answer("get_components_for_update",
-           componentsAnswer("<product id=\"p&quot;1'\" name=\"" + markup + "&lt;/script&gt;\" "
-                            "uninstall_support=\"false\"><components><group name=\"g'&lt;/script&gt;\" "
-                            "description=\"it's " + markup + "\"><component id=\"c&amp;d&lt;e&gt;\" "
-                            "description=\"" + markup + " \\ &quot;\" action=\"install\" installed=\"false\" "
-                            "markedForInstall=\"true\"/></group></components></product>"));
+    const std::string hostile =
+        componentsAnswer("<product id=\"p&quot;1'\" name=\"" + markup + "&lt;/script&gt;\" "
+                         "uninstall_support=\"false\"><components><group name=\"g'&lt;/script&gt;\" "
+                         "description=\"it's " + markup + "\"><component id=\"c&amp;d&lt;e&gt;\" "
+                         "description=\"" + markup + " \\ &quot;\" action=\"install\" installed=\"false\" "
+                         "markedForInstall=\"true\"/></group></components></product>");
+    answer("get_components_for_update", hostile);
+    // The page the form leads back to shows them again, for the screenshot.
+    answer("get_components_list", hostile);
     answer("component_selection", test::answerText("ok"));
     std::map<std::string, std::string> seen = play("components_hostile_texts");
     EXPECT_EQ("undefined", seen["xss_type"]);
