@@ -49,9 +49,9 @@ void registerPages(HttpServer& server)
     server.registerUri("/summary.html", showSummaryPage);
     server.registerUri("/iup.html", [](HttpRequest& request) { showProductSelectionPage(request); });
     server.registerUri("/select_components.html", showSelectComponentsPage);
+    server.registerUri("/examine.html", [](HttpRequest& request) { showExaminePage(request); });
     server.registerUri("/update_components.html", showUpdateComponentsPage);
     server.registerUri("/add_components.html", showAddComponentsPage);
-    server.registerUri("/examine.html", [](HttpRequest& request) { showExaminePage(request); });
     server.registerUri("/cp.html", [](HttpRequest& request) { showSettingsPage(request); });
     server.registerUri("/clear.html", [](HttpRequest& request) { handleClear(request); });
     server.registerUri("/cancel.html", [](HttpRequest& request) { handleCancel(request); });
