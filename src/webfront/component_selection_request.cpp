@@ -4,32 +4,21 @@
 #include <new>
 #include <vector>
 
-#include <curl/curl.h>
 #include <tinyxml.h>
 
 #include "sources/shell_words.h"
 #include "webfront/backend_exchange.h"
+#include "webfront/form_encoding.h"
 
 namespace webfront {
 
 namespace {
 
-// The browser sends field names percent-encoded, so an id with a quote or a
-// plus sign in it is looked up as the browser wrote it.
-std::string encodedName(const std::string& name)
-{
-    std::unique_ptr<char, void (*)(void*)> encoded(
-        curl_easy_escape(nullptr, name.data(), static_cast<int>(name.size())), curl_free);
-    if (!encoded)
-        throw std::bad_alloc();
-    return encoded.get();
-}
-
 // The decoded field, cut to `longest` bytes; empty when missing.
 std::string field(const std::string& body, const std::string& name, std::size_t longest)
 {
     std::vector<char> buffer(longest + 1);
-    if (HttpRequest::getVar(encodedName(name), body.data(), body.size(), buffer.data(), buffer.size()) < 0)
+    if (HttpRequest::getVar(formEncodedName(name), body.data(), body.size(), buffer.data(), buffer.size()) < 0)
         return "";
     return buffer.data();
 }
