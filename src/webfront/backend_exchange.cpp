@@ -77,15 +77,6 @@ bool isPostMethod(const HttpRequest& request)
     return method && std::strcmp(method, "POST") == 0;
 }
 
-// Declaration, a newline and the request element printed compactly.
-std::string requestDocumentText(const TiXmlElement& request)
-{
-    TiXmlPrinter printer;
-    printer.SetStreamPrinting();
-    request.Accept(&printer);
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?>\n" + printer.Str();
-}
-
 const char* pageUrl(const std::string& pageId)
 {
     static const struct {
@@ -207,7 +198,7 @@ void setLocale(const std::string& name)
     locale.SetAttribute("name", name);
     request.InsertEndChild(locale);
     try {
-        sendBackendRequest(requestDocumentText(request) + "\n");
+        sendBackendRequest(formRequestText(request));
     } catch (const error& e) {
         // The front end's own language still follows the operator's choice.
         LogRecord(2) << "set_locale failed: " << e.getText();
@@ -225,5 +216,15 @@ void applyQueryLocale(HttpRequest& request)
     if (locale[0] != '\0')
         setLocale(locale);
 }
+
+std::string requestDocumentText(const TiXmlElement& request)
+{
+    TiXmlPrinter printer;
+    printer.SetStreamPrinting();
+    request.Accept(&printer);
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?>\n" + printer.Str();
+}
+
+std::string formRequestText(const TiXmlElement& request) { return requestDocumentText(request) + "\n"; }
 
 } // namespace webfront

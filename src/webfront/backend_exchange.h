@@ -36,6 +36,12 @@ std::string sendBackendRequest(const std::string& requestText);
 // "request" holding one empty "command" whose "value" is `name`.
 std::string commandRequest(const std::string& name);
 
+// A request built as a document: declaration, newline, `request` printed
+// compactly (values escaped by the printer).
+std::string requestDocumentText(const TiXmlElement& request);
+// The same with the one newline that ends a request built from a form.
+std::string formRequestText(const TiXmlElement& request);
+
 // Sends `requestText` (or, on a POST with a handler, lets the handler send its
 // own) and parses the answer into `answer`; appends the answer's warnings and
 // sets `status`. Returns the root's first child element for "ok", "warning" and

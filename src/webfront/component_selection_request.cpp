@@ -12,19 +12,6 @@
 
 namespace webfront {
 
-namespace {
-
-// The decoded field, cut to `longest` bytes; empty when missing.
-std::string field(const std::string& body, const std::string& name, std::size_t longest)
-{
-    std::vector<char> buffer(longest + 1);
-    if (HttpRequest::getVar(formEncodedName(name), body.data(), body.size(), buffer.data(), buffer.size()) < 0)
-        return "";
-    return buffer.data();
-}
-
-} // namespace
-
 std::string componentSelectionRequest(const std::string& formBody)
 {
     TiXmlElement request("request");
@@ -32,12 +19,12 @@ std::string componentSelectionRequest(const std::string& formBody)
     command.SetAttribute("value", "component_selection");
     request.InsertEndChild(command);
     TiXmlElement products("products");
-    for (const std::string& productId : splitShellWords(field(formBody, "product_list", 1023))) {
+    for (const std::string& productId : splitShellWords(formField(formBody, "product_list", 1024))) {
         TiXmlElement product("product");
         product.SetAttribute("id", productId);
         TiXmlElement components("components");
-        for (const std::string& componentId : splitShellWords(field(formBody, productId + "_components", 2045))) {
-            const std::string state = field(formBody, productId + "_" + componentId, 63);
+        for (const std::string& componentId : splitShellWords(formField(formBody, productId + "_components", 2046))) {
+            const std::string state = formField(formBody, productId + "_" + componentId, 64);
             if (state.empty())
                 continue;
             TiXmlElement component("component");
@@ -50,10 +37,7 @@ std::string componentSelectionRequest(const std::string& formBody)
     }
     request.InsertEndChild(products);
 
-    TiXmlPrinter printer;
-    printer.SetStreamPrinting();
-    request.Accept(&printer);
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?>\n" + printer.Str() + "\n";
+    return formRequestText(request);
 }
 
 std::string postComponentSelection(HttpRequest& request)

@@ -4,6 +4,7 @@
 
 #include "common/messages.h"
 #include "common/tinybind.h"
+#include "webfront/backend_exchange.h"
 #include "webfront/html_text.h"
 #include "webfront/http_request.h"
 #include "webfront/message_boxes.h"
@@ -57,10 +58,7 @@ std::string setPreExamineRequest(bool ignore)
     examine.SetAttribute("ignore", ignore ? "true" : "false");
     request.InsertEndChild(examine);
 
-    TiXmlPrinter printer;
-    printer.SetStreamPrinting();
-    request.Accept(&printer);
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?>\n" + printer.Str() + "\n";
+    return formRequestText(request);
 }
 
 } // namespace webfront

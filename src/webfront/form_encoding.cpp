@@ -3,8 +3,11 @@
 #include <cstdio>
 #include <memory>
 #include <new>
+#include <vector>
 
 #include <curl/curl.h>
+
+#include "webfront/http_request.h"
 
 namespace webfront {
 
@@ -34,6 +37,26 @@ std::string formEncodedName(const std::string& name)
         }
     }
     return encoded;
+}
+
+bool readFormField(const std::string& body, const std::string& name, std::size_t capacity, std::string& value)
+{
+    std::vector<char> buffer(capacity);
+    const int length =
+        HttpRequest::getVar(formEncodedName(name), body.data(), body.size(), buffer.data(), buffer.size());
+    if (length < 0) {
+        value.clear();
+        return false;
+    }
+    value.assign(buffer.data(), static_cast<std::size_t>(length));
+    return true;
+}
+
+std::string formField(const std::string& body, const std::string& name, std::size_t capacity)
+{
+    std::string value;
+    readFormField(body, name, capacity, value);
+    return value.c_str();
 }
 
 std::string urlEncoded(const std::string& text)

@@ -1,6 +1,7 @@
 #ifndef BRIM_WEBFRONT_FORM_ENCODING_H
 #define BRIM_WEBFRONT_FORM_ENCODING_H
 
+#include <cstddef>
 #include <string>
 
 // Backend texts as URLs and form bodies carry them. Plain functions; any
@@ -11,6 +12,12 @@ namespace webfront {
 // "*-._" kept, blanks as '+', every other byte %XX), so that ids holding
 // blanks, quotes or '&' are still found in the undecoded body.
 std::string formEncodedName(const std::string& name);
+
+// The field `name` of an undecoded form body, decoded and cut to `capacity` - 1
+// bytes; false, and empty, when the body has no such field.
+bool readFormField(const std::string& body, const std::string& name, std::size_t capacity, std::string& value);
+// The same up to a NUL byte, empty when missing.
+std::string formField(const std::string& body, const std::string& name, std::size_t capacity);
 
 // A query value: every byte but the unreserved ones %XX, so nothing in it can
 // close the url('...') or attribute it stands in.

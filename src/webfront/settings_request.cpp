@@ -16,19 +16,6 @@ namespace {
 const std::size_t productListCapacity = 1024;
 const std::size_t valueCapacity = 2046;
 
-// The field's text, or false when the form does not carry it.
-bool formField(const std::string& body, const std::string& name, std::size_t capacity, std::string& value)
-{
-    std::vector<char> buffer(capacity);
-    const int length = HttpRequest::getVar(formEncodedName(name), body.data(), body.size(), buffer.data(), capacity);
-    if (length < 0) {
-        value.clear();
-        return false;
-    }
-    value.assign(buffer.data(), static_cast<std::size_t>(length));
-    return true;
-}
-
 } // namespace
 
 std::string settingsRequest(const std::string& formBody)
@@ -40,16 +27,16 @@ std::string settingsRequest(const std::string& formBody)
     TiXmlElement products("products");
 
     std::string productList;
-    formField(formBody, "product_list", productListCapacity, productList);
+    readFormField(formBody, "product_list", productListCapacity, productList);
     for (const std::string& productId : splitShellWords(productList)) {
         TiXmlElement product("product");
         product.SetAttribute("id", productId);
         TiXmlElement settings("settings");
         std::string settingList;
-        formField(formBody, productId + "_parameters", valueCapacity, settingList);
+        readFormField(formBody, productId + "_parameters", valueCapacity, settingList);
         for (const std::string& settingId : splitShellWords(settingList)) {
             std::string value;
-            if (!formField(formBody, productId + "_" + settingId, valueCapacity, value))
+            if (!readFormField(formBody, productId + "_" + settingId, valueCapacity, value))
                 continue;
             TiXmlElement setting("setting");
             setting.SetAttribute("id", settingId);
@@ -61,10 +48,7 @@ std::string settingsRequest(const std::string& formBody)
     }
     request.InsertEndChild(products);
 
-    TiXmlPrinter printer;
-    printer.SetStreamPrinting();
-    request.Accept(&printer);
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?>\n" + printer.Str() + "\n";
+    return formRequestText(request);
 }
 
 std::string postComponentParams(HttpRequest& request)

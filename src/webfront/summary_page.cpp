@@ -73,10 +73,7 @@ std::string releasesListRequest(const std::string& sessionId)
     command.SetAttribute("value", "get_releases_list");
     command.SetAttribute("session_id", sessionId);
     requestElement.InsertEndChild(command);
-    TiXmlPrinter printer;
-    printer.SetStreamPrinting();
-    requestElement.Accept(&printer);
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?>\n" + printer.Str();
+    return requestDocumentText(requestElement);
 }
 
 void renderSummaryPage(HttpRequest& request, const std::string& sessionId)
