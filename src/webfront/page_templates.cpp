@@ -40,3 +40,8 @@ webfront::Template webfront::settingsTemplate()
 {
     return of(settingsTemplateBytes, settingsTemplateBytesSize);
 }
+
+webfront::Template webfront::preferencesTemplate()
+{
+    return of(preferencesTemplateBytes, preferencesTemplateBytesSize);
+}
