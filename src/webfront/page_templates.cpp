@@ -41,6 +41,11 @@ webfront::Template webfront::settingsTemplate()
     return of(settingsTemplateBytes, settingsTemplateBytesSize);
 }
 
+webfront::Template webfront::componentsTemplate()
+{
+    return of(componentsTemplateBytes, componentsTemplateBytesSize);
+}
+
 webfront::Template webfront::preferencesTemplate()
 {
     return of(preferencesTemplateBytes, preferencesTemplateBytesSize);

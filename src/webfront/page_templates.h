@@ -20,6 +20,8 @@ Template summaryTemplate();
 Template productSelectionTemplate();
 Template examineTemplate();
 Template settingsTemplate();
+// One template for the select, update and add component pages.
+Template componentsTemplate();
 Template preferencesTemplate();
 
 } // namespace webfront

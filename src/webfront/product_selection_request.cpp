@@ -6,6 +6,7 @@
 
 #include "sources/shell_words.h"
 #include "webfront/backend_exchange.h"
+#include "webfront/form_encoding.h"
 
 namespace webfront {
 
@@ -17,24 +18,6 @@ std::string field(const std::string& body, const std::string& name, std::size_t 
     std::vector<char> buffer(capacity);
     HttpRequest::getVar(name, body.data(), body.size(), buffer.data(), buffer.size());
     return buffer.data();
-}
-
-// A field name as the browser's form encoding writes it, for ids holding
-// bytes other than letters and digits: the body is looked up undecoded.
-std::string formName(const std::string& name)
-{
-    static const char hex[] = "0123456789ABCDEF";
-    std::string encoded;
-    for (const char c : name) {
-        const bool alnum = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-        if (alnum || c == '*' || c == '-' || c == '.' || c == '_')
-            encoded += c;
-        else if (c == ' ')
-            encoded += '+';
-        else
-            encoded += {'%', hex[static_cast<unsigned char>(c) >> 4], hex[c & 15]};
-    }
-    return encoded;
 }
 
 } // namespace
@@ -51,7 +34,7 @@ std::string productSelectionRequest(const std::string& formBody)
         products.SetAttribute("customer_feedback_enabled",
                               field(formBody, "customer_feedback_enabled", 1024) == "1" ? "true" : "false");
     for (const std::string& id : splitShellWords(field(formBody, "selected_products", 1024))) {
-        const std::string key = formName(id);
+        const std::string key = formEncodedName(id);
         const std::string release = field(formBody, "rel_" + key, 64);
         if (release.empty())
             continue;

@@ -3,10 +3,10 @@
 #include <memory>
 #include <new>
 
-#include <curl/curl.h>
 #include <tinyxml.h>
 
 #include "common/messages.h"
+#include "webfront/form_encoding.h"
 #include "webfront/html_text.h"
 #include "webfront/message_boxes.h"
 #include "webfront/release_choices.h"
@@ -15,17 +15,6 @@
 namespace webfront {
 
 namespace {
-
-// The id as a query value: every byte but the unreserved ones encoded, so it
-// cannot close the url('...') it stands in.
-std::string urlEncoded(const std::string& text)
-{
-    std::unique_ptr<char, void (*)(void*)> encoded(
-        curl_easy_escape(nullptr, text.data(), static_cast<int>(text.size())), curl_free);
-    if (!encoded)
-        throw std::bad_alloc();
-    return encoded.get();
-}
 
 // A script call with the id as its one argument, for an event attribute.
 std::string handler(const char* function, const std::string& id)

@@ -7,6 +7,7 @@
 
 #include "sources/shell_words.h"
 #include "webfront/backend_exchange.h"
+#include "webfront/form_encoding.h"
 
 namespace webfront {
 
@@ -28,31 +29,7 @@ bool formField(const std::string& body, const std::string& name, std::size_t cap
     return true;
 }
 
-bool isUnreserved(unsigned char c)
-{
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '*' || c == '-' ||
-           c == '.' || c == '_';
-}
-
 } // namespace
-
-std::string formEncodedName(const std::string& name)
-{
-    std::string encoded;
-    for (const char byte : name) {
-        const unsigned char c = static_cast<unsigned char>(byte);
-        if (isUnreserved(c)) {
-            encoded += byte;
-        } else if (c == ' ') {
-            encoded += '+';
-        } else {
-            char escape[4];
-            std::snprintf(escape, sizeof escape, "%%%02X", c);
-            encoded += escape;
-        }
-    }
-    return encoded;
-}
 
 std::string settingsRequest(const std::string& formBody)
 {

@@ -24,10 +24,6 @@ std::string settingsRequest(const std::string& formBody);
 // backend's answer text.
 std::string postComponentParams(HttpRequest& request);
 
-// A field name as a browser writes it in a form body, so that ids holding
-// blanks or '&' are still found.
-std::string formEncodedName(const std::string& name);
-
 } // namespace webfront
 
 #endif

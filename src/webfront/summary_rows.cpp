@@ -5,12 +5,12 @@
 #include <new>
 #include <optional>
 
-#include <curl/curl.h>
 #include <tinyxml.h>
 
 #include "common/error.h"
 #include "common/messages.h"
 #include "packages/version.h"
+#include "webfront/form_encoding.h"
 #include "webfront/html_text.h"
 #include "webfront/message_boxes.h"
 
@@ -37,17 +37,6 @@ std::optional<Version> readableVersion(const char* text)
     } catch (const error&) {
         return std::nullopt;
     }
-}
-
-// The query value as a URL carries it: every byte but the unreserved ones
-// encoded, so nothing in it can close the url('...') it stands in.
-std::string urlEncoded(const std::string& text)
-{
-    std::unique_ptr<char, void (*)(void*)> encoded(
-        curl_easy_escape(nullptr, text.data(), static_cast<int>(text.size())), curl_free);
-    if (!encoded)
-        throw std::bad_alloc();
-    return encoded.get();
 }
 
 // A link opening in a new window; only the label when the address is not a

@@ -17,6 +17,8 @@ extern const unsigned char examineTemplateBytes[];
 extern const std::size_t examineTemplateBytesSize;
 extern const unsigned char settingsTemplateBytes[];
 extern const std::size_t settingsTemplateBytesSize;
+extern const unsigned char componentsTemplateBytes[];
+extern const std::size_t componentsTemplateBytesSize;
 extern const unsigned char preferencesTemplateBytes[];
 extern const std::size_t preferencesTemplateBytesSize;
 

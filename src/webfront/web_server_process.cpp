@@ -9,6 +9,7 @@
 #include "common/log.h"
 #include "webfront/backend_exchange.h"
 #include "webfront/cancel_clear_pages.h"
+#include "webfront/components_page.h"
 #include "webfront/http_server.h"
 #include "webfront/examine_page.h"
 #include "webfront/log_page.h"
@@ -49,7 +50,10 @@ void registerPages(HttpServer& server)
     server.registerUri("/summary.html", showSummaryPage);
     server.registerUri("/preferences.html", [](HttpRequest& request) { showPreferencesPage(request); });
     server.registerUri("/iup.html", [](HttpRequest& request) { showProductSelectionPage(request); });
+    server.registerUri("/select_components.html", showSelectComponentsPage);
     server.registerUri("/examine.html", [](HttpRequest& request) { showExaminePage(request); });
+    server.registerUri("/update_components.html", showUpdateComponentsPage);
+    server.registerUri("/add_components.html", showAddComponentsPage);
     server.registerUri("/cp.html", [](HttpRequest& request) { showSettingsPage(request); });
     server.registerUri("/clear.html", [](HttpRequest& request) { handleClear(request); });
     server.registerUri("/cancel.html", [](HttpRequest& request) { handleCancel(request); });

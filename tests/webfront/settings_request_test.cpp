@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "common/error.h"
+#include "webfront/form_encoding.h"
 #include "webfront/setting_fields.h"
 
 namespace {

@@ -1,53 +1,19 @@
-// The front end in headless Chromium: the fake server serves the real pages
-// over HTTPS from a table of backend answers, a node script plays one scenario
-// through playwright-core and prints what the browser saw. Each scenario
-// leaves a screenshot in the build tree.
+// The front end in headless Chromium: the login form and the summary page.
 
-#include <chrono>
 #include <cstdlib>
 #include <map>
-#include <sstream>
 #include <string>
-#include <thread>
 
-#include <boost/filesystem.hpp>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include "support/loopback.h"
-#include "support/peer_process.h"
-#include "support/temp_dir.h"
-#include "webfront/command_output.h"
-#include "webfront/fake_backend_link.h"
+#include "browser_fixture.h"
 
 namespace {
 
 using ::testing::HasSubstr;
 using ::testing::Not;
-
-const char* const secret = "browsersecretbrowsersecr";
-
-std::string shellQuoted(const std::string& word)
-{
-    std::string quoted = "'";
-    for (char c : word)
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
-
-// Why the browser cannot run here; empty when it can.
-std::string missingTool()
-{
-    if (test::commandOutput("command -v node >/dev/null 2>&1").exitCode != 0)
-        return "node is not installed";
-    if (::access("/usr/bin/chromium", X_OK) != 0)
-        return "/usr/bin/chromium is not installed";
-    if (!boost::filesystem::exists(std::string(PLAYWRIGHT_CORE) + "/package.json"))
-        return std::string("playwright-core is not installed in ") + PLAYWRIGHT_CORE +
-               " (scripts/test installs it with npm)";
-    return "";
-}
+using test::BrowserTest;
 
 // XML attribute text as the backend's printer writes it.
 std::string attribute(const std::string& text)
@@ -79,62 +45,6 @@ std::string releasesAnswer(const std::string& products)
 {
     return test::answerText("ok", "<products>" + products + "</products>");
 }
-
-class BrowserTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        const std::string missing = missingTool();
-        if (!missing.empty())
-            GTEST_SKIP() << missing;
-        boost::filesystem::create_directories(dir_.file("answers"));
-        dir_.write("answers/get_current_page.xml", test::answerText("ok", "<page id=\"releases\"/>"));
-    }
-
-    void answer(const std::string& command, const std::string& text)
-    {
-        dir_.write("answers/" + command + ".xml", text);
-    }
-
-    // Starts the server, plays `scenario` and returns what the script printed.
-    std::map<std::string, std::string> play(const std::string& scenario)
-    {
-        const int port = test::freeLoopbackPort();
-        ::setenv("WEB_SECRET", secret, 1);
-        test::PeerProcess server({FAKE_SERVER, std::to_string(port), dir_.file("cert.pem"), dir_.file("answers"),
-                                  dir_.file("requests.log")},
-                                 dir_.file("server.err"));
-        ::unsetenv("WEB_SECRET");
-        // The certificate's key takes a moment to make.
-        for (int i = 0; i < 300 && !test::acceptsConnections(port); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        if (!test::acceptsConnections(port)) {
-            ADD_FAILURE() << "the fake server did not listen: " << dir_.read("server.err");
-            return {};
-        }
-
-        boost::filesystem::create_directories(SCREENSHOT_DIR);
-        const std::string command = "timeout 120 node " + shellQuoted(SCENARIO_SCRIPT) + " " + shellQuoted(scenario) +
-                                    " " + shellQuoted("https://127.0.0.1:" + std::to_string(port)) + " " +
-                                    shellQuoted(secret) + " " +
-                                    shellQuoted(std::string(SCREENSHOT_DIR) + "/" + scenario + ".png") + " " +
-                                    shellQuoted(dir_.file("profile")) + " " + shellQuoted(PLAYWRIGHT_CORE) + " 2>" +
-                                    shellQuoted(dir_.file("node.err"));
-        const test::CommandOutput result = test::commandOutput(command);
-        std::map<std::string, std::string> seen;
-        std::istringstream lines(result.text);
-        for (std::string line; std::getline(lines, line);) {
-            const std::string::size_type equals = line.find('=');
-            if (equals != std::string::npos)
-                seen[line.substr(0, equals)] = line.substr(equals + 1);
-        }
-        EXPECT_EQ(0, result.exitCode) << result.text << dir_.read("node.err") << "\nserver:\n"
-                                      << dir_.read("server.err");
-        return seen;
-    }
-
-    test::TempDir dir_;
-};
 
 TEST_F(BrowserTest, LanguageSwitchKeepsLoginAndPassword)
 {

@@ -115,6 +115,7 @@ const scenarios = {
     summary_large: summaryLarge,
     settings_form: settingsForm,
 };
+Object.assign(scenarios, require('./components_scenarios.js'));
 
 async function main() {
     const play = scenarios[scenario];
@@ -131,7 +132,7 @@ async function main() {
     try {
         const page = context.pages()[0] || await context.newPage();
         page.setDefaultTimeout(30000);
-        await play(page);
+        await play(page, { baseUrl, secret, report, submitAndWait });
         await page.screenshot({ path: screenshot });
     } finally {
         await context.close();

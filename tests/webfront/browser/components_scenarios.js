@@ -1,0 +1,142 @@
+'use strict';
+// Scenarios of the component pages: the tree script's choices and what the
+// form posts. Each gets the page and the driver's helpers.
+
+// Logs in with the one-time secret (landing on the backend's current page),
+// then opens `path`; script errors and alerts are counted.
+// Confirmations are answered from `page.confirmAnswers`, in turn.
+async function open(page, env, path) {
+    page.scriptErrors = [];
+    page.confirmAnswers = [];
+    page.on('pageerror', (failure) => page.scriptErrors.push(String(failure)));
+    page.on('dialog', async (dialog) => {
+        if (dialog.type() === 'confirm' && page.confirmAnswers.length) {
+            env.report('confirm_text', dialog.message());
+            if (page.confirmAnswers.shift())
+                await dialog.accept();
+            else
+                await dialog.dismiss();
+            return;
+        }
+        page.scriptErrors.push('dialog: ' + dialog.message());
+        await dialog.dismiss();
+    });
+    await page.goto(env.baseUrl + '/?secret=' + encodeURIComponent(env.secret));
+    if (new URL(page.url()).pathname !== path)
+        await page.goto(env.baseUrl + path);
+    await page.waitForLoadState('networkidle');
+}
+
+// Every hidden state field but the form token, as name=value in page order.
+async function stateFields(page) {
+    return page.evaluate(() => Array.from(document.querySelectorAll('#products-container input[type=hidden]'))
+        .map((field) => field.name + '=' + field.value).join(','));
+}
+
+// Names show their blanks as non-breaking ones.
+function plain(text) {
+    return String(text).replace(/\u00a0/g, ' ');
+}
+
+async function texts(locator) {
+    return (await locator.allInnerTexts()).map(plain).join(',');
+}
+
+function checkboxOf(page, componentField) {
+    return page.locator('label:has(input[name="' + componentField + '"]) input.chbox');
+}
+
+function groupLabel(page, name) {
+    return page.locator('li.component-group-box > label', { hasText: name });
+}
+
+async function reportEnd(page, env) {
+    env.report('script_errors', page.scriptErrors.join(' | '));
+}
+
+async function groupCheck(page, env) {
+    await open(page, env, '/select_components.html');
+    env.report('product_list', await page.inputValue('#product_list'));
+    env.report('initial', await stateFields(page));
+    await groupLabel(page, 'Extras').locator('input.chbox').click();
+    env.report('extras_checked', await stateFields(page));
+    env.report('tools_box', await groupLabel(page, 'Tools').locator('input.chbox').isChecked());
+    env.report('extras_hint', plain(await groupLabel(page, 'Extras').locator('.component-state').innerText()));
+    await groupLabel(page, 'Extras').locator('input.chbox').click();
+    env.report('extras_unchecked', await stateFields(page));
+    // Both of a nested group's components chosen one by one tick its box.
+    await page.locator('li.component-group-box:has(> label:has-text("Extras")) > .plus-minus').click();
+    await page.locator('li.component-group-box:has(> label:has-text("Tools")) > .plus-minus').click();
+    await checkboxOf(page, 'suite_dns').click();
+    env.report('tools_after_one', await groupLabel(page, 'Tools').locator('input.chbox').isChecked());
+    await checkboxOf(page, 'suite_ftp').click();
+    env.report('tools_after_both', await groupLabel(page, 'Tools').locator('input.chbox').isChecked());
+    env.report('tools_hint', plain(await groupLabel(page, 'Tools').locator('.component-state').innerText()));
+    const dnsHint = page.locator('label:has(input[name="suite_dns"]) .component-state');
+    env.report('dns_hint', plain(await dnsHint.innerText()));
+    await reportEnd(page, env);
+}
+
+async function radioGroups(page, env) {
+    await open(page, env, '/select_components.html');
+    env.report('initial', await stateFields(page));
+    await page.check('input[id="panel_php7"]');
+    await page.check('input[id="panel_nginx"]');
+    env.report('chosen', await stateFields(page));
+    env.report('php_mark', await page.evaluate(() =>
+        document.querySelector('input[id="panel_php7"]').closest('li.component-group-box')
+            .querySelector(':scope > .dropdown-box .dropdown-heading span').className));
+    await reportEnd(page, env);
+}
+
+async function updatePage(page, env) {
+    await open(page, env, '/update_components.html');
+    env.report('boxes', await page.locator('.sh-box').count());
+    env.report('items', await page.locator('.sh-box li:not(.dropdown-item)').count());
+    env.report('names', await texts(page.locator('.sh-box .component-name')));
+    env.report('fields', await stateFields(page));
+    env.report('product_list', await page.inputValue('#product_list'));
+    env.report('legend', await page.locator('p.legend').count());
+    env.report('back_visible', await page.locator('input[value="< Back"]').isVisible());
+    await reportEnd(page, env);
+}
+
+async function submitUnchanged(page, env) {
+    await open(page, env, '/select_components.html');
+    await env.submitAndWait(page, () => page.click('#continue_button'));
+    env.report('after', new URL(page.url()).pathname);
+    await reportEnd(page, env);
+}
+
+async function hostileTexts(page, env) {
+    await open(page, env, '/add_components.html');
+    env.report('xss_type', await page.evaluate(() => typeof window.__xss));
+    env.report('injected_images', await page.locator('img[src="x"]').count());
+    env.report('heading', plain(await page.locator('.sh-box h3').innerText()));
+    env.report('names', await texts(page.locator('.sh-box .component-name')));
+    env.report('product_list', await page.inputValue('#product_list'));
+    env.report('fields', await stateFields(page));
+    await env.submitAndWait(page, () => page.click('#continue_button'));
+    env.report('xss_after', await page.evaluate(() => typeof window.__xss));
+    await reportEnd(page, env);
+}
+
+async function cancelConfirmed(page, env) {
+    await open(page, env, '/select_components.html');
+    page.confirmAnswers = [false, true];
+    await page.click('button.cancel-link');
+    env.report('after_refusal', new URL(page.url()).pathname);
+    await env.submitAndWait(page, () => page.click('button.cancel-link'));
+    await page.waitForURL('**/summary.html');
+    env.report('after_confirmation', new URL(page.url()).pathname);
+    await reportEnd(page, env);
+}
+
+module.exports = {
+    components_group_check: groupCheck,
+    components_radio_groups: radioGroups,
+    components_update_page: updatePage,
+    components_submit_unchanged: submitUnchanged,
+    components_hostile_texts: hostileTexts,
+    components_cancel_confirmed: cancelConfirmed,
+};
