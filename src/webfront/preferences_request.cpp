@@ -86,7 +86,9 @@ PreferencesForm postedPreferences(const std::string& formBody)
 {
     PreferencesForm form;
     const std::string type = postedText(formBody, "srctype");
-    form.sourceType = type == "mirror" ? SourceType::mirror : type == "local" ? SourceType::local : SourceType::official;
+    form.sourceType = type == "mirror"  ? SourceType::mirror
+                      : type == "local" ? SourceType::local
+                                        : SourceType::official;
     form.mirrorUrl.text = trim(postedText(formBody, "mirror_url"));
     form.sourcePath.text = trim(postedText(formBody, "source_path"));
     form.targetPath.text = trim(postedText(formBody, "target_path"));

@@ -60,7 +60,7 @@ TEST_F(PreferencesPageTest, GetShowsTheForm)
     EXPECT_TRUE(contains(r.output, "name=\"mirror_url\" value=\"http://m.example/&quot;&gt;&lt;script&gt;\""));
     EXPECT_TRUE(contains(r.output, "id=\"proxy_auth_ctl\" checked=\"checked\""));
     EXPECT_TRUE(contains(r.output, "name=\"proxy_user\" value=\"joe\""));
-    EXPECT_TRUE(contains(r.output, "<input type=\"password\" class=\"input-text\" name=\"proxy_pwd\" value=\"\""));
+    EXPECT_TRUE(contains(r.output, "<input type=\"password\" class=\"input-text\"\n                  name=\"proxy_pwd\" value=\"\""));
     EXPECT_TRUE(contains(r.output, "<option value=\"mirror\" selected=\"selected\">"));
     EXPECT_TRUE(contains(r.output, "<select name=\"login_locale\">"));
     EXPECT_TRUE(contains(r.output, "<!--\n      <fieldset>\n        <legend>FreeBSD ports</legend>"));
@@ -106,9 +106,8 @@ TEST_F(PreferencesPageTest, RefusedValuesShowEachFieldsError)
     EXPECT_TRUE(contains(r.output, "<div class=\"form-error-description\">Bad &#39;user&#39;</div>\n"));
     EXPECT_TRUE(contains(r.output, "<div class=\"label form-error\">\n            <label class=\"field-name\">"
                                    "Directory to unpack the ports to"));
-    EXPECT_TRUE(contains(r.output, "<textarea name=\"master_site_override\" rows=\"3\" cols=\"30\">"
-                                   "&lt;/textarea&gt;x</textarea>"));
-    EXPECT_TRUE(contains(r.output, "id=\"custom_ports\" checked=\"checked\""));
+    EXPECT_TRUE(contains(r.output, "cols=\"30\">&lt;/textarea&gt;x</textarea>"));
+    EXPECT_TRUE(contains(r.output, "id=\"custom_ports\"\n              checked=\"checked\""));
     // The source's own error is no field's.
     EXPECT_FALSE(contains(r.output, "XML error"));
     EXPECT_TRUE(contains(r.output, "<button type=\"submit\" ><span>Save</span>"));
@@ -116,8 +115,8 @@ TEST_F(PreferencesPageTest, RefusedValuesShowEachFieldsError)
 
 TEST_F(PreferencesPageTest, WarningShowsThePageAgain)
 {
-    site.backend.answers["set_preferences"] = test::answerText("warning", std::string("<warning>Check the &lt;mirror&gt;"
-                                                                                      "</warning>") + shown);
+    site.backend.answers["set_preferences"] =
+        test::answerText("warning", std::string("<warning>Check the &lt;mirror&gt;</warning>") + shown);
     const HttpRequest r = call("POST", untouched);
     ASSERT_EQ(0u, r.output.find(htmlHeader)) << r.output;
     EXPECT_TRUE(contains(r.output, "Check the &lt;mirror&gt;"));

@@ -53,8 +53,8 @@ TEST(PreferencesRequest, RequestsFromPostedForms)
          "<source type=\"orvane\"><mirror src=\"\" /><source path=\"\" /><target path=\"\" /></source>"
          "<proxy use=\"false\" host=\"\" port=\"\"><auth use=\"false\" user=\"\" password=\"\" /></proxy>"
          "<ports use=\"custom\"><tarball src=\"http://t/p.tgz\" /><target path=\"/usr/ports\" />"
-         "<cvsup use=\"true\" from=\"cvs.example\" /><master_site_override>http://a/&#x0D;&#x0A;/b</master_site_override>"
-         "</ports>"},
+         "<cvsup use=\"true\" from=\"cvs.example\" />"
+         "<master_site_override>http://a/&#x0D;&#x0A;/b</master_site_override></ports>"},
         {"system ports: no tarball; a disabled directory and cvsup address post nothing",
          "snapshot=system_ports&tarball_url=http%3A%2F%2Ft%2F",
          "<source type=\"orvane\"><mirror src=\"\" /><source path=\"\" /><target path=\"\" /></source>"

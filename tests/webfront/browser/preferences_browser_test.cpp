@@ -38,7 +38,8 @@ TEST_F(PreferencesBrowserTest, BlocksFollowSourceTypeAndBoxes)
            test::answerText("ok", "<preferences><source type=\"orvane\"><mirror src=\"" + markup +
                                       "\" /><target path=\"/var/dl\"><error>" + markup + "</error></target></source>"
                                       "<proxy use=\"false\" /><ports use=\"system\"><target path=\"/usr/ports\" />"
-                                      "<cvsup use=\"false\" from=\"cvs.example\" /><master_site_override>&lt;/textarea&gt;" +
+                                      "<cvsup use=\"false\" from=\"cvs.example\" />"
+                                      "<master_site_override>&lt;/textarea&gt;" +
                                       markup + "</master_site_override></ports></preferences>"));
     std::map<std::string, std::string> seen = play("preferences_blocks");
     EXPECT_EQ("undefined", seen["xss_type"]);
