@@ -11,11 +11,11 @@
 #include "webfront/component_tree_literal.h"
 #include "webfront/dependencies_notice.h"
 #include "webfront/message_boxes.h"
+#include "webfront/page_frame.h"
 #include "webfront/page_templates.h"
 #include "webfront/page_values.h"
 #include "webfront/response_writers.h"
 #include "webfront/session_gate.h"
-#include "webfront/template_expander.h"
 
 namespace webfront {
 
@@ -66,10 +66,7 @@ void showComponentsPage(HttpRequest& request, ComponentsPageMode mode, SessionGa
         values["allow_submit"] = "disabled";
     messageBoxes(values, warnings, errorText);
 
-    sendHtmlHeader(request);
-    const Template page = componentsTemplate();
-    sendHtmlChunk(request, page.text, page.length, values);
-    request.endOfOutput();
+    sendTemplatePage(request, componentsTemplate(), values);
 }
 
 } // namespace webfront

@@ -1,21 +1,18 @@
 #include "webfront/examine_page.h"
 
-#include <exception>
 #include <vector>
 
 #include <tinyxml.h>
 
 #include "common/error.h"
-#include "common/log.h"
-#include "common/tinybind.h"
 #include "webfront/backend_exchange.h"
 #include "webfront/examine_answer.h"
 #include "webfront/message_boxes.h"
+#include "webfront/page_frame.h"
 #include "webfront/page_templates.h"
 #include "webfront/page_values.h"
 #include "webfront/response_writers.h"
 #include "webfront/session_gate.h"
-#include "webfront/template_expander.h"
 
 namespace webfront {
 
@@ -42,19 +39,7 @@ void showPage(HttpRequest& request)
     commonPageValues(values);
     setExamineValues(returned, status, values);
 
-    sendHtmlHeader(request);
-    const Template page = examineTemplate();
-    sendHtmlChunk(request, page.text, page.length, values);
-    request.endOfOutput();
-}
-
-// Whatever the page wrote so far gives way to the error page.
-void showFailure(HttpRequest& request, const std::string& text)
-{
-    LogRecord(1) << "Examine page failed: " << text << std::endl;
-    request.output.clear();
-    request.outputEnded = false;
-    sendErrorPage(request, text);
+    sendTemplatePage(request, examineTemplate(), values);
 }
 
 } // namespace
@@ -65,15 +50,7 @@ void showExaminePage(HttpRequest& request, SessionGate& gate)
 {
     if (!gate.checkSession(request))
         return;
-    try {
-        showPage(request);
-    } catch (const tinybind::err& e) {
-        showFailure(request, e.text);
-    } catch (const error& e) {
-        showFailure(request, e.getText());
-    } catch (const std::exception& e) {
-        showFailure(request, e.what());
-    }
+    answerFailuresWithErrorPage(request, "Examine page", [&] { showPage(request); });
 }
 
 std::string readExamineForm(HttpRequest& request) { return sendSetPreExamine(ignoresIssues(request.input)); }

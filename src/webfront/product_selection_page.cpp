@@ -1,23 +1,20 @@
 #include "webfront/product_selection_page.h"
 
-#include <exception>
 #include <string>
 #include <vector>
 
 #include <tinyxml.h>
 
 #include "common/error.h"
-#include "common/log.h"
-#include "common/tinybind.h"
 #include "webfront/backend_exchange.h"
 #include "webfront/message_boxes.h"
+#include "webfront/page_frame.h"
 #include "webfront/page_templates.h"
 #include "webfront/page_values.h"
 #include "webfront/product_selection_request.h"
 #include "webfront/product_selection_rows.h"
 #include "webfront/response_writers.h"
 #include "webfront/session_gate.h"
-#include "webfront/template_expander.h"
 
 namespace webfront {
 
@@ -47,19 +44,7 @@ void showPage(HttpRequest& request)
     setProductSelectionValues(returned, status, values, messages);
     messageBoxes(values, messages, errorText);
 
-    sendHtmlHeader(request);
-    const Template page = productSelectionTemplate();
-    sendHtmlChunk(request, page.text, page.length, values);
-    request.endOfOutput();
-}
-
-// Whatever the page wrote so far gives way to the error page.
-void showFailure(HttpRequest& request, const std::string& text)
-{
-    LogRecord(1) << "Product selection page failed: " << text << std::endl;
-    request.output.clear();
-    request.outputEnded = false;
-    sendErrorPage(request, text);
+    sendTemplatePage(request, productSelectionTemplate(), values);
 }
 
 } // namespace
@@ -70,15 +55,7 @@ void showProductSelectionPage(HttpRequest& request, SessionGate& gate)
 {
     if (!gate.checkSession(request))
         return;
-    try {
-        showPage(request);
-    } catch (const tinybind::err& e) {
-        showFailure(request, e.text);
-    } catch (const error& e) {
-        showFailure(request, e.getText());
-    } catch (const std::exception& e) {
-        showFailure(request, e.what());
-    }
+    answerFailuresWithErrorPage(request, "Product selection page", [&] { showPage(request); });
 }
 
 } // namespace webfront

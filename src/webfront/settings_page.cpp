@@ -9,12 +9,12 @@
 #include "common/messages.h"
 #include "webfront/backend_exchange.h"
 #include "webfront/message_boxes.h"
+#include "webfront/page_frame.h"
 #include "webfront/page_templates.h"
 #include "webfront/response_writers.h"
 #include "webfront/session_gate.h"
 #include "webfront/setting_fields.h"
 #include "webfront/settings_request.h"
-#include "webfront/template_expander.h"
 
 namespace webfront {
 
@@ -80,10 +80,7 @@ void showSettingsPage(HttpRequest& request, SessionGate& gate)
     }
     messageBoxes(values, warnings, errorText);
 
-    sendHtmlHeader(request);
-    const Template page = settingsTemplate();
-    sendHtmlChunk(request, page.text, page.length, values);
-    request.endOfOutput();
+    sendTemplatePage(request, settingsTemplate(), values);
 }
 
 } // namespace webfront

@@ -1,23 +1,20 @@
 #include "webfront/summary_page.h"
 
-#include <exception>
 #include <sstream>
 #include <vector>
 
 #include <tinyxml.h>
 
 #include "common/error.h"
-#include "common/log.h"
-#include "common/tinybind.h"
 #include "system/opsys.h"
 #include "webfront/backend_exchange.h"
 #include "webfront/message_boxes.h"
+#include "webfront/page_frame.h"
 #include "webfront/page_templates.h"
 #include "webfront/page_values.h"
 #include "webfront/response_writers.h"
 #include "webfront/summary_notices.h"
 #include "webfront/summary_rows.h"
-#include "webfront/template_expander.h"
 
 namespace webfront {
 
@@ -64,19 +61,7 @@ void showPage(HttpRequest& request, const std::string& sessionId)
     if (errorText.empty() && !notice.empty())
         values["error_message"] += warningBox(notice);
 
-    sendHtmlHeader(request);
-    const Template page = summaryTemplate();
-    sendHtmlChunk(request, page.text, page.length, values);
-    request.endOfOutput();
-}
-
-// Whatever the page wrote so far gives way to the error page.
-void showFailure(HttpRequest& request, const std::string& text)
-{
-    LogRecord(1) << "Summary page failed: " << text << std::endl;
-    request.output.clear();
-    request.outputEnded = false;
-    sendErrorPage(request, text);
+    sendTemplatePage(request, summaryTemplate(), values);
 }
 
 } // namespace
@@ -96,15 +81,7 @@ std::string releasesListRequest(const std::string& sessionId)
 
 void renderSummaryPage(HttpRequest& request, const std::string& sessionId)
 {
-    try {
-        showPage(request, sessionId);
-    } catch (const tinybind::err& e) {
-        showFailure(request, e.text);
-    } catch (const error& e) {
-        showFailure(request, e.getText());
-    } catch (const std::exception& e) {
-        showFailure(request, e.what());
-    }
+    answerFailuresWithErrorPage(request, "Summary page", [&] { showPage(request, sessionId); });
 }
 
 } // namespace webfront
