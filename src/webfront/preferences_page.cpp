@@ -8,23 +8,19 @@
 #include "common/error.h"
 #include "webfront/backend_exchange.h"
 #include "webfront/message_boxes.h"
+#include "webfront/page_frame.h"
 #include "webfront/page_templates.h"
 #include "webfront/preferences_form.h"
 #include "webfront/preferences_request.h"
 #include "webfront/preferences_values.h"
-#include "webfront/response_writers.h"
 #include "webfront/session_gate.h"
-#include "webfront/template_expander.h"
 
 namespace webfront {
 
-void showPreferencesPage(HttpRequest& request) { showPreferencesPage(request, sessionGate()); }
+namespace {
 
-void showPreferencesPage(HttpRequest& request, SessionGate& gate)
+void showPage(HttpRequest& request)
 {
-    if (!gate.checkSession(request))
-        return;
-
     TiXmlDocument answer;
     std::string status;
     std::vector<std::string> warnings;
@@ -50,10 +46,18 @@ void showPreferencesPage(HttpRequest& request, SessionGate& gate)
     setPreferencesValues(form, preferences != nullptr, values);
     messageBoxes(values, warnings, errorText);
 
-    sendHtmlHeader(request);
-    const Template page = preferencesTemplate();
-    sendHtmlChunk(request, page.text, page.length, values);
-    request.endOfOutput();
+    sendTemplatePage(request, preferencesTemplate(), values);
+}
+
+} // namespace
+
+void showPreferencesPage(HttpRequest& request) { showPreferencesPage(request, sessionGate()); }
+
+void showPreferencesPage(HttpRequest& request, SessionGate& gate)
+{
+    if (!gate.checkSession(request))
+        return;
+    answerFailuresWithErrorPage(request, "Preferences page", [&] { showPage(request); });
 }
 
 } // namespace webfront

@@ -10,8 +10,9 @@
 // marked ("bad_values"), and the page shows each field's message.
 //
 // Handlers' thread only. A failed exchange shows in the page's error box over
-// an empty form whose save button is disabled; other exceptions pass to the
-// server.
+// an empty form whose save button is disabled; anything else that goes wrong
+// (a malformed answer among them) is answered with the error page, so the
+// server goes on.
 namespace webfront {
 
 class SessionGate;

@@ -153,6 +153,17 @@ TEST_F(PreferencesPageTest, FailureShowsTheErrorBoxOverAnEmptyForm)
     }
 }
 
+TEST_F(PreferencesPageTest, MalformedAnswerGivesTheErrorPage)
+{
+    site.backend.answers["get_preferences"] = test::answerText(
+        "ok", "<preferences><ports use=\"system\"><master_site_override>a<!-- -->b</master_site_override></ports>"
+              "</preferences>");
+    const HttpRequest r = call();
+    EXPECT_TRUE(contains(r.output, "There is not only text node in element &apos;master_site_override&apos;"))
+        << r.output;
+    EXPECT_FALSE(contains(r.output, "name=\"srctype\""));
+}
+
 TEST_F(PreferencesPageTest, BadPageRedirectsAlone)
 {
     site.backend.answers["get_preferences"] = test::answerText("bad_page");
