@@ -45,3 +45,8 @@ webfront::Template webfront::componentsTemplate()
 {
     return of(componentsTemplateBytes, componentsTemplateBytesSize);
 }
+
+webfront::Template webfront::preferencesTemplate()
+{
+    return of(preferencesTemplateBytes, preferencesTemplateBytesSize);
+}

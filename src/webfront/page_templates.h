@@ -22,6 +22,7 @@ Template examineTemplate();
 Template settingsTemplate();
 // One template for the select, update and add component pages.
 Template componentsTemplate();
+Template preferencesTemplate();
 
 } // namespace webfront
 

@@ -19,5 +19,7 @@ extern const unsigned char settingsTemplateBytes[];
 extern const std::size_t settingsTemplateBytesSize;
 extern const unsigned char componentsTemplateBytes[];
 extern const std::size_t componentsTemplateBytesSize;
+extern const unsigned char preferencesTemplateBytes[];
+extern const std::size_t preferencesTemplateBytesSize;
 
 #endif

@@ -13,6 +13,7 @@
 #include "webfront/http_server.h"
 #include "webfront/examine_page.h"
 #include "webfront/log_page.h"
+#include "webfront/preferences_page.h"
 #include "webfront/product_icons.h"
 #include "webfront/product_selection_page.h"
 #include "webfront/response_writers.h"
@@ -47,6 +48,7 @@ void registerPages(HttpServer& server)
 {
     server.registerUri("/", handleRoot);
     server.registerUri("/summary.html", showSummaryPage);
+    server.registerUri("/preferences.html", [](HttpRequest& request) { showPreferencesPage(request); });
     server.registerUri("/iup.html", [](HttpRequest& request) { showProductSelectionPage(request); });
     server.registerUri("/select_components.html", showSelectComponentsPage);
     server.registerUri("/examine.html", [](HttpRequest& request) { showExaminePage(request); });

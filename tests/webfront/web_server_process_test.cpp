@@ -180,7 +180,9 @@ TEST_F(WebServerProcessTest, ServesTheGateThePagesAndTheStaticFiles)
     EXPECT_TRUE(style.cookieLine.empty());
 
     EXPECT_EQ(404, fetch(port, "/no_such_page.html").status);
-    EXPECT_EQ(404, fetch(port, "/preferences.html", bySecret.sessionId).status);
+    const Answer preferences = fetch(port, "/preferences.html", bySecret.sessionId);
+    EXPECT_EQ(200, preferences.status) << preferences.headers;
+    EXPECT_TRUE(contains(preferences.body, "name=\"srctype\"")) << preferences.body;
 }
 
 std::string staticBytes(const char* uri)

@@ -116,6 +116,7 @@ const scenarios = {
     settings_form: settingsForm,
 };
 Object.assign(scenarios, require('./components_scenarios.js'));
+Object.assign(scenarios, require('./preferences_scenarios.js'));
 
 async function main() {
     const play = scenarios[scenario];
