@@ -40,3 +40,8 @@ webfront::Template webfront::settingsTemplate()
 {
     return of(settingsTemplateBytes, settingsTemplateBytesSize);
 }
+
+webfront::Template webfront::installProgressTemplate()
+{
+    return of(installProgressTemplateBytes, installProgressTemplateBytesSize);
+}

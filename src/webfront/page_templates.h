@@ -20,6 +20,7 @@ Template summaryTemplate();
 Template productSelectionTemplate();
 Template examineTemplate();
 Template settingsTemplate();
+Template installProgressTemplate();
 
 } // namespace webfront
 

@@ -17,5 +17,7 @@ extern const unsigned char examineTemplateBytes[];
 extern const std::size_t examineTemplateBytesSize;
 extern const unsigned char settingsTemplateBytes[];
 extern const std::size_t settingsTemplateBytesSize;
+extern const unsigned char installProgressTemplateBytes[];
+extern const std::size_t installProgressTemplateBytesSize;
 
 #endif

@@ -11,7 +11,9 @@
 #include "webfront/cancel_clear_pages.h"
 #include "webfront/http_server.h"
 #include "webfront/examine_page.h"
+#include "webfront/install_progress_page.h"
 #include "webfront/log_page.h"
+#include "webfront/percentage_service.h"
 #include "webfront/product_icons.h"
 #include "webfront/product_selection_page.h"
 #include "webfront/response_writers.h"
@@ -49,6 +51,8 @@ void registerPages(HttpServer& server)
     server.registerUri("/iup.html", [](HttpRequest& request) { showProductSelectionPage(request); });
     server.registerUri("/examine.html", [](HttpRequest& request) { showExaminePage(request); });
     server.registerUri("/cp.html", [](HttpRequest& request) { showSettingsPage(request); });
+    server.registerUri("/install_progress.html", [](HttpRequest& request) { showInstallProgressPage(request); });
+    server.registerUri("/percentage.html", [](HttpRequest& request) { showPercentage(request); });
     server.registerUri("/clear.html", [](HttpRequest& request) { handleClear(request); });
     server.registerUri("/cancel.html", [](HttpRequest& request) { handleCancel(request); });
     server.registerUri("/log.html", [](HttpRequest& request) { downloadLog(request); });
