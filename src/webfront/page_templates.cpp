@@ -50,3 +50,8 @@ webfront::Template webfront::preferencesTemplate()
 {
     return of(preferencesTemplateBytes, preferencesTemplateBytesSize);
 }
+
+webfront::Template webfront::installProgressTemplate()
+{
+    return of(installProgressTemplateBytes, installProgressTemplateBytesSize);
+}

@@ -23,6 +23,7 @@ Template settingsTemplate();
 // One template for the select, update and add component pages.
 Template componentsTemplate();
 Template preferencesTemplate();
+Template installProgressTemplate();
 
 } // namespace webfront
 

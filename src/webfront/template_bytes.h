@@ -21,5 +21,7 @@ extern const unsigned char componentsTemplateBytes[];
 extern const std::size_t componentsTemplateBytesSize;
 extern const unsigned char preferencesTemplateBytes[];
 extern const std::size_t preferencesTemplateBytesSize;
+extern const unsigned char installProgressTemplateBytes[];
+extern const std::size_t installProgressTemplateBytesSize;
 
 #endif

@@ -12,7 +12,9 @@
 #include "webfront/components_page.h"
 #include "webfront/http_server.h"
 #include "webfront/examine_page.h"
+#include "webfront/install_progress_page.h"
 #include "webfront/log_page.h"
+#include "webfront/percentage_service.h"
 #include "webfront/preferences_page.h"
 #include "webfront/product_icons.h"
 #include "webfront/product_selection_page.h"
@@ -55,6 +57,8 @@ void registerPages(HttpServer& server)
     server.registerUri("/update_components.html", showUpdateComponentsPage);
     server.registerUri("/add_components.html", showAddComponentsPage);
     server.registerUri("/cp.html", [](HttpRequest& request) { showSettingsPage(request); });
+    server.registerUri("/install_progress.html", [](HttpRequest& request) { showInstallProgressPage(request); });
+    server.registerUri("/percentage.html", [](HttpRequest& request) { showPercentage(request); });
     server.registerUri("/clear.html", [](HttpRequest& request) { handleClear(request); });
     server.registerUri("/cancel.html", [](HttpRequest& request) { handleCancel(request); });
     server.registerUri("/log.html", [](HttpRequest& request) { downloadLog(request); });

@@ -82,7 +82,7 @@ protected:
         }
 
         boost::filesystem::create_directories(SCREENSHOT_DIR);
-        const std::string command = "timeout 120 node " + shellQuoted(SCENARIO_SCRIPT) + " " + shellQuoted(scenario) +
+        const std::string command = "timeout 150 node " + shellQuoted(SCENARIO_SCRIPT) + " " + shellQuoted(scenario) +
                                     " " + shellQuoted("https://127.0.0.1:" + std::to_string(port)) + " " +
                                     shellQuoted(browserSecret) + " " +
                                     shellQuoted(std::string(SCREENSHOT_DIR) + "/" + scenario + ".png") + " " +

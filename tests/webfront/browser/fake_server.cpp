@@ -1,7 +1,8 @@
 // The front end over HTTPS with a stand-in backend, for a real browser to
 // drive: the answers come from a directory of documents named after their
 // command ("get_releases_list.xml"), as the backend prints them; each request
-// is appended to a record file. Prints the one-time login URL and serves until
+// is appended to a record file. Numbered answers ("get_progress_delta.1.xml",
+// ".2.xml", ...) are served in turn, the last one from then on. Prints the one-time login URL and serves until
 // it is terminated.
 //
 //   webfront_fake_server PORT CERTIFICATE ANSWERS_DIR RECORD_FILE
@@ -9,10 +10,12 @@
 // The certificate file is made when missing. WEB_SECRET from the environment
 // is the login secret; without it one is made up.
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <random>
 #include <string>
 
@@ -36,19 +39,48 @@ public:
             if (entry.path().extension() != ".xml")
                 continue;
             std::ifstream in(entry.path().string().c_str(), std::ios::binary);
-            answers[entry.path().stem().string()] =
-                std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+            const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            const std::string stem = entry.path().stem().string();
+            const std::string::size_type dot = stem.rfind('.');
+            if (dot != std::string::npos && isNumber(stem.substr(dot + 1)))
+                numbered_[stem.substr(0, dot)][std::stoi(stem.substr(dot + 1))] = text;
+            else
+                answers[stem] = text;
         }
     }
 
     std::string request(const std::string& requestText) override
     {
         std::ofstream(recordFile_.c_str(), std::ios::app) << requestText << "\n";
+        const std::string command = commandOf(requestText);
+        const auto numbered = numbered_.find(command);
+        if (numbered != numbered_.end()) {
+            // In the order of their numbers; the last one stays.
+            const auto served = served_.find(command);
+            auto next = served == served_.end() ? numbered->second.begin()
+                                                : numbered->second.upper_bound(served->second);
+            if (next == numbered->second.end())
+                --next;
+            served_[command] = next->first;
+            answers[command] = next->second;
+        }
         return FakeBackendLink::request(requestText);
     }
 
 private:
+    static bool isNumber(const std::string& text)
+    {
+        if (text.empty() || text.size() > 6)
+            return false;
+        for (char c : text)
+            if (!std::isdigit(static_cast<unsigned char>(c)))
+                return false;
+        return true;
+    }
+
     std::string recordFile_;
+    std::map<std::string, std::map<int, std::string> > numbered_;
+    std::map<std::string, int> served_;
 };
 
 std::string madeUpSecret()

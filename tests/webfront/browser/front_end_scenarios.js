@@ -117,6 +117,7 @@ const scenarios = {
 };
 Object.assign(scenarios, require('./components_scenarios.js'));
 Object.assign(scenarios, require('./preferences_scenarios.js'));
+Object.assign(scenarios, require('./progress_scenarios.js'));
 
 async function main() {
     const play = scenarios[scenario];
@@ -133,7 +134,7 @@ async function main() {
     try {
         const page = context.pages()[0] || await context.newPage();
         page.setDefaultTimeout(30000);
-        await play(page, { baseUrl, secret, report, submitAndWait });
+        await play(page, { baseUrl, secret, screenshot, report, submitAndWait });
         await page.screenshot({ path: screenshot });
     } finally {
         await context.close();

@@ -1,0 +1,165 @@
+'use strict';
+// Scenarios of the installation progress page, against a front end whose
+// stand-in backend answers the polls in turn. Each gets the page and the
+// driver's helpers (front_end_scenarios.js).
+
+let report;
+let baseUrl;
+let secret;
+let screenshot;
+
+
+// Polls sent and the size of the largest answer, counted as they happen.
+function watchPolls(page) {
+    const polls = { sent: 0, largest: 0 };
+    page.on('request', (request) => {
+        if (new URL(request.url()).pathname === '/percentage.html')
+            polls.sent++;
+    });
+    page.on('response', async (response) => {
+        if (new URL(response.url()).pathname !== '/percentage.html')
+            return;
+        try {
+            polls.largest = Math.max(polls.largest, (await response.body()).length);
+        } catch (ignored) {
+            // The page went on before the body could be read.
+        }
+    });
+    return polls;
+}
+
+function displayOf(page, id) {
+    return page.evaluate((name) => {
+        const element = document.getElementById(name);
+        return element ? getComputedStyle(element).display : 'missing';
+    }, id);
+}
+
+function shownOnceDisplayed(page, id, timeout) {
+    return page.waitForFunction((name) => {
+        const element = document.getElementById(name);
+        return element && getComputedStyle(element).display !== 'none';
+    }, id, { timeout: timeout || 20000 });
+}
+
+async function openProgressPage(page) {
+    const errors = [];
+    page.on('pageerror', (failure) => errors.push(failure.message));
+    const dialogs = [];
+    page.on('dialog', async (dialog) => {
+        dialogs.push(dialog.message());
+        await dialog.dismiss();
+    });
+    const response = await page.goto(baseUrl + '/?secret=' + encodeURIComponent(secret), { timeout: 60000 });
+    report('path', new URL(page.url()).pathname);
+    return { response, errors, dialogs };
+}
+
+function reportTrouble(seen) {
+    report('page_errors', seen.errors.length + (seen.errors.length ? ': ' + seen.errors.join(' | ') : ''));
+    report('dialogs', seen.dialogs.length + (seen.dialogs.length ? ': ' + seen.dialogs.join(' | ') : ''));
+}
+
+const pause = (milliseconds) => new Promise((resolve) => setTimeout(resolve, milliseconds));
+
+async function emptyAnswer(page) {
+    const polls = watchPolls(page);
+    const seen = await openProgressPage(page);
+    report('successor_at_load', await displayOf(page, 'successor'));
+    await page.waitForFunction(() => document.getElementById('successor').style.display === 'block');
+    await pause(2500);
+    report('polls', polls.sent);
+    report('successor', await displayOf(page, 'successor'));
+    report('row_note', await displayOf(page, 'a_inprogress'));
+    report('success_box', await displayOf(page, 'msg_success'));
+    report('error_note', await displayOf(page, 'error_note'));
+    report('inactivity_note', await displayOf(page, 'inactivity_note'));
+    report('console', await displayOf(page, 'console'));
+    reportTrouble(seen);
+}
+
+async function failedProduct(page) {
+    const polls = watchPolls(page);
+    const seen = await openProgressPage(page);
+    await shownOnceDisplayed(page, 'error_note');
+    await pause(2500);
+    report('polls', polls.sent);
+    for (const id of ['error_note', 'console', 'msg_success', 'successor', 'inactivity_note', 'progress_indicator',
+                      'a_error', 'a_progress', 'b_ok'])
+        report(id, await displayOf(page, id));
+    report('log_link', await page.getAttribute('#error_note a', 'href'));
+    report('console_text', await page.locator('#console_content').innerText());
+    report('xss_type', await page.evaluate(() => typeof window.__xss));
+    report('injected_images', await page.locator('img[src="x"]').count());
+    reportTrouble(seen);
+}
+
+async function fullGauge(page) {
+    const id = 'it\'s "odd" </script>';
+    const polls = watchPolls(page);
+    const seen = await openProgressPage(page);
+    report('row_name', await page.locator('table.product_summary th').innerText());
+    await shownOnceDisplayed(page, id + '_end_image_filled');
+    const gauge = await page.evaluate((prodId) => {
+        const byId = (suffix) => document.getElementById(prodId + suffix);
+        const shownOnes = ['_start_image_filled', '_filled_half1', '_filled_half2', '_end_image_filled']
+            .filter((suffix) => getComputedStyle(byId(suffix)).display !== 'none');
+        const hiddenOnes = ['_start_image_empty', '_empty_half1', '_empty_half2', '_end_image_empty']
+            .filter((suffix) => getComputedStyle(byId(suffix)).display === 'none');
+        return {
+            filled: byId('_filled_part').getAttribute('width'),
+            empty: byId('_empty_part').getAttribute('width'),
+            shown: shownOnes.length,
+            hidden: hiddenOnes.length,
+            gauge: getComputedStyle(byId('_progress')).display,
+        };
+    }, id);
+    report('filled_width', gauge.filled);
+    report('empty_width', gauge.empty);
+    report('filled_images_shown', gauge.shown);
+    report('empty_images_hidden', gauge.hidden);
+    report('gauge', gauge.gauge);
+    report('success_while_full', await displayOf(page, 'msg_success'));
+    await page.screenshot({ path: screenshot.replace(/\.png$/, '_while_full.png') });
+    await shownOnceDisplayed(page, 'msg_success');
+    await pause(2500);
+    report('polls', polls.sent);
+    report('row_ok', await displayOf(page, id + '_ok'));
+    report('console', await displayOf(page, 'console'));
+    report('successor', await displayOf(page, 'successor'));
+    report('error_note', await displayOf(page, 'error_note'));
+    reportTrouble(seen);
+}
+
+async function largeLog(page) {
+    const polls = watchPolls(page);
+    const seen = await openProgressPage(page);
+    report('page_bytes', (await seen.response.body()).length);
+    report('page_breaks', await page.evaluate(() => document.querySelectorAll('#console_content br').length));
+    report('page_end', await page.evaluate(
+        () => document.getElementById('console_content').textContent.includes('END OF PAGE')));
+    await page.waitForFunction(
+        () => document.getElementById('console_content').textContent.includes('END_OF_DELTA'), null,
+        { timeout: 60000 });
+    report('delta_blanks', await page.evaluate(
+        () => (document.getElementById('console_content').textContent.match(/\u00a0/g) || []).length));
+    await shownOnceDisplayed(page, 'msg_success', 30000);
+    report('largest_answer', polls.largest);
+    reportTrouble(seen);
+}
+
+// The product icons are not what is tested here.
+function withHelpers(play) {
+    return async (page, env) => {
+        ({ report, baseUrl, secret, screenshot } = env);
+        await page.route((url) => url.pathname.endsWith('_product_icon'), (route) => route.abort());
+        await play(page);
+    };
+}
+
+module.exports = {
+    progress_empty_answer: withHelpers(emptyAnswer),
+    progress_failed_product: withHelpers(failedProduct),
+    progress_full_gauge: withHelpers(fullGauge),
+    progress_large_log: withHelpers(largeLog),
+};
