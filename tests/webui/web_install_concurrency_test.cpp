@@ -80,16 +80,6 @@ int driveBusySession(std::string& out)
     out += "accepted: " +
            session.ask("set_component_params", "", test::settings("ops@example.org", test::webPassword)) + "\n";
 
-    // The rounds go while the slow first action runs, so that "cancel" finds
-    // the job in a command it stops.
-    bool sleeping = false;
-    for (int i = 0; i < 180 && !sleeping; ++i) {
-        sleeping = contains(session.ask("get_log", " size=\"1000000\""), "Execute action command: sleep 60");
-        if (!sleeping)
-            std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    }
-    out += std::string("slow action started: ") + (sleeping ? "yes" : "no") + "\n";
-
     const std::vector<RunningCommand> table = {
         {"get_current_page", "", "", "<quillmate status=\"ok\"><page id=\"installation\" /></quillmate>", true},
         {"get_preferences", "", "", preferences, true},
@@ -114,21 +104,29 @@ int driveBusySession(std::string& out)
         {"get_components_for_update", "", "", badPageAnswer, true},
         {"clear", "", "", badPageAnswer, true},
     };
+    // Rounds from the job's start, while it resolves and prepares, until two
+    // have gone while its slow first action runs: there "cancel" stops it.
     std::map<std::string, std::string> first;
     int wrong = 0;
+    int rounds = 0;
+    int whileSleeping = 0;
     const auto start = std::chrono::steady_clock::now();
-    for (int round = 0; round < 3; ++round) {
+    for (; rounds < 300 && whileSleeping < 2; ++rounds) {
         for (const RunningCommand& sent : table) {
             const std::string fault = judge(sent, session.ask(sent.command, sent.attributes, sent.body), first);
             if (!fault.empty() && ++wrong <= 5)
-                out += "round " + std::to_string(round) + ", " + sent.command + ": " + fault + "\n";
+                out += "round " + std::to_string(rounds) + ", " + sent.command + ": " + fault + "\n";
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        if (whileSleeping > 0 ||
+            contains(session.ask("get_log", " size=\"1000000\""), "Execute action command: sleep 60"))
+            ++whileSleeping;
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
+    out += std::string("slow action started: ") + (whileSleeping == 2 ? "yes" : "no") + "\n";
     out += "wrong answers: " + std::to_string(wrong) + "\n";
     const long seconds =
         std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start).count();
-    out += "rounds took " + std::to_string(seconds) + " s\n";
+    out += std::to_string(rounds) + " rounds took " + std::to_string(seconds) + " s\n";
     out += std::string("settings hold the web value: ") +
            (contains(first["get_components_settings"], test::siteTitle) ? "yes" : first["get_components_settings"]) +
            "\n";
@@ -137,11 +135,28 @@ int driveBusySession(std::string& out)
     out += std::string("still running: ") + (finishedProgress(session.ask("get_progress")) ? "no" : "yes") + "\n";
 
     out += "cancel: " + session.ask("cancel") + "\n";
+    // No progress answer sees that end: the stop stays recorded while the
+    // next session starts, and must neither stop its job nor keep it going.
+    out += "releases at the end: " + session.ask("get_releases_list") + "\n";
+    const std::string releases = session.ask("get_releases_list");
+    out += std::string("releases after: ") + (contains(releases, "plumwick-2.0") ? "listed" : releases) + "\n";
+    session.ask("product_selection", "", customSelection);
+    session.ask("component_selection", "", typicalComponents);
+    out += "second job: " +
+           session.ask("set_component_params", "", test::settings("ops@example.org", test::webPassword)) + "\n";
+    bool sleeping = false;
+    for (int i = 0; i < 240 && !sleeping; ++i) {
+        const std::string log = session.ask("get_log", " size=\"1000000\"");
+        sleeping = contains(log, "Execute action command: sleep 60");
+        if (!sleeping && finishedProgress(session.ask("get_progress")))
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    }
+    out += std::string("second job's slow action started: ") + (sleeping ? "yes" : "no") + "\n";
+    out += "second cancel: " + session.ask("cancel") + "\n";
     const std::string progress = session.ask("get_progress");
     out += std::string("progress after cancel: ") + (contains(progress, "status=\"failed\"") ? "failed" : progress) +
            "\n";
-    const std::string releases = session.ask("get_releases_list");
-    out += std::string("releases after: ") + (contains(releases, "plumwick-2.0") ? "listed" : releases) + "\n";
     out += "exit answer: " + test::exchange(test::socketInside, test::commandRequest("exit")) + "\n";
     out += "ending: " + session.join() + "\n";
     out += std::string("password shown: ") + (contains(session.everything, test::webPassword) ? "yes" : "no") + "\n";
@@ -162,8 +177,12 @@ TEST_F(WebInstallConcurrency, EveryCommandIsAnsweredWhileTheJobRuns)
                              "accepted: <quillmate status=\"ok\" />\n", "slow action started: yes\n",
                              "wrong answers: 0\n",
                              "settings hold the web value: yes\n", "components listed: yes\n", "still running: yes\n",
-                             "cancel: <quillmate status=\"ok\" />\n", "progress after cancel: failed\n",
-                             "releases after: listed\n", "exit answer: \n", "ending: returned\n",
+                             "cancel: <quillmate status=\"ok\" />\n",
+                             "releases at the end: <quillmate status=\"bad_page\"><page id=\"installation\" />"
+                             "</quillmate>\n",
+                             "releases after: listed\n", "second job: <quillmate status=\"ok\" />\n",
+                             "second job's slow action started: yes\n", "second cancel: <quillmate status=\"ok\" />\n",
+                             "progress after cancel: failed\n", "exit answer: \n", "ending: returned\n",
                              "password shown: no\n"})
         EXPECT_TRUE(contains(out, line)) << line << "\n--- out\n"
                                          << out << root.command("grep -v DEBUG /root/web-session.log | tail -40").output;
