@@ -10,7 +10,6 @@
 #include <thread>
 #include <vector>
 
-#include "support/temp_dir.h"
 #include "webui/answer_check.h"
 #include "webui/web_install_fixture.h"
 
@@ -63,8 +62,8 @@ std::string judge(const RunningCommand& sent, const std::string& answer, std::ma
 }
 
 // The browser's side: the session reaches the installation of a custom choice,
-// then asks everything the pages may ask while the job runs, several rounds,
-// and cancels it.
+// asks everything the pages may ask while the job runs, round after round,
+// and cancels it; then a second job in a fresh session is stopped the same way.
 int driveBusySession(std::string& out)
 {
     test::prepareSession("/root/web-session.log", std::chrono::seconds(120));
