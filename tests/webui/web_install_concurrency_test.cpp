@@ -10,6 +10,8 @@
 #include <thread>
 #include <vector>
 
+#include <boost/filesystem.hpp>
+
 #include "webui/answer_check.h"
 #include "webui/web_install_fixture.h"
 
@@ -87,7 +89,7 @@ int driveBusySession(std::string& out)
         {"get_pre_examine", "", "", badPageAnswer, true},
         {"get_progress", "", "", "", false},
         {"get_progress_delta", "", "", "", false},
-        {"get_log", " size=\"100000\"", "", "", false},
+        {"get_log", " size=\"10000\"", "", "", false},
         // The demo product has no icon: the answer says so, every time.
         {"get_product_icon", " prod_id=\"plumwick\" enabled=\"true\"", "",
          "<quillmate status=\"error\" error_message=\"A URL for a product icon is not defined.&#x0A;\" "
@@ -116,8 +118,7 @@ int driveBusySession(std::string& out)
             if (!fault.empty() && ++wrong <= 5)
                 out += "round " + std::to_string(rounds) + ", " + sent.command + ": " + fault + "\n";
         }
-        if (whileSleeping > 0 ||
-            contains(session.ask("get_log", " size=\"1000000\""), "Execute action command: sleep 60"))
+        if (whileSleeping > 0 || boost::filesystem::exists(test::slowActionMark))
             ++whileSleeping;
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
@@ -141,15 +142,15 @@ int driveBusySession(std::string& out)
     out += std::string("releases after: ") + (contains(releases, "plumwick-2.0") ? "listed" : releases) + "\n";
     session.ask("product_selection", "", customSelection);
     session.ask("component_selection", "", typicalComponents);
+    boost::filesystem::remove(test::slowActionMark);
     out += "second job: " +
            session.ask("set_component_params", "", test::settings("ops@example.org", test::webPassword)) + "\n";
     bool sleeping = false;
-    for (int i = 0; i < 240 && !sleeping; ++i) {
-        const std::string log = session.ask("get_log", " size=\"1000000\"");
-        sleeping = contains(log, "Execute action command: sleep 60");
-        if (!sleeping && finishedProgress(session.ask("get_progress")))
+    for (int i = 0; i < 300 && !sleeping; ++i) {
+        sleeping = boost::filesystem::exists(test::slowActionMark);
+        if (!sleeping && finishedProgress(session.ask("get_progress_delta")))
             break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
     out += std::string("second job's slow action started: ") + (sleeping ? "yes" : "no") + "\n";
     out += "second cancel: " + session.ask("cancel") + "\n";

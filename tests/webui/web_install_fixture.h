@@ -65,9 +65,12 @@ inline void replaceFile(const std::string& path, const std::string& text)
     std::fclose(file);
 }
 
+// What the slow first action leaves as soon as it starts.
+const char* const slowActionMark = "/root/slow-action.started";
+
 // The demo catalogue with an administrator's password among the settings and
 // a last action that keeps a copy of the settings' export file; `slow` adds a
-// first action that takes a minute.
+// first action that takes a minute (and leaves slowActionMark).
 inline void extendCatalogue(const std::string& directory, bool slow)
 {
     const std::string descriptor = directory + "/plumwick/debian12-2.0.inf3";
@@ -83,7 +86,8 @@ inline void extendCatalogue(const std::string& directory, bool slow)
     if (slow) {
         const std::string prepBase = "<action sequence=\"prep\" sequence-order=\"0\"";
         text.replace(text.find(prepBase), 0,
-                     "<action sequence=\"prep\" sequence-order=\"1\" exec-cmd=\"sleep 60\"/>\n      ");
+                     std::string("<action sequence=\"prep\" sequence-order=\"1\" exec-cmd=\"touch ") +
+                         slowActionMark + "; sleep 60\"/>\n      ");
     }
     replaceFile(descriptor, text);
 }
