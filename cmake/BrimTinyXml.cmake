@@ -1,9 +1,14 @@
 # The XML parser every reader uses, as the target brim_tinyxml. Under the
 # sanitizers or libFuzzer it is compiled here from the installed version's own
-# source, so that a read past a buffer inside the parser is caught like one in
-# our code; otherwise, or when that source cannot be had, it is the installed
-# library.
-option(BRIM_INSTRUMENTED_TINYXML "Compile TinyXML from source with the sanitizers" ${BRIM_SANITIZE})
+# source, so that a read past a buffer inside the parser (or, under
+# ThreadSanitizer, a race on its globals) is caught like one in our code;
+# otherwise, or when that source cannot be had, it is the installed library.
+if(BRIM_SANITIZE OR BRIM_TSAN)
+  set(brim_sanitized ON)
+else()
+  set(brim_sanitized OFF)
+endif()
+option(BRIM_INSTRUMENTED_TINYXML "Compile TinyXML from source with the sanitizers" ${brim_sanitized})
 if(BRIM_FUZZ)
   set(BRIM_INSTRUMENTED_TINYXML ON)
 endif()

@@ -6,6 +6,7 @@
 #include "common/messages.h"
 #include "microupdates/micro_update_manager.h"
 #include "params/param_manager.h"
+#include "progress/cancellation.h"
 #include "run/error_report.h"
 #include "run/installer_assembly.h"
 
@@ -39,6 +40,11 @@ void installResolvedRun(Installer& installer, MicroUpdateManager& microUpdates, 
                         Repository& repository, bool systemOnly)
 {
     ErrorReport::installUtility();
+    // Setting up the sender swallows its failures, a stop among them; once a
+    // stop is raised no check point throws again, so it is raised here.
+    if (cancellation::isStopped())
+        throw error(error::e_user, error::r_again, error::s_unsure, error::su_none)
+            << Messages::getMessage("user_canceled");
     installer.install(systemOnly);
     microUpdates.cleanInstalledMUDB(&catalogue);
     microUpdates.installPatches(&installer, &repository);

@@ -1,5 +1,6 @@
 #include "webui/request_log_text.h"
 
+#include <memory>
 #include <regex>
 
 #include "common/secret_mask.h"
@@ -30,14 +31,19 @@ std::string maskUnparsed(const std::string& text)
 
 std::string requestLogText(const std::string& requestText)
 {
-    TiXmlDocument document;
-    document.Parse(requestText.c_str());
-    TiXmlElement* root = document.RootElement();
-    if (!root || document.Error())
+    // Under the process-wide parse lock, as every parse: the job's thread parses too.
+    std::unique_ptr<tinybind::Document> document;
+    try {
+        document.reset(new tinybind::Document(tinybind::Document::fromText(requestText)));
+    } catch (const tinybind::err&) {
+        return maskUnparsed(requestText);
+    }
+    TiXmlElement* root = document->RootElement();
+    if (!root)
         return maskUnparsed(requestText);
     maskElement(*root);
     TiXmlPrinter printer;
     printer.SetStreamPrinting();
-    document.Accept(&printer);
+    document->Accept(&printer);
     return maskUrlCredentials(printer.CStr());
 }

@@ -71,11 +71,15 @@ void WebSession::sendPendingAnswer()
 void WebSession::handle(const std::string& requestText)
 {
     try {
-        TiXmlDocument document;
-        document.Parse(requestText.c_str());
-        TiXmlElement* root = document.RootElement();
-        // A cut-off document may still leave a root behind.
-        if (!root || document.Error())
+        // Parsed under the process-wide parse lock: the job's thread parses too.
+        std::unique_ptr<tinybind::Document> document;
+        try {
+            document.reset(new tinybind::Document(tinybind::Document::fromText(requestText)));
+        } catch (const tinybind::err&) {
+            // A cut-off document may still leave a root behind: refused as well.
+        }
+        TiXmlElement* root = document ? document->RootElement() : nullptr;
+        if (!root)
             throw error(errkind::internal) << "no XML root node in request package";
         if (root->ValueStr() != "request")
             throw error(errkind::internal) << "XML root node in request must have named 'request'.";

@@ -528,6 +528,9 @@ void WebSession::startInstallation()
         objects.params->exportToFiles();
         jobCopies = takeJobPageCopies(objects.components.get(), objects.params.get(), objects.examine.get(),
                                       objects.catalogue.get(), presetProducts);
+        // A stop left over from an earlier job whose end no progress answer saw
+        // would make this one unstoppable (or stop it at once).
+        cancellation::reset();
         const WebInstallationLinks links{*objects.installer, components,         *objects.microUpdates,
                                          *objects.catalogue, *objects.repository.repository, options.holdPackages};
         installationJob.reset(new InstallationJob([links] { runWebInstallation(links); }, machine.logSecurityMode));
