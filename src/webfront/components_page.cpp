@@ -1,12 +1,10 @@
 #include "webfront/components_page.h"
 
 #include <string>
-#include <vector>
 
 #include <tinyxml.h>
 
 #include "common/error.h"
-#include "webfront/backend_exchange.h"
 #include "webfront/component_selection_request.h"
 #include "webfront/component_tree_literal.h"
 #include "webfront/dependencies_notice.h"
@@ -33,25 +31,16 @@ void showComponentsPage(HttpRequest& request, ComponentsPageMode mode, SessionGa
     if (!gate.checkSession(request))
         return;
 
-    TiXmlDocument answer;
-    std::string status;
-    std::vector<std::string> warnings;
-    std::string errorText;
-    const TiXmlElement* returned = nullptr;
-    bool answered = true;
-    try {
-        returned = askBackend(request, answer, componentsRequest(mode), status, warnings, postComponentSelection);
-    } catch (const error& e) {
-        errorText = e.getText();
-        answered = false;
-    }
-    if (answered && (status == "redirect" || status == "bad_page"))
-        return; // askBackend has answered with the redirect
+    PageExchange exchange;
+    askForPage(request, componentsRequest(mode), postComponentSelection, exchange);
+    if (exchange.answered())
+        return; // the exchange has answered with the redirect
 
     PageValues values;
     commonPageValues(values);
-    if (answered && status == "warning") {
-        for (const TiXmlElement* element = returned; element; element = element->NextSiblingElement()) {
+    const bool answered = exchange.errorText.empty();
+    if (answered && exchange.status == "warning") {
+        for (const TiXmlElement* element = exchange.returned; element; element = element->NextSiblingElement()) {
             if (element->ValueStr() == "dependencies_info") {
                 makeDependenciesNotice(*element, values);
                 break;
@@ -59,12 +48,12 @@ void showComponentsPage(HttpRequest& request, ComponentsPageMode mode, SessionGa
         }
     }
     setComponentsModeValues(values, mode);
-    values["var_products_config"] = productsConfig(returned);
+    values["var_products_config"] = productsConfig(exchange.returned);
     if (answered)
         values["web_components_caption"] = componentsCaption(mode);
     else
         values["allow_submit"] = "disabled";
-    messageBoxes(values, warnings, errorText);
+    messageBoxes(values, exchange.warnings, exchange.errorText);
 
     sendTemplatePage(request, componentsTemplate(), values);
 }

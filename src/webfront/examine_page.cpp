@@ -1,8 +1,6 @@
 #include "webfront/examine_page.h"
 
-#include <vector>
 
-#include <tinyxml.h>
 
 #include "common/error.h"
 #include "webfront/backend_exchange.h"
@@ -20,24 +18,15 @@ namespace {
 
 void showPage(HttpRequest& request)
 {
-    TiXmlDocument answer;
-    std::string status = "none";
-    std::vector<std::string> warnings;
-    std::string errorText;
-    TiXmlElement* returned = nullptr;
-    try {
-        returned = askBackend(request, answer, commandRequest("get_pre_examine"), status, warnings, readExamineForm);
-    } catch (const error& e) {
-        errorText = e.getText();
-        returned = nullptr;
-    }
-    if (errorText.empty() && (status == "redirect" || status == "bad_page"))
-        return; // askBackend has answered with the redirect
+    PageExchange exchange;
+    askForPage(request, commandRequest("get_pre_examine"), readExamineForm, exchange);
+    if (exchange.answered())
+        return; // the exchange has answered with the redirect
 
     PageValues values;
-    messageBoxes(values, warnings, errorText);
+    messageBoxes(values, exchange.warnings, exchange.errorText);
     commonPageValues(values);
-    setExamineValues(returned, status, values);
+    setExamineValues(exchange.returned, exchange.status, values);
 
     sendTemplatePage(request, examineTemplate(), values);
 }

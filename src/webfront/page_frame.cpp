@@ -23,6 +23,18 @@ void showFailure(HttpRequest& request, const char* pageName, const std::string& 
 
 } // namespace
 
+void askForPage(HttpRequest& request, const std::string& requestText, const PostHandler& post,
+                PageExchange& exchange)
+{
+    try {
+        exchange.returned =
+            askBackend(request, exchange.answer, requestText, exchange.status, exchange.warnings, post);
+    } catch (const error& e) {
+        exchange.errorText = e.getText();
+        exchange.returned = nullptr;
+    }
+}
+
 void sendTemplatePage(HttpRequest& request, const Template& page, PageValues& values)
 {
     sendHtmlHeader(request);

@@ -2,7 +2,12 @@
 #define BRIM_WEBFRONT_PAGE_FRAME_H
 
 #include <functional>
+#include <string>
+#include <vector>
 
+#include <tinyxml.h>
+
+#include "webfront/backend_exchange.h"
 #include "webfront/http_request.h"
 #include "webfront/page_templates.h"
 #include "webfront/page_values.h"
@@ -10,6 +15,28 @@
 // What every template page does around its own part. The handler's thread
 // only.
 namespace webfront {
+
+// A page's one exchange with the backend: what askBackend left, with an
+// `error` taken as the page's error text.
+struct PageExchange {
+    PageExchange() = default;
+    PageExchange(const PageExchange&) = delete;
+    PageExchange& operator=(const PageExchange&) = delete;
+
+    // The exchange wrote the response itself (a redirect): the page is done.
+    bool answered() const { return errorText.empty() && (status == "redirect" || status == "bad_page"); }
+
+    TiXmlDocument answer;
+    std::string status;
+    std::vector<std::string> warnings;
+    std::string errorText;
+    // Inside `answer`; null without an element or after an error.
+    TiXmlElement* returned = nullptr;
+};
+
+// askBackend with `requestText` (or, on a POST, `post`) into `exchange`.
+void askForPage(HttpRequest& request, const std::string& requestText, const PostHandler& post,
+                PageExchange& exchange);
 
 // The HTML header, the template expanded with `values`, the end of output.
 void sendTemplatePage(HttpRequest& request, const Template& page, PageValues& values);

@@ -1,7 +1,6 @@
 #include "webfront/preferences_page.h"
 
 #include <string>
-#include <vector>
 
 #include <tinyxml.h>
 
@@ -21,30 +20,21 @@ namespace {
 
 void showPage(HttpRequest& request)
 {
-    TiXmlDocument answer;
-    std::string status;
-    std::vector<std::string> warnings;
-    std::string errorText;
-    TiXmlElement* returned = nullptr;
-    try {
-        returned = askBackend(request, answer, commandRequest("get_preferences"), status, warnings, postPreferences);
-    } catch (const error& e) {
-        errorText = e.getText();
-        returned = nullptr;
-    }
-    if (errorText.empty() && (status == "redirect" || status == "bad_page"))
-        return;
+    PageExchange exchange;
+    askForPage(request, commandRequest("get_preferences"), postPreferences, exchange);
+    if (exchange.answered())
+        return; // the exchange has answered with the redirect
 
     PageValues values;
     commonPageValues(values);
-    TiXmlElement* preferences = returned;
+    TiXmlElement* preferences = exchange.returned;
     while (preferences && preferences->ValueStr() != "preferences")
         preferences = preferences->NextSiblingElement();
     PreferencesForm form;
     if (preferences)
         readPreferences(*preferences, form);
     setPreferencesValues(form, preferences != nullptr, values);
-    messageBoxes(values, warnings, errorText);
+    messageBoxes(values, exchange.warnings, exchange.errorText);
 
     sendTemplatePage(request, preferencesTemplate(), values);
 }

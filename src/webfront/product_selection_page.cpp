@@ -1,12 +1,9 @@
 #include "webfront/product_selection_page.h"
 
 #include <string>
-#include <vector>
 
-#include <tinyxml.h>
 
 #include "common/error.h"
-#include "webfront/backend_exchange.h"
 #include "webfront/message_boxes.h"
 #include "webfront/page_frame.h"
 #include "webfront/page_templates.h"
@@ -25,24 +22,15 @@ const char* const releasesRequest = "<?xml version=\"1.0\" encoding=\"UTF-8\" st
 
 void showPage(HttpRequest& request)
 {
-    TiXmlDocument answer;
-    std::string status = "none";
-    std::vector<std::string> messages;
-    std::string errorText;
-    const TiXmlElement* returned = nullptr;
-    try {
-        returned = askBackend(request, answer, releasesRequest, status, messages, buildProductSelectionRequest);
-    } catch (const error& e) {
-        errorText = e.getText();
-        returned = nullptr;
-    }
-    if (errorText.empty() && (status == "redirect" || status == "bad_page"))
-        return; // askBackend has answered with the redirect
+    PageExchange exchange;
+    askForPage(request, releasesRequest, buildProductSelectionRequest, exchange);
+    if (exchange.answered())
+        return; // the exchange has answered with the redirect
 
     PageValues values;
     commonPageValues(values);
-    setProductSelectionValues(returned, status, values, messages);
-    messageBoxes(values, messages, errorText);
+    setProductSelectionValues(exchange.returned, exchange.status, values, exchange.warnings);
+    messageBoxes(values, exchange.warnings, exchange.errorText);
 
     sendTemplatePage(request, productSelectionTemplate(), values);
 }

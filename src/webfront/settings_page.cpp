@@ -1,7 +1,6 @@
 #include "webfront/settings_page.h"
 
 #include <string>
-#include <vector>
 
 #include <tinyxml.h>
 
@@ -50,35 +49,26 @@ void showSettingsPage(HttpRequest& request, SessionGate& gate)
     if (!gate.checkSession(request))
         return;
 
-    TiXmlDocument answer;
-    std::string status;
-    std::vector<std::string> warnings;
-    std::string errorText;
-    const TiXmlElement* returned = nullptr;
-    try {
-        returned = askBackend(request, answer, commandRequest("get_components_settings"), status, warnings,
-                              postComponentParams);
-    } catch (const error& e) {
-        errorText = e.getText();
-    }
-    if (errorText.empty() && (status == "redirect" || status == "bad_page"))
-        return;
+    PageExchange exchange;
+    askForPage(request, commandRequest("get_components_settings"), postComponentParams, exchange);
+    if (exchange.answered())
+        return; // the exchange has answered with the redirect
 
     PageValues values;
     commonPageValues(values);
-    if (errorText.empty() && status == "bad_values")
-        warnings.push_back(Messages::getMessage("web_bad_param_values"));
-    if (errorText.empty() && !setSettingsValues(returned, values)) {
+    if (exchange.errorText.empty() && exchange.status == "bad_values")
+        exchange.warnings.push_back(Messages::getMessage("web_bad_param_values"));
+    if (exchange.errorText.empty() && !setSettingsValues(exchange.returned, values)) {
         sendErrorPage(request, Messages::getMessage("web_err_pl_responce_no_prodname"));
         return;
     }
-    if (errorText.empty()) {
+    if (exchange.errorText.empty()) {
         values["web_params_caption"] = Messages::getMessage("web_components_params");
         values["web_params_note"] = Messages::getMessage("web_params_note");
     } else {
         values["allow_submit"] = "disabled=\"disabled\"";
     }
-    messageBoxes(values, warnings, errorText);
+    messageBoxes(values, exchange.warnings, exchange.errorText);
 
     sendTemplatePage(request, settingsTemplate(), values);
 }

@@ -1,7 +1,6 @@
 #include "webfront/summary_page.h"
 
 #include <sstream>
-#include <vector>
 
 #include <tinyxml.h>
 
@@ -29,36 +28,28 @@ std::string runningSystem()
 
 void showPage(HttpRequest& request, const std::string& sessionId)
 {
-    TiXmlDocument answer;
-    std::string status;
-    std::vector<std::string> warnings;
-    std::string errorText;
-    const TiXmlElement* returned = nullptr;
-    try {
-        returned = askBackend(request, answer, releasesListRequest(sessionId), status, warnings);
-    } catch (const error& e) {
-        errorText = e.getText();
-    }
-    if (errorText.empty() && (status == "redirect" || status == "bad_page"))
-        return; // askBackend has answered with the redirect
+    PageExchange exchange;
+    askForPage(request, releasesListRequest(sessionId), PostHandler(), exchange);
+    if (exchange.answered())
+        return; // the exchange has answered with the redirect
 
     PageValues values;
     commonPageValues(values);
     SummaryRows rows;
     std::string notice;
-    if (errorText.empty()) {
-        if (isSelfUpgradeStatus(status)) {
+    if (exchange.errorText.empty()) {
+        if (isSelfUpgradeStatus(exchange.status)) {
             values["meta_refresh"] = selfUpgradeRefresh();
-            notice = selfUpgradeNotice(status);
+            notice = selfUpgradeNotice(exchange.status);
         } else {
-            rows = summaryRows(returned);
+            rows = summaryRows(exchange.returned);
             if (rows.count == 0)
                 notice = noReleasesWarning(runningSystem());
         }
     }
     setSummaryValues(values, rows);
-    messageBoxes(values, warnings, errorText);
-    if (errorText.empty() && !notice.empty())
+    messageBoxes(values, exchange.warnings, exchange.errorText);
+    if (exchange.errorText.empty() && !notice.empty())
         values["error_message"] += warningBox(notice);
 
     sendTemplatePage(request, summaryTemplate(), values);
