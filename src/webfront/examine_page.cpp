@@ -1,7 +1,5 @@
 #include "webfront/examine_page.h"
 
-
-
 #include "common/error.h"
 #include "webfront/backend_exchange.h"
 #include "webfront/examine_answer.h"

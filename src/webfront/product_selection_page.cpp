@@ -2,7 +2,6 @@
 
 #include <string>
 
-
 #include "common/error.h"
 #include "webfront/message_boxes.h"
 #include "webfront/page_frame.h"
