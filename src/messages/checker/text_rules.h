@@ -1,0 +1,22 @@
+#ifndef BRIM_MESSAGES_CHECKER_TEXT_RULES_H
+#define BRIM_MESSAGES_CHECKER_TEXT_RULES_H
+
+#include <string>
+
+#include "finding.h"
+#include "table_file.h"
+
+// The rules one decoded text obeys, alone and against the English text of its
+// id: format directives, browser template marks, markup, script strings, line
+// breaks at either end, console menus and prompts.
+struct RowContext {
+    std::string file;
+    std::string area;      // main, web or errors
+    const TableRow* english; // null when English lacks the id
+    bool ownMarkup;        // the language gives the row markup of its own
+    bool ownLines;         // the language gives the row line breaks of its own
+};
+
+void checkText(const RowContext& context, const TableRow& row, Findings& findings);
+
+#endif
