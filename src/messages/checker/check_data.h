@@ -17,6 +17,7 @@
 //   markup   the locale gives the web row markup of its own
 //   same     the row is meant to equal its English text
 //   english  the id is in the English table only (LOCALE is "-")
+// Plain values, read once by the checker's one thread.
 struct CheckData {
     std::map<std::string, std::vector<std::string>> lists; // area -> ids in list order
     std::map<std::string, std::set<std::string>> exceptions; // "kind locale area" -> ids

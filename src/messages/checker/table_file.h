@@ -9,6 +9,7 @@
 
 // One catalogue table as the generator reads it ("id<TAB>text", '#' comments,
 // \n \t \\ escapes), kept with line numbers for the checker's reports.
+// Plain values, one thread.
 struct TableRow {
     std::string id;
     std::string text; // decoded: escapes turned into their characters

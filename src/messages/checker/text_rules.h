@@ -8,7 +8,8 @@
 
 // The rules one decoded text obeys, alone and against the English text of its
 // id: format directives, browser template marks, markup, script strings, line
-// breaks at either end, console menus and prompts.
+// breaks at either end, console menus and prompts. Breaches are appended to
+// findings; the context's English row is borrowed for the call only.
 struct RowContext {
     std::string file;
     std::string area;      // main, web or errors
