@@ -76,6 +76,8 @@ TEST(TranslatedCatalogueTest, LookupEdgeCases)
         cases.push_back({"pl_PL.UTF-8", id, englishTexts().at(id)});
     cases.push_back({"pl_PL.UTF-8", "web_ac_cancel_confirm",
                      "Dodawanie komponentów nie zostało ukończone. Anulować pomimo to?"});
+    // Set twice in the Polish errors table, to one text.
+    cases.push_back({"pl_PL.UTF-8", "err_unpack_noports", "Plik archiwum portów %s nie zawiera katalogu 'ports'."});
     for (const Language& language : translations()) {
         for (const char* id : englishOnly)
             cases.push_back({language.locale, id, englishTexts().at(id)});
