@@ -118,6 +118,7 @@ const scenarios = {
 Object.assign(scenarios, require('./components_scenarios.js'));
 Object.assign(scenarios, require('./preferences_scenarios.js'));
 Object.assign(scenarios, require('./progress_scenarios.js'));
+Object.assign(scenarios, require('./catalogue_scenarios.js'));
 
 async function main() {
     const play = scenarios[scenario];
