@@ -178,6 +178,13 @@ protected:
 TEST_F(WebWalk, InstallsRelease2ThroughEveryPage)
 {
     makeCheckWarn();
+    // The packages install in a blink: a slow last action keeps the gauge up
+    // for the page's once-a-second poll to see.
+    const ThrowawayRoot::Result slowed =
+        root.command(std::string("sed -i \"s|exec-cmd=\\\"echo 'post base 2.0'|exec-cmd=\\\"sleep 3; echo 'post base "
+                                 "2.0'|\" ") + catalogueInside + "/plumwick/debian12-2.0.inf3 && grep -c 'sleep 3' " +
+                     catalogueInside + "/plumwick/debian12-2.0.inf3");
+    ASSERT_EQ("1\n", slowed.output);
     std::map<std::string, std::string> seen = play("install");
     SCOPED_TRACE(trail);
     EXPECT_EQ("", seen["failure"]);
