@@ -200,6 +200,9 @@ async function installWalk(page) {
     report('releases_path', pathOf(page));
     await chooseRelease(page, '2.0', 'typical', true);
     report('components_path', pathOf(page));
+    // An operation's page shows its emblem band, not the summary's light one.
+    report('heading_band', await page.locator('#header .header-container').evaluate(
+        (band) => getComputedStyle(band).backgroundImage));
     await shoot(page, 'components');
     await tickComponent(page, 'mail');
     await shoot(page, 'components-changed');
