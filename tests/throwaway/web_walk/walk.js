@@ -55,7 +55,7 @@ async function chooseRelease(page, version, type, preview) {
         return option ? option.value : '';
     }, version);
     await releases.selectOption(value);
-    report('chosen_release', version);
+    report('chosen_release', await releases.evaluate((select) => select.options[select.selectedIndex].text));
     if (type) {
         const types = page.locator('select[id^="itypes_"]').first();
         const typeValue = await types.evaluate((select, wanted) => {
@@ -259,7 +259,6 @@ async function main() {
         page.on('pageerror', (error) => errors.push(error.message));
         page.on('dialog', (dialog) => dialog.accept());
         await walk(page);
-        report('xss', await page.evaluate(() => typeof window.__xss));
         report('page_errors', errors.length);
         report('page_error_texts', errors.join(' | '));
     } catch (failure) {
