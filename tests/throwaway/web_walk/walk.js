@@ -1,0 +1,279 @@
+'use strict';
+// Walks the installer's web pages in headless Chromium through a whole
+// installation against the real installer, and prints what it saw as
+// "name=value" lines (newlines in values as "\n") for the C++ test to judge.
+// Every page it comes to is kept as a screenshot WALK-NN-PAGE.png. Exits 2
+// when the walk could not be played to its end.
+//
+// node walk.js WALK BASE_URL ROOT_PASSWORD SCREENSHOT_DIR USER_DATA_DIR PLAYWRIGHT_CORE
+
+const path = require('path');
+const [walkName, baseUrl, password, screenshotDir, userDataDir, playwrightCore] = process.argv.slice(2);
+
+function report(name, value) {
+    process.stdout.write(name + '=' + String(value).replace(/\\/g, '\\\\').replace(/\n/g, '\\n') + '\n');
+}
+
+let shots = 0;
+async function shoot(page, what) {
+    shots += 1;
+    const name = walkName + '-' + String(shots).padStart(2, '0') + '-' + what + '.png';
+    await page.screenshot({ path: path.join(screenshotDir, name), fullPage: true });
+}
+
+function pathOf(page) {
+    return new URL(page.url()).pathname;
+}
+
+// Waits for the page that `action` loads, then for its scripts and images.
+async function submitAndWait(page, action) {
+    await Promise.all([page.waitForNavigation({ waitUntil: 'load' }), action()]);
+    await page.waitForLoadState('networkidle');
+}
+
+// Logs in as root with the password, the language left as it is; ends on the summary.
+async function logIn(page) {
+    await page.goto(baseUrl + '/');
+    await shoot(page, 'login');
+    await page.fill('#login', 'root');
+    await page.fill('#password', password);
+    await submitAndWait(page, () => page.click('#submitter'));
+    report('after_login', pathOf(page));
+    await shoot(page, 'summary');
+}
+
+// On the product and release page: ticks the product, chooses `version`,
+// the installation type and the component preview when asked, and goes on.
+async function chooseRelease(page, version, type, preview) {
+    await page.waitForSelector('input[id^="checker_"]');
+    const checker = page.locator('input[id^="checker_"]').first();
+    if (!(await checker.isChecked()))
+        await checker.click();
+    const releases = page.locator('select[id^="rels_"]').first();
+    const value = await releases.evaluate((select, wanted) => {
+        const option = Array.from(select.options).find((o) => o.text.indexOf(wanted) >= 0);
+        return option ? option.value : '';
+    }, version);
+    await releases.selectOption(value);
+    report('chosen_release', await releases.evaluate((select) => select.options[select.selectedIndex].text));
+    if (type) {
+        const types = page.locator('select[id^="itypes_"]').first();
+        const typeValue = await types.evaluate((select, wanted) => {
+            const option = Array.from(select.options).find((o) => o.value === wanted || o.text === wanted);
+            return option ? option.value : '';
+        }, type);
+        await types.selectOption(typeValue);
+        report('chosen_type', typeValue);
+    }
+    if (preview) {
+        const box = page.locator('input[id^="preview_"]').first();
+        if (!(await box.isChecked()))
+            await box.click();
+    }
+    // A ticked row's colour must leave its product icon single.
+    report('icon_repeat', await page.locator('tr.selected td.product').first()
+        .evaluate((cell) => getComputedStyle(cell).backgroundRepeat));
+    await shoot(page, 'releases');
+    await submitAndWait(page, () => page.click('#submitProds'));
+}
+
+// Ticks the check box of the component whose shown name holds `name`.
+async function tickComponent(page, name) {
+    const label = page.locator('form.components_list label', { hasText: name }).first();
+    await label.locator('input[type=checkbox]').check();
+}
+
+async function passExamination(page) {
+    report('examine_path', pathOf(page));
+    const box = page.locator('.msg-warning').first();
+    report('examine_text', await box.innerText());
+    report('examine_links', await box.locator('a[href^="https://plumwick.example/"]').count());
+    await shoot(page, 'examine');
+    await page.check('input[name=strong_yes]');
+    await submitAndWait(page, () => page.click('form button[type=submit]:not([form])'));
+}
+
+// Sends the settings with a wrong administrator's address, then the right one.
+async function answerSettings(page) {
+    report('settings_path', pathOf(page));
+    await shoot(page, 'settings');
+    const email = page.locator('input[name*="admin_email"]').first();
+    await email.fill('not an address');
+    await submitAndWait(page, () => page.click('form.components_parameters_list input[type=submit]'));
+    report('refused_path', pathOf(page));
+    const field = page.locator('input[name*="admin_email"]').first();
+    // The field's block is marked, and the backend's reason follows it.
+    const marked = await field.evaluate((input) => {
+        const block = input.closest('.label');
+        const note = block && block.nextElementSibling;
+        return {
+            className: block ? block.className : '',
+            error: note && note.classList.contains('form-error-description') ? note.textContent : '',
+        };
+    });
+    report('email_block', marked.className);
+    report('email_error', marked.error);
+    await shoot(page, 'settings-refused');
+    await field.fill('ops@plumwick.example');
+    await submitAndWait(page, () => page.click('form.components_parameters_list input[type=submit]'));
+}
+
+// Watches the progress page to its end: the gauge's widths, the log, the outcome.
+async function followProgress(page) {
+    report('progress_path', pathOf(page));
+    const widths = new Set();
+    const answers = [];
+    page.on('response', async (response) => {
+        if (new URL(response.url()).pathname === '/percentage.html')
+            answers.push((await response.text().catch(() => '')).slice(0, 200));
+    });
+    const deadline = Date.now() + 90000;
+    let shotRunning = false;
+    while (Date.now() < deadline) {
+        const state = await page.evaluate(() => {
+            const filled = document.querySelector('[id$="_filled_part"]');
+            const shown = (id) => {
+                const e = document.getElementById(id);
+                return !!e && e.style.display !== 'none' && getComputedStyle(e).display !== 'none';
+            };
+            return { width: filled ? filled.getAttribute('width') : '', done: shown('successor') };
+        });
+        if (state.width)
+            widths.add(state.width);
+        if (!shotRunning && state.width && state.width !== '0%') {
+            shotRunning = true;
+            await shoot(page, 'progress');
+        }
+        if (state.done)
+            break;
+        await page.waitForTimeout(150);
+    }
+    const seen = Array.from(widths);
+    report('gauge_widths', seen.join(' '));
+    report('percentages', answers.join(' | '));
+    report('gauge_moved', seen.some((w) => w !== '0%' && w !== '') ? 'yes' : 'no');
+    report('success_shown', await page.isVisible('#msg_success') ? 'yes' : 'no');
+    report('error_note_shown', await page.isVisible('#error_note') ? 'yes' : 'no');
+    await shoot(page, 'progress-done');
+    // The link of the error note, followed as the browser does.
+    const [download] = await Promise.all([
+        page.waitForEvent('download'),
+        page.evaluate(() => document.querySelector('a[href="/log.html"]').click()),
+    ]);
+    const file = await download.path();
+    const text = require('fs').readFileSync(file, 'utf8');
+    report('log_bytes', text.length);
+    report('log_head', text.split('\n').slice(0, 3).join('\n'));
+    await submitAndWait(page, () => page.click('#successor input[type=submit]'));
+    report('summary_path', pathOf(page));
+    report('summary_after', await page.locator('table.product_summary').innerText());
+    await shoot(page, 'summary-after');
+}
+
+// Goes through whichever pages the backend asks for up to the progress page,
+// then follows it back to the summary. Settings are sent once refused
+// (`refuseFirst`), else as they stand.
+async function toProgress(page, refuseFirst) {
+    for (let i = 0; i < 8 && pathOf(page) !== '/install_progress.html'; i++) {
+        const at = pathOf(page);
+        if (at === '/examine.html') {
+            await passExamination(page);
+        } else if (at === '/cp.html' && refuseFirst) {
+            await answerSettings(page);
+        } else if (at === '/cp.html') {
+            report('settings_path', at);
+            await shoot(page, 'settings');
+            await submitAndWait(page, () => page.click('form.components_parameters_list input[type=submit]'));
+        } else if (at === '/select_components.html' || at === '/add_components.html') {
+            await shoot(page, 'components');
+            await submitAndWait(page, () => page.click('#continue_button'));
+        } else {
+            throw new Error('unexpected page ' + page.url());
+        }
+    }
+    await followProgress(page);
+}
+
+async function installWalk(page) {
+    await logIn(page);
+    await submitAndWait(page, () => page.click('.install_upgrade_product a'));
+    report('releases_path', pathOf(page));
+    await chooseRelease(page, '2.0', 'typical', true);
+    report('components_path', pathOf(page));
+    // An operation's page shows its emblem band, not the summary's light one.
+    report('heading_band', await page.locator('#header .header-container').evaluate(
+        (band) => getComputedStyle(band).backgroundImage));
+    await shoot(page, 'components');
+    await tickComponent(page, 'mail');
+    await shoot(page, 'components-changed');
+    await submitAndWait(page, () => page.click('#continue_button'));
+    await toProgress(page, true);
+}
+
+// Adds the mail component to the installed product.
+async function addComponentWalk(page) {
+    await logIn(page);
+    await submitAndWait(page, () => page.click('.add_remove_components a'));
+    report('components_path', pathOf(page));
+    await shoot(page, 'add-components');
+    await tickComponent(page, 'mail');
+    await shoot(page, 'add-components-changed');
+    await submitAndWait(page, () => page.click('#continue_button'));
+    await toProgress(page, false);
+}
+
+// Upgrades the installed product to release 2.0.
+async function upgradeWalk(page) {
+    await logIn(page);
+    report('summary_before', await page.locator('table.product_summary').innerText());
+    await submitAndWait(page, () => page.click('.install_upgrade_product a'));
+    report('releases_path', pathOf(page));
+    await chooseRelease(page, '2.0', '', false);
+    await toProgress(page, false);
+}
+
+const walks = {
+    install: installWalk,
+    add_component: addComponentWalk,
+    upgrade: upgradeWalk,
+};
+
+async function main() {
+    const walk = walks[walkName];
+    if (!walk)
+        throw new Error('unknown walk ' + walkName);
+    const { chromium } = require(playwrightCore);
+    const context = await chromium.launchPersistentContext(userDataDir, {
+        executablePath: '/usr/bin/chromium',
+        headless: true,
+        ignoreHTTPSErrors: true,
+        acceptDownloads: true,
+        args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
+               '--disable-background-networking', '--disable-component-update', '--disable-sync'],
+    });
+    const errors = [];
+    let page;
+    try {
+        page = context.pages()[0] || await context.newPage();
+        page.setDefaultTimeout(30000);
+        page.on('pageerror', (error) => errors.push(error.message));
+        page.on('dialog', (dialog) => dialog.accept());
+        await walk(page);
+        report('page_errors', errors.length);
+        report('page_error_texts', errors.join(' | '));
+    } catch (failure) {
+        if (page) {
+            await shoot(page, 'failure').catch(() => {});
+            const html = await page.content().catch(() => '');
+            require('fs').writeFileSync(path.join(screenshotDir, walkName + '-failure.html'), html);
+        }
+        throw failure;
+    } finally {
+        await context.close();
+    }
+}
+
+main().catch((failure) => {
+    report('failure', failure && failure.stack ? failure.stack : failure);
+    process.exit(2);
+});

@@ -1,0 +1,267 @@
+// Whole installations through the web pages, for real: in a throwaway root
+// the installer serves its web interface over a copy of the demo catalogue,
+// headless Chromium (driven by web_walk/walk.js through playwright-core) logs
+// in with root's password and walks the pages, and dpkg inside the root then
+// shows what the walk installed. Every page's screenshot is kept in the build
+// tree (browser/screenshots/walk).
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <iostream>
+#include <map>
+#include <sstream>
+#include <string>
+
+#include <boost/filesystem.hpp>
+#include <unistd.h>
+
+#include "support/apt_root_reason.h"
+#include "support/text_lines.h"
+#include "support/throwaway_root.h"
+#include "throwaway/installer_binds.h"
+
+namespace {
+
+using test::contains;
+using test::ThrowawayRoot;
+
+const char* const builtCatalogueInside = "/opt/plumwick-catalogue";
+const char* const catalogueInside = "/srv/plumwick";
+const char* const walkInside = "/opt/brimcore-walk";
+const char* const nodeModulesInside = "/opt/brimcore-node";
+const char* const screenshotsInside = "/opt/brimcore-shots";
+const char* const rootPassword = "Walk-the-p4ges";
+
+// The copy's examination finds an issue the operator may pass over (exit 1),
+// told over two lines with an address.
+const char* const checkScript =
+    "#!/bin/sh\n"
+    "echo \"The site still serves the old front end.\" >&2\n"
+    "echo \"See https://plumwick.example/upgrade-notes before going on.\" >&2\n"
+    "exit 1\n";
+
+const char* const emailRefusal = "Give the address of a mailbox, such as ops@example.org.";
+
+// One word for /bin/sh.
+std::string shellWord(const std::string& text)
+{
+    std::string word = "'";
+    for (char c : text)
+        word += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return word + "'";
+}
+
+// The text between the line "== name" and the next such line.
+std::string section(const std::string& output, const std::string& name)
+{
+    const std::string mark = "== " + name + "\n";
+    const std::size_t from = output.find(mark);
+    if (from == std::string::npos)
+        return "(no " + name + ")";
+    const std::size_t start = from + mark.size();
+    const std::size_t end = output.find("\n== ", start - 1);
+    return output.substr(start, end == std::string::npos ? std::string::npos : end + 1 - start);
+}
+
+// The "name=value" lines the walk printed; a name seen twice keeps its last value.
+std::map<std::string, std::string> reported(const std::string& text)
+{
+    std::map<std::string, std::string> seen;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        const std::string::size_type equals = line.find('=');
+        if (equals != std::string::npos)
+            seen[line.substr(0, equals)] = line.substr(equals + 1);
+    }
+    return seen;
+}
+
+std::string missingBrowser()
+{
+    if (::system("command -v node >/dev/null 2>&1") != 0)
+        return "node is not installed";
+    if (::access("/usr/bin/chromium", X_OK) != 0)
+        return "/usr/bin/chromium is not installed";
+    if (!boost::filesystem::exists(std::string(PLAYWRIGHT_CORE) + "/package.json"))
+        return std::string("playwright-core is not installed in ") + PLAYWRIGHT_CORE +
+               " (scripts/test installs it with npm)";
+    return std::string();
+}
+
+class WebWalk : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string unavailable = test::aptRootUnavailableReason();
+        if (unavailable.empty())
+            unavailable = missingBrowser();
+        if (!unavailable.empty())
+            GTEST_SKIP() << unavailable;
+        ASSERT_TRUE(boost::filesystem::exists(std::string(DEMO_CATALOGUE) + "/products.inf3"))
+            << "the build makes the demo catalogue (target demo_catalogue)";
+        boost::filesystem::create_directories(WALK_SCREENSHOTS);
+        leakOptions = test::installerBinds(root);
+        root.bind(DEMO_CATALOGUE, builtCatalogueInside);
+        root.bind(WALK_SCRIPTS, walkInside);
+        root.bind(boost::filesystem::path(PLAYWRIGHT_CORE).parent_path().string(), nodeModulesInside);
+        root.bind(WALK_SCREENSHOTS, screenshotsInside, false);
+        const std::string setUp =
+            std::string("cp -R ") + builtCatalogueInside + " " + catalogueInside + " && printf 'APT_KEYRING=%s\\n' " +
+            catalogueInside + "/plumwick/repo/keyring.gpg > /root/.quillmaterc && chmod 600 /root/.quillmaterc" +
+            " && printf 'Acquire::Retries \"0\";\\n' > /srv/apt-no-retries.conf" +
+            " && { [ ! -e /etc/apt/sources.list ] ||"
+            " mv /etc/apt/sources.list /etc/apt/sources.list.d/brim-test-machine.list; }" +
+            " && echo 'root:" + rootPassword + "' | chpasswd";
+        const ThrowawayRoot::Result made = root.command(setUp);
+        ASSERT_EQ(0, made.status) << made.output;
+    }
+
+    // From here on the examination of the copy finds an issue the operator may pass over.
+    void makeCheckWarn()
+    {
+        const ThrowawayRoot::Result made = root.command("printf '%s' " + shellWord(checkScript) + " > " +
+                                                        catalogueInside + "/plumwick/checks/examine-web.sh");
+        ASSERT_EQ(0, made.status) << made.output;
+    }
+
+    // Edits a file of the copy's product folder with the sed script `edit`,
+    // which must change it.
+    void editCopy(const std::string& file, const std::string& edit)
+    {
+        const std::string path = std::string(catalogueInside) + "/plumwick/" + file;
+        const ThrowawayRoot::Result edited = root.command("cp " + path + " /tmp/before-edit && sed -i " +
+                                                          shellWord(edit) + " " + path + " && ! cmp -s " +
+                                                          path + " /tmp/before-edit");
+        ASSERT_EQ(0, edited.status) << "no change by " << edit << ": " << edited.output;
+    }
+
+    // Runs the installer's batch command line with `arguments` inside the root.
+    ThrowawayRoot::Result batch(const std::string& arguments)
+    {
+        const std::string installer = "APT_CONFIG=/srv/apt-no-retries.conf " + leakOptions + "timeout 240 " +
+                                      test::installerInside + "/brimcore_installer ";
+        return root.command("cd /root && " + installer + "--source " + catalogueInside + "/ " + arguments +
+                            "; status=$?; " + installer + "--query-status >/dev/null 2>&1; exit $status");
+    }
+
+    // Serves the web interface inside the root, plays `walk` in Chromium
+    // there, ends the installer with an interrupt and returns what the walk
+    // reported; `packages` gets the demo packages dpkg then shows installed.
+    std::map<std::string, std::string> play(const std::string& walk)
+    {
+        const std::string site = "https://127.0.0.1:8447";
+        const std::string script =
+            "cd /root; rm -f /tmp/quillmate3.log\n"
+            "APT_CONFIG=/srv/apt-no-retries.conf " + leakOptions + test::installerInside +
+            "/brimcore_installer --web-interface --disable-browser --source " + catalogueInside +
+            "/ >/tmp/web-run.out 2>&1 &\n"
+            "pid=$!\n"
+            "for i in $(seq 1 600); do\n"
+            "  curl -sk -o /dev/null " + site + "/css/style.css && break\n"
+            "  kill -0 $pid 2>/dev/null || break\n"
+            "  sleep 0.2\n"
+            "done\n"
+            "echo '== walk'\n"
+            "HOME=/tmp/walk-home timeout 150 node " + walkInside + "/walk.js " + walk + " " + site + " '" +
+            rootPassword + "' " + screenshotsInside + " /tmp/walk-profile " + nodeModulesInside +
+            "/playwright-core 2>/tmp/walk.err\n"
+            "echo \"walk_status=$?\"\n"
+            "echo '== packages'\n"
+            "dpkg-query -W -f='${db:Status-Abbrev}${Package} ${Version}\\n' 'plumwick-*' 2>/dev/null |"
+            " sed -n 's/^ii *//p' | LC_ALL=C sort\n"
+            "kill -INT $pid; wait $pid\n"
+            "echo '== walk errors'; cat /tmp/walk.err\n"
+            "echo '== output'; cat /tmp/web-run.out\n"
+            "echo '== log'; tail -n 40 /tmp/quillmate3.log\n"
+            "echo '== end'\n";
+        const auto started = std::chrono::steady_clock::now();
+        const ThrowawayRoot::Result result = root.command("mkdir -p /tmp/walk-home && " + script, 240);
+        const auto seconds =
+            std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - started).count();
+        std::cout << "[ walk ] " << walk << " took " << seconds << " s\n";
+        const std::string& out = result.output;
+        trail = section(out, "walk") + "-- walk errors --\n" + section(out, "walk errors") + "\n-- installer --\n" +
+                section(out, "output") + "\n-- log --\n" + section(out, "log");
+        packages = section(out, "packages");
+        std::map<std::string, std::string> seen = reported(section(out, "walk"));
+        EXPECT_EQ("0", seen["walk_status"]) << trail;
+        return seen;
+    }
+
+    ThrowawayRoot root;
+    std::string leakOptions;
+    // What the walk, the installer and its log wrote, for failure messages.
+    std::string trail;
+    // "name version" of each demo package installed after the walk, a line each.
+    std::string packages;
+};
+
+TEST_F(WebWalk, InstallsRelease2ThroughEveryPage)
+{
+    makeCheckWarn();
+    // The packages install in a blink: a slow last action keeps the gauge up
+    // for the page's once-a-second poll to see. The address setting gets a
+    // text to show when it is refused.
+    editCopy("debian12-2.0.inf3", "s|exec-cmd=\"echo 'post base 2.0'|exec-cmd=\"sleep 3; echo 'post base 2.0'|");
+    editCopy("debian12-2.0.inf3", "s|<name>Administrator's e-mail</name>|&<error-message>" +
+                                      std::string(emailRefusal) + "</error-message>|");
+    std::map<std::string, std::string> seen = play("install");
+    SCOPED_TRACE(trail);
+    EXPECT_EQ("", seen["failure"]);
+    EXPECT_EQ("/summary.html", seen["after_login"]);
+    EXPECT_TRUE(contains(seen["chosen_release"], "2.0")) << seen["chosen_release"];
+    EXPECT_EQ("typical", seen["chosen_type"]);
+    EXPECT_EQ("no-repeat", seen["icon_repeat"]);
+    EXPECT_EQ("/select_components.html", seen["components_path"]);
+    EXPECT_EQ("none", seen["heading_band"]);
+    EXPECT_EQ("/examine.html", seen["examine_path"]);
+    EXPECT_TRUE(contains(seen["examine_text"], "old front end.\\nSee https://plumwick.example/upgrade-notes"))
+        << seen["examine_text"];
+    EXPECT_EQ("1", seen["examine_links"]) << "the address becomes a link";
+    EXPECT_EQ("/cp.html", seen["settings_path"]);
+    EXPECT_EQ("label form-error", seen["email_block"]) << "the wrong address is refused at its field";
+    EXPECT_TRUE(contains(seen["email_error"], emailRefusal)) << seen["email_error"];
+    EXPECT_EQ("/install_progress.html", seen["progress_path"]);
+    EXPECT_EQ("yes", seen["gauge_moved"]) << seen["gauge_widths"];
+    EXPECT_TRUE(contains(seen["log_head"], "Installation started")) << seen["log_head"];
+    EXPECT_EQ("yes", seen["success_shown"]);
+    EXPECT_TRUE(contains(seen["summary_after"], "2.0")) << seen["summary_after"];
+    EXPECT_EQ("0", seen["page_errors"]) << seen["page_error_texts"];
+    EXPECT_EQ("plumwick-core 2.0-1\nplumwick-mail 2.0-1\nplumwick-web 2.0-1\n", packages);
+}
+
+TEST_F(WebWalk, AddsTheMailComponent)
+{
+    const ThrowawayRoot::Result installed =
+        batch("--select-product-id plumwick --select-release-id plumwick-2.0 --installation-type typical");
+    ASSERT_EQ(0, installed.status) << installed.output;
+    std::map<std::string, std::string> seen = play("add_component");
+    SCOPED_TRACE(trail);
+    EXPECT_EQ("", seen["failure"]);
+    EXPECT_EQ("/add_components.html", seen["components_path"]);
+    EXPECT_EQ("/install_progress.html", seen["progress_path"]);
+    EXPECT_EQ("yes", seen["success_shown"]);
+    EXPECT_EQ("0", seen["page_errors"]) << seen["page_error_texts"];
+    EXPECT_EQ("plumwick-core 2.0-1\nplumwick-mail 2.0-1\nplumwick-web 2.0-1\n", packages);
+}
+
+TEST_F(WebWalk, UpgradesFromRelease1To2)
+{
+    const ThrowawayRoot::Result installed =
+        batch("--select-product-id plumwick --select-release-id plumwick-1.0 --installation-type typical");
+    ASSERT_EQ(0, installed.status) << installed.output;
+    makeCheckWarn();
+    std::map<std::string, std::string> seen = play("upgrade");
+    SCOPED_TRACE(trail);
+    EXPECT_EQ("", seen["failure"]);
+    EXPECT_TRUE(contains(seen["summary_before"], "1.0")) << seen["summary_before"];
+    EXPECT_EQ("/examine.html", seen["examine_path"]) << "the upgrade is examined too";
+    EXPECT_EQ("/install_progress.html", seen["progress_path"]);
+    EXPECT_EQ("yes", seen["success_shown"]);
+    EXPECT_TRUE(contains(seen["summary_after"], "2.0")) << seen["summary_after"];
+    EXPECT_EQ("0", seen["page_errors"]) << seen["page_error_texts"];
+    EXPECT_EQ("plumwick-core 2.0-1\nplumwick-web 2.0-1\n", packages);
+}
+
+} // namespace
