@@ -37,8 +37,8 @@ const char* const rootPassword = "Walk-the-p4ges";
 // told over two lines with an address.
 const char* const checkScript =
     "#!/bin/sh\n"
-    "echo 'The site still serves the old front end.' >&2\n"
-    "echo 'See https://plumwick.example/upgrade-notes before going on.' >&2\n"
+    "echo \"The site still serves the old front end.\" >&2\n"
+    "echo \"See https://plumwick.example/upgrade-notes before going on.\" >&2\n"
     "exit 1\n";
 
 // The text between the line "== name" and the next such line.
@@ -101,9 +101,16 @@ protected:
             " && printf 'Acquire::Retries \"0\";\\n' > /srv/apt-no-retries.conf" +
             " && { [ ! -e /etc/apt/sources.list ] ||"
             " mv /etc/apt/sources.list /etc/apt/sources.list.d/brim-test-machine.list; }" +
-            " && echo 'root:" + rootPassword + "' | chpasswd" + " && printf '%s' '" + checkScript + "' > " +
-            catalogueInside + "/plumwick/checks/examine-web.sh";
+            " && echo 'root:" + rootPassword + "' | chpasswd";
         const ThrowawayRoot::Result made = root.command(setUp);
+        ASSERT_EQ(0, made.status) << made.output;
+    }
+
+    // From here on the examination of the copy finds an issue the operator may pass over.
+    void makeCheckWarn()
+    {
+        const ThrowawayRoot::Result made = root.command(std::string("printf '%s' '") + checkScript + "' > " +
+                                                        catalogueInside + "/plumwick/checks/examine-web.sh");
         ASSERT_EQ(0, made.status) << made.output;
     }
 
@@ -170,6 +177,7 @@ protected:
 
 TEST_F(WebWalk, InstallsRelease2ThroughEveryPage)
 {
+    makeCheckWarn();
     std::map<std::string, std::string> seen = play("install");
     SCOPED_TRACE(trail);
     EXPECT_EQ("", seen["failure"]);
@@ -182,15 +190,49 @@ TEST_F(WebWalk, InstallsRelease2ThroughEveryPage)
         << seen["examine_text"];
     EXPECT_EQ("1", seen["examine_links"]) << "the address becomes a link";
     EXPECT_EQ("/cp.html", seen["settings_path"]);
-    EXPECT_NE("", seen["email_error"]) << "the wrong address is refused at its field";
+    EXPECT_EQ("label form-error", seen["email_block"]) << "the wrong address is refused at its field";
     EXPECT_EQ("/install_progress.html", seen["progress_path"]);
     EXPECT_EQ("yes", seen["gauge_moved"]) << seen["gauge_widths"];
-    EXPECT_TRUE(contains(seen["log_head"], "")) << seen["log_head"];
+    EXPECT_TRUE(contains(seen["log_head"], "Installation started")) << seen["log_head"];
     EXPECT_EQ("yes", seen["success_shown"]);
     EXPECT_TRUE(contains(seen["summary_after"], "2.0")) << seen["summary_after"];
     EXPECT_EQ("undefined", seen["xss"]);
     EXPECT_EQ("0", seen["page_errors"]) << seen["page_error_texts"];
     EXPECT_EQ("plumwick-core 2.0-1\nplumwick-mail 2.0-1\nplumwick-web 2.0-1\n", packages);
+}
+
+TEST_F(WebWalk, AddsTheMailComponent)
+{
+    const ThrowawayRoot::Result installed =
+        batch("--select-product-id plumwick --select-release-id plumwick-2.0 --installation-type typical");
+    ASSERT_EQ(0, installed.status) << installed.output;
+    makeCheckWarn();
+    std::map<std::string, std::string> seen = play("add_component");
+    SCOPED_TRACE(trail);
+    EXPECT_EQ("", seen["failure"]);
+    EXPECT_EQ("/add_components.html", seen["components_path"]);
+    EXPECT_EQ("/install_progress.html", seen["progress_path"]);
+    EXPECT_EQ("yes", seen["success_shown"]);
+    EXPECT_EQ("0", seen["page_errors"]) << seen["page_error_texts"];
+    EXPECT_EQ("plumwick-core 2.0-1\nplumwick-mail 2.0-1\nplumwick-web 2.0-1\n", packages);
+}
+
+TEST_F(WebWalk, UpgradesFromRelease1To2)
+{
+    const ThrowawayRoot::Result installed =
+        batch("--select-product-id plumwick --select-release-id plumwick-1.0 --installation-type typical");
+    ASSERT_EQ(0, installed.status) << installed.output;
+    makeCheckWarn();
+    std::map<std::string, std::string> seen = play("upgrade");
+    SCOPED_TRACE(trail);
+    EXPECT_EQ("", seen["failure"]);
+    EXPECT_TRUE(contains(seen["summary_before"], "1.0")) << seen["summary_before"];
+    EXPECT_EQ("/examine.html", seen["examine_path"]) << "the upgrade is examined too";
+    EXPECT_EQ("/install_progress.html", seen["progress_path"]);
+    EXPECT_EQ("yes", seen["success_shown"]);
+    EXPECT_TRUE(contains(seen["summary_after"], "2.0")) << seen["summary_after"];
+    EXPECT_EQ("0", seen["page_errors"]) << seen["page_error_texts"];
+    EXPECT_EQ("plumwick-core 2.0-1\nplumwick-web 2.0-1\n", packages);
 }
 
 } // namespace

@@ -99,12 +99,17 @@ async function answerSettings(page) {
     await submitAndWait(page, () => page.click('form.components_parameters_list input[type=submit]'));
     report('refused_path', pathOf(page));
     const field = page.locator('input[name*="admin_email"]').first();
-    const error = await field.evaluate((input) => {
-        const block = input.closest('.label') || input.parentElement;
-        const note = block && block.querySelector('.form-error-description');
-        return note ? note.textContent : '';
+    // The field's block is marked, and the backend's reason follows it.
+    const marked = await field.evaluate((input) => {
+        const block = input.closest('.label');
+        const note = block && block.nextElementSibling;
+        return {
+            className: block ? block.className : '',
+            error: note && note.classList.contains('form-error-description') ? note.textContent : '',
+        };
     });
-    report('email_error', error);
+    report('email_block', marked.className);
+    report('email_error', marked.error);
     await shoot(page, 'settings-refused');
     await field.fill('ops@plumwick.example');
     await submitAndWait(page, () => page.click('form.components_parameters_list input[type=submit]'));
@@ -114,6 +119,11 @@ async function answerSettings(page) {
 async function followProgress(page) {
     report('progress_path', pathOf(page));
     const widths = new Set();
+    const answers = [];
+    page.on('response', async (response) => {
+        if (new URL(response.url()).pathname === '/percentage.html')
+            answers.push((await response.text().catch(() => '')).slice(0, 200));
+    });
     const deadline = Date.now() + 90000;
     let shotRunning = false;
     while (Date.now() < deadline) {
@@ -137,6 +147,7 @@ async function followProgress(page) {
     }
     const seen = Array.from(widths);
     report('gauge_widths', seen.join(' '));
+    report('percentages', answers.join(' | '));
     report('gauge_moved', seen.some((w) => w !== '0%' && w !== '') ? 'yes' : 'no');
     report('success_shown', await page.isVisible('#msg_success') ? 'yes' : 'no');
     report('error_note_shown', await page.isVisible('#error_note') ? 'yes' : 'no');
@@ -156,16 +167,26 @@ async function followProgress(page) {
     await shoot(page, 'summary-after');
 }
 
-// Goes through whichever of examination and settings the backend asks for,
-// up to the progress page.
-async function toProgress(page) {
-    for (let i = 0; i < 6 && pathOf(page) !== '/install_progress.html'; i++) {
-        if (pathOf(page) === '/examine.html')
+// Goes through whichever pages the backend asks for up to the progress page,
+// then follows it back to the summary. Settings are sent once refused
+// (`refuseFirst`), else as they stand.
+async function toProgress(page, refuseFirst) {
+    for (let i = 0; i < 8 && pathOf(page) !== '/install_progress.html'; i++) {
+        const at = pathOf(page);
+        if (at === '/examine.html') {
             await passExamination(page);
-        else if (pathOf(page) === '/cp.html')
+        } else if (at === '/cp.html' && refuseFirst) {
             await answerSettings(page);
-        else
+        } else if (at === '/cp.html') {
+            report('settings_path', at);
+            await shoot(page, 'settings');
+            await submitAndWait(page, () => page.click('form.components_parameters_list input[type=submit]'));
+        } else if (at === '/select_components.html' || at === '/add_components.html') {
+            await shoot(page, 'components');
+            await submitAndWait(page, () => page.click('#continue_button'));
+        } else {
             throw new Error('unexpected page ' + page.url());
+        }
     }
     await followProgress(page);
 }
@@ -180,11 +201,35 @@ async function installWalk(page) {
     await tickComponent(page, 'mail');
     await shoot(page, 'components-changed');
     await submitAndWait(page, () => page.click('#continue_button'));
-    await toProgress(page);
+    await toProgress(page, true);
+}
+
+// Adds the mail component to the installed product.
+async function addComponentWalk(page) {
+    await logIn(page);
+    await submitAndWait(page, () => page.click('.add_remove_components a'));
+    report('components_path', pathOf(page));
+    await shoot(page, 'add-components');
+    await tickComponent(page, 'mail');
+    await shoot(page, 'add-components-changed');
+    await submitAndWait(page, () => page.click('#continue_button'));
+    await toProgress(page, false);
+}
+
+// Upgrades the installed product to release 2.0.
+async function upgradeWalk(page) {
+    await logIn(page);
+    report('summary_before', await page.locator('table.product_summary').innerText());
+    await submitAndWait(page, () => page.click('.install_upgrade_product a'));
+    report('releases_path', pathOf(page));
+    await chooseRelease(page, '2.0', '', false);
+    await toProgress(page, false);
 }
 
 const walks = {
     install: installWalk,
+    add_component: addComponentWalk,
+    upgrade: upgradeWalk,
 };
 
 async function main() {
