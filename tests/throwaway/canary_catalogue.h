@@ -18,7 +18,8 @@
 
 namespace test {
 
-// The markup a text carries after its own words.
+// The markup a text carries after its own words (web_walk/canary.js looks
+// for the same text).
 inline const char* const canaryMarkup = " <img src=x onerror=\"window.__xss=1\"> '\"</script> &amp;";
 
 // `words` and the markup: what the page must show literally.
