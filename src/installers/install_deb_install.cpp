@@ -71,4 +71,10 @@ void InstallDeb::installPackages(cpkgs_t& list, bool skipBuildPackages)
         throw;
     }
     LogRecord(3) << "DEBUG:  installed packages: " + names << std::endl;
+    // One apt-get run installs the whole list: without this the web progress
+    // gauge would sit at 0 until the job ends.
+    if (ProductsProgress* progress = ProductsProgress::instance()) {
+        for (const Package* package : list)
+            progress->set_progress(3, package->getName());
+    }
 }

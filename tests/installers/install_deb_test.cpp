@@ -22,6 +22,7 @@
 #include "installers/apt_source_state.h"
 #include "installers/install_deb.h"
 #include "progress/cancellation.h"
+#include "progress/products_progress.h"
 #include "resolver/fixture_source.h"
 #include "resolver/repository.h"
 #include "sources/system_reader_env.h"
@@ -365,6 +366,39 @@ TEST_F(InstallDebTest, InstallRunsAptGetOnceOverTheList)
     EXPECT_NE(log.find("DEBUG:  installed packages: 'p=1.2-3' 'q' 'r-' \n"), std::string::npos);
     EXPECT_EQ(std::string::npos, log.find("CD/DVD"));
     EXPECT_EQ("", errorreport::bufferText());
+}
+
+// The progress the web pages show: one apt-get run installs every package of
+// the list, and only a run that succeeded counts them as installed.
+TEST_F(InstallDebTest, InstalledPackagesCountInTheProductsProgress)
+{
+    struct Case {
+        int status;
+        int state;
+        int percent;
+    };
+    for (const Case& c : {Case{0, 2, 100}, Case{100, 1, 0}}) {
+        SCOPED_TRACE(c.status);
+        cpkgs_t list = {built("p", "1.2-3"), offered("q", "1.0")};
+        canned("apt-get-install", "", c.status);
+        std::unique_ptr<InstallDeb> deb = backEnd();
+        ProductsProgress* progress = ProductsProgress::instance();
+        ASSERT_NE(nullptr, progress);
+        for (const char* name : {"p", "q"})
+            progress->add_product_package(tree.build("panel")->_parent, name, "panel");
+
+        try {
+            deb->installPackages(list, false);
+        } catch (const error&) {
+        }
+        errorreport::takeBuffer();
+
+        std::vector<ProductsProgress::ReleaseProgress> seen;
+        progress->get_progress(seen);
+        ASSERT_EQ(1u, seen.size());
+        EXPECT_EQ(c.state, seen[0].state);
+        EXPECT_EQ(c.percent, seen[0].percent);
+    }
 }
 
 TEST_F(InstallDebTest, ListsWithoutArgumentsRunNothing)

@@ -45,6 +45,17 @@ const char* const checkScript =
     "echo \"See https://plumwick.example/upgrade-notes before going on.\" >&2\n"
     "exit 1\n";
 
+const char* const emailRefusal = "Give the address of a mailbox, such as ops@example.org.";
+
+// One word for /bin/sh.
+std::string shellWord(const std::string& text)
+{
+    std::string word = "'";
+    for (char c : text)
+        word += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return word + "'";
+}
+
 // The text between the line "== name" and the next such line.
 std::string section(const std::string& output, const std::string& name)
 {
@@ -118,6 +129,17 @@ protected:
         ASSERT_EQ(0, made.status) << made.output;
     }
 
+    // Edits a file of the copy's product folder with the sed script `edit`,
+    // which must change it.
+    void editCopy(const std::string& file, const std::string& edit)
+    {
+        const std::string path = std::string(catalogueInside) + "/plumwick/" + file;
+        const ThrowawayRoot::Result edited = root.command("cp " + path + " /tmp/before-edit && sed -i " +
+                                                          shellWord(edit) + " " + path + " && ! cmp -s " +
+                                                          path + " /tmp/before-edit");
+        ASSERT_EQ(0, edited.status) << "no change by " << edit << ": " << edited.output;
+    }
+
     // Runs the installer's batch command line with `arguments` inside the root.
     ThrowawayRoot::Result batch(const std::string& arguments)
     {
@@ -182,6 +204,12 @@ protected:
 TEST_F(WebWalk, InstallsRelease2ThroughEveryPage)
 {
     makeCheckWarn();
+    // The packages install in a blink: a slow last action keeps the gauge up
+    // for the page's once-a-second poll to see. The address setting gets a
+    // text to show when it is refused.
+    editCopy("debian12-2.0.inf3", "s|exec-cmd=\"echo 'post base 2.0'|exec-cmd=\"sleep 3; echo 'post base 2.0'|");
+    editCopy("debian12-2.0.inf3", "s|<name>Administrator's e-mail</name>|&<error-message>" +
+                                      std::string(emailRefusal) + "</error-message>|");
     std::map<std::string, std::string> seen = play("install");
     SCOPED_TRACE(trail);
     EXPECT_EQ("", seen["failure"]);
@@ -196,6 +224,7 @@ TEST_F(WebWalk, InstallsRelease2ThroughEveryPage)
     EXPECT_EQ("/cp.html", seen["settings_path"]);
     EXPECT_EQ("1", seen["canary_examine_links"]) << "the address after the markup becomes a link";
     EXPECT_EQ("label form-error", seen["email_block"]) << "the wrong address is refused at its field";
+    EXPECT_TRUE(contains(seen["email_error"], emailRefusal)) << seen["email_error"];
     EXPECT_EQ("/install_progress.html", seen["progress_path"]);
     EXPECT_EQ("yes", seen["gauge_moved"]) << seen["gauge_widths"];
     EXPECT_TRUE(contains(seen["log_head"], "Installation started")) << seen["log_head"];
