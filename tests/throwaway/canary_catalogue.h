@@ -135,8 +135,9 @@ inline void makeCanaryCatalogue(const std::string& from, const std::string& to, 
     TiXmlElement& base = child(root, "component", "name", "base");
     base.SetAttribute("description", names.baseDescription);
     TiXmlElement& post = child(&child(&base, "bootstrapper"), "action", "sequence", "post");
-    post.SetAttribute("exec-cmd",
-                      std::string(post.Attribute("exec-cmd")) + " && printf '%s\\n' " + shellWord(names.actionOutput));
+    // Slow, so that the walk also sees the progress page while the gauge is up.
+    post.SetAttribute("exec-cmd", "sleep 3; " + std::string(post.Attribute("exec-cmd")) + " && printf '%s\\n' " +
+                                      shellWord(names.actionOutput));
     TiXmlElement& setting = child(&child(&child(&base, "package"), "settings"), "setting", "id", "site_title");
     setting.SetAttribute("default-value", names.settingDefault);
     setText(child(&setting, "name"), names.settingName);

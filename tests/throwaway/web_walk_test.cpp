@@ -279,6 +279,8 @@ TEST_F(WebWalk, CanaryMarkupStaysTextOnEveryPage)
     test::TempDir made;
     test::makeCanaryCatalogue(DEMO_CATALOGUE, made.file("catalogue"), names);
     const std::string shots = (boost::filesystem::path(WALK_SCREENSHOTS).parent_path() / "canary").string();
+    // Only this run's pages: numbering differs from run to run.
+    boost::filesystem::remove_all(shots);
     boost::filesystem::create_directories(shots);
     root.bind(made.file("catalogue"), "/opt/canary-catalogue");
     // Over the walk's own folder: the canary's pages are kept apart.
@@ -301,6 +303,7 @@ TEST_F(WebWalk, CanaryMarkupStaysTextOnEveryPage)
         {"examine", {"site check", "Careful"}},
         {"settings", {"Canary Suite", "Core service", "Site title", "Canary site"}},
         {"settings-refused", {"Site title", "Canary site"}},
+        {"progress", {"Canary Suite"}},
         // The page's console carries the installer's messages, not the
         // output of the commands it runs: the action's markup stays away.
         {"progress-done", {"Canary Suite"}},
