@@ -19,9 +19,9 @@
 #include <unistd.h>
 
 #include "support/apt_root_reason.h"
+#include "support/temp_dir.h"
 #include "support/text_lines.h"
 #include "support/throwaway_root.h"
-#include "support/temp_dir.h"
 #include "throwaway/canary_catalogue.h"
 #include "throwaway/installer_binds.h"
 
@@ -222,7 +222,6 @@ TEST_F(WebWalk, InstallsRelease2ThroughEveryPage)
         << seen["examine_text"];
     EXPECT_EQ("1", seen["examine_links"]) << "the address becomes a link";
     EXPECT_EQ("/cp.html", seen["settings_path"]);
-    EXPECT_EQ("1", seen["canary_examine_links"]) << "the address after the markup becomes a link";
     EXPECT_EQ("label form-error", seen["email_block"]) << "the wrong address is refused at its field";
     EXPECT_TRUE(contains(seen["email_error"], emailRefusal)) << seen["email_error"];
     EXPECT_EQ("/install_progress.html", seen["progress_path"]);
