@@ -216,6 +216,7 @@ TEST_F(WebWalk, InstallsRelease2ThroughEveryPage)
     EXPECT_EQ("/summary.html", seen["after_login"]);
     EXPECT_EQ("2.0", seen["chosen_release"]);
     EXPECT_EQ("typical", seen["chosen_type"]);
+    EXPECT_EQ("no-repeat", seen["icon_repeat"]);
     EXPECT_EQ("/select_components.html", seen["components_path"]);
     EXPECT_EQ("/examine.html", seen["examine_path"]);
     EXPECT_TRUE(contains(seen["examine_text"], "old front end.\\nSee https://plumwick.example/upgrade-notes"))

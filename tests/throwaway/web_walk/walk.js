@@ -73,6 +73,9 @@ async function chooseRelease(page, version, type, preview) {
         if (!(await box.isChecked()))
             await box.click();
     }
+    // A ticked row's colour must leave its product icon single.
+    report('icon_repeat', await page.locator('tr.selected td.product').first()
+        .evaluate((cell) => getComputedStyle(cell).backgroundRepeat));
     await shoot(page, 'releases');
     await submitAndWait(page, () => page.click('#submitProds'));
 }
