@@ -12,13 +12,17 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <boost/filesystem.hpp>
 #include <unistd.h>
 
 #include "support/apt_root_reason.h"
+#include "support/temp_dir.h"
 #include "support/text_lines.h"
 #include "support/throwaway_root.h"
+#include "throwaway/canary_catalogue.h"
 #include "throwaway/installer_binds.h"
 
 namespace {
@@ -262,6 +266,60 @@ TEST_F(WebWalk, UpgradesFromRelease1To2)
     EXPECT_TRUE(contains(seen["summary_after"], "2.0")) << seen["summary_after"];
     EXPECT_EQ("0", seen["page_errors"]) << seen["page_error_texts"];
     EXPECT_EQ("plumwick-core 2.0-1\nplumwick-web 2.0-1\n", packages);
+}
+
+// The install walk over a copy whose catalogue texts, examination message
+// and install action output carry markup: on every page the markup neither
+// runs nor makes an element, the texts show as they are, every page's script
+// works, and the component with the hostile name is installed.
+TEST_F(WebWalk, CanaryMarkupStaysTextOnEveryPage)
+{
+    const test::CanaryNames names;
+    test::TempDir made;
+    test::makeCanaryCatalogue(DEMO_CATALOGUE, made.file("catalogue"), names);
+    const std::string shots = (boost::filesystem::path(WALK_SCREENSHOTS).parent_path() / "canary").string();
+    // Only this run's pages: numbering differs from run to run.
+    boost::filesystem::remove_all(shots);
+    boost::filesystem::create_directories(shots);
+    root.bind(made.file("catalogue"), "/opt/canary-catalogue");
+    // Over the walk's own folder: the canary's pages are kept apart.
+    root.bind(shots, screenshotsInside, false);
+    const ThrowawayRoot::Result copied =
+        root.command(std::string("rm -rf ") + catalogueInside + " && cp -R /opt/canary-catalogue " + catalogueInside);
+    ASSERT_EQ(0, copied.status) << copied.output;
+
+    std::map<std::string, std::string> seen = play("canary");
+    SCOPED_TRACE(trail);
+    EXPECT_EQ("", seen["failure"]);
+
+    // The words each page must show right before the markup.
+    const std::vector<std::pair<std::string, std::vector<std::string>>> pages = {
+        {"login", {}},
+        {"summary", {}},
+        {"releases", {"Canary Suite", "Canary 2.0", "typical", "Core and web"}},
+        {"components", {"Canary Suite", "Core service", "Web front end", "Mail relay"}},
+        {"components-changed", {"Mail relay"}},
+        {"examine", {"site check", "Careful"}},
+        {"settings", {"Canary Suite", "Core service", "Site title", "Canary site"}},
+        {"settings-refused", {"Site title", "Canary site"}},
+        {"progress", {"Canary Suite"}},
+        // The page's console carries the installer's messages, not the
+        // output of the commands it runs: the action's markup stays away.
+        {"progress-done", {"Canary Suite"}},
+        {"summary-after", {"Canary Suite"}},
+    };
+    for (const auto& page : pages) {
+        const std::string& texts = seen["canary_" + page.first + "_texts"];
+        EXPECT_EQ("undefined 0", seen["canary_" + page.first]) << page.first << ": the markup ran or made an image";
+        for (const std::string& word : page.second)
+            EXPECT_TRUE(contains(texts + "|", word + "|")) << page.first << " lacks " << word << ": " << texts;
+    }
+    EXPECT_EQ("1", seen["canary_examine_links"]) << "the address after the markup becomes a link";
+    EXPECT_EQ("label form-error", seen["email_block"]) << "the settings page's checks still work";
+    EXPECT_EQ("yes", seen["success_shown"]);
+    EXPECT_EQ("undefined", seen["xss"]);
+    EXPECT_EQ("0", seen["page_errors"]) << seen["page_error_texts"];
+    EXPECT_EQ("plumwick-core 2.0-1\nplumwick-mail 2.0-1\nplumwick-web 2.0-1\n", packages);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 // node walk.js WALK BASE_URL ROOT_PASSWORD SCREENSHOT_DIR USER_DATA_DIR PLAYWRIGHT_CORE
 
 const path = require('path');
+const canary = require('./canary.js');
 const [walkName, baseUrl, password, screenshotDir, userDataDir, playwrightCore] = process.argv.slice(2);
 
 function report(name, value) {
@@ -19,6 +20,8 @@ async function shoot(page, what) {
     shots += 1;
     const name = walkName + '-' + String(shots).padStart(2, '0') + '-' + what + '.png';
     await page.screenshot({ path: path.join(screenshotDir, name), fullPage: true });
+    if (walkName === 'canary')
+        await canary.lookForCanaries(page, what, report);
 }
 
 function pathOf(page) {
@@ -232,8 +235,23 @@ async function upgradeWalk(page) {
     await toProgress(page, false);
 }
 
+// The install walk over the catalogue whose texts carry markup; every
+// page it comes to is looked over (canary.js).
+async function canaryWalk(page) {
+    await logIn(page);
+    await submitAndWait(page, () => page.click('.install_upgrade_product a'));
+    await chooseRelease(page, '2.0', 'typical' + canary.canaryMarkup, true);
+    report('components_path', pathOf(page));
+    await shoot(page, 'components');
+    await tickComponent(page, 'Mail relay');
+    await shoot(page, 'components-changed');
+    await submitAndWait(page, () => page.click('#continue_button'));
+    await toProgress(page, true);
+}
+
 const walks = {
     install: installWalk,
+    canary: canaryWalk,
     add_component: addComponentWalk,
     upgrade: upgradeWalk,
 };

@@ -153,7 +153,7 @@ TEST_F(ComponentsBrowserTest, HostileTextsStayText)
     const std::string hostile =
         componentsAnswer("<product id=\"p&quot;1'\" name=\"" + markup + "&lt;/script&gt;\" "
                          "uninstall_support=\"false\"><components><group name=\"g'&lt;/script&gt;\" "
-                         "description=\"it's " + markup + "\"><component id=\"c&amp;d&lt;e&gt;\" "
+                         "description=\"it's " + markup + "\"><component id=\"c&amp;d&lt;e&gt; f\" "
                          "description=\"" + markup + " \\ &quot;\" action=\"install\" installed=\"false\" "
                          "markedForInstall=\"true\"/></group></components></product>");
     answer("get_components_for_update", hostile);
@@ -167,10 +167,12 @@ TEST_F(ComponentsBrowserTest, HostileTextsStayText)
     EXPECT_EQ("it's <img src=x onerror=\"window.__xss=1\">,<img src=x onerror=\"window.__xss=1\"> \\\\ \"",
               seen["names"]);
     EXPECT_EQ("p\"1'", seen["product_list"]);
-    EXPECT_EQ("p\"1'_c&d<e>=install,p\"1'_components=c&d<e>", seen["fields"]);
+    // An id with a blank posts back as it came (the tree literal shows blanks
+    // as &nbsp;), quoted in the list of ids.
+    EXPECT_EQ("p\"1'_c&d<e> f=install,p\"1'_components=\"c&d<e> f\"", seen["fields"]);
     EXPECT_EQ("undefined", seen["xss_after"]);
     EXPECT_EQ("<request><command value=\"component_selection\" /><products><product id='p&quot;1&apos;'>"
-              "<components><component id=\"c&amp;d&lt;e&gt;\" state=\"install\" /></components></product>"
+              "<components><component id=\"c&amp;d&lt;e&gt; f\" state=\"install\" /></components></product>"
               "</products></request>\n",
               selections());
     EXPECT_EQ("", seen["script_errors"]);
