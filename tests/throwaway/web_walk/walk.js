@@ -277,6 +277,7 @@ async function main() {
         page.on('pageerror', (error) => errors.push(error.message));
         page.on('dialog', (dialog) => dialog.accept());
         await walk(page);
+        report('xss', await page.evaluate(() => typeof window.__xss));
         report('page_errors', errors.length);
         report('page_error_texts', errors.join(' | '));
     } catch (failure) {
