@@ -5,18 +5,9 @@
 #include <strings.h>
 #include <vector>
 
-namespace {
+#include "common/quoting.h"
 
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
+namespace {
 
 // Where `name=` starts a variable of `data`, or npos.
 std::size_t findVariable(const std::string& name, const char* data, std::size_t length)
@@ -39,8 +30,8 @@ std::string decodeValue(const char* data, std::size_t from, std::size_t length)
         const char c = data[at];
         if (c == '+') {
             value += ' ';
-        } else if (c == '%' && at + 2 < length && hexValue(data[at + 1]) >= 0 && hexValue(data[at + 2]) >= 0) {
-            value += static_cast<char>(hexValue(data[at + 1]) * 16 + hexValue(data[at + 2]));
+        } else if (c == '%' && at + 2 < length && hexDigitValue(data[at + 1]) >= 0 && hexDigitValue(data[at + 2]) >= 0) {
+            value += static_cast<char>(hexDigitValue(data[at + 1]) * 16 + hexDigitValue(data[at + 2]));
             at += 2;
         } else {
             value += c;
