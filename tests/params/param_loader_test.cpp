@@ -249,3 +249,24 @@ TEST_F(LoaderTest, AnEmptySecretAnswerKeepsTheValueOnlyInCountingMode)
 }
 
 } // namespace
+
+// The settings page leaves out a field it shows disabled: the post is accepted
+// and the setting keeps what it had.
+TEST_F(LoaderTest, ASettingLeftOutOfThePostKeepsItsValue)
+{
+    boost::shared_ptr<ChoiceParam> tls = test::make<ChoiceParam>(web.get(), "tls", std::vector<std::string>{"false"});
+    param_ptr certificate = test::make<TextParam>(web.get(), "cert");
+    tls->addChild("true", certificate);
+    param_ptr port = test::make<TextParam>(web.get(), "port");
+    certificate->setValue("/etc/saved.pem");
+    port->setValue("8080");
+    manager.params = {tls, port};
+
+    const ParamManager::answers_t answers = {{"panel", {{"tls", "false"}}}};
+    ParamManager::ParamLoader loader(answers, ParamManager::ParamLoader::countRefused);
+    manager.accept(loader, param_ptr(), false);
+    EXPECT_EQ(0, loader.refusedCount());
+    EXPECT_EQ("false", tls->value);
+    EXPECT_EQ("/etc/saved.pem", certificate->value);
+    EXPECT_EQ("8080", port->value);
+}
