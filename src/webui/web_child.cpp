@@ -4,6 +4,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <exception>
+#include <sys/prctl.h>
 #include <thread>
 #include <unistd.h>
 
@@ -20,8 +21,13 @@ namespace {
 
 const std::chrono::seconds aliveCheckDelay(2);
 
-[[noreturn]] void serveInChild(const WebServerBody& body, const std::string& certificatePath)
+[[noreturn]] void serveInChild(const WebServerBody& body, const std::string& certificatePath, pid_t backend)
 {
+    // A web server whose backend died (killed, or ended by a signal it does
+    // not handle) would go on serving logins for nothing: it ends with it.
+    ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (::getppid() != backend)
+        _exit(1);
     // A terminal's Ctrl-C ends the web server; the stop's SIGTERM must end it
     // too, whatever this process had made of them.
     std::signal(SIGINT, SIG_DFL);
@@ -52,12 +58,13 @@ void startWebServer(WebServerProcess& record, const WebServerBody& body)
 {
     const std::string certificatePath = Options::instance().sslCert;
 
+    const pid_t backend = ::getpid();
     const pid_t pid = ::fork();
     record.pid = pid;
     if (pid < 0)
         throw error() << "can't fork";
     if (pid == 0)
-        serveInChild(body, certificatePath);
+        serveInChild(body, certificatePath, backend);
 
     // The secret and the session id log a browser in: only the web server
     // needs them, not what the backend starts from now on.

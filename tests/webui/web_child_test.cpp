@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -133,6 +134,46 @@ TEST_F(WebServerChild, ServerThatEndsAtOnceFailsTheStart)
         // The failed start still took the login variables from the backend.
         EXPECT_EQ(nullptr, std::getenv("WEB_SECRET"));
     }
+}
+
+// The backend killed outright (no stop, no clean-up): its web server ends
+// too instead of serving on alone. Played in a process of its own that
+// adopts the orphaned server, so the test process keeps no foreign child.
+TEST_F(WebServerChild, EndsWhenItsBackendDies)
+{
+    const std::string notes = dir_.file("notes");
+    const pid_t watcher = ::fork();
+    ASSERT_GE(watcher, 0);
+    if (watcher == 0) {
+        ::setpgid(0, 0); // a group of its own, for the last resort below
+        ::prctl(PR_SET_CHILD_SUBREAPER, 1);
+        const pid_t backend = ::fork();
+        if (backend == 0) {
+            weblaunch::WebServerProcess record;
+            weblaunch::startWebServer(record, waitingServer(notes));
+            for (;;)
+                ::pause();
+        }
+        for (int i = 0; i < 500 && ::access(notes.c_str(), F_OK) != 0; ++i)
+            ::usleep(20000);
+        ::usleep(200000); // the start's check has seen the server alive
+        ::kill(backend, SIGKILL);
+        int status = 0;
+        ::waitpid(backend, &status, 0);
+        // The orphaned server comes to this process; it must end of SIGTERM.
+        for (int i = 0; i < 250; ++i) {
+            const pid_t ended = ::waitpid(-1, &status, WNOHANG);
+            if (ended > 0)
+                _exit(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM ? 0 : 2);
+            ::usleep(20000);
+        }
+        ::kill(0, SIGKILL); // nothing of this group may live on
+        _exit(3);
+    }
+    int status = 0;
+    ASSERT_EQ(watcher, ::waitpid(watcher, &status, 0));
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(0, WEXITSTATUS(status)) << "2: ended otherwise, 3: still serving after 5 s";
 }
 
 TEST(WebServerStop, RecordWithoutChildSignalsNothing)
