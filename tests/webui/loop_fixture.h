@@ -72,6 +72,8 @@ class InProcessLoop : public ::testing::Test {
 protected:
     struct Restarted {
         std::vector<std::string> arguments;
+        // QM_WEB_UI_SESSION_ID as the restart saw it.
+        std::string sessionVariable;
     };
 
     InProcessLoop()
@@ -98,7 +100,13 @@ protected:
         // As the program does at start-up: catalogue documents may ask for a newer installer.
         cataloguehooks::requiredInstallerCheck().install(&SelfUpgrade::check_required_QM_version);
 
-        machine.webServer = [](int, const std::string&) {
+        const std::string pidFile = temp.file("child.pid");
+        machine.webServer = [pidFile](int, const std::string&) {
+            // The child's own write: the test's helpers are the parent's.
+            if (FILE* file = std::fopen(pidFile.c_str(), "w")) {
+                std::fputs(std::to_string(::getpid()).c_str(), file);
+                std::fclose(file);
+            }
             for (;;)
                 ::pause();
             return 0;
@@ -113,6 +121,8 @@ protected:
             Restarted restarted;
             for (char** word = arguments; *word; ++word)
                 restarted.arguments.push_back(*word);
+            const char* session = std::getenv("QM_WEB_UI_SESSION_ID");
+            restarted.sessionVariable = session ? session : "(unset)";
             throw restarted;
         };
         machine.logSecurityMode = [] {};
@@ -210,6 +220,9 @@ protected:
         loop.join();
         return ending;
     }
+
+    // The stand-in web server child's process id.
+    int childPid() const { return std::atoi(temp.read("child.pid").c_str()); }
 
     TempDir temp;
     LogCapture log;

@@ -32,6 +32,7 @@
 #include "support/temp_dir.h"
 #include "webui/answer_text.h"
 #include "webui/loop_client.h"
+#include "webui/loop_fixture.h"
 #include "webui/web_ui_driver.h"
 #include "webui/web_ui_transport.h"
 
@@ -40,160 +41,10 @@ using std::chrono::seconds;
 
 namespace {
 
-const std::string demoSource = std::string(BRIM_SOURCE_DIR) + "/demo/catalogue";
+const std::string demoSource = test::demoCatalogueSource();
+using test::plainOk;
 
-// What ended the loop's thread.
-struct Restarted {
-    std::vector<std::string> arguments;
-    std::string sessionVariable;
-};
-
-class WebLoop : public ::testing::Test {
-protected:
-    WebLoop()
-        : log(3), savedDirectory(WebUiTransport::socketDirectory), savedIdle(WebUiTransport::idleLimit),
-          savedOptions{Options::instance().source, Options::instance().target, Options::instance().launchBrowser,
-                       Options::instance().webDefaultPage, Options::instance().selfUpgrade},
-          savedXml(Reporter::xml_output)
-    {
-        Messages::setLocale("en_US");
-        WebUiTransport::socketDirectory = temp.file("sock");
-        WebUiTransport::idleLimit = seconds(30);
-        Options& options = Options::instance();
-        options.source = SourceUrl(temp.file("nowhere") + "/");
-        options.target = temp.file("target");
-        options.launchBrowser = false;
-        options.webDefaultPage.clear();
-        options.selfUpgrade = true;
-        Reporter::xml_output = false;
-        SelfUpgrade::requiredInstaller() = SelfUpgrade::RequiredInstaller();
-        ::unsetenv("QM_WEB_UI_SESSION_ID");
-        // As the program does at start-up: catalogue documents may ask for a newer installer.
-        cataloguehooks::requiredInstallerCheck().install(&SelfUpgrade::check_required_QM_version);
-
-        const std::string pidFile = temp.file("child.pid");
-        machine.webServer = [pidFile](int, const std::string&) {
-            TempDirWriter::write(pidFile, std::to_string(::getpid()));
-            for (;;)
-                ::pause();
-            return 0;
-        };
-        machine.download = [this](const std::string&) {
-            while (!downloadEnds.load())
-                std::this_thread::sleep_for(milliseconds(20));
-            if (downloadFails.load())
-                throw error(errkind::user) << "the mirror is gone";
-        };
-        machine.restart = [](char** arguments) {
-            Restarted restarted;
-            for (char** word = arguments; *word; ++word)
-                restarted.arguments.push_back(*word);
-            const char* session = std::getenv("QM_WEB_UI_SESSION_ID");
-            restarted.sessionVariable = session ? session : "(unset)";
-            throw restarted;
-        };
-        machine.logSecurityMode = [] {};
-    }
-
-    ~WebLoop() override
-    {
-        downloadEnds = true;
-        if (loop.joinable()) {
-            // A test that failed early leaves the loop waiting: end it.
-            WebUiTransport::idleLimit = milliseconds(10);
-            send("<request><command value=\"exit\"/></request>");
-            loop.join();
-        }
-        WebUiTransport::socketDirectory = savedDirectory;
-        WebUiTransport::idleLimit = savedIdle;
-        Options& options = Options::instance();
-        options.source = savedOptions.source;
-        options.target = savedOptions.target;
-        options.launchBrowser = savedOptions.launchBrowser;
-        options.webDefaultPage = savedOptions.webDefaultPage;
-        options.selfUpgrade = savedOptions.selfUpgrade;
-        Reporter::xml_output = savedXml;
-        SelfUpgrade::requiredInstaller() = SelfUpgrade::RequiredInstaller();
-        cataloguehooks::requiredInstallerCheck().install(nullptr);
-        ::unsetenv("QM_WEB_UI_SESSION_ID");
-    }
-
-    // Writes files for a child that may not use the test's helpers' state.
-    struct TempDirWriter {
-        static void write(const std::string& path, const std::string& text)
-        {
-            FILE* file = std::fopen(path.c_str(), "w");
-            if (file) {
-                std::fputs(text.c_str(), file);
-                std::fclose(file);
-            }
-        }
-    };
-
-    void start()
-    {
-        loop = std::thread([this] {
-            try {
-                driver::web_ui(machine);
-                ending = "returned";
-            } catch (const WebUiTransport::timeout&) {
-                ending = "timeout";
-            } catch (const Restarted& r) {
-                restarted = r;
-                ending = "restarted";
-            } catch (const error& e) {
-                ending = "error: " + e.getText();
-            } catch (const std::exception& e) {
-                ending = std::string("exception: ") + e.what();
-            }
-        });
-    }
-
-    // Waits for the loop's thread to end and says how it ended.
-    std::string finish()
-    {
-        loop.join();
-        return ending;
-    }
-
-    std::string socketPath() const { return temp.file("sock/backend.socket"); }
-
-    std::string send(const std::string& request) { return test::exchange(socketPath(), request, seconds(40)); }
-
-    // The answer to `command`, without its frame and declaration; the whole
-    // of it must pass xmllint.
-    std::string ask(const std::string& command, const std::string& attributes = "", const std::string& body = "")
-    {
-        const std::string document = test::replyDocument(send(test::commandRequest(command, attributes, body)));
-        EXPECT_TRUE(test::xmllintAccepts(document)) << document;
-        return test::answerBody(document);
-    }
-
-    int childPid() const { return std::atoi(temp.read("child.pid").c_str()); }
-
-    test::TempDir temp;
-    test::LogCapture log;
-    driver::WebUiMachine machine;
-    std::thread loop;
-    std::string ending;
-    Restarted restarted;
-    std::atomic<bool> downloadEnds{false};
-    std::atomic<bool> downloadFails{false};
-
-private:
-    std::string savedDirectory;
-    milliseconds savedIdle;
-    struct {
-        SourceUrl source;
-        std::string target;
-        bool launchBrowser;
-        std::string webDefaultPage;
-        bool selfUpgrade;
-    } savedOptions;
-    bool savedXml;
-};
-
-const std::string plainOk = "<quillmate status=\"ok\" />";
+class WebLoop : public test::InProcessLoop {};
 
 // `message` as printed: XML-escaped, with the error's final line break.
 std::string errorAnswer(const std::string& message, const std::string& errorClass)
