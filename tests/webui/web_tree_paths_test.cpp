@@ -7,102 +7,51 @@
 #include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <string>
-#include <thread>
-
-#include <unistd.h>
 
 #include <boost/filesystem.hpp>
 
-#include "catalogue/catalogue_hooks.h"
 #include "common/error.h"
-#include "common/log.h"
-#include "common/messages.h"
 #include "common/options.h"
-#include "common/source_url.h"
-#include "params/text_substitution.h"
 #include "run/feedback.h"
-#include "sources/source_sys_std.h"
 #include "support/apt_root_reason.h"
 #include "support/temp_dir.h"
 #include "support/throwaway_root.h"
 #include "webui/loop_client.h"
 #include "webui/loop_fixture.h"
-#include "webui/web_ui_driver.h"
-#include "webui/web_ui_transport.h"
+#include "webui/web_install_fixture.h"
 
 namespace {
 
 using test::ThrowawayRoot;
 
-const char* const builtCatalogueInside = "/opt/plumwick-catalogue";
-const char* const catalogueInside = "/srv/plumwick";
-const char* const socketInside = "/tmp/web-tree/backend.socket";
+using test::builtCatalogueInside;
+using test::catalogueInside;
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
-// The loop on a thread of its own inside the root, its web server child a
-// stand-in waiting for SIGTERM.
+// The program's start-up and the loop inside the root, as the installation
+// tests have them; nothing here installs.
 class RootSession {
 public:
     RootSession()
     {
-        ::setenv("PATH", "/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin", 1);
-        ::setenv("APT_CONFIG", "/srv/apt-no-retries.conf", 1);
-        if (::chdir("/root") != 0)
-            throw std::runtime_error("no /root");
-        Messages::setLocale("en_US");
-        cataloguehooks::stdProductVersion().install(&SourceSysStd::getStdProductVersion);
-        cataloguehooks::substituteVariables().install([](const std::string& text) {
-            std::string expanded = text;
-            substituteVariables(expanded);
-            return expanded;
-        });
+        test::prepareSession("/root/web-session.log", std::chrono::seconds(120));
         Feedback::flagDirectory() = "/root/flags";
-        Options& options = Options::instance();
-        options.source = SourceUrl(std::string(catalogueInside) + "/");
-        options.aptKeyring = std::string(catalogueInside) + "/plumwick/repo/keyring.gpg";
-        options.launchBrowser = false;
-        options.selfUpgrade = false;
-        options.webDefaultPage.clear();
-        WebUiTransport::socketDirectory = "/tmp/web-tree";
-        WebUiTransport::idleLimit = std::chrono::seconds(120);
-        Log::open("/root/web-session.log", true);
-        Log::fileLevel = 3;
-        Log::consoleLevel = -1;
-
-        machine.webServer = [](int, const std::string&) {
-            for (;;)
-                ::pause();
-            return 0;
-        };
-        machine.download = [](const std::string&) {};
-        machine.restart = [](char**) {};
-        machine.logSecurityMode = [] {};
-        thread = std::thread([this] {
-            try {
-                driver::web_ui(machine);
-                ending = "returned";
-            } catch (const error& e) {
-                ending = "error: " + e.getText();
-            } catch (...) {
-                ending = "an exception";
-            }
-        });
+        Options::instance().webDefaultPage.clear();
+        loop.reset(new test::LoopThread);
     }
 
     ~RootSession()
     {
-        if (thread.joinable()) {
-            test::exchange(socketInside, test::commandRequest("exit"));
-            thread.join();
-        }
+        if (!ended)
+            end();
     }
 
     std::string ask(const std::string& command, const std::string& attributes = "", const std::string& body = "")
     {
-        return test::answerBody(
-            test::replyDocument(test::exchange(socketInside, test::commandRequest(command, attributes, body))));
+        return loop->ask(command, attributes, body);
     }
 
     std::string page() { return ask("get_current_page"); }
@@ -110,15 +59,14 @@ public:
     // Ends the session with "exit"; how it ended.
     std::string end()
     {
-        test::exchange(socketInside, test::commandRequest("exit"));
-        thread.join();
-        return ending;
+        ended = true;
+        loop->ask("exit");
+        return loop->join();
     }
 
 private:
-    driver::WebUiMachine machine;
-    std::string ending = "still running";
-    std::thread thread;
+    std::unique_ptr<test::LoopThread> loop;
+    bool ended = false;
 };
 
 std::string pageAnswer(const char* page)
