@@ -4,6 +4,7 @@
 
 #include "common/log.h"
 #include "webfront/js_html_literal.h"
+#include "webfront/progress_rows.h"
 #include "webfront/script_literals.h"
 
 namespace webfront {
@@ -13,15 +14,6 @@ namespace {
 // scriptString writes only \u escapes, which JSON reads the same way, and
 // escapes '<' besides, so no browser can take the answer for a page.
 std::string jsonString(const std::string& text) { return scriptString(text); }
-
-const TiXmlElement* lastProgress(const TiXmlElement& product)
-{
-    const TiXmlElement* last = nullptr;
-    for (const TiXmlElement* progress = product.FirstChildElement("progress"); progress;
-         progress = progress->NextSiblingElement("progress"))
-        last = progress;
-    return last;
-}
 
 std::string productsJson(const TiXmlElement& products)
 {

@@ -14,15 +14,6 @@ namespace {
 
 const char hidden[] = " style=\"display: none\"";
 
-const TiXmlElement* lastProgress(const TiXmlElement& product)
-{
-    const TiXmlElement* last = nullptr;
-    for (const TiXmlElement* progress = product.FirstChildElement("progress"); progress;
-         progress = progress->NextSiblingElement("progress"))
-        last = progress;
-    return last;
-}
-
 // A gauge image; the hidden ones replace their neighbours as the bar fills.
 std::string image(const std::string& file, const std::string& alt, const std::string& id, bool shown)
 {
@@ -105,6 +96,15 @@ void setProgressValues(const TiXmlElement* first, PageValues& values)
         else if (name == "console")
             renderConsoleContent(*element, values);
     }
+}
+
+const TiXmlElement* lastProgress(const TiXmlElement& product)
+{
+    const TiXmlElement* last = nullptr;
+    for (const TiXmlElement* progress = product.FirstChildElement("progress"); progress;
+         progress = progress->NextSiblingElement("progress"))
+        last = progress;
+    return last;
 }
 
 } // namespace webfront

@@ -31,6 +31,9 @@ void renderProductStatus(const TiXmlElement& product, PageValues& values);
 // The console's text appended to "console_content", as it stands.
 void renderConsoleContent(const TiXmlElement& console, PageValues& values);
 
+// A product's last "progress" element, the one that counts; null without one.
+const TiXmlElement* lastProgress(const TiXmlElement& product);
+
 } // namespace webfront
 
 #endif
