@@ -10,6 +10,7 @@
 
 #include <boost/filesystem.hpp>
 
+#include "support/demo_root_setup.h"
 #include "support/text_lines.h"
 #include "support/apt_root_reason.h"
 #include "support/throwaway_root.h"
@@ -21,10 +22,10 @@ using test::ThrowawayRoot;
 
 // Where the root sees the build's installer and the demo catalogue.
 const char* const binaryInside = test::installerInside;
-const char* const builtCatalogueInside = "/opt/plumwick-catalogue";
-// The catalogue the runs read: a copy, since the examination makes its
+// The catalogue the runs read is a copy, since the examination makes its
 // checkers executable where the source holds them.
-const char* const catalogueInside = "/srv/plumwick";
+using test::builtCatalogueInside;
+using test::catalogueInside;
 
 const char* const appliedText = "The changes were applied successfully.";
 const char* const alreadyText = "You already have the latest version of product(s) and all selected components";
@@ -69,17 +70,7 @@ protected:
             << "the build makes the demo catalogue (target demo_catalogue)";
         leakOptions = test::installerBinds(root);
         root.bind(DEMO_CATALOGUE, builtCatalogueInside);
-        // The keyring of the demo repository reaches the installer through the
-        // rc file; apt gives up on the machine's mirrors, out of reach here, at once.
-        const std::string setUp = std::string("cp -R ") + builtCatalogueInside + " " + catalogueInside +
-                                  " && printf 'APT_KEYRING=%s\\n' " + catalogueInside +
-                                  "/plumwick/repo/keyring.gpg > /root/.quillmaterc && chmod 600 /root/.quillmaterc"
-                                  " && printf 'Acquire::Retries \"0\";\\n' > /srv/apt-no-retries.conf"
-                                  // Runs start without a sources.list, so the installer writes a list file
-                                  // of its own and has no index to refresh when it takes it back (a fresh
-                                  // Debian's sources stand in sources.list: they move to sources.list.d).
-                                  " && { [ ! -e /etc/apt/sources.list ] ||"
-                                  " mv /etc/apt/sources.list /etc/apt/sources.list.d/brim-test-machine.list; }";
+        const std::string setUp = test::demoRootSetUp(true);
         const ThrowawayRoot::Result made = root.command(setUp);
         ASSERT_EQ(0, made.status) << made.output;
         aptBefore = root.fingerprint({"/etc/apt"});

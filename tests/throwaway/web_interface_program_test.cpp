@@ -10,6 +10,7 @@
 #include <boost/filesystem.hpp>
 
 #include "support/apt_root_reason.h"
+#include "support/demo_root_setup.h"
 #include "support/text_lines.h"
 #include "support/throwaway_root.h"
 #include "throwaway/installer_binds.h"
@@ -19,8 +20,8 @@ namespace {
 using test::contains;
 using test::ThrowawayRoot;
 
-const char* const builtCatalogueInside = "/opt/plumwick-catalogue";
-const char* const catalogueInside = "/srv/plumwick";
+using test::builtCatalogueInside;
+using test::catalogueInside;
 const char* const secret = "qwertyuiopasdfghjklz";
 
 // The text between the line "== name" and the next such line.
@@ -46,12 +47,7 @@ protected:
             << "the build makes the demo catalogue (target demo_catalogue)";
         leakOptions = test::installerBinds(root);
         root.bind(DEMO_CATALOGUE, builtCatalogueInside);
-        const std::string setUp = std::string("cp -R ") + builtCatalogueInside + " " + catalogueInside +
-                                  " && printf 'APT_KEYRING=%s\\n' " + catalogueInside +
-                                  "/plumwick/repo/keyring.gpg > /root/.quillmaterc && chmod 600 /root/.quillmaterc"
-                                  " && printf 'Acquire::Retries \"0\";\\n' > /srv/apt-no-retries.conf"
-                                  " && { [ ! -e /etc/apt/sources.list ] ||"
-                                  " mv /etc/apt/sources.list /etc/apt/sources.list.d/brim-test-machine.list; }";
+        const std::string setUp = test::demoRootSetUp(true);
         const ThrowawayRoot::Result made = root.command(setUp);
         ASSERT_EQ(0, made.status) << made.output;
         aptBefore = root.fingerprint({"/etc/apt"});

@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include "support/apt_root_reason.h"
+#include "support/demo_root_setup.h"
 #include "support/temp_dir.h"
 #include "support/text_lines.h"
 #include "support/throwaway_root.h"
@@ -30,8 +31,8 @@ namespace {
 using test::contains;
 using test::ThrowawayRoot;
 
-const char* const builtCatalogueInside = "/opt/plumwick-catalogue";
-const char* const catalogueInside = "/srv/plumwick";
+using test::builtCatalogueInside;
+using test::catalogueInside;
 const char* const walkInside = "/opt/brimcore-walk";
 const char* const nodeModulesInside = "/opt/brimcore-node";
 const char* const screenshotsInside = "/opt/brimcore-shots";
@@ -110,13 +111,7 @@ protected:
         root.bind(WALK_SCRIPTS, walkInside);
         root.bind(boost::filesystem::path(PLAYWRIGHT_CORE).parent_path().string(), nodeModulesInside);
         root.bind(WALK_SCREENSHOTS, screenshotsInside, false);
-        const std::string setUp =
-            std::string("cp -R ") + builtCatalogueInside + " " + catalogueInside + " && printf 'APT_KEYRING=%s\\n' " +
-            catalogueInside + "/plumwick/repo/keyring.gpg > /root/.quillmaterc && chmod 600 /root/.quillmaterc" +
-            " && printf 'Acquire::Retries \"0\";\\n' > /srv/apt-no-retries.conf" +
-            " && { [ ! -e /etc/apt/sources.list ] ||"
-            " mv /etc/apt/sources.list /etc/apt/sources.list.d/brim-test-machine.list; }" +
-            " && echo 'root:" + rootPassword + "' | chpasswd";
+        const std::string setUp = test::demoRootSetUp(true) + " && echo 'root:" + rootPassword + "' | chpasswd";
         const ThrowawayRoot::Result made = root.command(setUp);
         ASSERT_EQ(0, made.status) << made.output;
     }

@@ -31,6 +31,7 @@
 #include "run/bootstrapper_actions.h"
 #include "sources/source_sys_std.h"
 #include "support/apt_root_reason.h"
+#include "support/demo_root_setup.h"
 #include "support/temp_dir.h"
 #include "support/throwaway_root.h"
 #include "webui/loop_client.h"
@@ -39,8 +40,6 @@
 
 namespace test {
 
-const char* const builtCatalogueInside = "/opt/plumwick-catalogue";
-const char* const catalogueInside = "/srv/plumwick";
 const char* const socketInside = "/tmp/web-loop/backend.socket";
 // The password the session sets; nothing the session shows or logs may hold it.
 const char* const webPassword = "web-s3cret-pw";
@@ -200,10 +199,7 @@ protected:
         extendCatalogue(copy.file("catalogue"), slowInstallation());
         changeCatalogue(copy.file("catalogue"));
         root.bind(copy.file("catalogue"), builtCatalogueInside);
-        const std::string setUp = std::string("cp -R ") + builtCatalogueInside + " " + catalogueInside +
-                                  " && printf 'Acquire::Retries \"0\";\\n' > /srv/apt-no-retries.conf"
-                                  " && { [ ! -e /etc/apt/sources.list ] ||"
-                                  " mv /etc/apt/sources.list /etc/apt/sources.list.d/brim-test-machine.list; }";
+        const std::string setUp = demoRootSetUp(false);
         const ThrowawayRoot::Result made = root.command(setUp);
         ASSERT_EQ(0, made.status) << made.output;
         aptBefore = root.fingerprint({"/etc/apt"});

@@ -105,10 +105,7 @@ protected:
         test::editFile(copy.file("catalogue/plumwick/product.inf3"), "tags=\"release\">",
                        "tags=\"release\">\n    <caution>Back up the site before 2.0.</caution>");
         root.bind(copy.file("catalogue"), builtCatalogueInside);
-        const std::string setUp = std::string("cp -R ") + builtCatalogueInside + " " + catalogueInside +
-                                  " && printf 'Acquire::Retries \"0\";\\n' > /srv/apt-no-retries.conf"
-                                  " && { [ ! -e /etc/apt/sources.list ] ||"
-                                  " mv /etc/apt/sources.list /etc/apt/sources.list.d/brim-test-machine.list; }";
+        const std::string setUp = test::demoRootSetUp(false);
         const ThrowawayRoot::Result made = root.command(setUp);
         ASSERT_EQ(0, made.status) << made.output;
     }
