@@ -4,14 +4,16 @@
 #include <cstddef>
 #include <cstdlib>
 #include <new>
-#include <sys/mman.h>
 #include <vector>
 
 // A standard allocator for the large flat tables of the package universe (hash
-// slots, index entries). Arrays of at least one huge page are aligned to it and
-// marked for huge pages, where the system grants them: first touching fresh
-// memory one small page at a time costs more than filling it. Smaller arrays
-// come from operator new as usual. Stateless; any two compare equal.
+// slots, index entries). Arrays of at least one huge page are aligned to it, so
+// that a system that hands out huge pages by itself maps them with huge pages:
+// first touching fresh memory one small page at a time costs more than filling
+// it. They are not marked MADV_HUGEPAGE: where the kernel compacts memory for
+// marked ranges on the first touch, the stalls cost more than the pages saved.
+// Smaller arrays come from operator new as usual. Stateless; any two compare
+// equal.
 template <typename T>
 class HugePageAllocator {
 public:
@@ -35,7 +37,6 @@ public:
         void* memory = nullptr;
         if (::posix_memalign(&memory, hugePage, bytes) != 0)
             throw std::bad_alloc();
-        ::madvise(memory, bytes, MADV_HUGEPAGE);
         return static_cast<T*>(memory);
     }
 

@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
-#include <sys/mman.h>
 #include <vector>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -77,13 +76,13 @@ void* carve(State& s, std::size_t size)
     if (s.left < size) {
         // The tail of the old block is too small for this size; it stays unused.
         s.blocks.reserve(s.blocks.size() + 1);
-        // Aligned to its size and marked for huge pages: first touching
-        // fresh memory a page at a time is a large part of loading a big
-        // package universe, and one huge page replaces 512 such faults.
+        // Aligned to its size, so that a system that hands out huge pages
+        // by itself maps the block with one. Not marked MADV_HUGEPAGE: where
+        // the kernel compacts memory for marked ranges on the first touch,
+        // that stall cost a large universe's load more than it saved.
         void* block = std::aligned_alloc(SlotPool::blockSize, SlotPool::blockSize);
         if (!block)
             throw std::bad_alloc();
-        ::madvise(block, SlotPool::blockSize, MADV_HUGEPAGE);
         s.blocks.push_back(block);
         s.next = static_cast<unsigned char*>(block);
         s.left = SlotPool::blockSize;

@@ -21,7 +21,7 @@ std::set<std::string>& ignoredNames()
 Package* Dependency::dummyMasterPackage = nullptr;
 
 Dependency::Dependency(Package* owner_)
-    : owner(owner_), resolverCount(0)
+    : owner(owner_), resolverCount(0), expression(0)
 {
     resolvers.one = nullptr;
     if (owner)

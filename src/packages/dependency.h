@@ -39,6 +39,10 @@ public:
 
     // The package that states the expression; never null.
     Package* getOwner() const { return owner; }
+    // The pooled expression (expression_pool.h) of a capability; 0 for a file.
+    // Lets hot loops tell the kinds apart, and compare capabilities, without
+    // a virtual call.
+    std::uint32_t getExpression() const { return expression; }
 
     // Provides of other packages recorded as satisfying this requirement (not owned).
     Dependency* getResolver(unsigned index) const;
@@ -81,6 +85,10 @@ private:
         std::vector<Dependency*>* many;
     } resolvers;
     unsigned resolverCount;  // `resolvers.many` is in use from 2 on
+
+protected:
+    // Set by DependencyLogical; it fills the padding after resolverCount.
+    std::uint32_t expression;
 };
 
 #endif

@@ -4,21 +4,11 @@
 #include "common/error.h"
 #include "common/log.h"
 #include "common/string_pool.h"
+#include "packages/expression_pool.h"
 #include "packages/package.h"
 #include "packages/version.h"
 
-namespace {
-
-const char* emptyName()
-{
-    static const char* const empty = StringPool::intern("");
-    return empty;
-}
-
-} // namespace
-
-DependencyLogical::DependencyLogical(const std::string& text, Package* owner)
-    : Dependency(owner), relation(REL_NONE), ownsVersion(false), version(nullptr), name(emptyName())
+DependencyLogical::DependencyLogical(const std::string& text, Package* owner) : Dependency(owner)
 {
     if (text.empty()) {
         LogRecord(0) << "Error: empty data for dependency of package " << static_cast<const void*>(owner);
@@ -30,32 +20,31 @@ DependencyLogical::DependencyLogical(const std::string& text, Package* owner)
     parse(text.c_str());
 }
 
-DependencyLogical::DependencyLogical(const DependencyLogical& other)
-    : Dependency(other.getOwner()),
-      relation(other.relation),
-      ownsVersion(other.version != nullptr),
-      version(other.version ? new Version(*other.version) : nullptr),
-      name(other.name)
+DependencyLogical::DependencyLogical(const DependencyLogical& other) : Dependency(other.getOwner())
 {
+    expression = other.expression;
 }
 
-DependencyLogical::~DependencyLogical()
+DependencyLogical::~DependencyLogical() {}
+
+const char* DependencyLogical::getNameText() const
 {
-    if (ownsVersion)
-        delete version;
+    return ExpressionPool::nameOf(expression);
 }
 
-void DependencyLogical::setVersion(const Version* replacement)
+DependencyLogical::relation_t DependencyLogical::getRelation() const
 {
-    if (ownsVersion)
-        delete version;
-    ownsVersion = false;
-    version = replacement;
+    return static_cast<relation_t>(ExpressionPool::relationOf(expression));
+}
+
+bool DependencyLogical::hasVersion() const
+{
+    return ExpressionPool::versionOf(expression) != nullptr;
 }
 
 const Version& DependencyLogical::getVersion() const
 {
-    return *checked_pointer<const Version>(version);
+    return *checked_pointer<const Version>(ExpressionPool::versionOf(expression));
 }
 
 const char* DependencyLogical::relationText(relation_t relation)
@@ -72,31 +61,39 @@ const char* DependencyLogical::relationText(relation_t relation)
 
 std::string DependencyLogical::getName() const
 {
-    return name;
+    return getNameText();
 }
 
 std::uint64_t DependencyLogical::hash() const
 {
-    const std::uint64_t a = reinterpret_cast<std::uintptr_t>(name);
+    const std::uint64_t a = reinterpret_cast<std::uintptr_t>(getNameText());
     return ((a << 21) | (a >> 11)) * 5;
+}
+
+bool DependencyLogical::matches(const Dependency* other) const
+{
+    return other && ExpressionPool::matches(expression, other->getExpression());
 }
 
 bool DependencyLogical::sameName(const Dependency* other) const
 {
-    const DependencyLogical* logical = dynamic_cast<const DependencyLogical*>(other);
-    return logical && logical->name == name;
+    return other && other->getExpression() && ExpressionPool::nameOf(other->getExpression()) == getNameText();
 }
 
 bool DependencyLogical::equals(const Dependency* other) const
 {
-    const DependencyLogical* logical = dynamic_cast<const DependencyLogical*>(other);
-    if (!logical || logical->name != name || logical->relation != relation)
+    if (!other || !other->getExpression())
         return false;
-    if (version == logical->version)
+    const std::uint32_t theirs = other->getExpression();
+    if (theirs == expression)
         return true;
-    if (!version || !logical->version)
+    if (ExpressionPool::nameOf(theirs) != getNameText() || ExpressionPool::relationOf(theirs) != getRelation())
         return false;
-    return *version == *logical->version;
+    const Version* version = ExpressionPool::versionOf(expression);
+    const Version* their = ExpressionPool::versionOf(theirs);
+    if (!version || !their)
+        return false;
+    return *version == *their;
 }
 
 Dependency* DependencyLogical::clone() const
@@ -106,7 +103,7 @@ Dependency* DependencyLogical::clone() const
 
 void DependencyLogical::print(std::ostream& out) const
 {
-    out << name;
-    if (version)
+    out << getNameText();
+    if (const Version* version = ExpressionPool::versionOf(expression))
         out << relationText(getRelation()) << *version;
 }

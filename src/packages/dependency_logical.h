@@ -11,10 +11,12 @@ class Version;
 // A named capability with an optional relation and version: "name" or
 // "name <relation> version". Two versioned expressions of one name match when
 // their version ranges overlap; versions are always plain `Version` objects, so
-// Debian packages' capabilities are ordered the RPM way too. The version
-// object is shared: every expression with the same version text points at one
-// immutable object of the `VersionPool` (version_pool.h), which outlives them;
-// only a clone owns a copy of its own.
+// Debian packages' capabilities are ordered the RPM way too. The object holds
+// only the id of its expression in the `ExpressionPool` (expression_pool.h):
+// name, relation and version are shared by every capability that states the
+// same expression, and the version is the one immutable object of the
+// `VersionPool` (version_pool.h) for its text. All of them outlive the object;
+// a clone shares them too.
 class DependencyLogical : public Dependency {
 public:
     enum relation_t { REL_NONE = 0, REL_EQ = 1, REL_LT = 2, REL_LE = 3, REL_GE = 4, REL_GT = 5 };
@@ -40,9 +42,9 @@ public:
     static const char* relationText(relation_t relation);
 
     // The interned name.
-    const char* getNameText() const { return name; }
-    relation_t getRelation() const { return static_cast<relation_t>(relation); }
-    bool hasVersion() const { return version != nullptr; }
+    const char* getNameText() const;
+    relation_t getRelation() const;
+    bool hasVersion() const;
     // Raises the null-pointer error for a bare name.
     const Version& getVersion() const;
 
@@ -50,14 +52,6 @@ private:
     DependencyLogical(const DependencyLogical& other);
 
     void setBareName(const char* text);
-    // Points at `replacement` (pooled or null), deleting an owned version.
-    void setVersion(const Version* replacement);
-
-    // Small fields first: they fill the end of the base class's layout.
-    std::uint8_t relation;  // a relation_t
-    bool ownsVersion;       // a clone's copy; otherwise pooled or null
-    const Version* version;  // null exactly when the relation is REL_NONE
-    const char* name;
 };
 
 #endif

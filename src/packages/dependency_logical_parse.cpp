@@ -4,6 +4,7 @@
 #include "common/error.h"
 #include "common/string_pool.h"
 #include "packages/dependency_logical.h"
+#include "packages/expression_pool.h"
 #include "packages/version_pool.h"
 
 // The text is read from its end: version, operator, name. Position 0 is never
@@ -146,14 +147,11 @@ void DependencyLogical::parse(const char* text)
         setBareName(text);
         return;
     }
-    setVersion(parsed);
-    name = StringPool::intern(std::string_view(text, parts.nameLength));
-    relation = relationOf(text + parts.opStart, parts.opLength);
+    const char* name = StringPool::intern(std::string_view(text, parts.nameLength));
+    expression = ExpressionPool::idOf(name, relationOf(text + parts.opStart, parts.opLength), parsed);
 }
 
 void DependencyLogical::setBareName(const char* text)
 {
-    name = StringPool::intern(text);
-    setVersion(nullptr);
-    relation = REL_NONE;
+    expression = ExpressionPool::idOf(StringPool::intern(text), REL_NONE, nullptr);
 }

@@ -6,6 +6,7 @@
 #include "common/error.h"
 #include "packages/dependency_file.h"
 #include "packages/dependency_logical.h"
+#include "packages/expression_pool.h"
 
 namespace {
 
@@ -101,11 +102,11 @@ void ProvidesIndex::clear()
 
 ProvidesIndex::Key ProvidesIndex::keyOf(const Dependency* dependency)
 {
+    // Capabilities carry their pooled expression: no type test for them.
+    if (const std::uint32_t expression = dependency->getExpression())
+        return Key{ExpressionPool::nameOf(expression), nullptr};
     // The exact type first: much cheaper than a cast that searches the hierarchy.
-    const std::type_info& type = typeid(*dependency);
-    if (type == typeid(DependencyLogical))
-        return Key{static_cast<const DependencyLogical*>(dependency)->getNameText(), nullptr};
-    if (type == typeid(DependencyFile)) {
+    if (typeid(*dependency) == typeid(DependencyFile)) {
         const DependencyFile* file = static_cast<const DependencyFile*>(dependency);
         return Key{file->getBaseName(), file->getDirName()};
     }

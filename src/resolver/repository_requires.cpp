@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "common/log.h"
+#include "packages/expression_pool.h"
 #include "progress/cancellation.h"
 #include "resolver/dependency_text.h"
 #include "resolver/package_relation.h"
@@ -53,8 +54,11 @@ void Repository::resolveRequires()
                     updateProvidesCache();
                 const ProvidesIndex& provides = providesCache.get();
                 matching.clear();
+                // A file's key is its whole path: every provide of the key
+                // matches. A capability compares pooled expressions.
+                const std::uint32_t expression = requirement->getExpression();
                 for (ProvidesIndex::const_iterator p = provides.find(key); p != provides.end(); ++p) {
-                    if (requirement->matches(*p))
+                    if (!expression || ExpressionPool::matches(expression, (*p)->getExpression()))
                         matching.push_back(*p);
                 }
                 matches = groups.add(matching);

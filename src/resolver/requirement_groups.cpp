@@ -2,6 +2,7 @@
 
 #include "common/error.h"
 #include "packages/dependency_logical.h"
+#include "packages/expression_pool.h"
 #include "packages/version.h"
 
 namespace {
@@ -45,11 +46,8 @@ std::uint32_t hashOf(ProvidesIndex::Key key, const Version* version, int relatio
 } // namespace
 
 RequirementGroups::RequirementGroups(std::size_t expected)
+    : byExpression(ExpressionPool::size() + 1, 0), slots(16, Slot{0, 0})
 {
-    std::size_t size = 16;
-    while (size < 2 * expected)
-        size *= 2;
-    slots.assign(size, Slot{0, 0});
     // Most expressions have a single match: this spares the copies of growth.
     groups.reserve(expected);
     matched.reserve(expected);
@@ -58,7 +56,9 @@ RequirementGroups::RequirementGroups(std::size_t expected)
 bool RequirementGroups::find(const Dependency* requirement, ProvidesIndex::Key key, std::uint32_t& group,
                              Matches& matches)
 {
-    if (2 * (groups.size() + 1) > slots.size())
+    if (const std::uint32_t expression = requirement->getExpression())
+        return findExpression(expression, key, group, matches);
+    if (2 * (fileGroups + 1) > slots.size())
         grow();
     int relation = 0;
     const Version* version = versionOf(requirement, key, relation);
@@ -84,6 +84,28 @@ bool RequirementGroups::find(const Dependency* requirement, ProvidesIndex::Key k
     group = static_cast<std::uint32_t>(groups.size());
     groups.push_back(Group{key, version, relation, 0, 0});
     slots[at] = Slot{hash, group + 1};
+    ++fileGroups;
+    return false;
+}
+
+bool RequirementGroups::findExpression(std::uint32_t expression, ProvidesIndex::Key key, std::uint32_t& group,
+                                       Matches& matches)
+{
+    if (expression >= byExpression.size())
+        byExpression.resize(ExpressionPool::size() + 1, 0);
+    std::uint32_t& known = byExpression[expression];
+    if (known) {
+        group = known - 1;
+        const Group& found = groups[group];
+        matches.first = matched.data() + found.first;
+        matches.last = matches.first + found.count;
+        return true;
+    }
+    if (groups.size() >= 0xFFFFFFFEu)
+        throw internalError("RequirementGroups", __LINE__);
+    group = static_cast<std::uint32_t>(groups.size());
+    groups.push_back(Group{key, ExpressionPool::versionOf(expression), ExpressionPool::relationOf(expression), 0, 0});
+    known = group + 1;
     return false;
 }
 

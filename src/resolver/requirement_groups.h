@@ -14,12 +14,10 @@ class Version;
 
 // The provides that match each distinct requirement expression, so that a
 // resolution of requirements looks up and version-tests an expression once
-// however many packages state it. Two requirements share a group when they
-// have the same key in the provides index (interned name, or interned path)
-// and, for capabilities, the same relation and the same version object, so
-// that matching any provide answers the same for both. Equal version texts
-// share one pooled version; an expression with a version of its own (a clone's)
-// gets a group of its own, which answers the same, only looked up again.
+// however many packages state it. Capabilities share a group when they have
+// the same pooled expression (expression_pool.h), found by indexing an array
+// with its id; file requirements when they have the same key in the provides
+// index (interned path), found through a small hash table.
 //
 // Each match keeps its provide's owner and the owner's name beside it, so that
 // the per-package rules need not reach into the provide or the owner.
@@ -70,9 +68,14 @@ private:
         std::uint32_t group;  // its number + 1; 0 in a free slot
     };
 
+    bool findExpression(std::uint32_t expression, ProvidesIndex::Key key, std::uint32_t& group, Matches& matches);
     void grow();
 
+    // By expression id: the group's number + 1, or 0 before its first requirement.
+    HugeVector<std::uint32_t> byExpression;
+    // Groups of file requirements.
     HugeVector<Slot> slots;  // open addressing, a power of two of them
+    std::size_t fileGroups = 0;
     HugeVector<Group> groups;  // in the order of their first requirement
     HugeVector<Match> matched;
 };

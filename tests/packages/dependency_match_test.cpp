@@ -128,7 +128,7 @@ TEST(DependencyMatch, CloneKeepsOwnerNameRelationAndVersionButNoResolvers)
     EXPECT_EQ(copy->getOwner(), &owner);
     EXPECT_EQ(copy->getResolver(0), nullptr);
     const DependencyLogical& logical = dynamic_cast<const DependencyLogical&>(*copy);
-    EXPECT_NE(&logical.getVersion(), &original.getVersion()) << "the copy owns its own version";
+    EXPECT_EQ(&logical.getVersion(), &original.getVersion()) << "the copy shares the pooled version";
     EXPECT_EQ(logical.getVersion().toString(), "2:1.0-3");
 
     std::unique_ptr<Dependency> bareCopy(DependencyLogical("a", nullptr).clone());

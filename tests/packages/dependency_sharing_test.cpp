@@ -87,24 +87,25 @@ TEST(DependencySharing, EqualsComparesVersionsOfDifferentTexts)
     EXPECT_TRUE(dot.equals(&dot));
 }
 
-TEST(DependencySharing, CloneOwnsItsVersionUntilReparsed)
+TEST(DependencySharing, CloneSharesItsExpressionUntilReparsed)
 {
     DependencyLogical original("share-f >= 2.0", nullptr);
     std::unique_ptr<Dependency> copy(original.clone());
     auto& logical = dynamic_cast<DependencyLogical&>(*copy);
-    EXPECT_NE(&logical.getVersion(), &original.getVersion());
+    EXPECT_EQ(&logical.getVersion(), &original.getVersion());
+    EXPECT_EQ(logical.getExpression(), original.getExpression());
     EXPECT_TRUE(logical.equals(&original));
 
-    // Parsing again frees the own copy: its slot goes to the next version.
-    const Version* own = &logical.getVersion();
+    // Parsing the copy again changes the copy alone.
     logical.parse("share-f = 3.0");
     EXPECT_EQ(&logical.getVersion(), VersionPool::get("3.0"));
-    const std::unique_ptr<Version> next(new Version("9"));
-    EXPECT_EQ(next.get(), own);
+    EXPECT_NE(logical.getExpression(), original.getExpression());
     std::unique_ptr<Dependency> second(logical.clone());
     dynamic_cast<DependencyLogical&>(*second).parse("share-f");
     EXPECT_FALSE(dynamic_cast<DependencyLogical&>(*second).hasVersion());
+    EXPECT_EQ(logical.getVersion().toString(), "3.0");
     EXPECT_EQ(original.getVersion().toString(), "2.0");
+    EXPECT_EQ(original.getRelation(), DependencyLogical::REL_GE);
 }
 
 // Every sequence of adds and removes reads back as a plain list would.

@@ -1,4 +1,5 @@
 #include "packages/dependency_logical.h"
+#include "packages/expression_pool.h"
 #include "packages/version.h"
 
 // Two versioned expressions of one name match when the version ranges they
@@ -9,7 +10,7 @@ namespace {
 
 enum { flagEqual = 1, flagLess = 2, flagGreater = 4 };
 
-int flagsOf(DependencyLogical::relation_t relation)
+int flagsOf(int relation)
 {
     switch (relation) {
     case DependencyLogical::REL_EQ: return flagEqual;
@@ -41,17 +42,23 @@ int sense(const Version& a, const Version& b)
 
 } // namespace
 
-bool DependencyLogical::matches(const Dependency* other) const
+bool ExpressionPool::matches(std::uint32_t a, std::uint32_t b)
 {
-    const DependencyLogical* b = dynamic_cast<const DependencyLogical*>(other);
-    if (!b || b->name != name)
+    if (!a || !b)
         return false;
-    if (!version || !b->version)
+    // Every relation describes a range that overlaps itself.
+    if (a == b)
+        return true;
+    if (nameOf(a) != nameOf(b))
+        return false;
+    const Version* versionA = versionOf(a);
+    const Version* versionB = versionOf(b);
+    if (!versionA || !versionB)
         return true;
 
-    const int order = sense(*version, *b->version);
-    const int flagsA = flagsOf(getRelation());
-    const int flagsB = flagsOf(b->getRelation());
+    const int order = sense(*versionA, *versionB);
+    const int flagsA = flagsOf(relationOf(a));
+    const int flagsB = flagsOf(relationOf(b));
     if (order < 0)
         return (flagsA & flagGreater) || (flagsB & flagLess);
     if (order > 0)
