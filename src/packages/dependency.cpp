@@ -83,14 +83,6 @@ void Dependency::removeResolver(unsigned index)
     --resolverCount;
 }
 
-void Dependency::clearResolvers()
-{
-    if (resolverCount > 1)
-        delete resolvers.many;
-    resolvers.one = nullptr;
-    resolverCount = 0;
-}
-
 bool Dependency::isResolvedBy(const Package* package) const
 {
     for (unsigned i = 0;; ++i) {

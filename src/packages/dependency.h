@@ -49,7 +49,13 @@ public:
     void addResolver(Dependency* resolver);
     void removeResolver(unsigned index);
     // The resolver starts each resolution of requirements from an empty list.
-    void clearResolvers();
+    void clearResolvers()
+    {
+        if (resolverCount > 1)
+            delete resolvers.many;
+        resolvers.one = nullptr;
+        resolverCount = 0;
+    }
 
     // True when a provide of `package`, or its self-provide, matches this.
     bool isResolvedBy(const Package* package) const;

@@ -46,7 +46,7 @@ void Repository::resolveRequires()
         unsigned j = 0;
         while (Dependency* requirement = package->getRequire(j)) {
             requirement->clearResolvers();
-            const ProvidesIndex::Key key = ProvidesIndex::keyOf(requirement);
+            ProvidesIndex::Key key{nullptr, nullptr};
             std::uint32_t group = 0;
             RequirementGroups::Matches matches;
             if (!groups.find(requirement, key, group, matches)) {

@@ -53,11 +53,17 @@ RequirementGroups::RequirementGroups(std::size_t expected)
     matched.reserve(expected);
 }
 
-bool RequirementGroups::find(const Dependency* requirement, ProvidesIndex::Key key, std::uint32_t& group,
+bool RequirementGroups::find(const Dependency* requirement, ProvidesIndex::Key& key, std::uint32_t& group,
                              Matches& matches)
 {
-    if (const std::uint32_t expression = requirement->getExpression())
-        return findExpression(expression, key, group, matches);
+    if (const std::uint32_t expression = requirement->getExpression()) {
+        if (findExpression(expression, group, matches))
+            return true;
+        key = ProvidesIndex::Key{ExpressionPool::nameOf(expression), nullptr};
+        groups.back().key = key;
+        return false;
+    }
+    key = ProvidesIndex::keyOf(requirement);
     if (2 * (fileGroups + 1) > slots.size())
         grow();
     int relation = 0;
@@ -88,8 +94,7 @@ bool RequirementGroups::find(const Dependency* requirement, ProvidesIndex::Key k
     return false;
 }
 
-bool RequirementGroups::findExpression(std::uint32_t expression, ProvidesIndex::Key key, std::uint32_t& group,
-                                       Matches& matches)
+bool RequirementGroups::findExpression(std::uint32_t expression, std::uint32_t& group, Matches& matches)
 {
     if (expression >= byExpression.size())
         byExpression.resize(ExpressionPool::size() + 1, 0);
@@ -104,7 +109,8 @@ bool RequirementGroups::findExpression(std::uint32_t expression, ProvidesIndex::
     if (groups.size() >= 0xFFFFFFFEu)
         throw internalError("RequirementGroups", __LINE__);
     group = static_cast<std::uint32_t>(groups.size());
-    groups.push_back(Group{key, ExpressionPool::versionOf(expression), ExpressionPool::relationOf(expression), 0, 0});
+    groups.push_back(Group{ProvidesIndex::Key{nullptr, nullptr}, ExpressionPool::versionOf(expression),
+                           ExpressionPool::relationOf(expression), 0, 0});
     known = group + 1;
     return false;
 }

@@ -42,10 +42,12 @@ public:
     // Room for `expected` groups before the first growth.
     explicit RequirementGroups(std::size_t expected);
 
-    // The group of `requirement`, whose key is `key`: its number and true
-    // with its matches when known; false when it is new, and then `add`
-    // records its matches before the next find.
-    bool find(const Dependency* requirement, ProvidesIndex::Key key, std::uint32_t& group, Matches& matches);
+    // The group of `requirement`: its number and true with its matches when
+    // known; false when it is new, and then `add` records its matches before
+    // the next find. `key` is set for a new group (its key in the provides
+    // index) and left alone otherwise: a known capability is found by its
+    // expression id alone.
+    bool find(const Dependency* requirement, ProvidesIndex::Key& key, std::uint32_t& group, Matches& matches);
     // Records the matches of the requirement last given to a find that
     // returned false, and gives them back: valid until the next add.
     Matches add(const std::vector<Dependency*>& provides);
@@ -68,7 +70,7 @@ private:
         std::uint32_t group;  // its number + 1; 0 in a free slot
     };
 
-    bool findExpression(std::uint32_t expression, ProvidesIndex::Key key, std::uint32_t& group, Matches& matches);
+    bool findExpression(std::uint32_t expression, std::uint32_t& group, Matches& matches);
     void grow();
 
     // By expression id: the group's number + 1, or 0 before its first requirement.
