@@ -7,8 +7,8 @@
 
 namespace {
 
-// Room the provides index starts with; it also holds file paths.
-const std::size_t initialProvides = 262144;
+// Room the provides index starts with; a rebuild sizes it to what it holds.
+const std::size_t initialProvides = 1024;
 
 } // namespace
 

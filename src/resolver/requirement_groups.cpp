@@ -7,39 +7,11 @@
 
 namespace {
 
-std::uint64_t mix(std::uint64_t h, std::uint64_t value)
+std::uint32_t hashOf(ProvidesIndex::Key key)
 {
-    h ^= value + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
-    return h;
-}
-
-std::uint64_t address(const void* pointer)
-{
-    return static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(pointer));
-}
-
-// The version and relation of a capability; null and 0 for a bare name or a
-// file.
-const Version* versionOf(const Dependency* requirement, ProvidesIndex::Key key, int& relation)
-{
-    relation = 0;
-    if (key.dir)
-        return nullptr;
-    // A capability: the key says so.
-    const DependencyLogical* logical = static_cast<const DependencyLogical*>(requirement);
-    if (!logical->hasVersion())
-        return nullptr;
-    relation = logical->getRelation();
-    return &logical->getVersion();
-}
-
-std::uint32_t hashOf(ProvidesIndex::Key key, const Version* version, int relation)
-{
-    std::uint64_t h = mix(address(key.name), address(key.dir));
-    if (version) {
-        h = mix(h, static_cast<std::uint64_t>(relation));
-        h = mix(h, address(version));
-    }
+    std::uint64_t h = reinterpret_cast<std::uintptr_t>(key.name) * 0x9E3779B97F4A7C15ull;
+    h ^= reinterpret_cast<std::uintptr_t>(key.dir) * 0xC2B2AE3D27D4EB4Full;
+    h ^= h >> 29;
     return static_cast<std::uint32_t>((h * 0x9E3779B97F4A7C15ull) >> 32);
 }
 
@@ -57,62 +29,49 @@ bool RequirementGroups::find(const Dependency* requirement, ProvidesIndex::Key& 
                              Matches& matches)
 {
     if (const std::uint32_t expression = requirement->getExpression()) {
-        if (findExpression(expression, group, matches))
-            return true;
+        if (expression >= byExpression.size())
+            byExpression.resize(ExpressionPool::size() + 1, 0);
+        std::uint32_t& known = byExpression[expression];
+        if (known)
+            return found(known - 1, group, matches);
         key = ProvidesIndex::Key{ExpressionPool::nameOf(expression), nullptr};
-        groups.back().key = key;
+        known = addGroup(group) + 1;
         return false;
     }
+    // A file: its key is its whole path.
     key = ProvidesIndex::keyOf(requirement);
-    if (2 * (fileGroups + 1) > slots.size())
+    if (2 * (fileKeys.size() + 1) > slots.size())
         grow();
-    int relation = 0;
-    const Version* version = versionOf(requirement, key, relation);
-    const std::uint32_t hash = hashOf(key, version, relation);
+    const std::uint32_t hash = hashOf(key);
     const std::size_t mask = slots.size() - 1;
     std::size_t at = hash & mask;
     for (;; at = (at + 1) & mask) {
         const Slot& slot = slots[at];
-        if (!slot.group)
+        if (!slot.file)
             break;
-        if (slot.hash != hash)
-            continue;
-        const Group& known = groups[slot.group - 1];
-        if (known.key == key && known.relation == relation && known.version == version) {
-            group = slot.group - 1;
-            matches.first = matched.data() + known.first;
-            matches.last = matches.first + known.count;
-            return true;
-        }
+        if (slot.hash == hash && fileKeys[slot.file - 1].key == key)
+            return found(fileKeys[slot.file - 1].group, group, matches);
     }
-    if (groups.size() >= 0xFFFFFFFEu)
-        throw internalError("RequirementGroups", __LINE__);
-    group = static_cast<std::uint32_t>(groups.size());
-    groups.push_back(Group{key, version, relation, 0, 0});
-    slots[at] = Slot{hash, group + 1};
-    ++fileGroups;
+    fileKeys.push_back(FileKey{key, addGroup(group)});
+    slots[at] = Slot{hash, static_cast<std::uint32_t>(fileKeys.size())};
     return false;
 }
 
-bool RequirementGroups::findExpression(std::uint32_t expression, std::uint32_t& group, Matches& matches)
+bool RequirementGroups::found(std::uint32_t known, std::uint32_t& group, Matches& matches) const
 {
-    if (expression >= byExpression.size())
-        byExpression.resize(ExpressionPool::size() + 1, 0);
-    std::uint32_t& known = byExpression[expression];
-    if (known) {
-        group = known - 1;
-        const Group& found = groups[group];
-        matches.first = matched.data() + found.first;
-        matches.last = matches.first + found.count;
-        return true;
-    }
+    group = known;
+    matches.first = const_cast<Match*>(matched.data()) + groups[known].first;
+    matches.last = matches.first + groups[known].count;
+    return true;
+}
+
+std::uint32_t RequirementGroups::addGroup(std::uint32_t& group)
+{
     if (groups.size() >= 0xFFFFFFFEu)
         throw internalError("RequirementGroups", __LINE__);
     group = static_cast<std::uint32_t>(groups.size());
-    groups.push_back(Group{ProvidesIndex::Key{nullptr, nullptr}, ExpressionPool::versionOf(expression),
-                           ExpressionPool::relationOf(expression), 0, 0});
-    known = group + 1;
-    return false;
+    groups.push_back(Group{0, 0});
+    return group;
 }
 
 RequirementGroups::Matches RequirementGroups::add(const std::vector<Dependency*>& provides)
@@ -136,10 +95,10 @@ void RequirementGroups::grow()
     old.swap(slots);
     const std::size_t mask = slots.size() - 1;
     for (const Slot& slot : old) {
-        if (!slot.group)
+        if (!slot.file)
             continue;
         std::size_t at = slot.hash & mask;
-        while (slots[at].group)
+        while (slots[at].file)
             at = (at + 1) & mask;
         slots[at] = slot;
     }

@@ -10,7 +10,6 @@
 #include "resolver/provides_index.h"
 
 class Dependency;
-class Version;
 
 // The provides that match each distinct requirement expression, so that a
 // resolution of requirements looks up and version-tests an expression once
@@ -57,27 +56,29 @@ public:
 
 private:
     struct Group {
-        ProvidesIndex::Key key;
-        // Of a capability: what else tells expressions of one key apart.
-        const Version* version;  // null for a bare name
-        std::int32_t relation;
         std::uint32_t first;  // into matched
         std::uint32_t count;
+    };
+    struct FileKey {
+        ProvidesIndex::Key key;
+        std::uint32_t group;
     };
     // Small, so that probing stays within few cache lines.
     struct Slot {
         std::uint32_t hash;
-        std::uint32_t group;  // its number + 1; 0 in a free slot
+        std::uint32_t file;  // into fileKeys + 1; 0 in a free slot
     };
 
-    bool findExpression(std::uint32_t expression, std::uint32_t& group, Matches& matches);
+    bool found(std::uint32_t known, std::uint32_t& group, Matches& matches) const;
+    // A new group, numbered in `group` and returned.
+    std::uint32_t addGroup(std::uint32_t& group);
     void grow();
 
     // By expression id: the group's number + 1, or 0 before its first requirement.
     HugeVector<std::uint32_t> byExpression;
-    // Groups of file requirements.
+    // Groups of file requirements, by path.
     HugeVector<Slot> slots;  // open addressing, a power of two of them
-    std::size_t fileGroups = 0;
+    std::vector<FileKey> fileKeys;
     HugeVector<Group> groups;  // in the order of their first requirement
     HugeVector<Match> matched;
 };
