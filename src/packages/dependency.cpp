@@ -56,11 +56,9 @@ Dependency* Dependency::getResolver(unsigned index) const
     return resolverCount == 1 ? resolvers.one : (*resolvers.many)[index];
 }
 
-void Dependency::addResolver(Dependency* resolver)
+void Dependency::addAnotherResolver(Dependency* resolver)
 {
-    if (resolverCount == 0)
-        resolvers.one = resolver;
-    else if (resolverCount == 1)
+    if (resolverCount == 1)
         resolvers.many = new std::vector<Dependency*>{resolvers.one, resolver};
     else
         resolvers.many->push_back(resolver);

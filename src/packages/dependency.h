@@ -46,7 +46,15 @@ public:
 
     // Provides of other packages recorded as satisfying this requirement (not owned).
     Dependency* getResolver(unsigned index) const;
-    void addResolver(Dependency* resolver);
+    void addResolver(Dependency* resolver)
+    {
+        if (resolverCount == 0) {
+            resolvers.one = resolver;
+            resolverCount = 1;
+        } else {
+            addAnotherResolver(resolver);
+        }
+    }
     void removeResolver(unsigned index);
     // The resolver starts each resolution of requirements from an empty list.
     void clearResolvers()
@@ -82,6 +90,8 @@ protected:
 private:
     Dependency(const Dependency&) = delete;
     Dependency& operator=(const Dependency&) = delete;
+
+    void addAnotherResolver(Dependency* resolver);
 
     Package* owner;
     // Most requirements have no resolver or one: a single resolver is held

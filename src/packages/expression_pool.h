@@ -21,13 +21,18 @@ class Version;
 class ExpressionPool {
 public:
     // The id of the expression; `relation` is a DependencyLogical::relation_t
-    // and `version` is null exactly when the relation is REL_NONE.
+    // and `version` is null exactly when the relation is REL_NONE. A relation
+    // out of range, or a version not aligned to 8, raises the internal error.
     static std::uint32_t idOf(const char* name, int relation, const Version* version);
 
-    // Parts of an existing id (unchecked).
-    static const char* nameOf(std::uint32_t id);
-    static int relationOf(std::uint32_t id);
-    static const Version* versionOf(std::uint32_t id);
+    // Parts of an existing id (unchecked). Inline: the resolver reads them
+    // for every candidate it tests.
+    static const char* nameOf(std::uint32_t id) { return entry(id).name; }
+    static int relationOf(std::uint32_t id) { return static_cast<int>(entry(id).versionAndRelation & relationBits); }
+    static const Version* versionOf(std::uint32_t id)
+    {
+        return reinterpret_cast<const Version*>(entry(id).versionAndRelation & ~relationBits);
+    }
 
     // Whether the two expressions describe overlapping version ranges of one
     // name; 0 on either side never matches. Symmetric.
@@ -35,6 +40,24 @@ public:
 
     // The highest id given so far.
     static std::uint32_t size();
+
+private:
+    // The relation sits in the low bits of the version's address (versions
+    // are aligned to 8), so an entry is two words.
+    struct Entry {
+        const char* name;
+        std::uintptr_t versionAndRelation;
+    };
+    static const std::uintptr_t relationBits = 7;
+
+    // Entries live in blocks that never move: growing copies nothing, and the
+    // memory taken is what the entries need, not up to twice that. The table
+    // of blocks has room for every 32-bit id; only its used start is touched.
+    static const std::uint32_t blockShift = 15;
+    static const std::uint32_t blockEntries = 1u << blockShift;
+    static Entry* blocks[(0xFFFFFFFFull >> blockShift) + 1];
+
+    static const Entry& entry(std::uint32_t id) { return blocks[id >> blockShift][id & (blockEntries - 1)]; }
 };
 
 #endif

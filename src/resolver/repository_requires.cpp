@@ -54,11 +54,13 @@ void Repository::resolveRequires()
                     updateProvidesCache();
                 const ProvidesIndex& provides = providesCache.get();
                 matching.clear();
-                // A file's key is its whole path: every provide of the key
-                // matches. A capability compares pooled expressions.
+                // Every provide of the key matches a file (its key is its
+                // whole path) and a bare name; a versioned capability compares
+                // pooled expressions.
                 const std::uint32_t expression = requirement->getExpression();
+                const bool versioned = expression && ExpressionPool::versionOf(expression);
                 for (ProvidesIndex::const_iterator p = provides.find(key); p != provides.end(); ++p) {
-                    if (!expression || ExpressionPool::matches(expression, (*p)->getExpression()))
+                    if (!versioned || ExpressionPool::matches(expression, (*p)->getExpression()))
                         matching.push_back(*p);
                 }
                 matches = groups.add(matching);
