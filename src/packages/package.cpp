@@ -1,6 +1,8 @@
 #include "packages/package.h"
 
 #include <cstring>
+#include <limits>
+#include <new>
 
 #include "common/checked_pointer.h"
 #include "common/conversions.h"
@@ -11,16 +13,13 @@
 
 namespace {
 
-Dependency* entry(const std::vector<Dependency*>& list, unsigned index)
-{
-    return index < list.size() ? list[index] : nullptr;
-}
+// Most packages have a handful of entries in all; doubling from here keeps a
+// package with hundreds of thousands of file provides to a few dozen moves.
+const std::uint32_t firstCapacity = 4;
 
-void deleteAll(std::vector<Dependency*>& list)
+std::size_t bytesFor(std::uint32_t entries)
 {
-    for (Dependency* dependency : list)
-        delete dependency;
-    list.clear();
+    return static_cast<std::size_t>(entries) * sizeof(Dependency*);
 }
 
 } // namespace
@@ -40,23 +39,26 @@ Package::Package(const std::string& name_, const std::string& versionText) : Pac
 Package::Package(const std::string& name_, Version* version_)
     : name(StringPool::intern(name_.c_str())),
       version(version_),
-      type('n'),
       arch(StringPool::intern("")),
       buildTime(0),
       installTime(0),
       size(0),
       source(nullptr),
-      selfProvide(nullptr)
+      selfProvide(nullptr),
+      type('n'),
+      counts{},
+      capacity(0),
+      dependencies(nullptr)
 {
 }
 
 Package::~Package()
 {
     delete version;
-    deleteAll(requires);
-    deleteAll(provides);
-    deleteAll(conflicts);
-    deleteAll(obsoletes);
+    const std::uint32_t entries = total();
+    for (std::uint32_t i = 0; i < entries; ++i)
+        delete dependencies[i];
+    SlotPool::release(dependencies, bytesFor(capacity));
     delete selfProvide;
 }
 
@@ -85,7 +87,7 @@ void Package::replaceVersion(Version* version_)
 
 bool Package::hasProvideMatching(const Dependency* dependency) const
 {
-    for (const Dependency* provide : provides)
+    for (const Dependency* provide : list(providesAt))
         if (dependency->matches(provide))
             return true;
     return false;
@@ -116,24 +118,43 @@ const std::string& Package::getFileName() const
     return fileName;
 }
 
+std::uint32_t Package::total() const
+{
+    return counts[requiresAt] + counts[providesAt] + counts[conflictsAt] + counts[obsoletesAt];
+}
+
+DependencyList Package::list(Which which) const
+{
+    std::uint32_t start = 0;
+    for (unsigned before = 0; before < which; ++before)
+        start += counts[before];
+    return DependencyList{dependencies + start, counts[which]};
+}
+
+Dependency* Package::entry(Which which, unsigned index) const
+{
+    const DependencyList entries = list(which);
+    return index < entries.count ? entries.entries[index] : nullptr;
+}
+
 Dependency* Package::getRequire(unsigned index) const
 {
-    return entry(requires, index);
+    return entry(requiresAt, index);
 }
 
 Dependency* Package::getProvide(unsigned index) const
 {
-    return entry(provides, index);
+    return entry(providesAt, index);
 }
 
 Dependency* Package::getConflict(unsigned index) const
 {
-    return entry(conflicts, index);
+    return entry(conflictsAt, index);
 }
 
 Dependency* Package::getObsolete(unsigned index) const
 {
-    return entry(obsoletes, index);
+    return entry(obsoletesAt, index);
 }
 
 void Package::setFileName(const std::string& fileName_)
@@ -176,44 +197,106 @@ void Package::setSource(Source* source_)
     source = source_;
 }
 
-void Package::addTo(std::vector<Dependency*>& list, const std::string& text)
+void Package::resize(std::uint32_t entries)
+{
+    Dependency** moved = static_cast<Dependency**>(SlotPool::allocate(bytesFor(entries)));
+    const std::uint32_t kept = total();
+    if (kept)
+        std::memcpy(moved, dependencies, bytesFor(kept));
+    SlotPool::release(dependencies, bytesFor(capacity));
+    dependencies = moved;
+    capacity = entries;
+}
+
+void Package::reserveOne()
+{
+    if (total() < capacity)
+        return;
+    const std::uint32_t most = std::numeric_limits<std::uint32_t>::max();
+    if (capacity == most)
+        throw std::bad_alloc();
+    resize(capacity == 0 ? firstCapacity : capacity > most / 2 ? most : capacity * 2);
+}
+
+void Package::place(Which which, Dependency* const* entries, std::uint32_t count)
+{
+    const DependencyList before = list(which);
+    const std::uint32_t at = static_cast<std::uint32_t>(before.entries - dependencies) + before.count;
+    // The later lists move up to open the room at the end of this one.
+    std::memmove(dependencies + at + count, dependencies + at, bytesFor(total() - at));
+    std::memcpy(dependencies + at, entries, bytesFor(count));
+    counts[which] += count;
+}
+
+void Package::insert(Which which, Dependency* dependency)
+{
+    reserveOne();
+    place(which, &dependency, 1);
+}
+
+void Package::adoptDependencies(DependencyList required, DependencyList provided, DependencyList conflicting,
+                                DependencyList obsoleted)
+{
+    const DependencyList added[listCount] = {required, provided, conflicting, obsoleted};
+    std::uint64_t wanted = total();
+    for (const DependencyList& more : added)
+        wanted += more.count;
+    if (wanted > std::numeric_limits<std::uint32_t>::max())
+        throw std::bad_alloc();
+    if (wanted > capacity)
+        resize(static_cast<std::uint32_t>(wanted));
+    for (unsigned which = 0; which < listCount; ++which)
+        if (added[which].count)
+            place(static_cast<Which>(which), added[which].entries, added[which].count);
+}
+
+void Package::addTo(Which which, const std::string& text)
 {
     if (text.empty())
         return;
-    list.push_back(makeDependency(text));
+    reserveOne();
+    insert(which, makeDependency(text));
 }
 
 void Package::addRequire(const std::string& text)
 {
     if (Dependency::isRpmlibName(text.c_str()))
         return;
-    addTo(requires, text);
+    addTo(requiresAt, text);
+}
+
+void Package::keepRequire(Dependency* dependency)
+{
+    insert(requiresAt, dependency);
 }
 
 void Package::addProvide(const std::string& text)
 {
-    addTo(provides, text);
+    addTo(providesAt, text);
 }
 
 void Package::addProvide(Dependency* dependency)
 {
-    provides.push_back(dependency);
+    insert(providesAt, dependency);
 }
 
 void Package::addConflict(const std::string& text)
 {
-    addTo(conflicts, text);
+    addTo(conflictsAt, text);
 }
 
 void Package::addObsolete(const std::string& text)
 {
-    addTo(obsoletes, text);
+    addTo(obsoletesAt, text);
 }
 
 void Package::removeRequire(unsigned index)
 {
-    if (index < requires.size())
-        requires.erase(requires.begin() + index);
+    if (index >= counts[requiresAt])
+        return;
+    Dependency** gone = dependencies + index;
+    std::memmove(gone, gone + 1, bytesFor(total() - index - 1));
+    --counts[requiresAt];
 }
 
 Dependency* Package::getSelfProvide() const
@@ -234,7 +317,7 @@ bool Package::isKernel() const
 
 bool Package::requiresPackage(const Package* other) const
 {
-    for (const Dependency* require : requires) {
+    for (const Dependency* require : list(requiresAt)) {
         for (unsigned j = 0;; ++j) {
             const Dependency* resolver = require->getResolver(j);
             if (!resolver)

@@ -11,6 +11,7 @@
 
 #include "packages/dependency.h"
 #include "packages/dependency_file.h"
+#include "packages/dependency_list.h"
 #include "packages/dependency_logical.h"
 #include "packages/version.h"
 
@@ -22,6 +23,14 @@ class TiXmlElement;
 // package once it is added; a package owns its version object and the
 // dependency objects of its four lists. Names and arches are interned, so equal
 // texts compare by pointer.
+//
+// The four lists (requires, provides, conflicts, obsoletes) lie back to back
+// in one array of pointers that the package owns and takes from the
+// `SlotPool`, with a 32-bit count per list and a 32-bit capacity: a big
+// package universe has hundreds of thousands of packages, and a vector per
+// list cost each of them 96 bytes of headers and up to four heap blocks.
+// Adding to an earlier list moves the later ones up by one entry, which costs
+// little at the usual lengths.
 //
 // Packages of every kind come from the `SlotPool` (slot_pool.h) rather than
 // one malloc each; deleting one hands its slot back for reuse. Like the pool,
@@ -120,8 +129,14 @@ public:
     void addProvide(Dependency* dependency);
     void addConflict(const std::string& text);
     void addObsolete(const std::string& text);
-    // Takes the i-th requirement out of the list without deleting it.
+    // Takes the i-th requirement out of the list without deleting it; the rest
+    // keep their order.
     void removeRequire(unsigned index);
+    // Record reading: appends whole lists at once and takes ownership of their
+    // entries, with at most one allocation, of the exact size. On
+    // std::bad_alloc the entries stay the caller's.
+    void adoptDependencies(DependencyList required, DependencyList provided, DependencyList conflicting,
+                           DependencyList obsoleted);
 
     // "name = full version", made on the first call and kept.
     Dependency* getSelfProvide() const;
@@ -136,27 +151,50 @@ protected:
     // Replaces the version object, deleting the old one.
     void replaceVersion(Version* version);
 
+    // The lists as they are now; see DependencyList for how long a view holds.
+    DependencyList requireList() const { return list(requiresAt); }
+    DependencyList provideList() const { return list(providesAt); }
+    DependencyList conflictList() const { return list(conflictsAt); }
+    DependencyList obsoleteList() const { return list(obsoletesAt); }
+    // Takes ownership of `dependency` without addRequire's filter, for readers
+    // that keep the package tool's own capabilities.
+    void keepRequire(Dependency* dependency);
+
     const char* name;
     Version* version;
-    type_t type;
     const char* arch;
     std::uint64_t buildTime;
     DependencyFile::md5rep_t md5;
     mutable std::string fileName;  // made up on first request when empty
     std::int64_t installTime;
     std::int64_t size;
-    std::vector<Dependency*> requires;
-    std::vector<Dependency*> provides;
-    std::vector<Dependency*> conflicts;
-    std::vector<Dependency*> obsoletes;
     Source* source;
     mutable Dependency* selfProvide;  // made on first request
+    type_t type;
 
 private:
     Package(const Package&) = delete;
     Package& operator=(const Package&) = delete;
 
-    void addTo(std::vector<Dependency*>& list, const std::string& text);
+    // Positions of the lists in the array, in this order.
+    enum Which : unsigned { requiresAt, providesAt, conflictsAt, obsoletesAt, listCount };
+
+    DependencyList list(Which which) const;
+    Dependency* entry(Which which, unsigned index) const;
+    std::uint32_t total() const;
+    // Moves the entries into an array of `entries` slots.
+    void resize(std::uint32_t entries);
+    // Makes room for one more entry, so that a failure to grow leaks nothing.
+    void reserveOne();
+    // Copies `count` entries to the end of the list; the room must be there.
+    void place(Which which, Dependency* const* entries, std::uint32_t count);
+    void insert(Which which, Dependency* dependency);
+    void addTo(Which which, const std::string& text);
+
+    // The 32-bit fields follow `type`, so that the object has no padding.
+    std::uint32_t counts[listCount];
+    std::uint32_t capacity;
+    Dependency** dependencies;  // null until the first entry
 };
 
 // Packages owned by the repository.

@@ -4,6 +4,7 @@
 #include <limits>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "common/error.h"
 #include "common/error_kinds.h"
@@ -11,6 +12,7 @@
 #include "common/log.h"
 #include "common/messages.h"
 #include "packages/dependency_file.h"
+#include "packages/dependency_list.h"
 #include "packages/dependency_logical.h"
 #include "packages/package.h"
 #include "packages/package_record.h"
@@ -36,6 +38,10 @@ struct Scratch {
     std::string path;
     std::string mode;
     std::string digest;
+    // The record's requires, provides, conflicts and obsoletes until its end,
+    // when the package takes them in one go: one allocation of the exact size
+    // instead of growing its array line by line.
+    std::vector<Dependency*> lists[4];
 };
 
 Scratch& scratch()
@@ -46,6 +52,10 @@ Scratch& scratch()
 
 // What a thread keeps of a record with a huge line.
 const std::size_t keptCapacity = 1 << 20;
+// ... and of a record with a huge list.
+const std::size_t keptEntries = keptCapacity / sizeof(Dependency*);
+
+enum List { requiresAt, providesAt, conflictsAt, obsoletesAt };
 
 void shrink(std::string& text)
 {
@@ -66,6 +76,14 @@ public:
         kept_.lines.shrinkTo(keptCapacity);
         shrink(kept_.value);
         shrink(kept_.path);
+        // Entries left here belong to a record that failed.
+        for (std::vector<Dependency*>& list : kept_.lists) {
+            for (Dependency* dependency : list)
+                delete dependency;
+            list.clear();
+            if (list.capacity() > keptEntries)
+                std::vector<Dependency*>().swap(list);
+        }
     }
 
     Package* read()
@@ -172,23 +190,19 @@ private:
         }
         switch (tag) {
         case 'R':
-            made()->addRequire(value());
-            checkAdded(&Package::getRequire, requires_);
+            addMade(requiresAt);
             return false;
         case 'C':
-            made()->addConflict(value());
-            checkAdded(&Package::getConflict, conflicts_);
+            addMade(conflictsAt);
             return false;
         case 'O':
-            made()->addObsolete(value());
-            checkAdded(&Package::getObsolete, obsoletes_);
+            addMade(obsoletesAt);
             return false;
         case 'P':
             readProvide();
-            checkAdded(&Package::getProvide, provides_);
             return false;
         case 'X':
-            made();
+            handOver();
             return true;
         default:
             LogRecord(0) << "Warning: unknow tag in cache, whole line is: " << line() << "'" << std::endl;
@@ -215,18 +229,42 @@ private:
         stored.assign(text.data(), text.size());
     }
 
-    // Refuses the entry just added to a list (if one was: empty texts and
-    // rpmlib requirements are not) when its version would print as a text that
-    // reads back otherwise.
-    void checkAdded(Dependency* (Package::*entry)(unsigned) const, unsigned& count)
+    // A requirement, conflict or obsolete made as the package's adders make
+    // them: empty texts, and rpmlib requirements, are dropped.
+    void addMade(List list)
     {
-        const Dependency* added = (package_.get()->*entry)(count);
-        if (!added)
+        Package* package = made();
+        const std::string& text = value();
+        if (text.empty() || (list == requiresAt && Dependency::isRpmlibName(text.c_str())))
             return;
-        ++count;
-        const DependencyLogical* logical = dynamic_cast<const DependencyLogical*>(added);
+        add(list, package->makeDependency(text));
+    }
+
+    // Takes ownership of `dependency`. Refuses it when its version would print
+    // as a text that reads back otherwise.
+    void add(List list, Dependency* dependency)
+    {
+        std::unique_ptr<Dependency> owned(dependency);
+        kept_.lists[list].push_back(dependency);
+        owned.release();
+        const DependencyLogical* logical = dynamic_cast<const DependencyLogical*>(dependency);
         if (logical && logical->hasVersion() && !versionReadsBack(logical->getVersion()))
             throw readError("err_cache_badvers");
+    }
+
+    void handOver()
+    {
+        Package* package = made();
+        std::vector<Dependency*>* lists = kept_.lists;
+        package->adoptDependencies(view(lists[requiresAt]), view(lists[providesAt]), view(lists[conflictsAt]),
+                                   view(lists[obsoletesAt]));
+        for (std::vector<Dependency*>& list : kept_.lists)
+            list.clear();
+    }
+
+    static DependencyList view(const std::vector<Dependency*>& list)
+    {
+        return DependencyList{list.data(), static_cast<std::uint32_t>(list.size())};
     }
 
     Package* made()
@@ -263,12 +301,12 @@ private:
             (begin_[0] == '5' ? digest : mode).assign(field.data(), field.size());
         }
         if (mode.empty() && digest.empty()) {
-            package->addProvide(new DependencyLogical(path, package));
+            add(providesAt, new DependencyLogical(path, package));
             return;
         }
         const int fileMode =
             mode.empty() ? 0 : static_cast<int>(recordNumber(mode, std::numeric_limits<int>::max()));
-        package->addProvide(new DependencyFile(path, fileMode, digest, package));
+        add(providesAt, new DependencyFile(path, fileMode, digest, package));
     }
 
     FILE* stream_;
@@ -277,11 +315,6 @@ private:
     char* begin_ = nullptr;
     char* end_ = nullptr;
     std::unique_ptr<Package> package_;
-    // Entries of each list so far.
-    unsigned requires_ = 0;
-    unsigned provides_ = 0;
-    unsigned conflicts_ = 0;
-    unsigned obsoletes_ = 0;
 };
 
 } // namespace

@@ -2,10 +2,10 @@
 #include <ostream>
 #include <streambuf>
 #include <string>
-#include <vector>
 
 #include "common/log.h"
 #include "packages/dependency_file.h"
+#include "packages/dependency_list.h"
 #include "packages/package.h"
 
 namespace {
@@ -56,7 +56,7 @@ public:
         text_ += '\n';
     }
 
-    void dependencies(char tag, const std::vector<Dependency*>& list)
+    void dependencies(char tag, DependencyList list)
     {
         for (const Dependency* dependency : list) {
             text_ += tag;
@@ -110,10 +110,10 @@ void Package::dump(FILE* stream, const char* fileName_) const
     record.field('s', std::to_string(size));
     record.field('B', std::to_string(buildTime));
     record.field('M', md5.toHex());
-    record.dependencies('R', requires);
-    record.dependencies('P', provides);
-    record.dependencies('C', conflicts);
-    record.dependencies('O', obsoletes);
+    record.dependencies('R', requireList());
+    record.dependencies('P', provideList());
+    record.dependencies('C', conflictList());
+    record.dependencies('O', obsoleteList());
     record.field('X', std::string());
 
     std::fwrite(record.text().data(), 1, record.text().size(), stream);

@@ -117,7 +117,7 @@ TEST_F(RequiresTest, UnresolvedRecordingDependsOnTypeAndOrder)
 class RawPackage : public Package {
 public:
     RawPackage(const std::string& name, const std::string& version) : Package(name, version) {}
-    void addRawRequire(const std::string& text) { requires.push_back(new DependencyLogical(text, this)); }
+    void addRawRequire(const std::string& text) { keepRequire(new DependencyLogical(text, this)); }
 };
 
 TEST_F(RequiresTest, PackageToolCapabilityIsNeitherLoggedNorRecorded)
