@@ -137,15 +137,6 @@ Dependency* Package::entry(Which which, unsigned index) const
     return index < entries.count ? entries.entries[index] : nullptr;
 }
 
-Dependency* Package::getRequire(unsigned index) const
-{
-    return entry(requiresAt, index);
-}
-
-Dependency* Package::getProvide(unsigned index) const
-{
-    return entry(providesAt, index);
-}
 
 Dependency* Package::getConflict(unsigned index) const
 {

@@ -102,8 +102,15 @@ public:
     Source* getSource() const { return source; }
 
     // The i-th entry, or null when i is past the end.
-    Dependency* getRequire(unsigned index) const;
-    Dependency* getProvide(unsigned index) const;
+    // Inline: the resolver and the indexes walk them for every package.
+    Dependency* getRequire(unsigned index) const
+    {
+        return index < counts[requiresAt] ? dependencies[index] : nullptr;
+    }
+    Dependency* getProvide(unsigned index) const
+    {
+        return index < counts[providesAt] ? dependencies[counts[requiresAt] + index] : nullptr;
+    }
     Dependency* getConflict(unsigned index) const;
     Dependency* getObsolete(unsigned index) const;
 
