@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -12,7 +13,7 @@ class error;
 // Streaming reading of the large repodata metadata files (a primary list of tens
 // of thousands of packages). The document is never held whole: each element
 // directly under the root is assembled as a small tree of its own, handed to the
-// caller and dropped. Failures use the texts of the XML layer (common/tinybind.h)
+// caller and then emptied for reuse by the next one. Failures use the texts of the XML layer (common/tinybind.h)
 // with rows and columns counted from 1.
 namespace repodataxml {
 
@@ -35,13 +36,15 @@ struct Node {
 };
 
 // The first child element named `name`; tinybind::notfound when there is none.
-const Node& child(const Node& parent, const std::string& name);
+const Node& child(const Node& parent, std::string_view name);
 // The first child element named `name`, or null.
-const Node* findChild(const Node& parent, const std::string& name);
-// The attribute's value; "" when it is absent.
-std::string attribute(const Node& node, const std::string& name);
+const Node* findChild(const Node& parent, std::string_view name);
+// The attribute's value; "" when it is absent. The reference lives as long as
+// the node.
+const std::string& attribute(const Node& node, std::string_view name);
 // The element's only text node; the XML layer's errors for none or several.
-std::string text(const Node& node);
+// The reference lives as long as the node.
+const std::string& text(const Node& node);
 // " (line R column C)".
 std::string positionText(const Node& node);
 
