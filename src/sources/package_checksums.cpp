@@ -5,9 +5,11 @@
 void PackageChecksums::add(Package* package, std::string_view type, std::string_view value)
 {
     std::unordered_map<std::string_view, Package*>::iterator known = byValue.find(value);
-    const std::string_view stored = known == byValue.end() ? store(value) : known->first;
-    byValue[stored] = package;
-    byPackage[package] = Checksum{storeType(type), stored};
+    if (known == byValue.end())
+        known = byValue.emplace(store(value), package).first;
+    else
+        known->second = package;
+    byPackage[package] = Checksum{storeType(type), known->first};
 }
 
 Package* PackageChecksums::find(std::string_view value) const

@@ -15,7 +15,10 @@ namespace repodataxml {
 
 namespace {
 
-const std::string whiteSpace = " \t\r\n";
+bool isWhite(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
 
 // The parser's state between expat's callbacks. Nothing may be thrown through
 // expat's frames: a fault found in a callback is kept, the parser stopped, and
@@ -45,21 +48,24 @@ struct Builder {
 
     std::string& pending() { return pendingText[open.size() - 1]; }
 
+    // The pending text starts with no white space (characters() drops it), so
+    // only its end needs trimming.
     void flushText()
     {
         std::string& text = pending();
-        const std::string::size_type first = text.find_first_not_of(whiteSpace);
-        if (first != std::string::npos) {
-            const std::string::size_type last = text.find_last_not_of(whiteSpace);
-            std::vector<std::string>& texts = open.back()->texts;
-            if (spareTexts.empty()) {
-                texts.emplace_back();
-            } else {
-                texts.push_back(std::move(spareTexts.back()));
-                spareTexts.pop_back();
-            }
-            texts.back().assign(text, first, last - first + 1);
+        if (text.empty())
+            return;
+        std::size_t size = text.size();
+        while (isWhite(text[size - 1]))
+            --size;
+        std::vector<std::string>& texts = open.back()->texts;
+        if (spareTexts.empty()) {
+            texts.emplace_back();
+        } else {
+            texts.push_back(std::move(spareTexts.back()));
+            spareTexts.pop_back();
         }
+        texts.back().assign(text, 0, size);
         text.clear();
     }
 
@@ -147,8 +153,16 @@ struct Builder {
 
     void characters(const XML_Char* text, int length)
     {
-        if (!open.empty())
-            pending().append(text, static_cast<std::size_t>(length));
+        if (open.empty())
+            return;
+        std::string& to = pending();
+        const XML_Char* end = text + length;
+        // Leading white space would be trimmed anyway; most text between
+        // elements is only that.
+        if (to.empty())
+            while (text != end && isWhite(*text))
+                ++text;
+        to.append(text, end);
     }
 };
 

@@ -72,6 +72,9 @@ TEST(RepodataXmlTest, LaterPackagesShowNothingOfEarlierOnes)
          {"package (c k=v 't' 'tail' (d (e 'deep'))) (f)", "package (g)", "package (c (d))"}},
         {{"<package><rpm:header-range start=\"1\"/></package>", "<package><n>b</n></package>"},
          {"package (rpm:header-range start=1)", "package (n 'b')"}},
+        // The parser hands text over line by line: trimmed as a whole, inner white space kept.
+        {{"<package><d>\n\t line one\r\n  line two \n</d></package>", "<package><d>\n x</d></package>"},
+         {"package (d 'line one\n  line two')", "package (d 'x')"}},
     };
     const std::string padding(70 * 1024, ' ');
     for (const Case& c : cases) {
