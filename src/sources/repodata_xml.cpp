@@ -162,7 +162,8 @@ struct Builder {
         if (to.empty())
             while (text != end && isWhite(*text))
                 ++text;
-        to.append(text, end);
+        if (text != end)
+            to.append(text, static_cast<std::size_t>(end - text));
     }
 };
 
