@@ -142,14 +142,14 @@ void SourceRepodata::loadFull()
 void SourceRepodata::downloadPackage(Package* package)
 {
     LogRecord(3) << "SourceRepodata: download " << package->getFileName() << std::endl;
-    const PackageChecksums::Checksum* expected = checksums.of(package);
-    if (!expected)
+    PackageChecksums::Checksum expected;
+    if (!checksums.of(package, expected))
         throw internalError(__FILE__, __LINE__);
     const std::string path = fetch(package->getFileName());
     if (path.empty())
         throw error(errkind::unavailable) << formatMessage("err_misfile", package->getFileName());
     std::ostringstream describe;
     describe << *package;
-    checkFile(path, Checksum{std::string(expected->type), std::string(expected->value)}, true, describe.str());
+    checkFile(path, Checksum{std::string(expected.type), std::string(expected.value)}, true, describe.str());
     package->setFileName(path);
 }

@@ -29,30 +29,40 @@ TEST(PackageChecksumsTest, EveryPackageIsFoundBothWaysAcrossBlocks)
     }
     for (int n = 0; n < count; ++n) {
         EXPECT_EQ(checksums.find(sum(n)), packages[n].get()) << n;
-        const PackageChecksums::Checksum* found = checksums.of(packages[n].get());
-        ASSERT_NE(found, nullptr) << n;
-        EXPECT_EQ(found->value, sum(n));
-        EXPECT_EQ(found->type, n % 2 ? "sha256" : "sha");
+        PackageChecksums::Checksum found;
+        ASSERT_TRUE(checksums.of(packages[n].get(), found)) << n;
+        EXPECT_EQ(found.value, sum(n));
+        EXPECT_EQ(found.type, n % 2 ? "sha256" : "sha");
     }
     EXPECT_EQ(checksums.find(sum(count)), nullptr);
 }
 
 // Two entries of one checksum: the file list's entry belongs to the later one,
-// and each keeps its own record for its download.
+// and each keeps its own record for its download. Records added after the
+// first lookups are found too.
 TEST(PackageChecksumsTest, ARepeatedChecksumIsFoundAsTheLaterPackage)
 {
     RPMPackage first("a", "1-1");
     RPMPackage second("b", "1-1");
-    RPMPackage never("c", "1-1");
+    RPMPackage third("c", "1-1");
     PackageChecksums checksums;
+    PackageChecksums::Checksum found;
     checksums.add(&first, "sha256", "abc");
     checksums.add(&second, "md5", "abc");
     EXPECT_EQ(checksums.find("abc"), &second);
-    ASSERT_NE(checksums.of(&first), nullptr);
-    EXPECT_EQ(checksums.of(&first)->type, "sha256");
-    EXPECT_EQ(checksums.of(&second)->type, "md5");
-    EXPECT_EQ(checksums.of(&second)->value, "abc");
-    EXPECT_EQ(checksums.of(&never), nullptr);
+    ASSERT_TRUE(checksums.of(&first, found));
+    EXPECT_EQ(found.type, "sha256");
+    ASSERT_TRUE(checksums.of(&second, found));
+    EXPECT_EQ(found.type, "md5");
+    EXPECT_EQ(found.value, "abc");
+    EXPECT_FALSE(checksums.of(&third, found));
+
+    checksums.add(&third, "sha1", "abc");
+    EXPECT_EQ(checksums.find("abc"), &third);
+    ASSERT_TRUE(checksums.of(&third, found));
+    EXPECT_EQ(found.type, "sha1");
+    ASSERT_TRUE(checksums.of(&first, found));
+    EXPECT_EQ(found.type, "sha256");
 }
 
 } // namespace
