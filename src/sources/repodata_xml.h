@@ -13,8 +13,10 @@ class error;
 // Streaming reading of the large repodata metadata files (a primary list of tens
 // of thousands of packages). The document is never held whole: each element
 // directly under the root is assembled as a small tree of its own, handed to the
-// caller and then emptied for reuse by the next one. Failures use the texts of the XML layer (common/tinybind.h)
-// with rows and columns counted from 1.
+// caller and then emptied for reuse by the next one, so the caller keeps no
+// reference into it. The spare parts live until the read ends: at most the
+// size of the largest such element. Failures use the texts of the XML layer
+// (common/tinybind.h) with rows and columns counted from 1.
 namespace repodataxml {
 
 // One element with its attributes, its child elements and the text nodes
@@ -51,9 +53,10 @@ std::string positionText(const Node& node);
 // Reads the document at `path` (decompressed in-process when `compressed`):
 // its root must be named `rootName` ("Root element name not match"), and every
 // element directly under it named `childName` is handed to `visit` in document
-// order once it is complete. Malformed XML raises tinybind::parse_err. A read
-// or decompression failure is an `error` first handed to `onReadError` (to add
-// the caller's line), then raised. Whatever `visit` throws passes unchanged.
+// order once it is complete; the node is valid during the call only. Malformed
+// XML raises tinybind::parse_err. A read or decompression failure is an `error`
+// first handed to `onReadError` (to add the caller's line), then raised.
+// Whatever `visit` throws passes unchanged.
 void streamChildren(const std::string& path, bool compressed, const std::string& rootName,
                     const std::string& childName, const std::function<void(const Node&)>& visit,
                     const std::function<void(error&)>& onReadError);
