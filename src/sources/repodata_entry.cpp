@@ -23,18 +23,29 @@ const char* operatorText(const std::string& flags)
 
 } // namespace
 
-std::string repodataEntryText(const std::string& name, const std::string& flags, const std::string& epoch,
-                              const std::string& ver, const std::string& rel, const std::string& repository)
+void writeRepodataEntryText(std::string& out, const std::string& name, const std::string& flags,
+                            const std::string& epoch, const std::string& ver, const std::string& rel,
+                            const std::string& repository)
 {
     if (name.empty())
         throw error(errkind::repository) << formatMessage("err_repodata_depname", repository);
-    if (flags.empty())
-        return name;
+    if (flags.empty()) {
+        out.assign(name);
+        return;
+    }
     const char* op = operatorText(flags);
     if (!op)
         throw error(errkind::repository) << formatMessage("err_repodata_badcond", repository, flags);
-    std::string text = name + op;
+    out.assign(name).append(op);
     if (!epoch.empty())
-        text += epoch + ":";
-    return text + ver + "-" + rel;
+        out.append(epoch).append(1, ':');
+    out.append(ver).append(1, '-').append(rel);
+}
+
+std::string repodataEntryText(const std::string& name, const std::string& flags, const std::string& epoch,
+                              const std::string& ver, const std::string& rel, const std::string& repository)
+{
+    std::string text;
+    writeRepodataEntryText(text, name, flags, epoch, ver, rel, repository);
+    return text;
 }

@@ -11,5 +11,9 @@
 // than EQ, LT, LE, GT, GE (both class repository).
 std::string repodataEntryText(const std::string& name, const std::string& flags, const std::string& epoch,
                               const std::string& ver, const std::string& rel, const std::string& repository);
+// The same text written over `out`, whose capacity a reader of many entries reuses.
+void writeRepodataEntryText(std::string& out, const std::string& name, const std::string& flags,
+                            const std::string& epoch, const std::string& ver, const std::string& rel,
+                            const std::string& repository);
 
 #endif

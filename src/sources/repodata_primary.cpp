@@ -24,8 +24,15 @@ std::int64_t numberAttribute(const Node& node, const char* name, const std::stri
     }
 }
 
+// What is made for each package, kept across packages for the capacity of its strings.
+struct Scratch {
+    RepodataPrimaryEntry entry;
+    std::string version;
+    std::string dependency;
+};
+
 void addEntries(const Node& format, const char* section, Package& package, void (Package::*add)(const std::string&),
-                const std::string& repository)
+                const std::string& repository, std::string& text)
 {
     const Node* list = repodataxml::findChild(format, section);
     if (!list)
@@ -33,23 +40,27 @@ void addEntries(const Node& format, const char* section, Package& package, void 
     for (const std::unique_ptr<Node>& entry : list->children) {
         if (entry->name != "rpm:entry")
             continue;
-        (package.*add)(repodataEntryText(
-            repodataxml::attribute(*entry, "name"), repodataxml::attribute(*entry, "flags"),
-            repodataxml::attribute(*entry, "epoch"), repodataxml::attribute(*entry, "ver"),
-            repodataxml::attribute(*entry, "rel"), repository));
+        writeRepodataEntryText(text, repodataxml::attribute(*entry, "name"), repodataxml::attribute(*entry, "flags"),
+                               repodataxml::attribute(*entry, "epoch"), repodataxml::attribute(*entry, "ver"),
+                               repodataxml::attribute(*entry, "rel"), repository);
+        (package.*add)(text);
     }
 }
 
-RepodataPrimaryEntry readPackage(const Node& node, const Opsys& system, const std::string& repository,
-                                 const std::string& path)
+RepodataPrimaryEntry& readPackage(const Node& node, const Opsys& system, const std::string& repository,
+                                 const std::string& path, Scratch& scratch)
 {
-    const std::string name = repodataxml::text(repodataxml::child(node, "name"));
+    const std::string& name = repodataxml::text(repodataxml::child(node, "name"));
     const Node& version = repodataxml::child(node, "version");
     const std::string epoch = repodataEpoch(name, repodataxml::attribute(version, "epoch"), system);
-    const std::string versionText = (epoch.empty() ? std::string() : epoch + ":") +
-                                    repodataxml::attribute(version, "ver") + "-" +
-                                    repodataxml::attribute(version, "rel");
-    RepodataPrimaryEntry entry;
+    std::string& versionText = scratch.version;
+    versionText.clear();
+    if (!epoch.empty())
+        versionText.append(epoch).append(1, ':');
+    versionText.append(repodataxml::attribute(version, "ver"))
+        .append(1, '-')
+        .append(repodataxml::attribute(version, "rel"));
+    RepodataPrimaryEntry& entry = scratch.entry;
     entry.package.reset(new RPMPackage(name, versionText));
     Package& package = *entry.package;
     package.setType('u');
@@ -64,10 +75,10 @@ RepodataPrimaryEntry readPackage(const Node& node, const Opsys& system, const st
     package.setInstallTime(numberAttribute(time, "file", path));
     package.setFileName(repodataxml::attribute(repodataxml::child(node, "location"), "href"));
     const Node& format = repodataxml::child(node, "format");
-    addEntries(format, "rpm:provides", package, &Package::addProvide, repository);
-    addEntries(format, "rpm:conflicts", package, &Package::addConflict, repository);
-    addEntries(format, "rpm:obsoletes", package, &Package::addObsolete, repository);
-    addEntries(format, "rpm:requires", package, &Package::addRequire, repository);
+    addEntries(format, "rpm:provides", package, &Package::addProvide, repository, scratch.dependency);
+    addEntries(format, "rpm:conflicts", package, &Package::addConflict, repository, scratch.dependency);
+    addEntries(format, "rpm:obsoletes", package, &Package::addObsolete, repository, scratch.dependency);
+    addEntries(format, "rpm:requires", package, &Package::addRequire, repository, scratch.dependency);
     return entry;
 }
 
@@ -77,11 +88,14 @@ void readRepodataPrimary(const std::string& path, bool compressed, const Opsys& 
                          const std::string& repository, const std::function<void(RepodataPrimaryEntry&)>& take,
                          const std::function<void(error&)>& onReadError)
 {
+    Scratch scratch;
     repodataxml::streamChildren(
         path, compressed, "metadata", "package",
         [&](const Node& node) {
-            RepodataPrimaryEntry entry = readPackage(node, system, repository, path);
+            RepodataPrimaryEntry& entry = readPackage(node, system, repository, path, scratch);
             take(entry);
+            // What `take` left is dropped now, as one entry per package would be.
+            entry.package.reset();
         },
         onReadError);
 }

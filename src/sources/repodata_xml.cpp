@@ -15,32 +15,99 @@ namespace repodataxml {
 
 namespace {
 
-const std::string whiteSpace = " \t\r\n";
+bool isWhite(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
 
 // The parser's state between expat's callbacks. Nothing may be thrown through
 // expat's frames: a fault found in a callback is kept, the parser stopped, and
 // the fault raised once XML_Parse has returned.
+//
+// A primary list repeats the same small element tens of thousands of times, so
+// the nodes, attribute pairs and texts of a visited element are emptied and
+// kept for the next one: their strings and vectors keep their capacity and the
+// steady state allocates nothing per element.
 struct Builder {
     XML_Parser parser = nullptr;
     std::string rootName;
     std::string childName;
     int depth = 0;
-    // The element being assembled, innermost last, each with its text so far.
+    // The element being assembled, innermost last.
     std::vector<Node*> open;
+    // The text so far of each open level; never shrunk, so the strings are reused.
     std::vector<std::string> pendingText;
     std::unique_ptr<Node> current;
     std::vector<std::unique_ptr<Node>> done;
     std::unique_ptr<tinybind::err> fault;
+    // Emptied parts of visited elements. Spare nodes have no children, so
+    // freeing them at the end nests no destructors.
+    std::vector<std::unique_ptr<Node>> spareNodes;
+    std::vector<std::pair<std::string, std::string>> spareAttributes;
+    std::vector<std::string> spareTexts;
 
+    std::string& pending() { return pendingText[open.size() - 1]; }
+
+    // The pending text starts with no white space (characters() drops it), so
+    // only its end needs trimming.
     void flushText()
     {
-        std::string& pending = pendingText.back();
-        const std::string::size_type first = pending.find_first_not_of(whiteSpace);
-        if (first != std::string::npos) {
-            const std::string::size_type last = pending.find_last_not_of(whiteSpace);
-            open.back()->texts.push_back(pending.substr(first, last - first + 1));
+        std::string& text = pending();
+        if (text.empty())
+            return;
+        std::size_t size = text.size();
+        while (isWhite(text[size - 1]))
+            --size;
+        std::vector<std::string>& texts = open.back()->texts;
+        if (spareTexts.empty()) {
+            texts.emplace_back();
+        } else {
+            texts.push_back(std::move(spareTexts.back()));
+            spareTexts.pop_back();
         }
-        pending.clear();
+        texts.back().assign(text, 0, size);
+        text.clear();
+    }
+
+    std::unique_ptr<Node> takeNode()
+    {
+        if (spareNodes.empty())
+            return std::unique_ptr<Node>(new Node);
+        std::unique_ptr<Node> node = std::move(spareNodes.back());
+        spareNodes.pop_back();
+        return node;
+    }
+
+    void addAttribute(Node& node, const XML_Char* name, const XML_Char* value)
+    {
+        if (spareAttributes.empty()) {
+            node.attributes.emplace_back(name, value);
+            return;
+        }
+        node.attributes.push_back(std::move(spareAttributes.back()));
+        spareAttributes.pop_back();
+        node.attributes.back().first.assign(name);
+        node.attributes.back().second.assign(value);
+    }
+
+    // Empties a visited element's tree into the spare lists, breadth first
+    // through the spare list itself, so without recursion.
+    void recycle(std::unique_ptr<Node> root)
+    {
+        std::size_t at = spareNodes.size();
+        spareNodes.push_back(std::move(root));
+        for (; at < spareNodes.size(); ++at) {
+            Node& node = *spareNodes[at];
+            for (std::unique_ptr<Node>& child : node.children)
+                spareNodes.push_back(std::move(child));
+            node.children.clear();
+            for (std::pair<std::string, std::string>& a : node.attributes)
+                spareAttributes.push_back(std::move(a));
+            node.attributes.clear();
+            for (std::string& text : node.texts)
+                spareTexts.push_back(std::move(text));
+            node.texts.clear();
+        }
     }
 
     void start(const XML_Char* name, const XML_Char** attributes)
@@ -55,12 +122,12 @@ struct Builder {
         }
         if (open.empty() && (depth != 2 || childName != name))
             return;
-        std::unique_ptr<Node> node(new Node);
-        node->name = name;
+        std::unique_ptr<Node> node = takeNode();
+        node->name.assign(name);
         node->row = static_cast<int>(XML_GetCurrentLineNumber(parser));
         node->column = static_cast<int>(XML_GetCurrentColumnNumber(parser)) + 1;
         for (const XML_Char** a = attributes; a[0]; a += 2)
-            node->attributes.emplace_back(a[0], a[1]);
+            addAttribute(*node, a[0], a[1]);
         Node* raw = node.get();
         if (open.empty()) {
             current = std::move(node);
@@ -69,7 +136,8 @@ struct Builder {
             open.back()->children.push_back(std::move(node));
         }
         open.push_back(raw);
-        pendingText.emplace_back();
+        if (pendingText.size() < open.size())
+            pendingText.emplace_back();
     }
 
     void end()
@@ -79,15 +147,23 @@ struct Builder {
             return;
         flushText();
         open.pop_back();
-        pendingText.pop_back();
         if (open.empty())
             done.push_back(std::move(current));
     }
 
     void characters(const XML_Char* text, int length)
     {
-        if (!open.empty())
-            pendingText.back().append(text, static_cast<std::size_t>(length));
+        if (open.empty())
+            return;
+        std::string& to = pending();
+        const XML_Char* end = text + length;
+        // Leading white space would be trimmed anyway; most text between
+        // elements is only that.
+        if (to.empty())
+            while (text != end && isWhite(*text))
+                ++text;
+        if (text != end)
+            to.append(text, static_cast<std::size_t>(end - text));
     }
 };
 
@@ -166,7 +242,7 @@ Node::~Node()
     }
 }
 
-const Node* findChild(const Node& parent, const std::string& name)
+const Node* findChild(const Node& parent, std::string_view name)
 {
     for (const std::unique_ptr<Node>& node : parent.children)
         if (node->name == name)
@@ -174,31 +250,32 @@ const Node* findChild(const Node& parent, const std::string& name)
     return nullptr;
 }
 
-const Node& child(const Node& parent, const std::string& name)
+const Node& child(const Node& parent, std::string_view name)
 {
     const Node* found = findChild(parent, name);
     if (!found)
-        throw tinybind::notfound("There is no child element '" + name + "' in tag '" + parent.name + "'");
+        throw tinybind::notfound("There is no child element '" + std::string(name) + "' in tag '" + parent.name + "'");
     return *found;
 }
 
-std::string attribute(const Node& node, const std::string& name)
+const std::string& attribute(const Node& node, std::string_view name)
 {
+    static const std::string absent;
     for (const std::pair<std::string, std::string>& a : node.attributes)
         if (a.first == name)
             return a.second;
-    return std::string();
+    return absent;
 }
 
-std::string text(const Node& node)
+const std::string& text(const Node& node)
 {
+    if (node.texts.size() == 1)
+        return node.texts.front();
     const std::string where =
         "'" + node.name + "' (row:" + std::to_string(node.row) + " col:" + std::to_string(node.column) + ")";
     if (node.texts.size() > 1)
         throw tinybind::err(1, "There is not only text node in element " + where);
-    if (node.texts.empty())
-        throw tinybind::err(1, "Text node not found in element " + where);
-    return node.texts.front();
+    throw tinybind::err(1, "Text node not found in element " + where);
 }
 
 std::string positionText(const Node& node)
@@ -246,8 +323,10 @@ void streamChildren(const std::string& path, bool compressed, const std::string&
                                       static_cast<int>(XML_GetCurrentLineNumber(builder.parser)),
                                       static_cast<int>(XML_GetCurrentColumnNumber(builder.parser)) + 1);
         }
-        for (const std::unique_ptr<Node>& node : builder.done)
+        for (std::unique_ptr<Node>& node : builder.done) {
             visit(*node);
+            builder.recycle(std::move(node));
+        }
         builder.done.clear();
         if (last)
             return;

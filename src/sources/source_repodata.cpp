@@ -96,10 +96,11 @@ void SourceRepodata::doGetBrief()
                 delete package;
                 return;
             }
-            LogRecord(3) << "DEBUG: SourceRepodata (" << static_cast<const void*>(this) << "): add " << *package
-                         << std::endl;
-            byChecksum[entry.checksum] = package;
-            packageChecksums[package] = Checksum{entry.checksumType, entry.checksum};
+            // Tested first: a record takes the log's lock, once per package of a long list.
+            if (Log::takes(3))
+                LogRecord(3) << "DEBUG: SourceRepodata (" << static_cast<const void*>(this) << "): add " << *package
+                             << std::endl;
+            checksums.add(package, entry.checksumType, entry.checksum);
         },
         [&](error& e) {
             if (compressed)
@@ -114,14 +115,13 @@ void SourceRepodata::loadFull()
     readRepodataFileLists(
         path, compressed,
         [this](const RepodataFileList& list) {
-            std::map<std::string, Package*>::const_iterator found = byChecksum.find(list.pkgid);
-            if (found == byChecksum.end()) {
+            Package* package = checksums.find(list.pkgid);
+            if (!package) {
                 if (declined.count(list.pkgid))
                     return;
                 throw error(errkind::repository)
                     << formatMessage("err_repodata_sync", index.primary.href, index.filelists.href);
             }
-            Package* package = found->second;
             if (package->getSource() != this)
                 throw error(errkind::inconsistent)
                     << "pkgid " << list.pkgid << " comes not from this source!"
@@ -142,14 +142,14 @@ void SourceRepodata::loadFull()
 void SourceRepodata::downloadPackage(Package* package)
 {
     LogRecord(3) << "SourceRepodata: download " << package->getFileName() << std::endl;
-    std::map<const Package*, Checksum>::const_iterator expected = packageChecksums.find(package);
-    if (expected == packageChecksums.end())
+    PackageChecksums::Checksum expected;
+    if (!checksums.of(package, expected))
         throw internalError(__FILE__, __LINE__);
     const std::string path = fetch(package->getFileName());
     if (path.empty())
         throw error(errkind::unavailable) << formatMessage("err_misfile", package->getFileName());
     std::ostringstream describe;
     describe << *package;
-    checkFile(path, expected->second, true, describe.str());
+    checkFile(path, Checksum{std::string(expected.type), std::string(expected.value)}, true, describe.str());
     package->setFileName(path);
 }

@@ -1,11 +1,11 @@
 #ifndef BRIM_SOURCES_SOURCE_REPODATA_H
 #define BRIM_SOURCES_SOURCE_REPODATA_H
 
-#include <map>
 #include <set>
 #include <string>
 
 #include "resolver/source.h"
+#include "sources/package_checksums.h"
 #include "sources/repodata_index.h"
 #include "system/file_fetcher.h"
 #include "system/opsys.h"
@@ -67,8 +67,7 @@ private:
     RepodataIndex index;
     // The primary list's checksum of each package, which the file list repeats
     // as its "pkgid".
-    std::map<std::string, Package*> byChecksum;
-    std::map<const Package*, Checksum> packageChecksums;
+    PackageChecksums checksums;
     // Checksums of entries that the repository declined (ignore patterns):
     // their file-list entries are skipped.
     std::set<std::string> declined;

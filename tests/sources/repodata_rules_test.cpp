@@ -24,6 +24,17 @@ TEST(RepodataEntryTest, FlagsGiveTheOperatorsAndTheEpochAsWritten)
         EXPECT_EQ(repodataEntryText("foo", c.flags, c.epoch, "2.4", c.rel, "/srv/repo/"), c.text) << c.flags;
 }
 
+// A reader writes every entry over the same buffer: a longer earlier text
+// must leave nothing behind.
+TEST(RepodataEntryTest, WrittenOverALongerTextLeavesNothingOfIt)
+{
+    std::string text = "a-much-longer-capability-name >= 1:2.3.4-5.el7";
+    writeRepodataEntryText(text, "foo", "EQ", "", "2.4", "3", "r");
+    EXPECT_EQ(text, "foo = 2.4-3");
+    writeRepodataEntryText(text, "ba", "", "1", "2", "3", "r");
+    EXPECT_EQ(text, "ba");
+}
+
 TEST(RepodataEntryTest, UnknownFlagsAndMissingNamesAreRepositoryErrors)
 {
     error raised;
