@@ -40,29 +40,30 @@ TEST(PackageChecksumsTest, EveryPackageIsFoundBothWaysAcrossBlocks)
 // Two entries of one checksum: the file list's entry belongs to the later one,
 // and each keeps its own record for its download. Records added after the
 // first lookups are found too.
+// The type and value of the package's own record, or "none".
+std::string typeOf(PackageChecksums& checksums, const Package* package)
+{
+    PackageChecksums::Checksum found;
+    return checksums.of(package, found) ? std::string(found.type) + ":" + std::string(found.value) : "none";
+}
+
 TEST(PackageChecksumsTest, ARepeatedChecksumIsFoundAsTheLaterPackage)
 {
     RPMPackage first("a", "1-1");
     RPMPackage second("b", "1-1");
     RPMPackage third("c", "1-1");
     PackageChecksums checksums;
-    PackageChecksums::Checksum found;
     checksums.add(&first, "sha256", "abc");
     checksums.add(&second, "md5", "abc");
     EXPECT_EQ(checksums.find("abc"), &second);
-    ASSERT_TRUE(checksums.of(&first, found));
-    EXPECT_EQ(found.type, "sha256");
-    ASSERT_TRUE(checksums.of(&second, found));
-    EXPECT_EQ(found.type, "md5");
-    EXPECT_EQ(found.value, "abc");
-    EXPECT_FALSE(checksums.of(&third, found));
+    EXPECT_EQ(typeOf(checksums, &first), "sha256:abc");
+    EXPECT_EQ(typeOf(checksums, &second), "md5:abc");
+    EXPECT_EQ(typeOf(checksums, &third), "none");
 
     checksums.add(&third, "sha1", "abc");
     EXPECT_EQ(checksums.find("abc"), &third);
-    ASSERT_TRUE(checksums.of(&third, found));
-    EXPECT_EQ(found.type, "sha1");
-    ASSERT_TRUE(checksums.of(&first, found));
-    EXPECT_EQ(found.type, "sha256");
+    EXPECT_EQ(typeOf(checksums, &third), "sha1:abc");
+    EXPECT_EQ(typeOf(checksums, &first), "sha256:abc");
 }
 
 } // namespace
