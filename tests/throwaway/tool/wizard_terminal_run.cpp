@@ -61,10 +61,16 @@ void writeFile(const std::string& path, const std::string& text)
     std::ofstream(path.c_str(), std::ios::binary) << text;
 }
 
+// Empty when the file cannot be read. A process that ends while its /proc
+// files are read makes the read fail (ESRCH), and the stream buffer throws.
 std::string readFile(const std::string& path)
 {
-    std::ifstream in(path.c_str(), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    try {
+        std::ifstream in(path.c_str(), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    } catch (const std::exception&) {
+        return std::string();
+    }
 }
 
 // The session of a process, from /proc/PID/stat (after the command's closing parenthesis).
