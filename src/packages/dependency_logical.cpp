@@ -25,23 +25,6 @@ DependencyLogical::DependencyLogical(const DependencyLogical& other) : Dependenc
     expression = other.expression;
 }
 
-DependencyLogical::~DependencyLogical() {}
-
-const char* DependencyLogical::getNameText() const
-{
-    return ExpressionPool::nameOf(expression);
-}
-
-DependencyLogical::relation_t DependencyLogical::getRelation() const
-{
-    return static_cast<relation_t>(ExpressionPool::relationOf(expression));
-}
-
-bool DependencyLogical::hasVersion() const
-{
-    return ExpressionPool::versionOf(expression) != nullptr;
-}
-
 const Version& DependencyLogical::getVersion() const
 {
     return *checked_pointer<const Version>(ExpressionPool::versionOf(expression));

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "packages/dependency.h"
+#include "packages/expression_pool.h"
 
 class Version;
 
@@ -23,7 +24,7 @@ public:
 
     // An empty text is logged and raises the internal error.
     DependencyLogical(const std::string& text, Package* owner);
-    ~DependencyLogical() override;
+    ~DependencyLogical() override = default;
 
     std::string getName() const override;
     bool matches(const Dependency* other) const override;
@@ -42,9 +43,9 @@ public:
     static const char* relationText(relation_t relation);
 
     // The interned name.
-    const char* getNameText() const;
-    relation_t getRelation() const;
-    bool hasVersion() const;
+    const char* getNameText() const { return ExpressionPool::nameOf(expression); }
+    relation_t getRelation() const { return static_cast<relation_t>(ExpressionPool::relationOf(expression)); }
+    bool hasVersion() const { return ExpressionPool::versionOf(expression) != nullptr; }
     // Raises the null-pointer error for a bare name.
     const Version& getVersion() const;
 

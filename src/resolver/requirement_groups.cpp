@@ -34,7 +34,7 @@ bool RequirementGroups::find(const Dependency* requirement, ProvidesIndex::Key& 
         std::uint32_t& known = byExpression[expression];
         if (known)
             return found(known - 1, group, matches);
-        key = ProvidesIndex::Key{ExpressionPool::nameOf(expression), nullptr};
+        key = ProvidesIndex::keyOf(requirement);
         known = addGroup(group) + 1;
         return false;
     }
