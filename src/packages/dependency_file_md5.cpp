@@ -3,7 +3,6 @@
 
 #include "common/error.h"
 #include "common/error_kinds.h"
-#include "common/quoting.h"
 #include "packages/dependency_file.h"
 
 namespace {
@@ -15,9 +14,25 @@ error digestError()
     return error(errkind::internal);
 }
 
+// Every package record carries a digest: a table lookup per digit instead of
+// a call with three range tests.
+struct HexValues {
+    signed char of[256];
+    constexpr HexValues() : of()
+    {
+        for (int c = 0; c < 256; ++c)
+            of[c] = c >= '0' && c <= '9'   ? static_cast<signed char>(c - '0')
+                    : c >= 'a' && c <= 'f' ? static_cast<signed char>(c - 'a' + 10)
+                    : c >= 'A' && c <= 'F' ? static_cast<signed char>(c - 'A' + 10)
+                                           : static_cast<signed char>(-1);
+    }
+};
+
+constexpr HexValues hexValues;
+
 int checkedHex(char c)
 {
-    const int value = hexDigitValue(c);
+    const int value = hexValues.of[static_cast<unsigned char>(c)];
     if (value >= 0)
         return value;
     const int code = static_cast<signed char>(c);

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +15,7 @@
 #include "packages/dependency_file.h"
 #include "packages/dependency_list.h"
 #include "packages/dependency_logical.h"
+#include "packages/expression_pool.h"
 #include "packages/package.h"
 #include "packages/package_record.h"
 
@@ -42,6 +44,10 @@ struct Scratch {
     // when the package takes them in one go: one allocation of the exact size
     // instead of growing its array line by line.
     std::vector<Dependency*> lists[4];
+    // By expression id: whether its version prints as a text that reads back
+    // (1), or not (2); 0 not known yet. Pooled versions repeat across
+    // records, and the answer is the same each time.
+    std::vector<std::uint8_t> readsBack;
 };
 
 Scratch& scratch()
@@ -247,9 +253,19 @@ private:
         std::unique_ptr<Dependency> owned(dependency);
         kept_.lists[list].push_back(dependency);
         owned.release();
-        const DependencyLogical* logical = dynamic_cast<const DependencyLogical*>(dependency);
-        if (logical && logical->hasVersion() && !versionReadsBack(logical->getVersion()))
+        const std::uint32_t expression = dependency->getExpression();
+        if (expression && ExpressionPool::versionOf(expression) && !readsBack(expression))
             throw readError("err_cache_badvers");
+    }
+
+    bool readsBack(std::uint32_t expression)
+    {
+        std::vector<std::uint8_t>& known = kept_.readsBack;
+        if (expression >= known.size())
+            known.resize(std::max<std::size_t>(2 * known.size(), expression + 1), 0);
+        if (!known[expression])
+            known[expression] = versionReadsBack(*ExpressionPool::versionOf(expression)) ? 1 : 2;
+        return known[expression] == 1;
     }
 
     void handOver()

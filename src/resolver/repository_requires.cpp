@@ -9,6 +9,7 @@
 #include "resolver/dependency_text.h"
 #include "resolver/package_relation.h"
 #include "resolver/repository_store.h"
+#include "resolver/requirer_lists.h"
 #include "resolver/requirement_groups.h"
 
 const cpkgs_t& Repository::getRequiredBy(Package* package)
@@ -28,96 +29,97 @@ void Repository::resolveRequires()
     // Fresh only once complete: a stop request in between leaves it stale.
     requiresStale = true;
 
-    // Many packages state the same expressions: each is looked up once, and
-    // printed once when nothing satisfies it.
-    RequirementGroups groups(pkgList.size());
-    std::vector<Dependency*> matching;
-    struct Unmatched {
-        std::string text;
-        bool artificial = false;
-        bool known = false;
-    };
-    // By group; few expressions stay unmatched.
-    std::unordered_map<std::uint32_t, Unmatched> unmatched;
-    std::ostringstream packageText;
-    for (std::size_t i = 0; i < pkgList.size(); ++i) {
-        Package* package = pkgList[i];
-        cancellation::checkPoint();
-        unsigned j = 0;
-        while (Dependency* requirement = package->getRequire(j)) {
-            requirement->clearResolvers();
-            ProvidesIndex::Key key{nullptr, nullptr};
-            std::uint32_t group = 0;
-            RequirementGroups::Matches matches;
-            if (!groups.find(requirement, key, group, matches)) {
-                if (providesStale)
-                    updateProvidesCache();
-                const ProvidesIndex& provides = providesCache.get();
-                matching.clear();
-                // Every provide of the key matches a file (its key is its
-                // whole path) and a bare name; a versioned capability compares
-                // pooled expressions.
-                const std::uint32_t expression = requirement->getExpression();
-                const bool versioned = expression && ExpressionPool::versionOf(expression);
-                for (ProvidesIndex::const_iterator p = provides.find(key); p != provides.end(); ++p) {
-                    if (!versioned || ExpressionPool::matches(expression, (*p)->getExpression()))
-                        matching.push_back(*p);
+    RequirerLists requirers(pkgList);
+    {
+        // Many packages state the same expressions: each is looked up once, and
+        // printed once when nothing satisfies it.
+        RequirementGroups groups(pkgList.size());
+        std::vector<Dependency*> matching;
+        struct Unmatched {
+            std::string text;
+            bool artificial = false;
+            bool known = false;
+        };
+        // By group; few expressions stay unmatched.
+        std::unordered_map<std::uint32_t, Unmatched> unmatched;
+        std::ostringstream packageText;
+        for (std::size_t i = 0; i < pkgList.size(); ++i) {
+            Package* package = pkgList[i];
+            cancellation::checkPoint();
+            unsigned j = 0;
+            while (Dependency* requirement = package->getRequire(j)) {
+                requirement->clearResolvers();
+                ProvidesIndex::Key key{nullptr, nullptr};
+                std::uint32_t group = 0;
+                RequirementGroups::Matches matches;
+                if (!groups.find(requirement, key, group, matches)) {
+                    if (providesStale)
+                        updateProvidesCache();
+                    const ProvidesIndex& provides = providesCache.get();
+                    matching.clear();
+                    // Every provide of the key matches a file (its key is its
+                    // whole path) and a bare name; a versioned capability compares
+                    // pooled expressions.
+                    const std::uint32_t expression = requirement->getExpression();
+                    const bool versioned = expression && ExpressionPool::versionOf(expression);
+                    for (ProvidesIndex::const_iterator p = provides.find(key); p != provides.end(); ++p) {
+                        if (!versioned || ExpressionPool::matches(expression, (*p)->getExpression()))
+                            matching.push_back(*p);
+                    }
+                    matches = groups.add(matching);
                 }
-                matches = groups.add(matching);
-            }
-            bool selfSatisfied = false;
-            for (const RequirementGroups::Match& match : matches) {
-                if (match.owner == package) {
-                    selfSatisfied = true;
-                    break;
+                bool selfSatisfied = false;
+                for (const RequirementGroups::Match& match : matches) {
+                    if (match.owner == package) {
+                        selfSatisfied = true;
+                        break;
+                    }
                 }
-            }
-            if (selfSatisfied) {
-                // The next requirement moves to index j.
-                package->removeRequire(j);
-                store->adoptRequirement(requirement);
-                continue;
-            }
-            bool resolved = false;
-            const char* name = package->getName();
-            for (RequirementGroups::Match& match : matches) {
-                // Another version of the package itself is no answer.
-                if (match.ownerName == name)
+                if (selfSatisfied) {
+                    // The next requirement moves to index j.
+                    package->removeRequire(j);
+                    store->adoptRequirement(requirement);
                     continue;
-                resolved = true;
-                requirement->addResolver(match.provide);
-                if (!match.requirers)
-                    match.requirers = &requiredBy[match.owner];
-                // Only this package's entries are added while it is examined,
-                // so a repeat is always the last entry.
-                cpkgs_t& requirers = *match.requirers;
-                if (requirers.empty() || requirers.back() != package)
-                    requirers.push_back(package);
-            }
-            if (!resolved) {
-                Unmatched& expression = unmatched[group];
-                if (!expression.known) {
-                    expression.text = printed(requirement);
-                    expression.artificial = Dependency::isArtificial(expression.text);
-                    expression.known = true;
                 }
-                if (!expression.artificial) {
-                    // Written in the same parts as streamed, but without a
-                    // string stream made for each part.
-                    LogRecord record(1);
-                    record << "Warning: unresolved requires '";
-                    record.write(record.level(), expression.text);
-                    record << "' from ";
-                    packageText.str(std::string());
-                    packageText << *package;
-                    record.write(record.level(), packageText.str());
-                    record << std::endl;
-                    if (package->getType() != 's' && !unresolved.count(package))
-                        unresolved[package] = requirement;
+                bool resolved = false;
+                const char* name = package->getName();
+                for (RequirementGroups::Match& match : matches) {
+                    // Another version of the package itself is no answer.
+                    if (match.ownerName == name)
+                        continue;
+                    resolved = true;
+                    requirement->addResolver(match.provide);
+                    if (!match.requirers)
+                        match.requirers = requirers.number(match.owner) + 1;
+                    requirers.add(match.requirers - 1, static_cast<std::uint32_t>(i));
                 }
+                if (!resolved) {
+                    Unmatched& expression = unmatched[group];
+                    if (!expression.known) {
+                        expression.text = printed(requirement);
+                        expression.artificial = Dependency::isArtificial(expression.text);
+                        expression.known = true;
+                    }
+                    if (!expression.artificial) {
+                        // Written in the same parts as streamed, but without a
+                        // string stream made for each part.
+                        LogRecord record(1);
+                        record << "Warning: unresolved requires '";
+                        record.write(record.level(), expression.text);
+                        record << "' from ";
+                        packageText.str(std::string());
+                        packageText << *package;
+                        record.write(record.level(), packageText.str());
+                        record << std::endl;
+                        if (package->getType() != 's' && !unresolved.count(package))
+                            unresolved[package] = requirement;
+                    }
+                }
+                ++j;
             }
-            ++j;
         }
     }
+    // The groups are gone by now, so their memory serves the lists.
+    requirers.handTo(requiredBy);
     requiresStale = false;
 }

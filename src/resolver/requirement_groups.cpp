@@ -83,7 +83,7 @@ RequirementGroups::Matches RequirementGroups::add(const std::vector<Dependency*>
     group.count = static_cast<std::uint32_t>(provides.size());
     for (Dependency* provide : provides) {
         Package* owner = provide->getOwner();
-        matched.push_back(Match{provide, owner, owner->getName(), nullptr});
+        matched.push_back(Match{provide, owner, owner->getName(), 0});
     }
     Match* first = matched.data() + group.first;
     return Matches{first, first + group.count};

@@ -28,7 +28,7 @@ public:
         Dependency* provide;
         Package* owner;
         const char* ownerName;  // interned, kept here to spare a visit to the owner
-        cpkgs_t* requirers;  // the caller's, set on first need; null before
+        std::uint32_t requirers;  // the caller's number for the owner + 1, set on first need; 0 before
     };
 
     struct Matches {

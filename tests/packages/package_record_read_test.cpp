@@ -240,6 +240,8 @@ TEST(PackageRecordRead, MalformedRecordsFailWithTheLineRead)
         {"N:a\nV:1\nC:b < 1-2-\nX:\n", badVersion, 3},
         {"N:a\nV:1\nO:b >= -1:2-3\nX:\n", badVersion, 3},
         {"N:a\nV:1\nP:b = 1:\nX:\n", badVersion, 3},
+        // The same expression once more: the reader keeps its answer.
+        {"N:a\nV:1\nR:c\nR:b = 1:\nX:\n", badVersion, 4},
         {"N:a\nE:-1\nV:1\nL:2\nX:\n", badNumber, 5},
         {"N:a\nE:1x\nV:1\nX:\n", badNumber, 4},
         {"N:a\nE:9223372036854775808\nV:1\nX:\n", badNumber, 4},

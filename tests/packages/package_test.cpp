@@ -15,6 +15,7 @@
 #include "packages/package.h"
 #include "support/failure.h"
 #include "support/log_capture.h"
+#include "support/stderr_capture.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -85,6 +86,27 @@ TEST(Package, SettersAndConversions)
     p.setMD5("");
     EXPECT_TRUE(p.getMD5().isZero());
     EXPECT_NE(test::failureOf([&] { p.setMD5("abc"); }).find("MD5 string size is not 32- 3 abc"), std::string::npos);
+}
+
+TEST(Package, DigestDigitsAreReadInEitherCaseAndNothingElse)
+{
+    const std::string good = "0123456789abcdefABCDEF0123456789";
+    Package p("pkg-digest", "1");
+    p.setMD5(good);
+    EXPECT_EQ(p.getMD5().toHex(), "0123456789abcdefabcdef0123456789");
+    // A longer digest: the first 32 digits are kept.
+    p.setMD5(good + std::string(32, 'f'));
+    EXPECT_EQ(p.getMD5().toHex(), "0123456789abcdefabcdef0123456789");
+    const std::pair<std::size_t, char> bad[] = {{0, 'g'}, {31, 'G'}, {7, ' '}, {12, '/'}, {20, ':'}, {5, '@'},
+                                                {9, '`'}, {3, '\xff'}};
+    for (const auto& b : bad) {
+        std::string digest = good;
+        digest[b.first] = b.second;
+        SCOPED_TRACE(digest);
+        test::StderrCapture quiet;
+        EXPECT_NE(test::failureOf([&] { p.setMD5(digest); }).find("MD5 string contains non-hex symbol"),
+                  std::string::npos);
+    }
 }
 
 TEST(Package, DependencyListsFilterAndPickTheKind)

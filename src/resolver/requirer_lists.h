@@ -1,0 +1,49 @@
+#ifndef BRIM_RESOLVER_REQUIRER_LISTS_H
+#define BRIM_RESOLVER_REQUIRER_LISTS_H
+
+#include <cstdint>
+#include <deque>
+#include <vector>
+
+#include "packages/package.h"
+#include "resolver/package_relation.h"
+
+// The packages that require each provider, gathered while a resolution of
+// requirements walks the listed packages in order, and handed to the relation
+// at the end: tens of thousands of lists, each write landing in another one,
+// and a map lookup per provider cost the walk more than its own lookups.
+//
+// Providers are numbered by the caller's first need, with no lookup: one
+// owner may get several numbers (one per provide and expression), and its
+// lists are joined when handed over.
+//
+// Holds pointers it does not own: the listed packages must not change while
+// it lives. Not thread-safe.
+class RequirerLists {
+public:
+    // `packages` in their listed order.
+    explicit RequirerLists(const cpkgs_t& packages);
+
+    // A new number for a provide of `owner`.
+    std::uint32_t number(Package* owner);
+    // The package listed at `position` requires the provider numbered
+    // `provider`. Positions never decrease from one call to the next.
+    void add(std::uint32_t provider, std::uint32_t position);
+    // Fills `relation`, which must be empty: each owner's requirers in listed
+    // order, each once; owners in the order of their first number. Empties
+    // this object.
+    void handTo(package_relation_t& relation);
+
+private:
+    struct Pair {
+        std::uint32_t provider;
+        std::uint32_t requirer;  // a position
+    };
+
+    const cpkgs_t& packages;
+    std::vector<Package*> owners;       // by number
+    std::vector<std::uint32_t> last;    // by number: position + 1 of the last requirer; 0 before
+    std::deque<Pair> pairs;             // in the order added
+};
+
+#endif
