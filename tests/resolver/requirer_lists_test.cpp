@@ -1,0 +1,60 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "packages/package.h"
+#include "resolver/package_relation.h"
+#include "resolver/requirer_lists.h"
+
+namespace {
+
+std::string namesOf(const cpkgs_t& packages)
+{
+    std::string names;
+    for (const Package* package : packages)
+        names += std::string(names.empty() ? "" : ",") + package->getName();
+    return names;
+}
+
+TEST(RequirerLists, OwnersWithSeveralNumbersGetEachRequirerOnceInListedOrder)
+{
+    std::vector<std::unique_ptr<Package>> made;
+    cpkgs_t listed;
+    for (const char* name : {"p0", "p1", "p2", "p3", "lib", "tool"}) {
+        made.emplace_back(new Package(name, "1"));
+        listed.push_back(made.back().get());
+    }
+    Package* lib = listed[4];
+    Package* tool = listed[5];
+
+    RequirerLists lists(listed);
+    // Numbers as a resolution hands them out: one per provide and expression.
+    const std::uint32_t libA = lists.number(lib);
+    const std::uint32_t toolA = lists.number(tool);
+    const std::uint32_t libB = lists.number(lib);
+    const std::uint32_t unused = lists.number(listed[0]);
+    struct Pair {
+        std::uint32_t provider;
+        std::uint32_t position;
+    };
+    const Pair pairs[] = {
+        {libA, 0}, {libB, 0}, {libA, 0},  // one requirer through both provides, and again
+        {toolA, 1}, {libB, 1},            // the tool first: the owners' order is by number
+        {libB, 3}, {libA, 3}, {toolA, 3},
+    };
+    for (const Pair& pair : pairs)
+        lists.add(pair.provider, pair.position);
+
+    package_relation_t relation;
+    lists.handTo(relation);
+    EXPECT_EQ(namesOf(relatedTo(relation, lib)), "p0,p1,p3");
+    EXPECT_EQ(namesOf(relatedTo(relation, tool)), "p1,p3");
+    EXPECT_EQ(relation.find(listed[0]), nullptr) << "a number without requirers makes no entry";
+    ASSERT_EQ(relation.size(), 2u);
+    EXPECT_EQ(relation.begin()->first, lib) << "owners in the order of their first number";
+    (void)unused;
+}
+
+} // namespace
