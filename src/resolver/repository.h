@@ -10,6 +10,7 @@
 
 #include "packages/package.h"
 #include "resolver/copy_on_write.h"
+#include "resolver/names_index.h"
 #include "resolver/package_relation.h"
 #include "resolver/pointer_map.h"
 #include "resolver/provides_index.h"
@@ -96,7 +97,7 @@ public:
     std::string getPkgVersionFromSystemDirectly(const std::string& name);
 
     // Lookups. Names given as `const char*` must be interned.
-    const cpkgs_t& findByName(const char* name);
+    PackageRange findByName(const char* name);
     Package* findNewest(const std::string& name);
     Package* findBest(const std::string& name, const Package::Predicate& predicate);
     Package* findInstalled(const char* name);
@@ -130,8 +131,6 @@ private:
     // and knows their live sources.
     class PackageStore;
 
-    // Names are interned: the same name is the same address.
-    typedef PointerMap<const char*, cpkgs_t> names_t;
     // Position in pkgList, or `unlisted` for a package that left it.
     typedef PointerMap<const Package*, std::size_t> listed_t;
     static const std::size_t unlisted = static_cast<std::size_t>(-1);
@@ -167,7 +166,7 @@ private:
     CopyOnWrite<package_relation_t> conflictedByCache;
     CopyOnWrite<package_relation_t> obsoletesCache;
     CopyOnWrite<package_relation_t> obsoletedByCache;
-    CopyOnWrite<names_t> namesCache;
+    CopyOnWrite<NamesIndex> namesCache;
     CopyOnWrite<ProvidesIndex> providesCache;
 
     bool requiresStale;

@@ -58,8 +58,10 @@ void Repository::addFromCache(FILE* stream, Package::type_t type, dups_mode_t du
                 continue;
             }
             Package** match = nullptr;
-            if (cpkgs_t* named = namesCache.edit().find(record->getName())) {
-                for (Package*& candidate : *named) {
+            std::size_t namedCount = 0;
+            if (Package** named = namesCache.edit().findToReplace(record->getName(), namedCount)) {
+                for (std::size_t k = 0; k < namedCount; ++k) {
+                    Package*& candidate = named[k];
                     if (!sameRecord(candidate, record.get()))
                         continue;
                     if (dups == DUPS_REPLACE_SAME_SOURCE && candidate->getSource() != source)

@@ -8,20 +8,10 @@
 #include "packages/version_order.h"
 #include "progress/cancellation.h"
 
-namespace {
-
-const cpkgs_t noPackages;
-
-} // namespace
-
 void Repository::updateNamesCache()
 {
     LogRecord(2) << " (update package names cache) ";
-    names_t& names = namesCache.renew();
-    names.clear();
-    names.reserve(pkgList.size());
-    for (Package* package : pkgList)
-        names[package->getName()].push_back(package);
+    namesCache.renew().build(pkgList);
     namesStale = false;
 }
 
@@ -50,12 +40,11 @@ void Repository::updateProvidesCache()
     providesStale = false;
 }
 
-const cpkgs_t& Repository::findByName(const char* name)
+PackageRange Repository::findByName(const char* name)
 {
     if (namesStale)
         updateNamesCache();
-    const cpkgs_t* found = namesCache.get().find(name);
-    return found ? *found : noPackages;
+    return namesCache.get().find(name);
 }
 
 Package* Repository::findNewest(const std::string& name)
