@@ -10,7 +10,7 @@
 
 #include "packages/package.h"
 #include "resolver/copy_on_write.h"
-#include "resolver/names_index.h"
+#include "resolver/package_groups.h"
 #include "resolver/package_relation.h"
 #include "resolver/pointer_map.h"
 #include "resolver/provides_index.h"
@@ -103,7 +103,7 @@ public:
     Package* findInstalled(const char* name);
     Package* find(const char* name, const Version& version, const char* arch);
     ProvidesRange findProviders(const Dependency* dependency);
-    const cpkgs_t& getRequiredBy(Package* package);
+    PackageRange getRequiredBy(Package* package);
     const cpkgs_t& getConflicts(Package* package);
     const cpkgs_t& getConflictedBy(Package* package);
     bool isConflicting(Package* package, Package* other);
@@ -161,12 +161,12 @@ private:
     PointerMap<Package*, Dependency*> unresolved;
     std::set<Package*> deletedPackages;
     std::map<std::string, Package*> removers;
-    CopyOnWrite<package_relation_t> requiredByCache;
+    CopyOnWrite<PackageGroups> requiredByCache;
     CopyOnWrite<package_relation_t> conflictsCache;
     CopyOnWrite<package_relation_t> conflictedByCache;
     CopyOnWrite<package_relation_t> obsoletesCache;
     CopyOnWrite<package_relation_t> obsoletedByCache;
-    CopyOnWrite<NamesIndex> namesCache;
+    CopyOnWrite<PackageGroups> namesCache;
     CopyOnWrite<ProvidesIndex> providesCache;
 
     bool requiresStale;

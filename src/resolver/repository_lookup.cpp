@@ -11,7 +11,9 @@
 void Repository::updateNamesCache()
 {
     LogRecord(2) << " (update package names cache) ";
-    namesCache.renew().build(pkgList);
+    namesCache.renew().build(
+        pkgList.size(), [this](std::size_t i) { return pkgList[i]->getName(); },
+        [this](std::size_t i) { return pkgList[i]; });
     namesStale = false;
 }
 

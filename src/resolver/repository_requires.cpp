@@ -7,22 +7,21 @@
 #include "packages/expression_pool.h"
 #include "progress/cancellation.h"
 #include "resolver/dependency_text.h"
-#include "resolver/package_relation.h"
 #include "resolver/repository_store.h"
 #include "resolver/requirer_lists.h"
 #include "resolver/requirement_groups.h"
 
-const cpkgs_t& Repository::getRequiredBy(Package* package)
+PackageRange Repository::getRequiredBy(Package* package)
 {
     if (requiresStale)
         resolveRequires();
-    return relatedTo(requiredByCache.get(), package);
+    return requiredByCache.get().find(package);
 }
 
 void Repository::resolveRequires()
 {
     LogRecord(3) << "Resolve requires dependencies in repository." << std::endl;
-    package_relation_t& requiredBy = requiredByCache.renew();
+    PackageGroups& requiredBy = requiredByCache.renew();
     requiredBy.clear();
     // A full rebuild: what was unresolved before may be satisfied now.
     unresolved.clear();

@@ -6,37 +6,43 @@ RequirerLists::RequirerLists(const cpkgs_t& packages_) : packages(packages_) {}
 
 std::uint32_t RequirerLists::number(Package* owner)
 {
-    if (owners.size() >= 0xFFFFFFFFu)
+    if (providers.size() >= 0xFFFFFFFFu)
         throw internalError("RequirerLists", __LINE__);
-    owners.push_back(owner);
-    last.push_back(0);
-    return static_cast<std::uint32_t>(owners.size() - 1);
+    providers.push_back(Provider{owner, 0, 0});
+    return static_cast<std::uint32_t>(providers.size() - 1);
 }
 
 void RequirerLists::add(std::uint32_t provider, std::uint32_t position)
 {
-    if (last[provider] == position + 1)
+    Provider& entry = providers[provider];
+    if (entry.last == position + 1)
         return;
-    last[provider] = position + 1;
+    entry.last = position + 1;
+    ++entry.count;
     pairs.push_back(Pair{provider, position});
 }
 
-void RequirerLists::handTo(package_relation_t& relation)
+void RequirerLists::handTo(PackageGroups& requiredBy)
 {
-    std::vector<cpkgs_t*> lists(owners.size(), nullptr);
-    for (std::size_t provider = 0; provider < owners.size(); ++provider)
-        if (last[provider])
-            lists[provider] = &relation[owners[provider]];
-    // The pairs of one position lie together, so a repeat through another
-    // number of the same owner is the list's last entry.
-    for (const Pair& pair : pairs) {
-        cpkgs_t& list = *lists[pair.provider];
-        Package* requirer = packages[pair.requirer];
-        if (list.empty() || list.back() != requirer)
-            list.push_back(requirer);
+    requiredBy.clear();
+    try {
+        // One lookup per number, not per requirer: each number's entry
+        // keeps its owner's group from here on.
+        for (Provider& entry : providers)
+            if (entry.count)
+                entry.last = requiredBy.take(entry.owner, entry.count);
+        requiredBy.arrange();
+        for (const Pair& pair : pairs)
+            requiredBy.place(providers[pair.provider].last, packages[pair.requirer]);
+        requiredBy.settle();
+    } catch (...) {
+        requiredBy.clear();
+        throw;
     }
+    // The pairs of one position lie together, so a requirer met again through
+    // another number of the same owner is a repeat within its group.
+    requiredBy.dropRepeats();
     pairs.clear();
     pairs.shrink_to_fit();
-    owners.clear();
-    last.clear();
+    std::vector<Provider>().swap(providers);
 }

@@ -6,16 +6,17 @@
 #include <vector>
 
 #include "packages/package.h"
-#include "resolver/package_relation.h"
+#include "resolver/package_groups.h"
 
 // The packages that require each provider, gathered while a resolution of
-// requirements walks the listed packages in order, and handed to the relation
-// at the end: tens of thousands of lists, each write landing in another one,
-// and a map lookup per provider cost the walk more than its own lookups.
+// requirements walks the listed packages in order, and grouped by provider at
+// the end: a list per provider grown one push at a time, each write landing
+// in another list, and a map lookup per provider cost the walk more than its
+// own lookups.
 //
 // Providers are numbered by the caller's first need, with no lookup: one
 // owner may get several numbers (one per provide and expression), and its
-// lists are joined when handed over.
+// requirers are joined when grouped.
 //
 // Holds pointers it does not own: the listed packages must not change while
 // it lives. Not thread-safe.
@@ -29,10 +30,9 @@ public:
     // The package listed at `position` requires the provider numbered
     // `provider`. Positions never decrease from one call to the next.
     void add(std::uint32_t provider, std::uint32_t position);
-    // Fills `relation`, which must be empty: each owner's requirers in listed
-    // order, each once; owners in the order of their first number. Empties
-    // this object.
-    void handTo(package_relation_t& relation);
+    // Builds `requiredBy`: each owner's requirers in listed order, each once.
+    // Empties this object.
+    void handTo(PackageGroups& requiredBy);
 
 private:
     struct Pair {
@@ -41,8 +41,13 @@ private:
     };
 
     const cpkgs_t& packages;
-    std::vector<Package*> owners;       // by number
-    std::vector<std::uint32_t> last;    // by number: position + 1 of the last requirer; 0 before
+    struct Provider {
+        Package* owner;
+        std::uint32_t last;   // position + 1 of the last requirer; 0 before
+        std::uint32_t count;  // requirers
+    };
+
+    std::vector<Provider> providers;    // by number
     std::deque<Pair> pairs;             // in the order added
 };
 

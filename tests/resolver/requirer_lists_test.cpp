@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "packages/package.h"
-#include "resolver/package_relation.h"
+#include "resolver/package_groups.h"
 #include "resolver/requirer_lists.h"
 
 namespace {
 
-std::string namesOf(const cpkgs_t& packages)
+std::string namesOf(const PackageRange& packages)
 {
     std::string names;
     for (const Package* package : packages)
@@ -47,13 +47,12 @@ TEST(RequirerLists, OwnersWithSeveralNumbersGetEachRequirerOnceInListedOrder)
     for (const Pair& pair : pairs)
         lists.add(pair.provider, pair.position);
 
-    package_relation_t relation;
-    lists.handTo(relation);
-    EXPECT_EQ(namesOf(relatedTo(relation, lib)), "p0,p1,p3");
-    EXPECT_EQ(namesOf(relatedTo(relation, tool)), "p1,p3");
-    EXPECT_EQ(relation.find(listed[0]), nullptr) << "a number without requirers makes no entry";
-    ASSERT_EQ(relation.size(), 2u);
-    EXPECT_EQ(relation.begin()->first, lib) << "owners in the order of their first number";
+    PackageGroups requiredBy;
+    lists.handTo(requiredBy);
+    EXPECT_EQ(namesOf(requiredBy.find(lib)), "p0,p1,p3");
+    EXPECT_EQ(namesOf(requiredBy.find(tool)), "p1,p3");
+    EXPECT_TRUE(requiredBy.find(listed[0]).empty()) << "a number without requirers makes no group";
+    EXPECT_EQ(requiredBy.size(), 2u);
     (void)unused;
 }
 
