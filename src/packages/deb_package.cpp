@@ -55,7 +55,8 @@ void DebPackage::readInfo()
 {
     // The file name goes to the shell as one quoted word: nothing in it can
     // change the command.
-    const std::string command = "dpkg -I " + quoteShell(fileName) + " control";
+    const std::string path = ownFileName();
+    const std::string command = "dpkg -I " + quoteShell(path) + " control";
     try {
         SystemCmd dpkg(command, SystemCmd::mode_read, true);
         LineReader reader(dpkg.getFile());
@@ -69,7 +70,7 @@ void DebPackage::readInfo()
         // while another error is on its way out it only logs it.
     } catch (error& e) {
         e.nextPart(errkind::system)
-            << formatMessage("err_pkgread", fileName);
+            << formatMessage("err_pkgread", path);
         throw;
     }
 }

@@ -22,6 +22,25 @@ std::size_t bytesFor(std::uint32_t entries)
     return static_cast<std::size_t>(entries) * sizeof(Dependency*);
 }
 
+// A pool copy of `text` up to its first NUL, so that strlen gives back the
+// size to release; null for an empty text.
+char* copyText(const std::string& text)
+{
+    const std::size_t length = std::strlen(text.c_str());
+    if (!length)
+        return nullptr;
+    char* copy = static_cast<char*>(SlotPool::allocate(length + 1));
+    std::memcpy(copy, text.c_str(), length);
+    copy[length] = '\0';
+    return copy;
+}
+
+void releaseText(char* text)
+{
+    if (text)
+        SlotPool::release(text, std::strlen(text) + 1);
+}
+
 } // namespace
 
 Package::Predicate::~Predicate() {}
@@ -48,7 +67,8 @@ Package::Package(const std::string& name_, Version* version_)
       type('n'),
       counts{},
       capacity(0),
-      dependencies(nullptr)
+      dependencies(nullptr),
+      fileName(nullptr)
 {
 }
 
@@ -60,6 +80,7 @@ Package::~Package()
         delete dependencies[i];
     SlotPool::release(dependencies, bytesFor(capacity));
     delete selfProvide;
+    releaseText(fileName);
 }
 
 void* Package::operator new(std::size_t size)
@@ -107,13 +128,13 @@ Dependency* Package::makeDependency(const std::string& text)
     return new DependencyLogical(text, this);
 }
 
-const std::string& Package::getFileName() const
+std::string Package::getFileName() const
 {
-    if (fileName.empty()) {
+    if (!fileName) {
         if (version)
-            fileName = std::string(name) + "-" + version->getVersionString();
+            fileName = copyText(std::string(name) + "-" + version->getVersionString());
         else
-            fileName = std::string(name) + "-(no version)";
+            fileName = copyText(std::string(name) + "-(no version)");
     }
     return fileName;
 }
@@ -150,7 +171,9 @@ Dependency* Package::getObsolete(unsigned index) const
 
 void Package::setFileName(const std::string& fileName_)
 {
-    fileName = fileName_;
+    char* replacement = copyText(fileName_);
+    releaseText(fileName);
+    fileName = replacement;
 }
 
 void Package::setArch(const std::string& arch_)

@@ -32,6 +32,10 @@ class TiXmlElement;
 // Adding to an earlier list moves the later ones up by one entry, which costs
 // little at the usual lengths.
 //
+// The file name is a NUL-terminated copy in a `SlotPool` slot, not a
+// std::string: nearly every name is past the short-string buffer, so a string
+// cost each package 32 bytes in the object and a malloc block besides.
+//
 // Packages of every kind come from the `SlotPool` (slot_pool.h) rather than
 // one malloc each; deleting one hands its slot back for reuse. Like the pool,
 // no lock: packages are made and deleted by one thread at a time.
@@ -96,7 +100,8 @@ public:
     std::uint64_t getBuildTime() const { return buildTime; }
     const DependencyFile::md5rep_t& getMD5() const { return md5; }
     // Made up from name and version, and kept, when no file name was set.
-    const std::string& getFileName() const;
+    // A copy: the text may be replaced by setFileName.
+    std::string getFileName() const;
     std::int64_t getInstallTime() const { return installTime; }
     std::int64_t getSize() const { return size; }
     Source* getSource() const { return source; }
@@ -114,6 +119,8 @@ public:
     Dependency* getConflict(unsigned index) const;
     Dependency* getObsolete(unsigned index) const;
 
+    // An empty text unsets the name, so that the next getFileName makes one up.
+    // Raises std::bad_alloc and keeps the old name when out of memory.
     void setFileName(const std::string& fileName);
     // An empty text stores "noarch".
     void setArch(const std::string& arch);
@@ -166,13 +173,14 @@ protected:
     // Takes ownership of `dependency` without addRequire's filter, for readers
     // that keep the package tool's own capabilities.
     void keepRequire(Dependency* dependency);
+    // The file name as set, without making one up: empty when unset.
+    const char* ownFileName() const { return fileName ? fileName : ""; }
 
     const char* name;
     Version* version;
     const char* arch;
     std::uint64_t buildTime;
     DependencyFile::md5rep_t md5;
-    mutable std::string fileName;  // made up on first request when empty
     std::int64_t installTime;
     std::int64_t size;
     Source* source;
@@ -202,6 +210,8 @@ private:
     std::uint32_t counts[listCount];
     std::uint32_t capacity;
     Dependency** dependencies;  // null until the first entry
+    // Null when unset; made up on first request. Its slot is strlen + 1 bytes.
+    mutable char* fileName;
 };
 
 // Packages owned by the repository.

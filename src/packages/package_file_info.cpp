@@ -9,21 +9,22 @@
 
 void Package::readFileInfo()
 {
-    installTime = fileops::last_write_time(fileName);
-    const std::string digest = md5File(fileName);
+    const std::string path = ownFileName();
+    installTime = fileops::last_write_time(path);
+    const std::string digest = md5File(path);
     if (digest.empty()) {
         error e(errkind::internal);
-        e << (boost::format("Unable to get MD5 checksum of %s file.") % fileName).str();
+        e << (boost::format("Unable to get MD5 checksum of %s file.") % path).str();
         throw e;
     }
     setMD5(digest);
-    size = static_cast<std::int64_t>(fileops::file_size(fileName));
+    size = static_cast<std::int64_t>(fileops::file_size(path));
     if (size == 0)
-        LogRecord(0) << "ERROR: Can't get size for " << fileName << "\n";
+        LogRecord(0) << "ERROR: Can't get size for " << path << "\n";
 }
 
 bool Package::checkMD5() const
 {
-    const std::string digest = md5File(fileName);
+    const std::string digest = md5File(ownFileName());
     return !digest.empty() && digest == md5.toHex();
 }

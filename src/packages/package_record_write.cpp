@@ -87,8 +87,8 @@ private:
 
 void Package::dump(FILE* stream, const char* fileName_) const
 {
-    if (!*name || fileName.empty()) {
-        LogRecord(0) << "Cant dump package if name or filename is empty(name=" << name << " filename=" << fileName
+    if (!*name || !fileName) {
+        LogRecord(0) << "Cant dump package if name or filename is empty(name=" << name << " filename=" << ownFileName()
                      << std::endl;
         return;
     }
@@ -99,7 +99,7 @@ void Package::dump(FILE* stream, const char* fileName_) const
     const Version& v = getVersion();
 
     RecordText& record = RecordText::forThisThread();
-    record.field('F', fileName_ ? std::string(fileName_) : fileName);
+    record.field('F', fileName_ ? fileName_ : fileName);
     record.field('N', name);
     if (v.hasEpoch)
         record.field('E', std::to_string(v.epoch));

@@ -23,13 +23,14 @@ void PkgPackage::setPortDir(const std::string& directory)
 
 void PkgPackage::readInfo()
 {
-    if (fileName.empty())
+    const std::string path = ownFileName();
+    if (path.empty())
         throw internalError("PkgPackage", 33);
     if (portsdir.empty())
         throw error(error::e_internal, error::r_none, error::s_unsure, error::su_need)
-            << "Unable to create FreeBSD port package from " << fileName << ": portsdir undefined.";
-    readMakeVariables(fileName);
-    readMakefileTime(fileName);
+            << "Unable to create FreeBSD port package from " << path << ": portsdir undefined.";
+    readMakeVariables(path);
+    readMakefileTime(path);
 }
 
 void PkgPackage::readMakeVariables(const std::string& port)

@@ -17,7 +17,7 @@ RPMPackage::~RPMPackage() {}
 
 void RPMPackage::readInfo()
 {
-    const RpmHeaderFile file(fileName);
+    const RpmHeaderFile file(ownFileName());
     const Header header = file.get();
 
     const RpmTagData nameTag(header, RPMTAG_NAME);

@@ -23,12 +23,13 @@ StdPackage::~StdPackage() {}
 
 void StdPackage::readInfo()
 {
-    LogRecord(1) << "readInfo " << fileName << std::endl;
+    const std::string path = ownFileName();
+    LogRecord(1) << "readInfo " << path << std::endl;
 
     Regexp pattern(fileNamePattern, true);
-    if (!pattern.matchSub(fileName)) {
+    if (!pattern.matchSub(path)) {
         error e(errkind::broken_data);
-        e << formatMessage("err_std_fn_not_match_re", fileName);
+        e << formatMessage("err_std_fn_not_match_re", path);
         throw e;
     }
 

@@ -177,6 +177,6 @@ void SourceOrvane::downloadPackage(Package* package)
         return;
     // A size of 0 is fetched and checked too: the record may simply lack it.
     LogRecord(3) << "Download" << std::endl;
-    const std::string& file = package->getFileName();
+    const std::string file = package->getFileName();
     package->setFileName(fetched(fetcher.getFile(file, package->getMD5().toHex()), file));
 }
