@@ -5,7 +5,20 @@
 #include <cstring>
 #include <new>
 
-StringPool::StringPool() : free_(nullptr), freeSize_(0) {}
+namespace {
+
+// A handle is (block << offsetBits | offset / 4) + 1: texts start on four-byte
+// boundaries, and 0 stays free for the table's empty slots.
+const unsigned offsetBits = 14;
+const std::uint32_t offsetMask = (1u << offsetBits) - 1;
+// No more blocks than this, so that every handle, the + 1 included, fits.
+const std::size_t maxBlocks = (std::size_t(1) << (32 - offsetBits)) - 1;
+
+static_assert(StringPool::blockSize == std::size_t(4) << offsetBits, "an offset / 4 fills its bits");
+
+} // namespace
+
+StringPool::StringPool() : index_(&StringPool::textOf, this), current_(0), freeSize_(0) {}
 
 StringPool& StringPool::instance()
 {
@@ -27,45 +40,54 @@ const char* StringPool::intern(std::string_view text)
     return instance().add(text);
 }
 
+const char* StringPool::textOf(const void* pool, std::uint32_t handle)
+{
+    const std::uint32_t at = handle - 1;
+    return static_cast<const StringPool*>(pool)->blocks_[at >> offsetBits] + (std::size_t(at & offsetMask) << 2);
+}
+
 const char* StringPool::add(std::string_view text)
 {
-    const std::uint64_t hash = TextTable::hash(text);
+    const std::uint32_t hash = TextTable::hash(text);
     if (const char* known = index_.find(text, hash))
         return known;
-    char* copy = store(text.size() + 1);
+    const std::uint32_t handle = store(text.size() + 1);
+    char* copy = const_cast<char*>(textOf(this, handle));
     if (!text.empty())
         std::memcpy(copy, text.data(), text.size());
     copy[text.size()] = '\0';
     // Should listing fail, the copy stays unused in its block.
-    index_.insert(copy, hash);
+    index_.insert(handle, hash);
     return copy;
 }
 
-char* StringPool::store(std::size_t size)
+std::uint32_t StringPool::store(std::size_t size)
 {
     // Room in the block list first, so that a new block is never lost.
     if (blocks_.size() == blocks_.capacity())
         blocks_.reserve(2 * blocks_.size() + 16);
+    const bool own = size > blockSize;
+    if ((own || freeSize_ < size) && blocks_.size() >= maxBlocks)
+        throw std::bad_alloc();
     // A text too long for any block gets one of its own; the current block
     // stays current for the texts that follow.
-    if (size > blockSize) {
-        char* own = static_cast<char*>(std::malloc(size));
-        if (!own)
+    if (own) {
+        char* block = static_cast<char*>(std::malloc(size));
+        if (!block)
             throw std::bad_alloc();
-        blocks_.push_back(own);
-        return own;
+        blocks_.push_back(block);
+        return static_cast<std::uint32_t>((blocks_.size() - 1) << offsetBits) + 1;
     }
     if (freeSize_ < size) {
         char* block = static_cast<char*>(std::malloc(blockSize));
         if (!block)
             throw std::bad_alloc();
         blocks_.push_back(block);
-        free_ = block;
+        current_ = blocks_.size() - 1;
         freeSize_ = blockSize;
     }
-    char* copy = free_;
+    const std::size_t offset = blockSize - freeSize_;
     const std::size_t taken = std::min(freeSize_, (size + 3) & ~static_cast<std::size_t>(3));
-    free_ += taken;
     freeSize_ -= taken;
-    return copy;
+    return static_cast<std::uint32_t>(current_ << offsetBits | offset >> 2) + 1;
 }

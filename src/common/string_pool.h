@@ -2,6 +2,7 @@
 #define BRIM_COMMON_STRING_POOL_H
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -14,8 +15,10 @@
 // (safe against the static initialisation order of other files) and never
 // destroyed, so pooled texts stay valid while other static objects are torn down
 // at exit. Texts are copied into large blocks and never move; the index over
-// them is a flat hash table (text_table.h). There is no lock: two threads must
-// not intern at the same time. Allocation failure raises std::bad_alloc.
+// them is a flat hash table (text_table.h) of 32-bit handles, each a block's
+// place in the block list and a text's offset in it. There is no lock: two
+// threads must not intern at the same time. Allocation failure raises
+// std::bad_alloc, as does pooling more than some 16 GiB of text.
 class StringPool {
 public:
     // The pooled copy of `text` (NUL-terminated), added on first sight.
@@ -30,12 +33,13 @@ private:
     StringPool();
     static StringPool& instance();
     const char* add(std::string_view text);
-    char* store(std::size_t size);
+    std::uint32_t store(std::size_t size);
+    static const char* textOf(const void* pool, std::uint32_t handle);
 
     TextTable index_;
-    std::vector<char*> blocks_;
-    char* free_;            // next free byte of the current block
-    std::size_t freeSize_;  // bytes left in the current block
+    std::vector<char*> blocks_;  // a text longer than a block has one of its own
+    std::size_t current_;        // the block that takes the next short texts
+    std::size_t freeSize_;       // bytes left in the current block
 };
 
 #endif

@@ -30,9 +30,12 @@ bool sameText(const char* stored, std::string_view text)
 
 } // namespace
 
-TextTable::TextTable() : slots_(firstCapacity, Slot{0, nullptr}), size_(0) {}
+TextTable::TextTable(TextOf textOf, const void* owner)
+    : slots_(firstCapacity, Slot{0, 0}), size_(0), textOf_(textOf), owner_(owner)
+{
+}
 
-std::uint64_t TextTable::hash(std::string_view text)
+std::uint32_t TextTable::hash(std::string_view text)
 {
     const char* bytes = text.data();
     std::size_t left = text.size();
@@ -43,42 +46,45 @@ std::uint64_t TextTable::hash(std::string_view text)
         h = mix(h, load(bytes, left));
     h ^= h >> 29;
     h *= 0x94d049bb133111ebull;
-    return h ^ (h >> 32);
+    return static_cast<std::uint32_t>(h ^ (h >> 32));
 }
 
-const char* TextTable::find(std::string_view text, std::uint64_t hash) const
+const char* TextTable::find(std::string_view text, std::uint32_t hash) const
 {
     const std::size_t mask = slots_.size() - 1;
     for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
-        const Slot& slot = slots_[i];
-        if (!slot.text)
+        const Slot slot = slots_[i];
+        if (!slot.handle)
             return nullptr;
-        if (slot.hash == hash && sameText(slot.text, text))
-            return slot.text;
+        if (slot.hash == hash) {
+            const char* stored = textOf_(owner_, slot.handle);
+            if (sameText(stored, text))
+                return stored;
+        }
     }
 }
 
-void TextTable::insert(const char* text, std::uint64_t hash)
+void TextTable::insert(std::uint32_t handle, std::uint32_t hash)
 {
     if (4 * (size_ + 1) > 3 * slots_.size())
         grow();
     const std::size_t mask = slots_.size() - 1;
     std::size_t i = hash & mask;
-    while (slots_[i].text)
+    while (slots_[i].handle)
         i = (i + 1) & mask;
-    slots_[i] = Slot{hash, text};
+    slots_[i] = Slot{hash, handle};
     ++size_;
 }
 
 void TextTable::grow()
 {
-    HugeVector<Slot> larger(2 * slots_.size(), Slot{0, nullptr});
+    HugeVector<Slot> larger(2 * slots_.size(), Slot{0, 0});
     const std::size_t mask = larger.size() - 1;
     for (const Slot& slot : slots_) {
-        if (!slot.text)
+        if (!slot.handle)
             continue;
         std::size_t i = slot.hash & mask;
-        while (larger[i].text)
+        while (larger[i].handle)
             i = (i + 1) & mask;
         larger[i] = slot;
     }

@@ -6,6 +6,7 @@
 #include <new>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/slot_pool.h"
 #include "common/text_table.h"
@@ -14,7 +15,8 @@
 // The texts are kept here rather than in the StringPool: version texts are not
 // names, and one lookup by text costs less than interning and then a second
 // lookup by address. Each kept text is preceded by its version, so the text
-// table's answer leads straight to it.
+// table's answer leads straight to it; the table's handle of a text is its
+// place in `texts`, plus one.
 
 namespace {
 
@@ -23,7 +25,19 @@ struct Kept {
     char text[1];  // NUL-terminated, as long as needed
 };
 
-TextTable* table = nullptr;
+struct Pool {
+    Pool() : table(&textOf, this) {}
+
+    static const char* textOf(const void* pool, std::uint32_t handle)
+    {
+        return static_cast<const Pool*>(pool)->texts[handle - 1];
+    }
+
+    std::vector<const char*> texts;
+    TextTable table;
+};
+
+Pool* pool = nullptr;
 
 const Version* versionOf(const char* keptText)
 {
@@ -34,12 +48,15 @@ const Version* versionOf(const char* keptText)
 
 const Version* VersionPool::get(const char* text)
 {
-    if (!table)
-        table = new TextTable;
+    if (!pool)
+        pool = new Pool;
     const std::string_view view(text);
-    const std::uint64_t hash = TextTable::hash(view);
-    if (const char* known = table->find(view, hash))
+    const std::uint32_t hash = TextTable::hash(view);
+    if (const char* known = pool->table.find(view, hash))
         return versionOf(known);
+    // Room for the text's place first, so that the push below cannot fail.
+    if (pool->texts.size() == pool->texts.capacity())
+        pool->texts.reserve(2 * pool->texts.size() + 1024);
 
     void* slot = SlotPool::allocate(sizeof(Version));
     Version* made;
@@ -53,11 +70,13 @@ const Version* VersionPool::get(const char* text)
     Kept* kept = static_cast<Kept*>(SlotPool::allocate(offsetof(Kept, text) + view.size() + 1));
     kept->version = made;
     std::memcpy(kept->text, text, view.size() + 1);
-    table->insert(kept->text, hash);
+    pool->texts.push_back(kept->text);
+    // Should listing fail, the text's place stays unused.
+    pool->table.insert(static_cast<std::uint32_t>(pool->texts.size()), hash);
     return made;
 }
 
 unsigned long VersionPool::size()
 {
-    return table ? table->size() : 0;
+    return pool ? pool->table.size() : 0;
 }

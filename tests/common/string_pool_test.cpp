@@ -49,6 +49,23 @@ TEST(StringPool, EarlierTextsSurviveNewBlocks)
     }
 }
 
+TEST(StringPool, ManyBlocksAndLongTextsBetweenThem)
+{
+    // Some sixty blocks and several doublings of the index, with texts of
+    // their own block now and then, so that the block taking short texts is
+    // not always the last one listed.
+    std::vector<std::string> texts;
+    for (int i = 0; i < 200000; ++i)
+        texts.push_back(i % 40000 == 7 ? std::string(StringPool::blockSize + 1 + i, 'L') : "pool-many-" + std::to_string(i));
+    std::vector<const char*> pooled;
+    for (const std::string& text : texts)
+        pooled.push_back(StringPool::intern(text.c_str()));
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        ASSERT_EQ(pooled[i], StringPool::intern(texts[i])) << i;
+        ASSERT_STREQ(pooled[i], texts[i].c_str());
+    }
+}
+
 TEST(StringPool, TextLongerThanABlock)
 {
     const std::string before = "pool-long-before";
