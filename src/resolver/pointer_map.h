@@ -12,12 +12,20 @@
 
 // A hash map keyed by address, for the repository's per-package and per-name
 // indexes: one flat table of slots (open addressing, linear probing, a power
-// of two of them, at most half full) pointing into a deque of entries kept in
-// the order of insertion. A null key is never stored.
+// of two of them, at most three quarters full) pointing into a deque of
+// entries kept in the order of insertion. A null key is never stored.
+//
+// A slot is 8 bytes: 32 bits of the key's hash and the entry's index plus one
+// (0 marks a free slot). The key itself lives only in its entry, so the tables
+// of a large universe take half the room; a probe compares the hash bits first
+// and reads the entry only when they agree. The hash bits are the low half of
+// the Fibonacci product, whose top bits give the slot: distinct for any two
+// keys less than 4 GiB apart, so they rarely agree on a wrong key.
 //
 // References to values stay valid as entries are added (the deque never moves
 // them); clear() ends them. Nothing is ever taken out but by clear().
-// Not thread-safe; copies are deep.
+// Not thread-safe; copies are deep. Throws an internal error on a null key
+// given to operator[] and on a 2^32nd entry.
 template <class K, class V>
 class PointerMap {
 public:
@@ -32,13 +40,18 @@ public:
     {
         if (slots.empty() || key == nullptr)
             return nullptr;
+        const std::uint64_t hash = hashOf(key);
+        const std::uint32_t tag = static_cast<std::uint32_t>(hash);
         const std::size_t mask = slots.size() - 1;
-        for (std::size_t at = slotOf(key); ; at = (at + 1) & mask) {
+        for (std::size_t at = slotOf(hash); ; at = (at + 1) & mask) {
             const Slot& slot = slots[at];
-            if (slot.key == key)
-                return &entries[slot.entry].second;
-            if (slot.key == nullptr)
+            if (slot.entry == 0)
                 return nullptr;
+            if (slot.tag == tag) {
+                const entry_t& entry = entries[slot.entry - 1];
+                if (entry.first == key)
+                    return &entry.second;
+            }
         }
     }
 
@@ -49,18 +62,24 @@ public:
     {
         if (key == nullptr)
             throw internalError("PointerMap", __LINE__);
-        if (2 * (entries.size() + 1) > slots.size())
+        if (overLoaded(entries.size() + 1, slots.size()))
             grow(entries.size() + 1);
+        const std::uint64_t hash = hashOf(key);
+        const std::uint32_t tag = static_cast<std::uint32_t>(hash);
         const std::size_t mask = slots.size() - 1;
-        std::size_t at = slotOf(key);
-        while (slots[at].key != key && slots[at].key != nullptr)
-            at = (at + 1) & mask;
-        if (slots[at].key == key)
-            return entries[slots[at].entry].second;
+        std::size_t at = slotOf(hash);
+        for (; slots[at].entry != 0; at = (at + 1) & mask) {
+            if (slots[at].tag == tag) {
+                entry_t& entry = entries[slots[at].entry - 1];
+                if (entry.first == key)
+                    return entry.second;
+            }
+        }
+        // Indexes are stored plus one, so the last one must stay below 2^32 - 1.
         if (entries.size() >= 0xFFFFFFFFu)
             throw internalError("PointerMap", __LINE__);
-        slots[at] = Slot{key, static_cast<std::uint32_t>(entries.size())};
         entries.emplace_back(key, V());
+        slots[at] = Slot{tag, static_cast<std::uint32_t>(entries.size())};
         return entries.back().second;
     }
 
@@ -80,35 +99,43 @@ public:
 
 private:
     struct Slot {
-        K key;
-        std::uint32_t entry;
+        std::uint32_t tag;
+        std::uint32_t entry; // index + 1; 0 when free
     };
 
-    std::size_t slotOf(K key) const
+    // Three quarters full at most: a probe reads 8-byte slots and compares
+    // hash bits before any entry, so the longer runs cost no measurable time,
+    // while a half-full limit would double the table for many key counts.
+    static bool overLoaded(std::size_t keys, std::size_t slotCount) { return 4 * keys > 3 * slotCount; }
+
+    static std::uint64_t hashOf(K key)
     {
         // Fibonacci hashing: the top bits of the product spread aligned addresses.
         const std::uint64_t address = reinterpret_cast<std::uintptr_t>(key);
-        return static_cast<std::size_t>((address * 0x9E3779B97F4A7C15ull) >> shift);
+        return address * 0x9E3779B97F4A7C15ull;
     }
+    std::size_t slotOf(std::uint64_t hash) const { return static_cast<std::size_t>(hash >> shift); }
 
     void grow(std::size_t count)
     {
         std::size_t size = 16;
         unsigned bits = 4;
-        while (size < 2 * count) {
+        while (overLoaded(count, size)) {
             size *= 2;
             ++bits;
         }
         if (size <= slots.size())
             return;
-        slots.assign(size, Slot{nullptr, 0});
+        slots.assign(size, Slot{0, 0});
         shift = 64 - bits;
         const std::size_t mask = size - 1;
-        for (std::size_t i = 0; i < entries.size(); ++i) {
-            std::size_t at = slotOf(entries[i].first);
-            while (slots[at].key != nullptr)
+        std::uint32_t index = 0;
+        for (const entry_t& entry : entries) {
+            const std::uint64_t hash = hashOf(entry.first);
+            std::size_t at = slotOf(hash);
+            while (slots[at].entry != 0)
                 at = (at + 1) & mask;
-            slots[at] = Slot{entries[i].first, static_cast<std::uint32_t>(i)};
+            slots[at] = Slot{static_cast<std::uint32_t>(hash), ++index};
         }
     }
 
