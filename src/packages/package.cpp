@@ -13,6 +13,13 @@
 
 namespace {
 
+// Every package starts with it, and a record sets its own right after.
+const char* noArch()
+{
+    static const char* const empty = StringPool::intern("");
+    return empty;
+}
+
 // Most packages have a handful of entries in all; doubling from here keeps a
 // package with hundreds of thousands of file provides to a few dozen moves.
 const std::uint32_t firstCapacity = 4;
@@ -58,7 +65,7 @@ Package::Package(const std::string& name_, const std::string& versionText) : Pac
 Package::Package(const std::string& name_, Version* version_)
     : name(StringPool::intern(name_.c_str())),
       version(version_),
-      arch(StringPool::intern("")),
+      arch(noArch()),
       buildTime(0),
       installTime(0),
       size(0),
