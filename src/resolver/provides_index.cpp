@@ -19,6 +19,8 @@ const std::size_t primes[] = {
 
 std::size_t hashOf(ProvidesIndex::Key key)
 {
+    // A capability's entry keeps its expression instead of a null directory:
+    // entries hash as their lookup key does.
     const std::uint64_t a = reinterpret_cast<std::uintptr_t>(key.name);
     const std::uint64_t b = reinterpret_cast<std::uintptr_t>(key.dir);
     std::uint64_t h = (a ^ (b * 0xC2B2AE3D27D4EB4Full)) * 0x9E3779B97F4A7C15ull;
@@ -33,7 +35,7 @@ ProvidesIndex::const_iterator& ProvidesIndex::const_iterator::operator++()
     const std::uint32_t next = current.next;
     // Entries of one key are adjacent in the chain: the walk ends at the first
     // entry of another key.
-    at = next != none && entries[next].key == current.key ? next : none;
+    at = next != none && entries[next].sameKey(current) ? next : none;
     return *this;
 }
 
@@ -53,16 +55,23 @@ void ProvidesIndex::insert(Dependency* provide)
         throw internalError("ProvidesIndex", __LINE__);
     if (entries.size() + 1 > buckets.size())
         grow(entries.size() + 1);
-    entries.push_back(Entry{provide, keyOf(provide), none, none});
+    const Key key = keyOf(provide);
+    std::uintptr_t detail = reinterpret_cast<std::uintptr_t>(key.dir);
+    if (const std::uint32_t expression = provide->getExpression())
+        detail = (static_cast<std::uintptr_t>(expression) << 1) | 1;
+    else if (detail & 1)
+        throw internalError("ProvidesIndex", __LINE__);
+    entries.push_back(Entry{provide, key.name, detail, none, none});
     link(static_cast<std::uint32_t>(entries.size() - 1));
 }
 
 void ProvidesIndex::link(std::uint32_t index)
 {
     Entry& entry = entries[index];
-    std::uint32_t& head = buckets[hashOf(entry.key) % buckets.size()];
+    const Key key{entry.name, entry.isCapability() ? nullptr : reinterpret_cast<const char*>(entry.detail)};
+    std::uint32_t& head = buckets[hashOf(key) % buckets.size()];
     std::uint32_t first = head;
-    while (first != none && entries[first].key != entry.key)
+    while (first != none && !entries[first].sameKey(entry))
         first = entries[first].next;
     entry.last = index;
     if (first == none) {
@@ -125,7 +134,7 @@ ProvidesIndex::const_iterator ProvidesIndex::find(const Dependency* dependency) 
 ProvidesIndex::const_iterator ProvidesIndex::find(Key key) const
 {
     std::uint32_t at = buckets[hashOf(key) % buckets.size()];
-    while (at != none && entries[at].key != key)
+    while (at != none && !entries[at].hasKey(key))
         at = entries[at].next;
     return const_iterator(entries.data(), at);
 }

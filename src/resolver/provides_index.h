@@ -16,7 +16,9 @@
 //
 // Each entry keeps the interned texts of its key (the name of a capability, the
 // base and directory names of a file), so lookups and walks compare addresses
-// and never call into the dependency.
+// and never call into the dependency. A capability's entry keeps its pooled
+// expression where a file's keeps the directory, so that a versioned lookup
+// tests each provide without a visit to it.
 //
 // Provides are counted in millions once file lists are loaded: entries sit in
 // one array chained by index, with no allocation per entry. The bucket count
@@ -36,11 +38,28 @@ public:
 
     struct Entry {
         Dependency* provide;
-        Key key;
+        const char* name;
+        // A file's directory name (interned, so its lowest bit is clear), or
+        // a capability's expression id shifted left by one with that bit set.
+        std::uintptr_t detail;
         std::uint32_t next;  // next entry of the bucket's chain, or none
         // In the first entry of a key: its last entry. Popular keys (shared
         // directories, the shell) gather tens of thousands of entries.
         std::uint32_t last;
+
+        bool isCapability() const { return detail & 1; }
+        // 0 for a file.
+        std::uint32_t expression() const { return isCapability() ? static_cast<std::uint32_t>(detail >> 1) : 0; }
+        bool hasKey(Key key) const
+        {
+            return name == key.name &&
+                   (isCapability() ? key.dir == nullptr : detail == reinterpret_cast<std::uintptr_t>(key.dir));
+        }
+        bool sameKey(const Entry& other) const
+        {
+            return name == other.name &&
+                   (isCapability() ? other.isCapability() : detail == other.detail);
+        }
     };
 
     // Walks the entries of one key.
@@ -56,6 +75,8 @@ public:
         const_iterator(const Entry* entries_, std::uint32_t at_) : entries(entries_), at(at_) {}
 
         reference operator*() const { return entries[at].provide; }
+        // The provide's pooled expression; 0 for a file.
+        std::uint32_t expression() const { return entries[at].expression(); }
         const_iterator& operator++();
         const_iterator operator++(int)
         {

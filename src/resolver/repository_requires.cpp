@@ -62,7 +62,7 @@ void Repository::resolveRequires()
                     const std::uint32_t expression = requirement->getExpression();
                     const bool versioned = expression && ExpressionPool::versionOf(expression);
                     for (ProvidesIndex::const_iterator p = provides.find(key); p != provides.end(); ++p) {
-                        if (!versioned || ExpressionPool::matches(expression, (*p)->getExpression()))
+                        if (!versioned || ExpressionPool::matches(expression, p.expression()))
                             matching.push_back(*p);
                     }
                     matches = groups.add(matching);

@@ -42,6 +42,9 @@ TEST(ProvidesIndexKeyTest, SharedTextsDoNotMakeKeysEqual)
     for (const Case& c : cases) {
         std::vector<Dependency*> found(index.find(c.probe.get()), index.end());
         EXPECT_EQ(found, c.found) << c.probe->getName();
+        // Each entry hands out its provide's expression (0 for a file) without a visit to it.
+        for (ProvidesIndex::const_iterator p = index.find(c.probe.get()); p != index.end(); ++p)
+            EXPECT_EQ(p.expression(), (*p)->getExpression()) << (*p)->getName();
     }
 }
 
