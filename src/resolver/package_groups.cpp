@@ -11,63 +11,26 @@ bool operator==(const PackageRange& range, const cpkgs_t& packages)
 
 void PackageGroups::clear()
 {
-    slots.clear();
+    numbers.clear();
     groups.clear();
     packages.clear();
     entries = 0;
-    shift = 64;
-}
-
-std::size_t PackageGroups::slotOf(const void* key) const
-{
-    // Fibonacci hashing: the top bits of the product spread aligned addresses.
-    const std::uint64_t address = reinterpret_cast<std::uintptr_t>(key);
-    return static_cast<std::size_t>((address * 0x9E3779B97F4A7C15ull) >> shift);
 }
 
 std::uint32_t PackageGroups::take(const void* key, std::uint32_t count)
 {
-    if (key == nullptr)
-        throw internalError("PackageGroups", __LINE__);
-    if (4 * (groups.size() + 1) > 3 * slots.size())
-        grow();
-    const std::size_t mask = slots.size() - 1;
-    std::size_t at = slotOf(key);
-    while (slots[at].key && slots[at].key != key)
-        at = (at + 1) & mask;
-    if (!slots[at].key) {
-        if (groups.size() >= 0xFFFFFFFFu)
+    std::uint32_t& number = numbers[key];
+    if (number == 0) {
+        if (groups.size() >= 0xFFFFFFFFu - 1)
             throw internalError("PackageGroups", __LINE__);
-        slots[at] = Slot{key, static_cast<std::uint32_t>(groups.size())};
         groups.push_back(Group{0, 0});
+        number = static_cast<std::uint32_t>(groups.size());
     }
     if (entries + count > 0xFFFFFFFFu)
         throw internalError("PackageGroups", __LINE__);
-    groups[slots[at].group].count += count;
+    groups[number - 1].count += count;
     entries += count;
-    return slots[at].group;
-}
-
-void PackageGroups::grow()
-{
-    const std::size_t size = slots.empty() ? 16 : 2 * slots.size();
-    HugeVector<Slot> larger(size, Slot{nullptr, 0});
-    unsigned bits = 0;
-    while ((std::size_t(1) << bits) < size)
-        ++bits;
-    const unsigned wider = 64 - bits;
-    const std::size_t mask = size - 1;
-    for (const Slot& slot : slots) {
-        if (!slot.key)
-            continue;
-        const std::uint64_t address = reinterpret_cast<std::uintptr_t>(slot.key);
-        std::size_t at = static_cast<std::size_t>((address * 0x9E3779B97F4A7C15ull) >> wider);
-        while (larger[at].key)
-            at = (at + 1) & mask;
-        larger[at] = slot;
-    }
-    slots.swap(larger);
-    shift = wider;
+    return number - 1;
 }
 
 void PackageGroups::arrange()
@@ -88,19 +51,12 @@ void PackageGroups::settle()
 
 PackageRange PackageGroups::find(const void* key) const
 {
-    if (slots.empty() || !key)
+    const std::uint32_t* number = numbers.find(key);
+    if (!number)
         return PackageRange{nullptr, nullptr};
-    const std::size_t mask = slots.size() - 1;
-    for (std::size_t at = slotOf(key);; at = (at + 1) & mask) {
-        const Slot& slot = slots[at];
-        if (slot.key == key) {
-            const Group& group = groups[slot.group];
-            Package* const* first = packages.data() + group.first;
-            return PackageRange{first, first + group.count};
-        }
-        if (!slot.key)
-            return PackageRange{nullptr, nullptr};
-    }
+    const Group& group = groups[*number - 1];
+    Package* const* first = packages.data() + group.first;
+    return PackageRange{first, first + group.count};
 }
 
 Package** PackageGroups::findToReplace(const void* key, std::size_t& count)

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "common/huge_page_allocator.h"
 #include "packages/package.h"
+#include "resolver/pointer_map.h"
 
 // Packages of one group, in the order they were given: a view into a
 // PackageGroups, valid until it is rebuilt or destroyed.
@@ -26,8 +26,8 @@ struct PackageRange {
 bool operator==(const PackageRange& range, const cpkgs_t& packages);
 
 // Packages grouped by a key address (an interned name, an owning package),
-// built in one go: one array of every entry, group after group, and an
-// open-addressing table from the key to its group. The repository's indexes
+// built in one go: one array of every entry, group after group, and a map
+// from the key to its group. The repository's indexes
 // have tens of thousands of groups, most of one or two packages: a list per
 // group cost each a heap block and a map entry.
 //
@@ -79,23 +79,15 @@ public:
     void clear();
 
 private:
-    struct Slot {
-        const void* key;  // null in a free slot
-        std::uint32_t group;
-    };
     struct Group {
         std::uint32_t first;  // into packages; between arrange and settle, the next entry's place
         std::uint32_t count;
     };
 
-    std::size_t slotOf(const void* key) const;
-    void grow();
-
-    HugeVector<Slot> slots;  // a power of two of them, at most three quarters taken
+    PointerMap<const void*, std::uint32_t> numbers;  // group + 1 of each key
     std::vector<Group> groups;
     std::vector<Package*> packages;
     std::size_t entries = 0;  // taken so far
-    unsigned shift = 64;
 };
 
 #endif
