@@ -12,6 +12,7 @@
 #include "common/line_reader.h"
 #include "common/log.h"
 #include "common/messages.h"
+#include "common/stream_lock_hold.h"
 #include "packages/dependency_file.h"
 #include "packages/dependency_list.h"
 #include "packages/dependency_logical.h"
@@ -71,7 +72,8 @@ void shrink(std::string& text)
 
 class RecordReader {
 public:
-    RecordReader(FILE* stream, int& lineCounter) : stream_(stream), kept_(scratch()), counter_(lineCounter)
+    RecordReader(FILE* stream, int& lineCounter)
+        : stream_(stream), hold_(stream), kept_(scratch()), counter_(lineCounter)
     {
         kept_.lines.setStream(stream);
         kept_.fields.clear();
@@ -326,6 +328,7 @@ private:
     }
 
     FILE* stream_;
+    StreamLockHold hold_;
     Scratch& kept_;
     int& counter_;
     char* begin_ = nullptr;

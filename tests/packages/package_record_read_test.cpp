@@ -5,7 +5,9 @@
 #include <memory>
 #include <random>
 #include <sstream>
+#include <stdio_ext.h>
 #include <string>
+#include <thread>
 
 #include "common/messages.h"
 #include "packages/deb_package.h"
@@ -193,6 +195,31 @@ TEST(PackageRecordRead, RecordsFollowOneAnother)
     EXPECT_STREQ(b->getName(), "b");
     EXPECT_EQ(printed(b->getProvide(0)), "b-cap");
     EXPECT_EQ(stream.lines, 7);
+}
+
+// The reader holds the stream's lock while it reads a record: afterwards, read
+// or failed, another thread can take it, and the stream locks by itself again.
+TEST(PackageRecordRead, StreamIsLetGoAfterEachRecord)
+{
+    loadCatalogue();
+    RecordStream stream("N:a\nV:1\nX:\nN:b\nV:\nX:\nN:c\nV:3\nX:\n");
+    const auto letGo = [&] {
+        EXPECT_EQ(__fsetlocking(stream.file(), FSETLOCKING_QUERY), FSETLOCKING_INTERNAL);
+        bool taken = false;
+        std::thread other([&] {
+            taken = ftrylockfile(stream.file()) == 0;
+            if (taken)
+                funlockfile(stream.file());
+        });
+        other.join();
+        EXPECT_TRUE(taken);
+    };
+    EXPECT_STREQ(stream.next()->getName(), "a");
+    letGo();
+    EXPECT_NE(test::failureOf([&] { stream.next(); }), "");
+    letGo();
+    EXPECT_STREQ(stream.next()->getName(), "c");
+    letGo();
 }
 
 TEST(PackageRecordRead, EmptySingleValueMayBeGivenAgain)
