@@ -34,7 +34,7 @@ void Installer::checkPackageSet(const std::vector<std::string>& holdPatterns)
             continue;
 
         for (unsigned i = 0; Dependency* obsolete = package->getObsolete(i); ++i) {
-            const DependencyLogical* named = dynamic_cast<const DependencyLogical*>(obsolete);
+            const DependencyLogical* named = DependencyLogical::cast(obsolete);
             if (!named)
                 continue;
             const std::string name = named->getName();

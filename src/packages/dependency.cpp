@@ -4,6 +4,7 @@
 #include <set>
 
 #include "common/slot_pool.h"
+#include "packages/dependency_file.h"
 #include "packages/dependency_logical.h"
 #include "packages/package.h"
 
@@ -37,6 +38,63 @@ Dependency::~Dependency()
 {
     if (resolverCount > 1)
         delete resolvers.many;
+}
+
+namespace {
+
+// Calls `call` with the expression as its own kind.
+template <typename Call>
+auto byKind(const Dependency* dependency, Call call)
+{
+    return dependency->isFile() ? call(static_cast<const DependencyFile*>(dependency))
+                                : call(static_cast<const DependencyLogical*>(dependency));
+}
+
+} // namespace
+
+std::string Dependency::getName() const
+{
+    return byKind(this, [](auto* self) { return self->getName(); });
+}
+
+bool Dependency::matches(const Dependency* other) const
+{
+    return byKind(this, [other](auto* self) { return self->matches(other); });
+}
+
+std::uint64_t Dependency::hash() const
+{
+    return byKind(this, [](auto* self) { return self->hash(); });
+}
+
+bool Dependency::sameName(const Dependency* other) const
+{
+    return byKind(this, [other](auto* self) { return self->sameName(other); });
+}
+
+bool Dependency::equals(const Dependency* other) const
+{
+    return byKind(this, [other](auto* self) { return self->equals(other); });
+}
+
+Dependency* Dependency::clone() const
+{
+    return byKind(this, [](auto* self) { return self->clone(); });
+}
+
+void Dependency::print(std::ostream& out) const
+{
+    byKind(this, [&out](auto* self) { self->print(out); });
+}
+
+void Dependency::destroy(const Dependency* dependency)
+{
+    if (!dependency)
+        return;
+    if (dependency->isFile())
+        delete static_cast<const DependencyFile*>(dependency);
+    else
+        delete static_cast<const DependencyLogical*>(dependency);
 }
 
 void* Dependency::operator new(std::size_t size)

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -21,27 +22,35 @@ class Package;
 // one malloc each; deleting one hands its slot back for reuse (file
 // dependencies have a pool of their own). Like the pool, no lock: expressions
 // are made and deleted by one thread at a time.
+//
+// There are hundreds of thousands of them, so the class has no virtual
+// functions, and no table pointer in each object: the expression id tells the
+// kinds apart (0 for a file) and the functions below pick the kind's own.
+// For the same reason the destructor is not virtual, and not public: an
+// expression known only as a Dependency is freed by `destroy` (or held by a
+// `DependencyPtr`).
 class Dependency {
 public:
-    virtual ~Dependency();
-
-    virtual std::string getName() const = 0;
+    std::string getName() const;
     // Whether `other` satisfies or overlaps this expression; null and the other
     // kind never match. Symmetric.
-    virtual bool matches(const Dependency* other) const = 0;
+    bool matches(const Dependency* other) const;
     // Consistent with sameName.
-    virtual std::uint64_t hash() const = 0;
-    virtual bool sameName(const Dependency* other) const = 0;
-    virtual bool equals(const Dependency* other) const = 0;
+    std::uint64_t hash() const;
+    bool sameName(const Dependency* other) const;
+    bool equals(const Dependency* other) const;
     // A copy with the same owner and no resolvers, owned by the caller.
-    virtual Dependency* clone() const = 0;
-    virtual void print(std::ostream& out) const = 0;
+    Dependency* clone() const;
+    void print(std::ostream& out) const;
+
+    bool isFile() const { return expression == 0; }
+    // Frees an expression of either kind; null is ignored.
+    static void destroy(const Dependency* dependency);
 
     // The package that states the expression; never null.
     Package* getOwner() const { return owner; }
     // The pooled expression (expression_pool.h) of a capability; 0 for a file.
-    // Lets hot loops tell the kinds apart, and compare capabilities, without
-    // a virtual call.
+    // Hot loops tell the kinds apart, and compare capabilities, by it alone.
     std::uint32_t getExpression() const { return expression; }
 
     // Provides of other packages recorded as satisfying this requirement (not owned).
@@ -86,6 +95,7 @@ public:
 protected:
     // A null owner becomes the placeholder package.
     explicit Dependency(Package* owner);
+    ~Dependency();
 
 private:
     Dependency(const Dependency&) = delete;
@@ -106,5 +116,11 @@ protected:
     // Set by DependencyLogical; it fills the padding after resolverCount.
     std::uint32_t expression;
 };
+
+// Frees through Dependency::destroy.
+struct DependencyDeleter {
+    void operator()(const Dependency* dependency) const { Dependency::destroy(dependency); }
+};
+typedef std::unique_ptr<Dependency, DependencyDeleter> DependencyPtr;
 
 #endif

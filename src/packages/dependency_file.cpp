@@ -84,7 +84,7 @@ std::string DependencyFile::getName() const
 
 bool DependencyFile::matches(const Dependency* other) const
 {
-    const DependencyFile* file = dynamic_cast<const DependencyFile*>(other);
+    const DependencyFile* file = cast(other);
     return file && file->dirName == dirName && file->baseName == baseName;
 }
 

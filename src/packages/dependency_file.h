@@ -40,15 +40,25 @@ public:
     // The copy that clone makes: same owner and path, no resolvers, no digest,
     // an empty link target and the mode 12345, which marks a copy.
     DependencyFile(const DependencyFile& other);
-    ~DependencyFile() override;
+    ~DependencyFile();
 
-    std::string getName() const override;
-    bool matches(const Dependency* other) const override;
-    std::uint64_t hash() const override;
-    bool sameName(const Dependency* other) const override;
-    bool equals(const Dependency* other) const override;
-    Dependency* clone() const override;
-    void print(std::ostream& out) const override;
+    // `dependency` when it is a file, else null (also for null).
+    static const DependencyFile* cast(const Dependency* dependency)
+    {
+        return dependency && dependency->isFile() ? static_cast<const DependencyFile*>(dependency) : nullptr;
+    }
+    static DependencyFile* cast(Dependency* dependency)
+    {
+        return dependency && dependency->isFile() ? static_cast<DependencyFile*>(dependency) : nullptr;
+    }
+
+    std::string getName() const;
+    bool matches(const Dependency* other) const;
+    std::uint64_t hash() const;
+    bool sameName(const Dependency* other) const;
+    bool equals(const Dependency* other) const;
+    Dependency* clone() const;
+    void print(std::ostream& out) const;
 
     void setPath(const std::string& path);
     void setMode(int mode);

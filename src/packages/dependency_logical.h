@@ -24,15 +24,25 @@ public:
 
     // An empty text is logged and raises the internal error.
     DependencyLogical(const std::string& text, Package* owner);
-    ~DependencyLogical() override = default;
+    ~DependencyLogical() = default;
 
-    std::string getName() const override;
-    bool matches(const Dependency* other) const override;
-    std::uint64_t hash() const override;
-    bool sameName(const Dependency* other) const override;
-    bool equals(const Dependency* other) const override;
-    Dependency* clone() const override;
-    void print(std::ostream& out) const override;
+    // `dependency` when it is a capability, else null (also for null).
+    static const DependencyLogical* cast(const Dependency* dependency)
+    {
+        return dependency && !dependency->isFile() ? static_cast<const DependencyLogical*>(dependency) : nullptr;
+    }
+    static DependencyLogical* cast(Dependency* dependency)
+    {
+        return dependency && !dependency->isFile() ? static_cast<DependencyLogical*>(dependency) : nullptr;
+    }
+
+    std::string getName() const;
+    bool matches(const Dependency* other) const;
+    std::uint64_t hash() const;
+    bool sameName(const Dependency* other) const;
+    bool equals(const Dependency* other) const;
+    Dependency* clone() const;
+    void print(std::ostream& out) const;
 
     // Sets name, relation and version from the text. A version that does not
     // parse raises its error and leaves the expression as it was; a text

@@ -84,9 +84,9 @@ Package::~Package()
     delete version;
     const std::uint32_t entries = total();
     for (std::uint32_t i = 0; i < entries; ++i)
-        delete dependencies[i];
+        Dependency::destroy(dependencies[i]);
     SlotPool::release(dependencies, bytesFor(capacity));
-    delete selfProvide;
+    Dependency::destroy(selfProvide);
     releaseText(fileName);
 }
 

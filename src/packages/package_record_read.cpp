@@ -87,7 +87,7 @@ public:
         // Entries left here belong to a record that failed.
         for (std::vector<Dependency*>& list : kept_.lists) {
             for (Dependency* dependency : list)
-                delete dependency;
+                Dependency::destroy(dependency);
             list.clear();
             if (list.capacity() > keptEntries)
                 std::vector<Dependency*>().swap(list);
@@ -252,7 +252,7 @@ private:
     // as a text that reads back otherwise.
     void add(List list, Dependency* dependency)
     {
-        std::unique_ptr<Dependency> owned(dependency);
+        DependencyPtr owned(dependency);
         kept_.lists[list].push_back(dependency);
         owned.release();
         const std::uint32_t expression = dependency->getExpression();

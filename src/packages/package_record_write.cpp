@@ -63,7 +63,7 @@ public:
             text_ += ':';
             dependency->print(printed_);
             text_ += '\n';
-            const DependencyFile* file = tag == 'P' ? dynamic_cast<const DependencyFile*>(dependency) : nullptr;
+            const DependencyFile* file = tag == 'P' ? DependencyFile::cast(dependency) : nullptr;
             if (file) {
                 field('m', std::to_string(file->getMode()));
                 const std::string digest = file->getDigestText();

@@ -1,7 +1,6 @@
 #include "resolver/listed_requirements.h"
 
 #include <algorithm>
-#include <typeinfo>
 
 #include "packages/dependency_logical.h"
 
@@ -53,11 +52,8 @@ void ListedRequirements::follow(const cpkgs_t& list)
             continue;
         for (unsigned i = 0; const Dependency* requirement = package->getRequire(i); ++i) {
             // Only a version bound can tell two providers of a name apart.
-            // Named requirements are never subclassed: the exact type is enough.
-            if (typeid(*requirement) != typeid(DependencyLogical))
-                continue;
-            const DependencyLogical* logical = static_cast<const DependencyLogical*>(requirement);
-            if (logical->hasVersion())
+            const DependencyLogical* logical = DependencyLogical::cast(requirement);
+            if (logical && logical->hasVersion())
                 byName[logical->getNameText()].push_back(requirement);
         }
     }

@@ -164,7 +164,7 @@ private:
     PointerMap<Package*, reason_ptr> blackList;
     std::vector<std::string> problems;
     // Requirements and placeholders this resolver made.
-    std::vector<std::unique_ptr<Dependency>> made;
+    std::vector<DependencyPtr> made;
 
     // pkg_manager_loop.cpp, pkg_manager_black.cpp, pkg_manager_black_select.cpp
     friend class PkgManagerLoopTest;

@@ -42,7 +42,7 @@ bool removing(const cpkgs_t& list, const Package* package)
 const DependencyLogical* satisfyingVersionedProvide(const Dependency* requirement, const Package* package)
 {
     for (unsigned i = 0; const Dependency* provide = package->getProvide(i); ++i) {
-        const DependencyLogical* logical = dynamic_cast<const DependencyLogical*>(provide);
+        const DependencyLogical* logical = DependencyLogical::cast(provide);
         if (logical && logical->hasVersion() && requirement->matches(logical))
             return logical;
     }
@@ -125,7 +125,7 @@ int PkgManager::installedGravity(Package* currBest, Package* currTest)
 
 int PkgManager::providedVersionGravity(Dependency* requirement, Package* currBest, Package* currTest)
 {
-    if (dynamic_cast<const DependencyLogical*>(requirement)) {
+    if (DependencyLogical::cast(requirement)) {
         const DependencyLogical* best = satisfyingVersionedProvide(requirement, currBest);
         const DependencyLogical* test = satisfyingVersionedProvide(requirement, currTest);
         int result = 0;

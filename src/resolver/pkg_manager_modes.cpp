@@ -31,7 +31,7 @@ bool sameArch(const Package* a, const Package* b)
 
 Dependency* PkgManager::keepMade(Dependency* requirement)
 {
-    std::unique_ptr<Dependency> owned(requirement);
+    DependencyPtr owned(requirement);
     made.push_back(std::move(owned));
     return requirement;
 }

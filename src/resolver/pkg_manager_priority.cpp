@@ -80,7 +80,7 @@ int PkgManager::listedRequirementsPriority(const Dependency* requirement, Packag
 {
     // Only bounds on the name being resolved: a bound on another name either
     // candidate happens to provide may well be met by some other package.
-    const DependencyLogical* wanted = dynamic_cast<const DependencyLogical*>(requirement);
+    const DependencyLogical* wanted = DependencyLogical::cast(requirement);
     if (!wanted)
         return 0;
     std::vector<const Dependency*> bounds;

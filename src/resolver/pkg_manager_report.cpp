@@ -15,7 +15,7 @@ namespace {
 // A provide that names a file rather than a directory or a capability.
 const DependencyFile* plainFile(const Dependency* provide)
 {
-    const DependencyFile* file = dynamic_cast<const DependencyFile*>(provide);
+    const DependencyFile* file = DependencyFile::cast(provide);
     return file && !file->isDirectory() ? file : nullptr;
 }
 

@@ -1,7 +1,6 @@
 #include "resolver/provides_index.h"
 
 #include <algorithm>
-#include <typeinfo>
 
 #include "common/error.h"
 #include "packages/dependency_file.h"
@@ -114,16 +113,8 @@ ProvidesIndex::Key ProvidesIndex::keyOf(const Dependency* dependency)
     // Capabilities carry their pooled expression: no type test for them.
     if (const std::uint32_t expression = dependency->getExpression())
         return Key{ExpressionPool::nameOf(expression), nullptr};
-    // The exact type first: much cheaper than a cast that searches the hierarchy.
-    if (typeid(*dependency) == typeid(DependencyFile)) {
-        const DependencyFile* file = static_cast<const DependencyFile*>(dependency);
-        return Key{file->getBaseName(), file->getDirName()};
-    }
-    if (const DependencyLogical* logical = dynamic_cast<const DependencyLogical*>(dependency))
-        return Key{logical->getNameText(), nullptr};
-    if (const DependencyFile* file = dynamic_cast<const DependencyFile*>(dependency))
-        return Key{file->getBaseName(), file->getDirName()};
-    throw internalError("ProvidesIndex", __LINE__);
+    const DependencyFile* file = DependencyFile::cast(dependency);
+    return Key{file->getBaseName(), file->getDirName()};
 }
 
 ProvidesIndex::const_iterator ProvidesIndex::find(const Dependency* dependency) const

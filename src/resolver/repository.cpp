@@ -15,7 +15,7 @@ const std::size_t initialProvides = 1024;
 Repository::PackageStore::~PackageStore()
 {
     for (Dependency* requirement : requirements)
-        delete requirement;
+        Dependency::destroy(requirement);
     std::sort(packages.begin(), packages.end());
     packages.erase(std::unique(packages.begin(), packages.end()), packages.end());
     for (Package* package : packages)

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <typeinfo>
 
 #include "common/error.h"
 #include "common/log.h"
@@ -87,18 +86,6 @@ void Repository::addConflictsOf(Package* package)
 
 namespace {
 
-// The exact types first: a cast that searches the hierarchy costs more, and
-// every provide of every package is tested.
-const DependencyFile* asFile(const Dependency* dependency)
-{
-    const std::type_info& type = typeid(*dependency);
-    if (type == typeid(DependencyFile))
-        return static_cast<const DependencyFile*>(dependency);
-    if (type == typeid(DependencyLogical))
-        return nullptr;
-    return dynamic_cast<const DependencyFile*>(dependency);
-}
-
 bool sameContents(const DependencyFile* a, const DependencyFile* b)
 {
     return a->getDigestText() == b->getDigestText() && a->getLinkTarget() == b->getLinkTarget();
@@ -109,11 +96,11 @@ bool sameContents(const DependencyFile* a, const DependencyFile* b)
 void Repository::addFileConflictsOf(Package* package)
 {
     for (unsigned i = 0; Dependency* provide = package->getProvide(i); ++i) {
-        const DependencyFile* file = asFile(provide);
+        const DependencyFile* file = DependencyFile::cast(provide);
         if (!file || file->isDirectory())
             continue;
         for (Dependency* entry : findProviders(file)) {
-            const DependencyFile* other = asFile(entry);
+            const DependencyFile* other = DependencyFile::cast(entry);
             if (!other)
                 throw internalError("Repository", __LINE__);
             Package* owner = other->getOwner();

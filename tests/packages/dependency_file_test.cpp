@@ -156,16 +156,16 @@ TEST(DependencyFile, CloneIsMarkedAndLosesDigest)
 {
     Package owner("own", "1");
     DependencyFile dir("/usr/share/doc/", directoryMode, "", &owner);
-    std::unique_ptr<Dependency> copy(dir.clone());
-    const DependencyFile& file = dynamic_cast<const DependencyFile&>(*copy);
+    DependencyPtr copy(dir.clone());
+    const DependencyFile& file = *DependencyFile::cast(copy.get());
     EXPECT_EQ(file.getOwner(), &owner);
     EXPECT_EQ(file.getMode(), 12345);
     EXPECT_FALSE(file.isDirectory()) << "the copy's mode is not a directory's";
     EXPECT_TRUE(file.equals(&dir));
 
     DependencyFile regular("/etc/conf", regularMode, digest, nullptr);
-    std::unique_ptr<Dependency> regularCopy(regular.clone());
-    const DependencyFile& second = dynamic_cast<const DependencyFile&>(*regularCopy);
+    DependencyPtr regularCopy(regular.clone());
+    const DependencyFile& second = *DependencyFile::cast(regularCopy.get());
     EXPECT_EQ(second.getDigest(), nullptr);
     EXPECT_EQ(second.getDigestText(), "");
 }

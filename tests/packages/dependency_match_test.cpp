@@ -123,16 +123,16 @@ TEST(DependencyMatch, CloneKeepsOwnerNameRelationAndVersionButNoResolvers)
     DependencyLogical provide("a = 3", nullptr);
     original.addResolver(&provide);
 
-    std::unique_ptr<Dependency> copy(original.clone());
+    DependencyPtr copy(original.clone());
     EXPECT_TRUE(copy->equals(&original));
     EXPECT_EQ(copy->getOwner(), &owner);
     EXPECT_EQ(copy->getResolver(0), nullptr);
-    const DependencyLogical& logical = dynamic_cast<const DependencyLogical&>(*copy);
+    const DependencyLogical& logical = *DependencyLogical::cast(copy.get());
     EXPECT_EQ(&logical.getVersion(), &original.getVersion()) << "the copy shares the pooled version";
     EXPECT_EQ(logical.getVersion().toString(), "2:1.0-3");
 
-    std::unique_ptr<Dependency> bareCopy(DependencyLogical("a", nullptr).clone());
-    EXPECT_FALSE(dynamic_cast<const DependencyLogical&>(*bareCopy).hasVersion());
+    DependencyPtr bareCopy(DependencyLogical("a", nullptr).clone());
+    EXPECT_FALSE(DependencyLogical::cast(bareCopy.get())->hasVersion());
 }
 
 TEST(DependencyMatch, ResolverList)

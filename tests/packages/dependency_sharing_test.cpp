@@ -90,8 +90,8 @@ TEST(DependencySharing, EqualsComparesVersionsOfDifferentTexts)
 TEST(DependencySharing, CloneSharesItsExpressionUntilReparsed)
 {
     DependencyLogical original("share-f >= 2.0", nullptr);
-    std::unique_ptr<Dependency> copy(original.clone());
-    auto& logical = dynamic_cast<DependencyLogical&>(*copy);
+    DependencyPtr copy(original.clone());
+    auto& logical = *DependencyLogical::cast(copy.get());
     EXPECT_EQ(&logical.getVersion(), &original.getVersion());
     EXPECT_EQ(logical.getExpression(), original.getExpression());
     EXPECT_TRUE(logical.equals(&original));
@@ -100,9 +100,9 @@ TEST(DependencySharing, CloneSharesItsExpressionUntilReparsed)
     logical.parse("share-f = 3.0");
     EXPECT_EQ(&logical.getVersion(), VersionPool::get("3.0"));
     EXPECT_NE(logical.getExpression(), original.getExpression());
-    std::unique_ptr<Dependency> second(logical.clone());
-    dynamic_cast<DependencyLogical&>(*second).parse("share-f");
-    EXPECT_FALSE(dynamic_cast<DependencyLogical&>(*second).hasVersion());
+    DependencyPtr second(logical.clone());
+    DependencyLogical::cast(second.get())->parse("share-f");
+    EXPECT_FALSE(DependencyLogical::cast(second.get())->hasVersion());
     EXPECT_EQ(logical.getVersion().toString(), "3.0");
     EXPECT_EQ(original.getVersion().toString(), "2.0");
     EXPECT_EQ(original.getRelation(), DependencyLogical::REL_GE);

@@ -57,7 +57,7 @@ void apply(Package& p, const std::vector<std::string>& steps)
         case '-': {
             const unsigned index = static_cast<unsigned>(std::stoul(text));
             // removeRequire hands the entry back to the caller.
-            std::unique_ptr<Dependency> taken(p.getRequire(index));
+            DependencyPtr taken(p.getRequire(index));
             p.removeRequire(index);
             break;
         }

@@ -52,7 +52,7 @@ TEST(PackageRecordFields, NothingOfAFailedRecordReachesTheNext)
         EXPECT_STREQ(p->getArch(), "all");
         EXPECT_EQ(p->getSize(), 0);
         EXPECT_EQ(p->getMD5().toHex(), "00000000000000000000000000000000");
-        const DependencyFile* c = dynamic_cast<const DependencyFile*>(p->getProvide(0));
+        const DependencyFile* c = DependencyFile::cast(p->getProvide(0));
         ASSERT_NE(c, nullptr);
         EXPECT_EQ(c->getMode(), 0);
         EXPECT_EQ(c->getDigestText(), "");

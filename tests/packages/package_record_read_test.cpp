@@ -147,21 +147,21 @@ TEST(PackageRecordRead, DependencyLinesFillTheLists)
     std::unique_ptr<Package> p = stream.next();
     EXPECT_EQ(printed(p->getRequire(0)), "b >= 1.1");
     EXPECT_EQ(printed(p->getRequire(1)), "/bin/sh") << "rpmlib and empty requirements are dropped";
-    EXPECT_NE(dynamic_cast<DependencyFile*>(p->getRequire(1)), nullptr);
+    EXPECT_NE(DependencyFile::cast(p->getRequire(1)), nullptr);
     EXPECT_EQ(p->getRequire(2), nullptr);
 
-    EXPECT_NE(dynamic_cast<DependencyLogical*>(p->getProvide(0)), nullptr);
-    const DependencyFile* binary = dynamic_cast<DependencyFile*>(p->getProvide(1));
+    EXPECT_NE(DependencyLogical::cast(p->getProvide(0)), nullptr);
+    const DependencyFile* binary = DependencyFile::cast(p->getProvide(1));
     ASSERT_NE(binary, nullptr);
     EXPECT_EQ(printed(binary), "/usr/bin/a");
     EXPECT_EQ(binary->getMode(), 33261);
     EXPECT_EQ(binary->getDigestText(), "");
-    const DependencyFile* link = dynamic_cast<DependencyFile*>(p->getProvide(2));
+    const DependencyFile* link = DependencyFile::cast(p->getProvide(2));
     ASSERT_NE(link, nullptr);
     EXPECT_EQ(link->getMode(), 41471);
     EXPECT_EQ(link->getDigestText(), "/usr/lib/liba.so.1");
     // A path without mode and digest lines stays a capability.
-    EXPECT_NE(dynamic_cast<DependencyLogical*>(p->getProvide(3)), nullptr);
+    EXPECT_NE(DependencyLogical::cast(p->getProvide(3)), nullptr);
     EXPECT_EQ(printed(p->getProvide(3)), "/etc/a.conf");
     EXPECT_EQ(p->getProvide(4), nullptr);
     EXPECT_EQ(printed(p->getConflict(0)), "c < 2");
@@ -183,7 +183,7 @@ TEST(PackageRecordRead, CommentsUnknownTagsAndStrayFileLinesAreSkipped)
                           "Warning: unknow tag in cache, whole line is: m:33261'\n"
                           "Warning: unknow tag in cache, whole line is: m:33261'\n");
     // The indented mode line does not belong to the provide.
-    EXPECT_NE(dynamic_cast<DependencyLogical*>(p->getProvide(0)), nullptr);
+    EXPECT_NE(DependencyLogical::cast(p->getProvide(0)), nullptr);
 }
 
 TEST(PackageRecordRead, RecordsFollowOneAnother)
@@ -319,7 +319,7 @@ TEST(PackageRecordRead, NumbersAndMarkersThatReadBackAlike)
     EXPECT_STREQ(p->getName(), "a") << "no blank is left where a marker was deleted";
     EXPECT_EQ(p->getVersion().toString(), "7:1.0");
     EXPECT_EQ(p->getBuildTime(), 9223372036854775807u);
-    EXPECT_EQ(dynamic_cast<DependencyFile*>(p->getProvide(0))->getMode(), 2147483647);
+    EXPECT_EQ(DependencyFile::cast(p->getProvide(0))->getMode(), 2147483647);
 }
 
 TEST(PackageRecordRead, ErrorsWithTheirOwnCodesKeepThem)

@@ -170,7 +170,7 @@ TEST(PackageRecordWrite, RecordsRoundTripForEveryKind)
         EXPECT_EQ(copy->getVersion().toString(), p.getVersion().toString());
         EXPECT_EQ(copy->getArch(), p.getArch());
         EXPECT_EQ(copy->getMD5().toHex(), p.getMD5().toHex());
-        EXPECT_NE(dynamic_cast<DependencyFile*>(copy->getProvide(1)), nullptr);
+        EXPECT_NE(DependencyFile::cast(copy->getProvide(1)), nullptr);
     }
 }
 

@@ -129,12 +129,12 @@ TEST(Package, DependencyListsFilterAndPickTheKind)
     p.addConflict("c < 2");
     p.addObsolete("old-pkg");
 
-    const DependencyFile* file = dynamic_cast<const DependencyFile*>(p.getRequire(0));
+    const DependencyFile* file = DependencyFile::cast(p.getRequire(0));
     ASSERT_NE(file, nullptr);
     EXPECT_EQ(file->getMode(), 0);
     EXPECT_EQ(file->getDigestText(), "");
     EXPECT_EQ(file->getOwner(), &p);
-    EXPECT_NE(dynamic_cast<const DependencyLogical*>(p.getRequire(1)), nullptr);
+    EXPECT_NE(DependencyLogical::cast(p.getRequire(1)), nullptr);
     EXPECT_EQ(printed(p.getRequire(2)), "b >= 1.1");
     EXPECT_EQ(p.getRequire(3), nullptr) << "an index equal to the count";
     EXPECT_EQ(printed(p.getProvide(0)), "rpmlib(Provided)");
@@ -144,7 +144,7 @@ TEST(Package, DependencyListsFilterAndPickTheKind)
 
     p.removeRequire(3);
     EXPECT_EQ(printed(p.getRequire(2)), "b >= 1.1");
-    std::unique_ptr<Dependency> taken(p.getRequire(1));
+    DependencyPtr taken(p.getRequire(1));
     p.removeRequire(1);
     EXPECT_EQ(printed(p.getRequire(0)), "/bin/sh");
     EXPECT_EQ(printed(p.getRequire(1)), "b >= 1.1");
@@ -176,7 +176,7 @@ TEST(Package, SelfProvideIsMadeOnceAndKept)
     Package x("x", "2:1.5-3");
     Dependency* self = x.getSelfProvide();
     EXPECT_EQ(printed(self), "x = 2:1.5-3");
-    EXPECT_TRUE(self->equals(std::unique_ptr<Dependency>(new DependencyLogical("x = 2:1.5-3", nullptr)).get()));
+    EXPECT_TRUE(self->equals(DependencyPtr(new DependencyLogical("x = 2:1.5-3", nullptr)).get()));
     EXPECT_EQ(x.getSelfProvide(), self);
     EXPECT_EQ(self->getOwner(), &x);
     EXPECT_EQ(x.getProvide(0), nullptr) << "not entered among the provides";
@@ -223,8 +223,8 @@ TEST(Package, HasProvideMatchingTriesProvidesInOrder)
     Package p("p", "1");
     p.addProvide("cap = 1.0");
     p.addProvide("/usr/bin/p");
-    EXPECT_TRUE(p.hasProvideMatching(std::unique_ptr<Dependency>(new DependencyLogical("cap >= 0.9", nullptr)).get()));
-    EXPECT_FALSE(p.hasProvideMatching(std::unique_ptr<Dependency>(new DependencyLogical("cap > 1.0", nullptr)).get()));
+    EXPECT_TRUE(p.hasProvideMatching(DependencyPtr(new DependencyLogical("cap >= 0.9", nullptr)).get()));
+    EXPECT_FALSE(p.hasProvideMatching(DependencyPtr(new DependencyLogical("cap > 1.0", nullptr)).get()));
     DependencyFile file("/usr/bin/p", 0, "", nullptr);
     EXPECT_TRUE(p.hasProvideMatching(&file));
 }

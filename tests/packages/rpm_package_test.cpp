@@ -130,7 +130,7 @@ std::vector<std::string> printedList(const Package& p, Dependency* (Package::*ge
 {
     std::vector<std::string> list;
     for (unsigned i = 0; Dependency* d = (p.*get)(i); ++i)
-        if (!dynamic_cast<DependencyFile*>(d) || get != &Package::getProvide)
+        if (!DependencyFile::cast(d) || get != &Package::getProvide)
             list.push_back(printed(d));
     return list;
 }
@@ -181,11 +181,11 @@ TEST(RPMPackage, IdentityAndDependenciesMatchTheRpmQuery)
     EXPECT_EQ(full->getVersion().toString(), "3:1.2-4");
     const std::vector<std::string> requires = printedList(*full, &Package::getRequire);
     EXPECT_EQ(requires, (std::vector<std::string>{"/bin/sh", "libbar >= 1:2.0-1", "plainreq"}));
-    EXPECT_NE(dynamic_cast<DependencyFile*>(full->getRequire(0)), nullptr);
+    EXPECT_NE(DependencyFile::cast(full->getRequire(0)), nullptr);
     const DependencyLogical* cap = nullptr;
     for (unsigned i = 0; Dependency* d = full->getProvide(i); ++i)
         if (d->getName() == longCapability)
-            cap = dynamic_cast<DependencyLogical*>(d);
+            cap = DependencyLogical::cast(d);
     ASSERT_NE(cap, nullptr) << "a long capability comes through whole";
     EXPECT_EQ(cap->getRelation(), DependencyLogical::REL_EQ);
     EXPECT_EQ(cap->getVersion().toString(), "1.0");
@@ -206,7 +206,7 @@ TEST(RPMPackage, FileListMatchesTheRpmQueryForBothDigestKinds)
         const std::unique_ptr<RPMPackage> p = readPackage(file);
         std::vector<DependencyFile*> files;
         for (unsigned i = 0; Dependency* d = p->getProvide(i); ++i)
-            if (DependencyFile* f = dynamic_cast<DependencyFile*>(d))
+            if (DependencyFile* f = DependencyFile::cast(d))
                 files.push_back(f);
 
         const std::vector<std::string> expected =
@@ -257,7 +257,7 @@ TEST(RPMPackage, FileListMatchesTheRpmQueryForBothDigestKinds)
         const std::unique_ptr<RPMPackage> p = readPackage(file);
         for (unsigned i = 0; Dependency* d = p->getProvide(i); ++i)
             if (d->getName() == "/opt/brimrd/file.txt")
-                return dynamic_cast<DependencyFile*>(d)->getDigestText();
+                return DependencyFile::cast(d)->getDigestText();
         return std::string("missing");
     };
     EXPECT_EQ(digestOf(built.md5), "b1946ac92492d2347c6235b4d2611184");

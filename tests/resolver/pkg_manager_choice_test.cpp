@@ -414,8 +414,8 @@ TEST_F(PkgManagerChoiceTest, ArtificialRequirementWithoutResolverCountsAsResolve
     // Without any resolver an ordinary requirement goes to the black list,
     // which ends the pass.
     EXPECT_THROW(m.selectBestResolvers(plain, 1, false), PkgManager::unhappy);
-    delete rpmlib;
-    delete plain;
+    Dependency::destroy(rpmlib);
+    Dependency::destroy(plain);
 }
 
 TEST_F(PkgManagerChoiceTest, TrialFailureOfDependenciesDecidesAndOtherErrorsPassOn)

@@ -18,26 +18,26 @@ namespace {
 TEST(ProvidesIndexKeyTest, SharedTextsDoNotMakeKeysEqual)
 {
     Package owner("owner", "1");
-    std::vector<std::unique_ptr<Dependency>> made;
+    std::vector<DependencyPtr> made;
     made.emplace_back(new DependencyLogical("bash", &owner));
     made.emplace_back(new DependencyFile("/bin/bash", 0100755, "", &owner));
     made.emplace_back(new DependencyFile("/usr/bin/bash", 0100755, "", &owner));
     made.emplace_back(new DependencyLogical("bash = 5", &owner));
     made.emplace_back(new DependencyFile("bash", 0100755, "", &owner));
     ProvidesIndex index(1);
-    for (const std::unique_ptr<Dependency>& d : made)
+    for (const DependencyPtr& d : made)
         index.insert(d.get());
 
     struct Case {
-        std::unique_ptr<Dependency> probe;
+        DependencyPtr probe;
         std::vector<Dependency*> found;
     };
     Case cases[] = {
-        {std::unique_ptr<Dependency>(new DependencyLogical("bash >= 1", nullptr)), {made[0].get(), made[3].get()}},
-        {std::unique_ptr<Dependency>(new DependencyFile("/bin/bash", 0, "", nullptr)), {made[1].get()}},
-        {std::unique_ptr<Dependency>(new DependencyFile("/usr/bin/bash", 0, "", nullptr)), {made[2].get()}},
-        {std::unique_ptr<Dependency>(new DependencyFile("bash", 0, "", nullptr)), {made[4].get()}},
-        {std::unique_ptr<Dependency>(new DependencyFile("/bin/", 0, "", nullptr)), {}},
+        {DependencyPtr(new DependencyLogical("bash >= 1", nullptr)), {made[0].get(), made[3].get()}},
+        {DependencyPtr(new DependencyFile("/bin/bash", 0, "", nullptr)), {made[1].get()}},
+        {DependencyPtr(new DependencyFile("/usr/bin/bash", 0, "", nullptr)), {made[2].get()}},
+        {DependencyPtr(new DependencyFile("bash", 0, "", nullptr)), {made[4].get()}},
+        {DependencyPtr(new DependencyFile("/bin/", 0, "", nullptr)), {}},
     };
     for (const Case& c : cases) {
         std::vector<Dependency*> found(index.find(c.probe.get()), index.end());

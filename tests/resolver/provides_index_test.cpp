@@ -30,7 +30,7 @@ TEST(ProvidesIndexTest, KeysKeepTheirInsertionOrderThroughGrowth)
     ProvidesIndex index(1);
     ASSERT_EQ(index.bucketCount(), 5u);
     Package owner("owner", "1");
-    std::vector<std::unique_ptr<Dependency>> made;
+    std::vector<DependencyPtr> made;
     const int keys = 40;
     for (int round = 0; round < 3; ++round) {
         for (int k = 0; k < keys; ++k) {

@@ -220,7 +220,7 @@ TEST_F(SourceDirectoryTest, FullLoadReadsOnlyItsOwnPackagesFromTheirFiles)
     EXPECT_EQ(text(package->getRequire(0)), "beta >= 0.5");
     std::vector<std::string> files;
     for (unsigned i = 0; const Dependency* d = package->getProvide(i); ++i)
-        if (dynamic_cast<const DependencyFile*>(d))
+        if (DependencyFile::cast(d))
             files.push_back(d->getName());
     EXPECT_NE(std::find(files.begin(), files.end(), "/opt/brimtest/alpha.txt"), files.end());
     EXPECT_EQ(package->getFileName(), path);

@@ -201,7 +201,7 @@ TEST_F(SourceRepodataListsTest, FileListGivesFileProvidesWithDirectoryAndGhostMo
     const Package* one = repository.getPackages().front();
     std::string files;
     for (unsigned i = 0; Dependency* dependency = one->getProvide(i); ++i)
-        if (const DependencyFile* file = dynamic_cast<const DependencyFile*>(dependency)) {
+        if (const DependencyFile* file = DependencyFile::cast(dependency)) {
             std::ostringstream line;
             file->print(line);
             line << ":" << std::hex << file->getMode() << " ";

@@ -48,7 +48,7 @@ std::string files(const Package& package)
 {
     std::string text;
     for (unsigned i = 0; Dependency* dependency = package.getProvide(i); ++i) {
-        const DependencyFile* file = dynamic_cast<const DependencyFile*>(dependency);
+        const DependencyFile* file = DependencyFile::cast(dependency);
         if (!file)
             continue;
         std::ostringstream one;

@@ -32,7 +32,7 @@ std::vector<std::string> dependencies(const Package* p, Dependency* (Package::*g
 {
     std::vector<std::string> out;
     for (unsigned i = 0; Dependency* d = (p->*get)(i); ++i)
-        if ((dynamic_cast<DependencyFile*>(d) != nullptr) == files)
+        if ((DependencyFile::cast(d) != nullptr) == files)
             out.push_back(text(d));
     return out;
 }
@@ -121,7 +121,7 @@ TEST_F(SourceSysRPMTest, FullInformationReplacesTheBriefRecords)
     // Files as `rpm -q --dump` lists them: path size mtime digest mode(octal) ... link target.
     std::map<std::string, const DependencyFile*> files;
     for (unsigned i = 0; Dependency* d = alpha->getProvide(i); ++i)
-        if (const DependencyFile* f = dynamic_cast<DependencyFile*>(d))
+        if (const DependencyFile* f = DependencyFile::cast(d))
             files[text(f)] = f;
     const std::vector<std::string> dump = test::shellLines("rpm -q --dump alpha");
     EXPECT_EQ(dump.size(), files.size());
