@@ -2,7 +2,7 @@
 
 #include "common/error.h"
 
-RequirerLists::RequirerLists(const cpkgs_t& packages_) : packages(packages_) {}
+RequirerLists::RequirerLists(const cpkgs_t& packages_) : packages(packages_), addedAt(packages_.size(), 0) {}
 
 std::uint32_t RequirerLists::number(Package* owner)
 {
@@ -17,9 +17,10 @@ void RequirerLists::add(std::uint32_t provider, std::uint32_t position)
     Provider& entry = providers[provider];
     if (entry.last == position + 1)
         return;
+    added.push_back(provider);
     entry.last = position + 1;
     ++entry.count;
-    pairs.push_back(Pair{provider, position});
+    ++addedAt[position];
 }
 
 void RequirerLists::handTo(PackageGroups& requiredBy)
@@ -32,17 +33,19 @@ void RequirerLists::handTo(PackageGroups& requiredBy)
             if (entry.count)
                 entry.last = requiredBy.take(entry.owner, entry.count);
         requiredBy.arrange();
-        for (const Pair& pair : pairs)
-            requiredBy.place(providers[pair.provider].last, packages[pair.requirer]);
+        std::deque<std::uint32_t>::const_iterator next = added.begin();
+        for (std::size_t position = 0; position < addedAt.size(); ++position)
+            for (std::uint32_t k = 0; k < addedAt[position]; ++k, ++next)
+                requiredBy.place(providers[*next].last, packages[position]);
         requiredBy.settle();
     } catch (...) {
         requiredBy.clear();
         throw;
     }
-    // The pairs of one position lie together, so a requirer met again through
+    // The entries of one position lie together, so a requirer met again through
     // another number of the same owner is a repeat within its group.
     requiredBy.dropRepeats();
-    pairs.clear();
-    pairs.shrink_to_fit();
+    std::deque<std::uint32_t>().swap(added);
+    std::vector<std::uint32_t>().swap(addedAt);
     std::vector<Provider>().swap(providers);
 }

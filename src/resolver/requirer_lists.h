@@ -35,11 +35,6 @@ public:
     void handTo(PackageGroups& requiredBy);
 
 private:
-    struct Pair {
-        std::uint32_t provider;
-        std::uint32_t requirer;  // a position
-    };
-
     const cpkgs_t& packages;
     struct Provider {
         Package* owner;
@@ -47,8 +42,12 @@ private:
         std::uint32_t count;  // requirers
     };
 
-    std::vector<Provider> providers;    // by number
-    std::deque<Pair> pairs;             // in the order added
+    std::vector<Provider> providers;  // by number
+    // The providers added, in order; the position of each is implied by
+    // the number added at each position, so the largest list of a resolution
+    // costs 4 bytes an entry.
+    std::deque<std::uint32_t> added;
+    std::vector<std::uint32_t> addedAt;  // by position
 };
 
 #endif
