@@ -67,7 +67,7 @@ std::string BuildManager::getInstalledProductVersion(const std::string& productI
 std::string BuildManager::getInstalledReleaseVersion(const std::string& productId) const
 {
     const boost::shared_ptr<Release> release = findRelease(getInstalledReleaseId(productId));
-    return release ? release->_version.version : std::string();
+    return release ? release->_version.version.str() : std::string();
 }
 
 boost::shared_ptr<Product> BuildManager::getProduct(const std::string& productId) const

@@ -115,8 +115,9 @@ void ReleasesCompatibilityChecker::reportBest(const Release& a, const Release& b
     while (info != report_.end() && info->productId != productId)
         ++info;
     if (info == report_.end()) {
-        report_.push_back(BestWithInfo{productId, a._product->_name, a._version.version, {}});
+        report_.push_back(BestWithInfo{productId, a._product->_name, a._version.version.str(), {}});
         info = report_.end() - 1;
     }
-    info->advice.push_back(BestWithRecord{b._product->_id, b._product->_name, best.version, b._version.version});
+    info->advice.push_back(
+        BestWithRecord{b._product->_id, b._product->_name, best.version.str(), b._version.version.str()});
 }

@@ -177,6 +177,10 @@ int DebVersion::compare(const Version& other) const
 {
     const DebVersion* deb = asDebVersion(other);
     if (deb && kept() == Readable && deb->kept() == Readable) {
+        // The same printed text (pooled fields, equal pointers) reads the same.
+        if (version == deb->version && release == deb->release && hasEpoch == deb->hasEpoch &&
+            (!hasEpoch || epoch == deb->epoch))
+            return 0;
         const std::uint64_t epochA = keptEpoch();
         const std::uint64_t epochB = deb->keptEpoch();
         if (epochA != epochB)

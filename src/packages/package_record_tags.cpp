@@ -25,12 +25,12 @@ bool isWhiteSpace(char c)
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
-bool hasOuterWhiteSpace(const std::string& text)
+bool hasOuterWhiteSpace(std::string_view text)
 {
     return !text.empty() && (isWhiteSpace(text.front()) || isWhiteSpace(text.back()));
 }
 
-bool holdsAnyOf(const std::string& text, char a, char b, char c)
+bool holdsAnyOf(std::string_view text, char a, char b, char c)
 {
     for (const char byte : text)
         if (byte == a || byte == b || byte == c)

@@ -48,7 +48,7 @@ public:
         return kept;
     }
 
-    void field(char tag, const std::string& value)
+    void field(char tag, std::string_view value)
     {
         text_ += tag;
         text_ += ':';

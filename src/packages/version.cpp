@@ -73,7 +73,7 @@ int Version::parse(const char* text)
 
 int Version::parseVersion(const char* text)
 {
-    int rc = readVersion(text);
+    int rc = readVersion(text ? std::string_view(text) : std::string_view());
     fieldsChanged();
     return rc;
 }
@@ -93,23 +93,22 @@ int Version::readWhole(const char* text)
     const char* dash = std::strrchr(text, '-');
     if (!dash)
         return readVersion(text);
-    std::string head(text, dash - text);
-    int rc = readVersion(head.c_str());
+    int rc = readVersion(std::string_view(text, dash - text));
     if (rc != 0)
         return rc;
     return readRelease(dash + 1);
 }
 
-int Version::readVersion(const char* text)
+int Version::readVersion(std::string_view text)
 {
-    if (!text || !*text)
+    if (text.empty())
         throw emptyVersion();
-    const char* colon = std::strchr(text, ':');
-    if (!colon) {
+    const std::size_t colon = text.find(':');
+    if (colon == std::string_view::npos) {
         version = text;
         return 0;
     }
-    std::string prefix(text, colon - text);
+    std::string prefix(text.substr(0, colon));
     errno = 0;
     long long number = std::strtoll(prefix.c_str(), nullptr, 10);
     if (errno != 0) {
@@ -117,9 +116,10 @@ int Version::readVersion(const char* text)
         version = text;
         return 0;
     }
+    // Interned first, so that running out of memory changes nothing.
+    version = text.substr(colon + 1);
     epoch = static_cast<std::uint64_t>(number);
     hasEpoch = true;
-    version = colon + 1;
     return 0;
 }
 
@@ -142,13 +142,18 @@ int Version::compareEpoch(const Version& other) const
     return epoch < other.epoch ? -1 : 1;
 }
 
+// Pooled texts: equal pointers are equal texts, which compare as 0.
 int Version::compareVersion(const Version& other) const
 {
+    if (version == other.version)
+        return 0;
     return compareText(version.c_str(), other.version.c_str());
 }
 
 int Version::compareRelease(const Version& other) const
 {
+    if (release == other.release)
+        return 0;
     return compareText(release.c_str(), other.release.c_str());
 }
 
@@ -246,3 +251,7 @@ std::ostream& operator<<(std::ostream& out, const Version& v)
 {
     return out << VersionText(v).view();
 }
+
+// One per package and per pooled expression version: vtable, epoch, flags and
+// two pooled texts.
+static_assert(sizeof(Version) <= 40, "a version stays small");

@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <ostream>
 #include <string>
+#include <string_view>
+
+#include "packages/pooled_text.h"
 
 // A version value [epoch:]version[-release] ordered the RPM way: epoch, then
 // version text, then release text, each text segment by segment (digit runs as
@@ -17,11 +20,19 @@
 // `compareText` is not a strict weak order (see version_order.h): never hand
 // `compare` or the operators to std::sort or an ordered container; use
 // `VersionLess` instead.
+//
+// There is one Version per package and per pooled expression version, hundreds
+// of thousands in a large universe, so the object is kept small (40 bytes): its
+// texts are pooled (PooledText), a copy copies two pointers, and equal texts
+// compare at once by address. Pooled texts live as long as the process, so
+// making versions from ever new texts keeps every one of them: fine for the
+// packages of a run, whose texts are mostly shared and needed to its end.
 class Version {
 public:
     // Parses the text; an empty text raises `err_empty_version`.
     explicit Version(const std::string& text);
-    // Copies the four fields; the copy is always a plain Version.
+    // Copies the four fields (the texts by pointer); the copy is always a
+    // plain Version.
     Version(const Version& other);
     Version& operator=(const Version& other);
     virtual ~Version();
@@ -68,8 +79,8 @@ protected:
     std::uint8_t derived_[7] = {};
 
 public:
-    std::string version;
-    std::string release;  // empty when the text had none
+    PooledText version;
+    PooledText release;  // empty when the text had none
 
 protected:
     // Called after parse, parseVersion, setRelease and assignment changed the
@@ -80,7 +91,7 @@ protected:
 
 private:
     int readWhole(const char* text);
-    int readVersion(const char* text);
+    int readVersion(std::string_view text);
     int readRelease(const char* text);
 };
 

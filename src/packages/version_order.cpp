@@ -115,10 +115,11 @@ int orderVersions(const Version& a, const Version& b)
     const DebVersion* debB = debA ? asDebVersion(b) : nullptr;
     if (debA && debB)
         return orderDebian(*debA, *debB);
+    // Pooled texts: equal pointers are equal texts, which order as 0.
     int rc = orderEpochs(a, b);
-    if (rc == 0)
+    if (rc == 0 && a.version != b.version)
         rc = orderText(a.version.c_str(), b.version.c_str());
-    if (rc == 0)
+    if (rc == 0 && a.release != b.release)
         rc = orderText(a.release.c_str(), b.release.c_str());
     return rc;
 }

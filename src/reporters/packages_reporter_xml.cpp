@@ -64,7 +64,7 @@ std::ostream& PackagesReporter::putXml(std::ostream& out, const entries_t& entri
         element.SetAttribute("action", actionWord(entry.action));
         element.SetAttribute("name", package.getName());
         element.SetAttribute("version", version.getVersionString());
-        element.SetAttribute("release", version.release);
+        element.SetAttribute("release", version.release.c_str());
         element.SetAttribute("arch", package.getArch());
         element.SetAttribute("size", std::to_string(package.getSize()));
 

@@ -7,6 +7,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <string_view>
 
 #include "common/error.h"
 #include "common/messages.h"
@@ -113,9 +114,9 @@ bool readsBackPlainly(const Version& v)
 {
     if (v.version.empty())
         return false;
-    for (const std::string* part : {&v.version, &v.release})
-        if (!part->empty() && (std::isspace(static_cast<unsigned char>(part->front())) ||
-                               std::isspace(static_cast<unsigned char>(part->back()))))
+    for (const std::string_view part : {std::string_view(v.version), std::string_view(v.release)})
+        if (!part.empty() && (std::isspace(static_cast<unsigned char>(part.front())) ||
+                              std::isspace(static_cast<unsigned char>(part.back()))))
             return false;
     try {
         const Version again(v.toString());
@@ -133,11 +134,13 @@ TEST(PackageRecordFields, VersionsReadBackAsWhenPrintedAndParsed)
     const std::uint64_t epochs[] = {0, 1, 9223372036854775807ull, 9223372036854775808ull, 18446744073709551615ull};
     Version v("1");
     for (int round = 0; round < 20000; ++round) {
-        v.version.assign(random() % 6, ' ');
-        v.release.assign(random() % 4, ' ');
-        for (std::string* part : {&v.version, &v.release})
-            for (char& c : *part)
+        // The fields are C strings: a NUL drawn here ends the text.
+        std::string parts[2] = {std::string(random() % 6, ' '), std::string(random() % 4, ' ')};
+        for (std::string& part : parts)
+            for (char& c : part)
                 c = letters[random() % letters.size()];
+        v.version = parts[0];
+        v.release = parts[1];
         v.hasEpoch = random() % 2;
         v.epoch = epochs[random() % 5];
         ASSERT_EQ(versionReadsBack(v), readsBackPlainly(v))

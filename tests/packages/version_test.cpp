@@ -7,6 +7,7 @@
 #include "common/messages.h"
 #include "packages/deb_version.h"
 #include "packages/version.h"
+#include "packages/version_order.h"
 #include "order_case.h"
 
 namespace {
@@ -188,6 +189,35 @@ TEST(Version, EmptyTextsRaiseEmptyVersion)
     EXPECT_THROW(v.parseVersion(""), error);
     EXPECT_THROW(v.parse("-3"), error);
     EXPECT_EQ(v.toString(), "1:2.0-3");
+}
+
+// Equal texts are compared by address; each side is made from its own copy of
+// the text, and the answer must be that of the segment comparison of the texts.
+TEST(Version, EqualTextsMadeApartCompareAsTheirTexts)
+{
+    const char* const texts[] = {"1.0",   "1.0-1",  "0:1.0", "1:1.0-1", "x:1.0",  "1.0.",  "1.0..",
+                                 "1.0.-1", "1.0a-1", "1:",    "1.0~rc1", "1.0-1a", "1.0-1.", "1.00-01"};
+    // Epoch, then the texts by `compare`, read through their characters only.
+    auto byTexts = [](const Version& a, const Version& b, auto compare) {
+        int rc = a.compareEpoch(b);
+        if (rc == 0)
+            rc = compare(a.version.str().c_str(), b.version.str().c_str());
+        if (rc == 0)
+            rc = compare(a.release.str().c_str(), b.release.str().c_str());
+        return sign(rc);
+    };
+    const Version plain("0");
+    auto segments = [&](const char* p, const char* q) { return plain.compareText(p, q); };
+    for (const char* x : texts) {
+        for (const char* y : texts) {
+            SCOPED_TRACE(std::string(x) + " vs " + y);
+            const Version a{std::string(x)};
+            const Version b{std::string(y)};
+            EXPECT_EQ(sign(a.compare(b)), byTexts(a, b, segments));
+            EXPECT_EQ(sign(b.compare(a)), byTexts(b, a, segments));
+            EXPECT_EQ(sign(orderVersions(a, b)), byTexts(a, b, orderText));
+        }
+    }
 }
 
 TEST(Version, CopyIsAlwaysPlain)
