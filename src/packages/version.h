@@ -27,6 +27,9 @@
 // compare at once by address. Pooled texts live as long as the process, so
 // making versions from ever new texts keeps every one of them: fine for the
 // packages of a run, whose texts are mostly shared and needed to its end.
+// Making, parsing or assigning a version interns its texts, which takes no
+// lock: one thread at a time, as for the pools. Reading and comparing
+// versions that no thread changes is safe from any thread.
 class Version {
 public:
     // Parses the text; an empty text raises `err_empty_version`.
