@@ -48,7 +48,14 @@ public:
     static void destroy(const Dependency* dependency);
 
     // The package that states the expression; never null.
-    Package* getOwner() const { return owner; }
+    Package* getOwner() const
+    {
+        if (ownerLink & 1)
+            return farOwner(ownerLink);
+        // The distance in 8-byte steps, shifted left by one.
+        const std::intptr_t bytes = static_cast<std::intptr_t>(ownerLink / 2) * 8;
+        return reinterpret_cast<Package*>(reinterpret_cast<std::intptr_t>(this) + bytes);
+    }
     // The pooled expression (expression_pool.h) of a capability; 0 for a file.
     // Hot loops tell the kinds apart, and compare capabilities, by it alone.
     std::uint32_t getExpression() const { return expression; }
@@ -57,21 +64,18 @@ public:
     Dependency* getResolver(unsigned index) const;
     void addResolver(Dependency* resolver)
     {
-        if (resolverCount == 0) {
-            resolvers.one = resolver;
-            resolverCount = 1;
-        } else {
+        if (resolvers == 0)
+            resolvers = reinterpret_cast<std::uintptr_t>(resolver);
+        else
             addAnotherResolver(resolver);
-        }
     }
     void removeResolver(unsigned index);
     // The resolver starts each resolution of requirements from an empty list.
     void clearResolvers()
     {
-        if (resolverCount > 1)
-            delete resolvers.many;
-        resolvers.one = nullptr;
-        resolverCount = 0;
+        if (resolvers & manyTag)
+            delete many();
+        resolvers = 0;
     }
 
     // True when a provide of `package`, or its self-provide, matches this.
@@ -102,19 +106,32 @@ private:
     Dependency& operator=(const Dependency&) = delete;
 
     void addAnotherResolver(Dependency* resolver);
+    static std::int32_t linkTo(const Dependency* self, Package* owner);
+    static Package* farOwner(std::int32_t link);
+    std::vector<Dependency*>* many() const
+    {
+        return reinterpret_cast<std::vector<Dependency*>*>(resolvers & ~manyTag);
+    }
 
-    Package* owner;
-    // Most requirements have no resolver or one: a single resolver is held
-    // here itself, two or more in an owned list.
-    union {
-        Dependency* one;
-        std::vector<Dependency*>* many;
-    } resolvers;
-    unsigned resolverCount;  // `resolvers.many` is in use from 2 on
+    // The owner, in 32 bits: packages and their expressions come from the same
+    // pool, so an owner lies at most a few gigabytes from its expression, and
+    // the distance (in 8-byte steps, both being 8-aligned) is kept, shifted
+    // left by one. An owner farther away (a package on the stack, say) is
+    // listed in a table that only grows; the link keeps its place there,
+    // shifted left by one, with the lowest bit set. Expressions never move:
+    // they are neither copied nor assigned.
+    std::int32_t ownerLink;
 
 protected:
-    // Set by DependencyLogical; it fills the padding after resolverCount.
+    // Set by DependencyLogical.
     std::uint32_t expression;
+
+private:
+    // Most requirements have no resolver or one: a single resolver is held
+    // here itself, two or more in an owned list whose address has the
+    // lowest bit set. 0 when there is none.
+    static const std::uintptr_t manyTag = 1;
+    std::uintptr_t resolvers;
 };
 
 // Frees through Dependency::destroy.

@@ -154,6 +154,31 @@ TEST(DependencyMatch, ResolverList)
     EXPECT_EQ(require.getResolver(0), nullptr);
 }
 
+// The list changes form between one resolver and more: each way through it.
+TEST(DependencyMatch, ResolverListGrowsAndShrinksThroughOne)
+{
+    DependencyLogical require("a", nullptr);
+    DependencyLogical p1("a = 1", nullptr), p2("a = 2", nullptr);
+    require.addResolver(&p1);
+    EXPECT_EQ(require.getResolver(1), nullptr);
+    require.removeResolver(1);
+    EXPECT_EQ(require.getResolver(0), &p1) << "an index past the end removes nothing";
+    require.removeResolver(0);
+    EXPECT_EQ(require.getResolver(0), nullptr);
+
+    for (unsigned removed : {0u, 1u}) {
+        require.addResolver(&p1);
+        require.addResolver(&p2);
+        require.removeResolver(removed);
+        EXPECT_EQ(require.getResolver(0), removed == 0 ? &p2 : &p1);
+        EXPECT_EQ(require.getResolver(1), nullptr);
+        require.addResolver(&p2);
+        EXPECT_EQ(require.getResolver(1), &p2) << "grows again from one";
+        require.clearResolvers();
+        EXPECT_EQ(require.getResolver(0), nullptr);
+    }
+}
+
 TEST(DependencyMatch, ResolvedByProvidesThenTheSelfProvide)
 {
     Package lonely("lonely", "2:1.5-3");
