@@ -76,7 +76,7 @@ Dependency::Dependency(Package* owner) : expression(0), resolvers(0)
         }
         owner = dummyMasterPackage;
     }
-    ownerLink = linkTo(this, owner);
+    ownerLink = linkTo(owner);
 }
 
 Dependency::~Dependency()
@@ -84,9 +84,9 @@ Dependency::~Dependency()
     clearResolvers();
 }
 
-std::int32_t Dependency::linkTo(const Dependency* self, Package* owner)
+std::int32_t Dependency::linkTo(Package* owner) const
 {
-    const std::intptr_t bytes = reinterpret_cast<std::intptr_t>(owner) - reinterpret_cast<std::intptr_t>(self);
+    const std::intptr_t bytes = reinterpret_cast<std::intptr_t>(owner) - reinterpret_cast<std::intptr_t>(this);
     // Within 30 bits of 8-byte steps either way, the distance fits.
     const std::intptr_t reach = std::intptr_t(1) << 30;
     if (bytes % 8 == 0 && bytes / 8 < reach && bytes / 8 >= -reach)

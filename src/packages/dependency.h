@@ -43,6 +43,7 @@ public:
     Dependency* clone() const;
     void print(std::ostream& out) const;
 
+    // A `DependencyFile`; a `DependencyLogical` otherwise.
     bool isFile() const { return expression == 0; }
     // Frees an expression of either kind; null is ignored.
     static void destroy(const Dependency* dependency);
@@ -106,7 +107,7 @@ private:
     Dependency& operator=(const Dependency&) = delete;
 
     void addAnotherResolver(Dependency* resolver);
-    static std::int32_t linkTo(const Dependency* self, Package* owner);
+    std::int32_t linkTo(Package* owner) const;
     static Package* farOwner(std::int32_t link);
     std::vector<Dependency*>* many() const
     {

@@ -4,7 +4,6 @@
 
 #include "common/error.h"
 #include "packages/dependency_file.h"
-#include "packages/dependency_logical.h"
 #include "packages/expression_pool.h"
 
 namespace {

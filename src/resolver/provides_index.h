@@ -110,8 +110,7 @@ public:
 
     // The smallest listed prime not below `n`; the largest one past it.
     static std::size_t bucketCountFor(std::size_t n);
-    // The key of a capability or a file; any other kind of dependency raises
-    // the internal error.
+    // The key of a capability or a file.
     static Key keyOf(const Dependency* dependency);
 
 private:

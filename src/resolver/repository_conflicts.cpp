@@ -6,7 +6,6 @@
 #include "common/error.h"
 #include "common/log.h"
 #include "packages/dependency_file.h"
-#include "packages/dependency_logical.h"
 #include "resolver/dependency_text.h"
 #include "resolver/package_relation.h"
 
