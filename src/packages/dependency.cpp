@@ -3,7 +3,6 @@
 #include <cstring>
 #include <new>
 #include <set>
-#include <unordered_map>
 
 #include "common/slot_pool.h"
 #include "packages/dependency_file.h"
@@ -19,50 +18,6 @@ std::set<std::string>& ignoredNames()
     return *names;
 }
 
-// Owners too far from their expressions for a 32-bit distance: packages on
-// the stack or made outside the pool, a handful in a run. Listed once each
-// and never taken out (an address may come back as another package's), in
-// chunks that never move, so that a reader need not fear a growing table.
-class FarOwners {
-public:
-    Package* at(std::uint32_t index) const { return chunks_[index / chunkSize][index % chunkSize]; }
-
-    std::uint32_t indexOf(Package* owner)
-    {
-        const auto known = indexes_.find(owner);
-        if (known != indexes_.end())
-            return known->second;
-        if (count_ == chunkSize * chunkCount)
-            throw std::bad_alloc();
-        Package** chunk = chunks_[count_ / chunkSize];
-        if (!chunk)
-            chunk = chunks_[count_ / chunkSize] = new Package*[chunkSize]();
-        chunk[count_ % chunkSize] = owner;
-        indexes_[owner] = count_;
-        return count_++;
-    }
-
-private:
-    static const std::uint32_t chunkSize = 4096;
-    // Enough for any run: 4 million owners off the pool.
-    static const std::uint32_t chunkCount = 1024;
-    Package** chunks_[chunkCount] = {};
-    std::uint32_t count_ = 0;
-    std::unordered_map<const Package*, std::uint32_t> indexes_;
-};
-
-// Made on first need and never destroyed, like the placeholder owner.
-FarOwners& farOwners()
-{
-    static FarOwners* table = new FarOwners;
-    return *table;
-}
-
-std::int32_t farLink(Package* owner)
-{
-    return static_cast<std::int32_t>((farOwners().indexOf(owner) << 1) | 1);
-}
-
 } // namespace
 
 Package* Dependency::dummyMasterPackage = nullptr;
@@ -76,27 +31,12 @@ Dependency::Dependency(Package* owner) : expression(0), resolvers(0)
         }
         owner = dummyMasterPackage;
     }
-    ownerLink = linkTo(owner);
+    ownerLink = PoolLink::make(this, owner);
 }
 
 Dependency::~Dependency()
 {
     clearResolvers();
-}
-
-std::int32_t Dependency::linkTo(Package* owner) const
-{
-    const std::intptr_t bytes = reinterpret_cast<std::intptr_t>(owner) - reinterpret_cast<std::intptr_t>(this);
-    // Within 30 bits of 8-byte steps either way, the distance fits.
-    const std::intptr_t reach = std::intptr_t(1) << 30;
-    if (bytes % 8 == 0 && bytes / 8 < reach && bytes / 8 >= -reach)
-        return static_cast<std::int32_t>((bytes / 8) * 2);
-    return farLink(owner);
-}
-
-Package* Dependency::farOwner(std::int32_t link)
-{
-    return farOwners().at(static_cast<std::uint32_t>(link) >> 1);
 }
 
 namespace {

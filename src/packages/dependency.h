@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "common/pool_link.h"
+
 class Package;
 
 // A capability that a package requires, provides, conflicts with or obsoletes:
@@ -49,14 +51,7 @@ public:
     static void destroy(const Dependency* dependency);
 
     // The package that states the expression; never null.
-    Package* getOwner() const
-    {
-        if (ownerLink & 1)
-            return farOwner(ownerLink);
-        // The distance in 8-byte steps, shifted left by one.
-        const std::intptr_t bytes = static_cast<std::intptr_t>(ownerLink / 2) * 8;
-        return reinterpret_cast<Package*>(reinterpret_cast<std::intptr_t>(this) + bytes);
-    }
+    Package* getOwner() const { return static_cast<Package*>(PoolLink::follow(this, ownerLink)); }
     // The pooled expression (expression_pool.h) of a capability; 0 for a file.
     // Hot loops tell the kinds apart, and compare capabilities, by it alone.
     std::uint32_t getExpression() const { return expression; }
@@ -107,20 +102,13 @@ private:
     Dependency& operator=(const Dependency&) = delete;
 
     void addAnotherResolver(Dependency* resolver);
-    std::int32_t linkTo(Package* owner) const;
-    static Package* farOwner(std::int32_t link);
     std::vector<Dependency*>* many() const
     {
         return reinterpret_cast<std::vector<Dependency*>*>(resolvers & ~manyTag);
     }
 
-    // The owner, in 32 bits: packages and their expressions come from the same
-    // pool, so an owner lies at most a few gigabytes from its expression, and
-    // the distance (in 8-byte steps, both being 8-aligned) is kept, shifted
-    // left by one. An owner farther away (a package on the stack, say) is
-    // listed in a table that only grows; the link keeps its place there,
-    // shifted left by one, with the lowest bit set. Expressions never move:
-    // they are neither copied nor assigned.
+    // The owner, in 32 bits (pool_link.h). Expressions never move: they are
+    // neither copied nor assigned.
     std::int32_t ownerLink;
 
 protected:

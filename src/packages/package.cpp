@@ -1,5 +1,6 @@
 #include "packages/package.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <new>
@@ -26,7 +27,7 @@ const std::uint32_t firstCapacity = 4;
 
 std::size_t bytesFor(std::uint32_t entries)
 {
-    return static_cast<std::size_t>(entries) * sizeof(Dependency*);
+    return static_cast<std::size_t>(entries) * sizeof(std::int32_t);
 }
 
 // A pool copy of `text` up to its first NUL, so that strlen gives back the
@@ -74,7 +75,7 @@ Package::Package(const std::string& name_, Version* version_)
       type('n'),
       counts{},
       capacity(0),
-      dependencies(nullptr),
+      links(nullptr),
       fileName(nullptr)
 {
 }
@@ -84,8 +85,8 @@ Package::~Package()
     delete version;
     const std::uint32_t entries = total();
     for (std::uint32_t i = 0; i < entries; ++i)
-        Dependency::destroy(dependencies[i]);
-    SlotPool::release(dependencies, bytesFor(capacity));
+        Dependency::destroy(at(i));
+    SlotPool::release(links, bytesFor(capacity));
     Dependency::destroy(selfProvide);
     releaseText(fileName);
 }
@@ -156,13 +157,13 @@ DependencyList Package::list(Which which) const
     std::uint32_t start = 0;
     for (unsigned before = 0; before < which; ++before)
         start += counts[before];
-    return DependencyList{dependencies + start, counts[which]};
+    return DependencyList{this, links + start, counts[which]};
 }
 
 Dependency* Package::entry(Which which, unsigned index) const
 {
     const DependencyList entries = list(which);
-    return index < entries.count ? entries.entries[index] : nullptr;
+    return index < entries.count ? entries[index] : nullptr;
 }
 
 
@@ -220,12 +221,12 @@ void Package::setSource(Source* source_)
 
 void Package::resize(std::uint32_t entries)
 {
-    Dependency** moved = static_cast<Dependency**>(SlotPool::allocate(bytesFor(entries)));
+    std::int32_t* moved = static_cast<std::int32_t*>(SlotPool::allocate(bytesFor(entries)));
     const std::uint32_t kept = total();
     if (kept)
-        std::memcpy(moved, dependencies, bytesFor(kept));
-    SlotPool::release(dependencies, bytesFor(capacity));
-    dependencies = moved;
+        std::memcpy(moved, links, bytesFor(kept));
+    SlotPool::release(links, bytesFor(capacity));
+    links = moved;
     capacity = entries;
 }
 
@@ -239,36 +240,41 @@ void Package::reserveOne()
     resize(capacity == 0 ? firstCapacity : capacity > most / 2 ? most : capacity * 2);
 }
 
-void Package::place(Which which, Dependency* const* entries, std::uint32_t count)
+void Package::place(Which which, std::uint32_t count)
 {
     const DependencyList before = list(which);
-    const std::uint32_t at = static_cast<std::uint32_t>(before.entries - dependencies) + before.count;
-    // The later lists move up to open the room at the end of this one.
-    std::memmove(dependencies + at + count, dependencies + at, bytesFor(total() - at));
-    std::memcpy(dependencies + at, entries, bytesFor(count));
+    const std::uint32_t end = static_cast<std::uint32_t>(before.links - links) + before.count;
+    // The later lists move up, and the new links down to the end of this one.
+    std::rotate(links + end, links + total(), links + total() + count);
     counts[which] += count;
 }
 
 void Package::insert(Which which, Dependency* dependency)
 {
     reserveOne();
-    place(which, &dependency, 1);
+    links[total()] = PoolLink::make(this, dependency);
+    place(which, 1);
 }
 
-void Package::adoptDependencies(DependencyList required, DependencyList provided, DependencyList conflicting,
-                                DependencyList obsoleted)
+void Package::adoptDependencies(DependencyArray required, DependencyArray provided, DependencyArray conflicting,
+                                DependencyArray obsoleted)
 {
-    const DependencyList added[listCount] = {required, provided, conflicting, obsoleted};
+    const DependencyArray added[listCount] = {required, provided, conflicting, obsoleted};
     std::uint64_t wanted = total();
-    for (const DependencyList& more : added)
+    for (const DependencyArray& more : added)
         wanted += more.count;
     if (wanted > std::numeric_limits<std::uint32_t>::max())
         throw std::bad_alloc();
     if (wanted > capacity)
         resize(static_cast<std::uint32_t>(wanted));
+    // Every link is made before any list changes: making one may fail.
+    std::int32_t* next = links + total();
+    for (const DependencyArray& more : added)
+        for (std::uint32_t i = 0; i < more.count; ++i)
+            *next++ = PoolLink::make(this, more.entries[i]);
     for (unsigned which = 0; which < listCount; ++which)
         if (added[which].count)
-            place(static_cast<Which>(which), added[which].entries, added[which].count);
+            place(static_cast<Which>(which), added[which].count);
 }
 
 void Package::addTo(Which which, const std::string& text)
@@ -315,7 +321,7 @@ void Package::removeRequire(unsigned index)
 {
     if (index >= counts[requiresAt])
         return;
-    Dependency** gone = dependencies + index;
+    std::int32_t* gone = links + index;
     std::memmove(gone, gone + 1, bytesFor(total() - index - 1));
     --counts[requiresAt];
 }

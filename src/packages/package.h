@@ -25,10 +25,11 @@ class TiXmlElement;
 // texts compare by pointer.
 //
 // The four lists (requires, provides, conflicts, obsoletes) lie back to back
-// in one array of pointers that the package owns and takes from the
-// `SlotPool`, with a 32-bit count per list and a 32-bit capacity: a big
-// package universe has hundreds of thousands of packages, and a vector per
-// list cost each of them 96 bytes of headers and up to four heap blocks.
+// in one array that the package owns and takes from the `SlotPool`, with a
+// 32-bit count per list and a 32-bit capacity: a big package universe has
+// hundreds of thousands of packages, and a vector per list cost each of them
+// 96 bytes of headers and up to four heap blocks. Each entry is a 32-bit link
+// (pool_link.h) from the package to the dependency object, half a pointer.
 // Adding to an earlier list moves the later ones up by one entry, which costs
 // little at the usual lengths.
 //
@@ -110,11 +111,11 @@ public:
     // Inline: the resolver and the indexes walk them for every package.
     Dependency* getRequire(unsigned index) const
     {
-        return index < counts[requiresAt] ? dependencies[index] : nullptr;
+        return index < counts[requiresAt] ? at(index) : nullptr;
     }
     Dependency* getProvide(unsigned index) const
     {
-        return index < counts[providesAt] ? dependencies[counts[requiresAt] + index] : nullptr;
+        return index < counts[providesAt] ? at(counts[requiresAt] + index) : nullptr;
     }
     Dependency* getConflict(unsigned index) const;
     Dependency* getObsolete(unsigned index) const;
@@ -149,8 +150,8 @@ public:
     // Record reading: appends whole lists at once and takes ownership of their
     // entries, with at most one allocation, of the exact size. On
     // std::bad_alloc the entries stay the caller's.
-    void adoptDependencies(DependencyList required, DependencyList provided, DependencyList conflicting,
-                           DependencyList obsoleted);
+    void adoptDependencies(DependencyArray required, DependencyArray provided, DependencyArray conflicting,
+                           DependencyArray obsoleted);
 
     // "name = full version", made on the first call and kept.
     Dependency* getSelfProvide() const;
@@ -195,21 +196,27 @@ private:
     enum Which : unsigned { requiresAt, providesAt, conflictsAt, obsoletesAt, listCount };
 
     DependencyList list(Which which) const;
+    // The entry at `position` of the whole array.
+    Dependency* at(std::uint32_t position) const
+    {
+        return static_cast<Dependency*>(PoolLink::follow(this, links[position]));
+    }
     Dependency* entry(Which which, unsigned index) const;
     std::uint32_t total() const;
     // Moves the entries into an array of `entries` slots.
     void resize(std::uint32_t entries);
     // Makes room for one more entry, so that a failure to grow leaks nothing.
     void reserveOne();
-    // Copies `count` entries to the end of the list; the room must be there.
-    void place(Which which, Dependency* const* entries, std::uint32_t count);
+    // Moves the `count` links written past the last list to the end of list
+    // `which`; the room must be there.
+    void place(Which which, std::uint32_t count);
     void insert(Which which, Dependency* dependency);
     void addTo(Which which, const std::string& text);
 
     // The 32-bit fields follow `type`, so that the object has no padding.
     std::uint32_t counts[listCount];
     std::uint32_t capacity;
-    Dependency** dependencies;  // null until the first entry
+    std::int32_t* links;  // null until the first entry
     // Null when unset; made up on first request. Its slot is strlen + 1 bytes.
     mutable char* fileName;
 };

@@ -280,9 +280,9 @@ private:
             list.clear();
     }
 
-    static DependencyList view(const std::vector<Dependency*>& list)
+    static DependencyArray view(const std::vector<Dependency*>& list)
     {
-        return DependencyList{list.data(), static_cast<std::uint32_t>(list.size())};
+        return DependencyArray{list.data(), static_cast<std::uint32_t>(list.size())};
     }
 
     Package* made()
