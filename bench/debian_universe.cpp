@@ -8,8 +8,6 @@
 //   debian_universe --write-back RECORDS OUT  every package written back
 //   debian_universe --copy RECORDS            cost of a repository copy
 
-#include <benchmark/benchmark.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -24,6 +22,9 @@ namespace {
 using bench::Clock;
 using bench::msSince;
 using bench::peakKiB;
+
+// Keeps the copies made for timing.
+Package* const* volatile sink = nullptr;
 
 bool load(Repository& repository, const char* path)
 {
@@ -102,7 +103,8 @@ int copies(const char* path)
         const Clock::time_point start = Clock::now();
         Repository copy(repository);
         const double taken = msSince(start);
-        benchmark::DoNotOptimize(copy.getPackages().data());
+        // Read back, so that the copy is not left out.
+        sink = copy.getPackages().data();
         if (taken < best)
             best = taken;
     }

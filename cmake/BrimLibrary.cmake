@@ -30,6 +30,8 @@ function(brim_benchmarks)
     get_filename_component(name ${source} NAME_WE)
     add_executable(${name} ${source})
     target_link_libraries(${name} PRIVATE ${ARGN} benchmark::benchmark)
+    # A program that times its own phases need not load the benchmark library.
+    target_link_options(${name} PRIVATE -Wl,--as-needed)
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   endforeach()
 endfunction()
