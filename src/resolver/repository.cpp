@@ -1,6 +1,9 @@
 #include "resolver/repository.h"
 
 #include <algorithm>
+#include <cstdint>
+
+#include <boost/sort/spreadsort/integer_sort.hpp>
 
 #include "resolver/repository_store.h"
 #include "resolver/source.h"
@@ -16,7 +19,11 @@ Repository::PackageStore::~PackageStore()
 {
     for (Dependency* requirement : requirements)
         Dependency::destroy(requirement);
-    std::sort(packages.begin(), packages.end());
+    // By address, in linear time: a universe's store holds tens of thousands.
+    boost::sort::spreadsort::integer_sort(
+        packages.begin(), packages.end(),
+        [](Package* package, unsigned shift) { return reinterpret_cast<std::uintptr_t>(package) >> shift; },
+        [](const Package* a, const Package* b) { return a < b; });
     packages.erase(std::unique(packages.begin(), packages.end()), packages.end());
     for (Package* package : packages)
         delete package;
