@@ -13,6 +13,7 @@
 #include "common/shell_quote.h"
 #include "common/string_pool.h"
 #include "packages/deb_version.h"
+#include "packages/version_pool.h"
 #include "system/system_cmd.h"
 
 namespace {
@@ -29,8 +30,9 @@ bool startsWith(const std::string& text, const char* prefix, std::string& rest)
 } // namespace
 
 DebPackage::DebPackage(const std::string& name_, const std::string& versionText)
-    : Package(name_, new DebVersion(versionText))
+    : Package(name_, static_cast<Version*>(nullptr))
 {
+    usePooledVersion(VersionPool::getDebian(versionText.c_str()));
 }
 
 DebPackage::~DebPackage() {}

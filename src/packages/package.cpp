@@ -11,6 +11,7 @@
 #include "common/messages.h"
 #include "common/slot_pool.h"
 #include "common/string_pool.h"
+#include "packages/version_pool.h"
 
 namespace {
 
@@ -24,6 +25,8 @@ const char* noArch()
 // Most packages have a handful of entries in all; doubling from here keeps a
 // package with hundreds of thousands of file provides to a few dozen moves.
 const std::uint32_t firstCapacity = 4;
+// The capacity field's width.
+const std::uint32_t maxEntries = 0x7FFFFFFFu;
 
 std::size_t bytesFor(std::uint32_t entries)
 {
@@ -60,7 +63,7 @@ bool Package::Predicate::operator()(const Package*) const
 
 Package::Package(const std::string& name_, const std::string& versionText) : Package(name_, static_cast<Version*>(nullptr))
 {
-    version = new Version(versionText);
+    usePooledVersion(VersionPool::get(versionText.c_str()));
 }
 
 Package::Package(const std::string& name_, Version* version_)
@@ -75,6 +78,7 @@ Package::Package(const std::string& name_, Version* version_)
       type('n'),
       counts{},
       capacity(0),
+      ownsVersion(version_ != nullptr),
       links(nullptr),
       fileName(nullptr)
 {
@@ -82,7 +86,8 @@ Package::Package(const std::string& name_, Version* version_)
 
 Package::~Package()
 {
-    delete version;
+    if (ownsVersion)
+        delete version;
     const std::uint32_t entries = total();
     for (std::uint32_t i = 0; i < entries; ++i)
         Dependency::destroy(at(i));
@@ -101,17 +106,27 @@ void Package::operator delete(void* object, std::size_t size) noexcept
     SlotPool::release(object, size);
 }
 
-Version& Package::getVersion() const
+const Version& Package::getVersion() const
 {
-    return *checked_pointer<Version>(version);
+    return *checked_pointer<const Version>(version);
 }
 
 void Package::replaceVersion(Version* version_)
 {
     if (version_ == version)
         return;
-    delete version;
+    if (ownsVersion)
+        delete version;
     version = version_;
+    ownsVersion = version_ != nullptr;
+}
+
+void Package::usePooledVersion(const Version* pooled)
+{
+    if (ownsVersion)
+        delete version;
+    version = pooled;
+    ownsVersion = false;
 }
 
 bool Package::hasProvideMatching(const Dependency* dependency) const
@@ -234,7 +249,7 @@ void Package::reserveOne()
 {
     if (total() < capacity)
         return;
-    const std::uint32_t most = std::numeric_limits<std::uint32_t>::max();
+    const std::uint32_t most = maxEntries;
     if (capacity == most)
         throw std::bad_alloc();
     resize(capacity == 0 ? firstCapacity : capacity > most / 2 ? most : capacity * 2);
@@ -263,7 +278,7 @@ void Package::adoptDependencies(DependencyArray required, DependencyArray provid
     std::uint64_t wanted = total();
     for (const DependencyArray& more : added)
         wanted += more.count;
-    if (wanted > std::numeric_limits<std::uint32_t>::max())
+    if (wanted > maxEntries)
         throw std::bad_alloc();
     if (wanted > capacity)
         resize(static_cast<std::uint32_t>(wanted));

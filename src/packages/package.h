@@ -60,12 +60,13 @@ public:
 
     // An empty version text raises `err_empty_version`.
     Package(const std::string& name, const std::string& versionText);
-    // Takes ownership of `version`.
+    // Takes ownership of `version`; null makes a package without one.
     Package(const std::string& name, Version* version);
     virtual ~Package();
 
-    // Raises the null-pointer error when there is no version object.
-    virtual Version& getVersion() const;
+    // Raises the null-pointer error when there is no version object. Read
+    // only: the object may be pooled (version_pool.h) and shared.
+    virtual const Version& getVersion() const;
     // Whether `dependency` matches one of the provides (not the self-provide).
     virtual bool hasProvideMatching(const Dependency* dependency) const;
     // Reads the package's own details from its file; the base class cannot.
@@ -163,8 +164,11 @@ public:
     bool checkMD5() const;
 
 protected:
-    // Replaces the version object, deleting the old one.
+    // Replaces the version object, deleting the old one when it was owned;
+    // takes ownership of `version`.
     void replaceVersion(Version* version);
+    // The same with a pooled version (version_pool.h), which is never deleted.
+    void usePooledVersion(const Version* pooled);
 
     // The lists as they are now; see DependencyList for how long a view holds.
     DependencyList requireList() const { return list(requiresAt); }
@@ -178,7 +182,7 @@ protected:
     const char* ownFileName() const { return fileName ? fileName : ""; }
 
     const char* name;
-    Version* version;
+    const Version* version;  // owned when ownsVersion is set, else pooled
     const char* arch;
     std::uint64_t buildTime;
     DependencyFile::md5rep_t md5;
@@ -215,7 +219,8 @@ private:
 
     // The 32-bit fields follow `type`, so that the object has no padding.
     std::uint32_t counts[listCount];
-    std::uint32_t capacity;
+    std::uint32_t capacity : 31;
+    std::uint32_t ownsVersion : 1;
     std::int32_t* links;  // null until the first entry
     // Null when unset; made up on first request. Its slot is strlen + 1 bytes.
     mutable char* fileName;

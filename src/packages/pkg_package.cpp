@@ -1,6 +1,7 @@
 #include "packages/pkg_package.h"
 
 #include <cstdlib>
+#include <memory>
 
 #include "common/error.h"
 #include "common/error_kinds.h"
@@ -62,5 +63,9 @@ void PkgPackage::readMakeVariables(const std::string& port)
     versionText += lines[1];
     if (!lines[2].empty())
         versionText += "-" + lines[2];
-    getVersion().parse(versionText.c_str());
+    // Parsed over a copy of the version made from the port's name, as parse
+    // keeps what the new text leaves out; the version may be shared.
+    std::unique_ptr<Version> updated(new Version(getVersion()));
+    updated->parse(versionText.c_str());
+    replaceVersion(updated.release());
 }

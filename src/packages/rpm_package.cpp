@@ -1,5 +1,7 @@
 #include "packages/rpm_package.h"
 
+#include <memory>
+
 #include "common/string_pool.h"
 #include "packages/rpm_config.h"
 #include "packages/rpm_dependencies.h"
@@ -29,12 +31,13 @@ void RPMPackage::readInfo()
     const RpmTagData summaryTag(header, RPMTAG_SUMMARY);
 
     name = StringPool::intern(nameTag.text().c_str());
-    replaceVersion(new Version(versionTag.text()));
+    std::unique_ptr<Version> read(new Version(versionTag.text()));
     if (epochTag.present()) {
-        version->epoch = epochTag.uint32();
-        version->hasEpoch = true;
+        read->epoch = epochTag.uint32();
+        read->hasEpoch = true;
     }
-    version->setRelease(releaseTag.text().c_str());
+    read->setRelease(releaseTag.text().c_str());
+    replaceVersion(read.release());
     setArch(archTag.text());
     buildTime = buildTimeTag.uint32();
     summaryTag.text();  // must be readable; not kept

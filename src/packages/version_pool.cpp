@@ -10,6 +10,7 @@
 
 #include "common/slot_pool.h"
 #include "common/text_table.h"
+#include "packages/deb_version.h"
 #include "packages/version.h"
 
 // The texts are kept here rather than in the StringPool: version texts are not
@@ -37,16 +38,14 @@ struct Pool {
     TextTable table;
 };
 
-Pool* pool = nullptr;
-
 const Version* versionOf(const char* keptText)
 {
     return reinterpret_cast<const Kept*>(keptText - offsetof(Kept, text))->version;
 }
 
-} // namespace
-
-const Version* VersionPool::get(const char* text)
+// The pooled `Kind` of `text`; `pool` is made on first use.
+template <class Kind>
+const Version* pooled(Pool*& pool, const char* text)
 {
     if (!pool)
         pool = new Pool;
@@ -58,12 +57,12 @@ const Version* VersionPool::get(const char* text)
     if (pool->texts.size() == pool->texts.capacity())
         pool->texts.reserve(2 * pool->texts.size() + 1024);
 
-    void* slot = SlotPool::allocate(sizeof(Version));
-    Version* made;
+    void* slot = SlotPool::allocate(sizeof(Kind));
+    Kind* made;
     try {
-        made = ::new (slot) Version(std::string(view));
+        made = ::new (slot) Kind(std::string(view));
     } catch (...) {
-        SlotPool::release(slot, sizeof(Version));
+        SlotPool::release(slot, sizeof(Kind));
         throw;
     }
     // Never freed, like the table.
@@ -76,7 +75,22 @@ const Version* VersionPool::get(const char* text)
     return made;
 }
 
+Pool* plainPool = nullptr;
+Pool* debianPool = nullptr;
+
+} // namespace
+
+const Version* VersionPool::get(const char* text)
+{
+    return pooled<Version>(plainPool, text);
+}
+
+const Version* VersionPool::getDebian(const char* text)
+{
+    return pooled<DebVersion>(debianPool, text);
+}
+
 unsigned long VersionPool::size()
 {
-    return pool ? pool->table.size() : 0;
+    return plainPool ? plainPool->table.size() : 0;
 }

@@ -3,9 +3,11 @@
 
 class Version;
 
-// One shared, immutable plain `Version` per distinct version text of the
-// dependency expressions: a package universe states some 270,000 dependency
-// versions but only about 30,000 different texts.
+// One shared, immutable `Version` per distinct version text: the versions of
+// dependency expressions (a package universe states some 270,000 of them but
+// only about 30,000 different texts) and those of packages made from a text
+// (63,000 Debian packages have some 21,000 different versions). Debian
+// packages' versions are `DebVersion`s, kept in a table of their own.
 //
 // The pool is made on first use and never destroyed, like StringPool, and
 // neither are its versions: pointers stay valid for the life of the process.
@@ -17,8 +19,10 @@ public:
     // text that does not parse raises as the Version constructor does and is
     // not kept.
     static const Version* get(const char* text);
+    // The same for a Debian package's version: a `DebVersion`.
+    static const Version* getDebian(const char* text);
 
-    // Distinct versions held so far.
+    // Distinct plain versions held so far.
     static unsigned long size();
 };
 

@@ -214,8 +214,13 @@ TEST_F(InstallDebTest, PackageArgumentsQuoteEachWord)
     Package* p = built("p", "1.2-3");
     Package* epoch = built("e", "2:1.0-1");
     Package* bare = built("v", "1.0");
-    Package* noVersion = built("n", "1.0");
-    noVersion->getVersion().version.clear();
+    // A version whose text is gone; the package owns it, as versions may be shared.
+    Version* emptied = new Version("1.0");
+    emptied->version.clear();
+    Package* noVersion = new Package("n", emptied);
+    noVersion->setArch("x86_64");
+    noVersion->setType('b');
+    builds.add(noVersion);
     Package* q = offered("q", "1.0");
     Package* r = env.repository.addRemoverFor("r");
     Package* s = requirer("s");

@@ -70,7 +70,7 @@ TEST(DebPackage, ReadsTheFieldsThatDpkgDebReports)
     EXPECT_STREQ(p.getName(), "brim-web");
     EXPECT_EQ(p.getVersion().toString(), "2:1.4-3");
     EXPECT_STREQ(p.getArch(), "amd64");
-    EXPECT_NE(dynamic_cast<DebVersion*>(&p.getVersion()), nullptr) << "Debian ordering is kept";
+    EXPECT_NE(dynamic_cast<const DebVersion*>(&p.getVersion()), nullptr) << "Debian ordering is kept";
     EXPECT_EQ(p.getVersion().epoch, 2u);
 
     EXPECT_EQ(p.getMD5().toHex(), md5File(file));
@@ -146,7 +146,7 @@ TEST(DebPackage, ControlLinesCountOnlyAsFieldsAtTheStartOfALine)
     p.readControlLine("Architecture: i386");
     EXPECT_STREQ(p.getArch(), "i386") << "the last line wins";
     p.readControlLine("Version: 1:2.0-3");
-    EXPECT_NE(dynamic_cast<DebVersion*>(&p.getVersion()), nullptr);
+    EXPECT_NE(dynamic_cast<const DebVersion*>(&p.getVersion()), nullptr);
     EXPECT_EQ(p.getVersion().release, "3");
     EXPECT_NE(test::failureOf([&] { p.readControlLine("Version: -"); }).find("Version is not specified"),
               std::string::npos);

@@ -39,7 +39,7 @@ TEST(PackageFactory, SuffixPicksTheKind)
         EXPECT_EQ(dynamic_cast<DebPackage*>(p.get()) != nullptr, kind == "deb");
         EXPECT_EQ(dynamic_cast<StdPackage*>(p.get()) != nullptr, kind == "sh");
         EXPECT_EQ(dynamic_cast<PkgPackage*>(p.get()) != nullptr, kind == "port");
-        EXPECT_EQ(dynamic_cast<DebVersion*>(&p->getVersion()) != nullptr, kind == "deb");
+        EXPECT_EQ(dynamic_cast<const DebVersion*>(&p->getVersion()) != nullptr, kind == "deb");
         EXPECT_EQ(p->getFileName(), c.file);
         EXPECT_EQ(p->getType(), 'n');
         EXPECT_STREQ(p->getName(), "a");

@@ -129,7 +129,7 @@ TEST(PackageRecordRead, SingleFieldsFillThePackage)
                         "B:1300000000\nM:D41D8CD98F00B204E9800998ECF8427E\nS:ignored\nX:\n");
     std::unique_ptr<Package> p = stream.next();
     ASSERT_NE(dynamic_cast<DebPackage*>(p.get()), nullptr);
-    EXPECT_NE(dynamic_cast<DebVersion*>(&p->getVersion()), nullptr);
+    EXPECT_NE(dynamic_cast<const DebVersion*>(&p->getVersion()), nullptr);
     EXPECT_EQ(p->getFileName(), "/var/cache/a_1.0_installed.deb");
     EXPECT_STREQ(p->getArch(), "amd64");
     EXPECT_EQ(p->getVersion().toString(), "1:1.0-2");

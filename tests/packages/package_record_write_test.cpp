@@ -165,7 +165,7 @@ TEST(PackageRecordWrite, RecordsRoundTripForEveryKind)
         const std::string kind = c.kind;
         EXPECT_EQ(dynamic_cast<RPMPackage*>(copy.get()) != nullptr, kind == "rpm");
         EXPECT_EQ(dynamic_cast<DebPackage*>(copy.get()) != nullptr, kind == "deb");
-        EXPECT_EQ(dynamic_cast<DebVersion*>(&copy->getVersion()) != nullptr, kind == "deb");
+        EXPECT_EQ(dynamic_cast<const DebVersion*>(&copy->getVersion()) != nullptr, kind == "deb");
         EXPECT_EQ(dynamic_cast<StdPackage*>(copy.get()) != nullptr, kind == "sh");
         EXPECT_EQ(copy->getVersion().toString(), p.getVersion().toString());
         EXPECT_EQ(copy->getArch(), p.getArch());
