@@ -1,0 +1,44 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "common/error.h"
+#include "packages/deb_package.h"
+#include "packages/deb_version.h"
+#include "packages/package.h"
+#include "packages/version_pool.h"
+
+namespace {
+
+TEST(VersionPool, PackagesOfOneTextShareTheirKindsVersion)
+{
+    std::unique_ptr<Package> a(new Package("pool-a", "4.1-2"));
+    std::unique_ptr<Package> b(new Package("pool-b", "4.1-2"));
+    std::unique_ptr<DebPackage> debA(new DebPackage("pool-c", "4.1-2"));
+    std::unique_ptr<DebPackage> debB(new DebPackage("pool-d", "4.1-2"));
+
+    EXPECT_EQ(&a->getVersion(), &b->getVersion());
+    EXPECT_EQ(&debA->getVersion(), &debB->getVersion());
+    // The Debian ordering is the kind's own: a Debian package never gets the
+    // plain version of the same text, nor the other way round.
+    EXPECT_NE(&a->getVersion(), &debA->getVersion());
+    EXPECT_EQ(nullptr, dynamic_cast<const DebVersion*>(&a->getVersion()));
+    EXPECT_NE(nullptr, dynamic_cast<const DebVersion*>(&debA->getVersion()));
+    EXPECT_EQ(&a->getVersion(), VersionPool::get("4.1-2"));
+    EXPECT_EQ(&debA->getVersion(), VersionPool::getDebian("4.1-2"));
+
+    // A package that ends leaves the shared version to the others.
+    a.reset();
+    debA.reset();
+    EXPECT_EQ("4.1-2", b->getVersion().toString());
+    EXPECT_EQ("4.1-2", debB->getVersion().toString());
+}
+
+// Packages of the kinds made from a text refuse an empty one, as before.
+TEST(VersionPool, AnEmptyTextMakesNoPackage)
+{
+    EXPECT_THROW(Package("pool-empty", ""), error);
+    EXPECT_THROW(DebPackage("pool-empty", ""), error);
+}
+
+} // namespace
