@@ -68,9 +68,11 @@ void ProvidesIndex::link(std::uint32_t index)
     Entry& entry = entries[index];
     const Key key{entry.name, entry.isCapability() ? nullptr : reinterpret_cast<const char*>(entry.detail)};
     std::uint32_t& head = buckets[hashOf(key) % buckets.size()];
+    // The chain holds the entries of each key together: a key's first entry
+    // knows its last, so the walk steps over whole keys.
     std::uint32_t first = head;
     while (first != none && !entries[first].sameKey(entry))
-        first = entries[first].next;
+        first = entries[entries[first].last].next;
     entry.last = index;
     if (first == none) {
         entry.next = head;
@@ -125,6 +127,6 @@ ProvidesIndex::const_iterator ProvidesIndex::find(Key key) const
 {
     std::uint32_t at = buckets[hashOf(key) % buckets.size()];
     while (at != none && !entries[at].hasKey(key))
-        at = entries[at].next;
+        at = entries[entries[at].last].next;
     return const_iterator(entries.data(), at);
 }
