@@ -11,7 +11,6 @@
 #include "common/messages.h"
 #include "common/path_text.h"
 #include "common/shell_quote.h"
-#include "common/string_pool.h"
 #include "packages/deb_version.h"
 #include "packages/version_pool.h"
 #include "system/system_cmd.h"
@@ -37,6 +36,22 @@ DebPackage::DebPackage(const std::string& name_, const std::string& versionText)
 
 DebPackage::~DebPackage() {}
 
+std::string DebPackage::canonicalFileName() const
+{
+    const Version& v = getVersion();
+    std::string text = getName();
+    text += '_';
+    text += v.version;
+    if (!v.release.empty()) {
+        text += '-';
+        text += v.release;
+    }
+    text += '_';
+    text += getArch();
+    text += ".deb";
+    return text;
+}
+
 void DebPackage::readControlLine(const std::string& line)
 {
     // A field starts in the first column; a line that begins with white space
@@ -46,11 +61,11 @@ void DebPackage::readControlLine(const std::string& line)
     const std::string field = trim(line);
     std::string value;
     if (startsWith(field, "Package: ", value))
-        name = StringPool::intern(value.c_str());
+        setName(value.c_str());
     else if (startsWith(field, "Version: ", value))
         replaceVersion(new DebVersion(value));
     else if (startsWith(field, "Architecture: ", value))
-        arch = StringPool::intern(value.c_str());
+        setArchText(value.c_str());
 }
 
 void DebPackage::readInfo()

@@ -16,6 +16,9 @@ public:
 
     // Asks dpkg for the control data of the file; failures carry `err_pkgread`.
     void readInfo() override;
+    // "name_version_arch.deb", the version without its epoch, as archives name
+    // their files.
+    std::string canonicalFileName() const override;
 
     // Applies one line of control data: "Package: ", "Version: " and
     // "Architecture: " at the very start of the line; continuation lines

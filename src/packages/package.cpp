@@ -46,9 +46,12 @@ char* copyText(const std::string& text)
     return copy;
 }
 
+// Stands for a file name that is the package's canonical one.
+char canonicalMark[] = "";
+
 void releaseText(char* text)
 {
-    if (text)
+    if (text && text != canonicalMark)
         SlotPool::release(text, std::strlen(text) + 1);
 }
 
@@ -67,9 +70,7 @@ Package::Package(const std::string& name_, const std::string& versionText) : Pac
 }
 
 Package::Package(const std::string& name_, Version* version_)
-    : name(StringPool::intern(name_.c_str())),
-      version(version_),
-      arch(noArch()),
+    : version(version_),
       buildTime(0),
       installTime(0),
       size(0),
@@ -80,7 +81,9 @@ Package::Package(const std::string& name_, Version* version_)
       capacity(0),
       ownsVersion(version_ != nullptr),
       links(nullptr),
-      fileName(nullptr)
+      fileName(nullptr),
+      name(StringPool::intern(name_.c_str())),
+      arch(noArch())
 {
 }
 
@@ -115,6 +118,7 @@ void Package::replaceVersion(Version* version_)
 {
     if (version_ == version)
         return;
+    keepFileName();
     if (ownsVersion)
         delete version;
     version = version_;
@@ -123,6 +127,7 @@ void Package::replaceVersion(Version* version_)
 
 void Package::usePooledVersion(const Version* pooled)
 {
+    keepFileName();
     if (ownsVersion)
         delete version;
     version = pooled;
@@ -153,6 +158,8 @@ Dependency* Package::makeDependency(const std::string& text)
 
 std::string Package::getFileName() const
 {
+    if (hasCompactFileName())
+        return canonicalFileName();
     if (!fileName) {
         if (version)
             fileName = copyText(std::string(name) + "-" + version->getVersionString());
@@ -160,6 +167,52 @@ std::string Package::getFileName() const
             fileName = copyText(std::string(name) + "-(no version)");
     }
     return fileName;
+}
+
+std::string Package::ownFileName() const
+{
+    if (hasCompactFileName())
+        return canonicalFileName();
+    return fileName ? fileName : "";
+}
+
+std::string Package::canonicalFileName() const
+{
+    return std::string();
+}
+
+bool Package::hasCompactFileName() const
+{
+    return fileName == canonicalMark;
+}
+
+void Package::compactFileName()
+{
+    if (!fileName || hasCompactFileName())
+        return;
+    const std::string canonical = canonicalFileName();
+    if (canonical.empty() || canonical != fileName)
+        return;
+    releaseText(fileName);
+    fileName = canonicalMark;
+}
+
+void Package::keepFileName()
+{
+    if (hasCompactFileName())
+        fileName = copyText(canonicalFileName());
+}
+
+void Package::setName(const char* text)
+{
+    keepFileName();
+    name = StringPool::intern(text);
+}
+
+void Package::setArchText(const char* text)
+{
+    keepFileName();
+    arch = StringPool::intern(text);
 }
 
 std::uint32_t Package::total() const
@@ -201,7 +254,7 @@ void Package::setFileName(const std::string& fileName_)
 
 void Package::setArch(const std::string& arch_)
 {
-    arch = StringPool::intern(arch_.empty() ? "noarch" : arch_.c_str());
+    setArchText(arch_.empty() ? "noarch" : arch_.c_str());
 }
 
 void Package::setType(type_t type_)

@@ -35,13 +35,18 @@ class TiXmlElement;
 //
 // The file name is a NUL-terminated copy in a `SlotPool` slot, not a
 // std::string: nearly every name is past the short-string buffer, so a string
-// cost each package 32 bytes in the object and a malloc block besides.
+// cost each package 32 bytes in the object and a malloc block besides. A name
+// that is the one the kind gives its files (canonicalFileName) need not be
+// kept at all: compactFileName drops the copy and the name is made again when
+// asked for. Name, version and arch then change only through the functions
+// below, which first give the package its copy back.
 //
 // Packages of every kind come from the `SlotPool` (slot_pool.h) rather than
 // one malloc each; deleting one hands its slot back for reuse. Like the pool,
 // no lock: packages are made and deleted by one thread at a time.
 //
-// Kinds (each overrides only the destructor and readInfo): `RPMPackage`,
+// Kinds (each overrides the destructor, readInfo and, where the kind names its
+// files after the package, canonicalFileName): `RPMPackage`,
 // `DebPackage` (whose version is a `DebVersion`), `StdPackage` (script
 // packages) and `PkgPackage` (FreeBSD ports).
 class Package {
@@ -124,6 +129,9 @@ public:
     // An empty text unsets the name, so that the next getFileName makes one up.
     // Raises std::bad_alloc and keeps the old name when out of memory.
     void setFileName(const std::string& fileName);
+    // Drops the copy of the file name when it is the kind's canonical name of
+    // the package; a universe's records name nearly every package so.
+    void compactFileName();
     // An empty text stores "noarch".
     void setArch(const std::string& arch);
     void setType(type_t type);
@@ -179,11 +187,17 @@ protected:
     // that keep the package tool's own capabilities.
     void keepRequire(Dependency* dependency);
     // The file name as set, without making one up: empty when unset.
-    const char* ownFileName() const { return fileName ? fileName : ""; }
+    std::string ownFileName() const;
+    // The name the kind gives the file of a package of this name, version and
+    // arch ("name_version_arch.deb", say); empty when the kind has none.
+    virtual std::string canonicalFileName() const;
+    // For readers of the package file's own data: interned as they are given.
+    void setName(const char* text);
+    void setArchText(const char* text);
+    // Whether compactFileName dropped the copy.
+    bool hasCompactFileName() const;
 
-    const char* name;
     const Version* version;  // owned when ownsVersion is set, else pooled
-    const char* arch;
     std::uint64_t buildTime;
     DependencyFile::md5rep_t md5;
     std::int64_t installTime;
@@ -216,6 +230,9 @@ private:
     void place(Which which, std::uint32_t count);
     void insert(Which which, Dependency* dependency);
     void addTo(Which which, const std::string& text);
+    // Gives a compacted file name its copy back, before what it derives from
+    // changes.
+    void keepFileName();
 
     // The 32-bit fields follow `type`, so that the object has no padding.
     std::uint32_t counts[listCount];
@@ -223,7 +240,10 @@ private:
     std::uint32_t ownsVersion : 1;
     std::int32_t* links;  // null until the first entry
     // Null when unset; made up on first request. Its slot is strlen + 1 bytes.
+    // A compacted name is a mark shared by every package (package.cpp).
     mutable char* fileName;
+    const char* name;
+    const char* arch;
 };
 
 // Packages owned by the repository.

@@ -187,6 +187,7 @@ Package* packageFromTable(Table& tags)
     if (!versionReadsBack(package->getVersion()))
         throw readError("err_cache_badvers");
     package->setArch(arch);
+    package->compactFileName();
 
     const std::int64_t largest = std::numeric_limits<std::int64_t>::max();
     const std::string* found = tags.find('f');

@@ -99,7 +99,10 @@ void Package::dump(FILE* stream, const char* fileName_) const
     const Version& v = getVersion();
 
     RecordText& record = RecordText::forThisThread();
-    record.field('F', fileName_ ? fileName_ : fileName);
+    if (fileName_)
+        record.field('F', fileName_);
+    else
+        record.field('F', ownFileName());
     record.field('N', name);
     if (v.hasEpoch)
         record.field('E', std::to_string(v.epoch));

@@ -7,7 +7,6 @@
 #include "common/error_kinds.h"
 #include "common/fileops.h"
 #include "common/messages.h"
-#include "common/string_pool.h"
 #include "system/program_output.h"
 
 PkgPackage::PkgPackage(const std::string& name_, const std::string& versionText) : Package(name_, versionText) {}
@@ -52,7 +51,7 @@ void PkgPackage::readMakeVariables(const std::string& port)
     if (lines.size() < 6)
         throw error(errkind::system) << formatMessage("err_pkg_readinfo", directory);
 
-    name = StringPool::intern(lines[0].c_str());
+    setName(lines[0].c_str());
     port_options_file = lines[4];
     pkgname = lines[5];
 

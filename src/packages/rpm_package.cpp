@@ -2,7 +2,6 @@
 
 #include <memory>
 
-#include "common/string_pool.h"
 #include "packages/rpm_config.h"
 #include "packages/rpm_dependencies.h"
 #include "packages/rpm_file_list.h"
@@ -13,6 +12,22 @@ RPMPackage::RPMPackage(const std::string& name_, const std::string& versionText)
     : Package(name_, versionText)
 {
     readRpmConfig();
+}
+
+std::string RPMPackage::canonicalFileName() const
+{
+    const Version& v = getVersion();
+    std::string text = getName();
+    text += '-';
+    text += v.version;
+    if (!v.release.empty()) {
+        text += '-';
+        text += v.release;
+    }
+    text += '.';
+    text += getArch();
+    text += ".rpm";
+    return text;
 }
 
 RPMPackage::~RPMPackage() {}
@@ -30,7 +45,7 @@ void RPMPackage::readInfo()
     const RpmTagData buildTimeTag(header, RPMTAG_BUILDTIME);
     const RpmTagData summaryTag(header, RPMTAG_SUMMARY);
 
-    name = StringPool::intern(nameTag.text().c_str());
+    setName(nameTag.text().c_str());
     std::unique_ptr<Version> read(new Version(versionTag.text()));
     if (epochTag.present()) {
         read->epoch = epochTag.uint32();

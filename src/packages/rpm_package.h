@@ -18,6 +18,8 @@ public:
     // per payload entry. An unreadable file raises `err_pkgread`. What was
     // filled before a failure stays.
     void readInfo() override;
+    // "name-version-release.arch.rpm", without the epoch.
+    std::string canonicalFileName() const override;
 };
 
 #endif

@@ -5,7 +5,6 @@
 #include "common/log.h"
 #include "common/messages.h"
 #include "common/regexp.h"
-#include "common/string_pool.h"
 
 namespace {
 
@@ -33,9 +32,9 @@ void StdPackage::readInfo()
         throw e;
     }
 
-    name = StringPool::intern(pattern.getMatch(2).c_str());
-    arch = StringPool::intern(pattern.getMatch(6).c_str());
+    setName(pattern.getMatch(2).c_str());
+    setArchText(pattern.getMatch(6).c_str());
     replaceVersion(new Version(pattern.getMatch(3) + "-" + pattern.getMatch(4)));
-    addProvide(std::string(name) + " = " + version->toString());
+    addProvide(std::string(getName()) + " = " + version->toString());
     readFileInfo();
 }

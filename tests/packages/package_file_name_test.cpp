@@ -3,10 +3,14 @@
 #include <cctype>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/slot_pool.h"
+#include "packages/deb_package.h"
 #include "packages/package.h"
+#include "packages/rpm_package.h"
+#include "packages/version_pool.h"
 
 namespace {
 
@@ -83,3 +87,55 @@ TEST(PackageFileName, MadeUpNameIsKeptWhileTheVersionChanges)
 }
 
 } // namespace
+
+// A package of either kind that names its files, with the changes its readers
+// make after a record was read.
+template <class Kind>
+class Renamed : public Kind {
+public:
+    using Kind::Kind;
+    bool compact() const { return this->hasCompactFileName(); }
+    void rename(const char* text) { this->setName(text); }
+    void rearch(const char* text) { this->setArchText(text); }
+    void reversion(const std::string& text) { this->replaceVersion(new Version(text)); }
+    void pool(const std::string& text) { this->usePooledVersion(VersionPool::get(text.c_str())); }
+};
+
+template <class Kind>
+void expectTheNameOutlivesEveryChange(const std::string& canonical, const std::string& other)
+{
+    typedef void (*Change)(Renamed<Kind>&);
+    const std::pair<const char*, Change> changes[] = {
+        {"name", [](Renamed<Kind>& p) { p.rename("other"); }},
+        {"arch text", [](Renamed<Kind>& p) { p.rearch("s390x"); }},
+        {"arch", [](Renamed<Kind>& p) { p.setArch("arm64"); }},
+        {"own version", [](Renamed<Kind>& p) { p.reversion("9.9-9"); }},
+        {"pooled version", [](Renamed<Kind>& p) { p.pool("8.8-8"); }},
+    };
+    for (const auto& change : changes) {
+        SCOPED_TRACE(change.first);
+        Renamed<Kind> p("fn", "3:2.1-4");
+        p.setArch("amd64");
+        p.setFileName(canonical);
+        p.compactFileName();
+        ASSERT_TRUE(p.compact());
+        EXPECT_EQ(p.getFileName(), canonical);
+        change.second(p);
+        EXPECT_FALSE(p.compact());
+        EXPECT_EQ(p.getFileName(), canonical) << "the file keeps its name";
+    }
+
+    // Any other name is kept as it was given.
+    Renamed<Kind> p("fn", "3:2.1-4");
+    p.setArch("amd64");
+    p.setFileName(other);
+    p.compactFileName();
+    EXPECT_FALSE(p.compact());
+    EXPECT_EQ(p.getFileName(), other);
+}
+
+TEST(PackageFileName, ACanonicalNameIsDroppedAndMadeAgainWhateverChangesAfter)
+{
+    expectTheNameOutlivesEveryChange<DebPackage>("fn_2.1-4_amd64.deb", "pool/main/f/fn/fn_2.1-4_amd64.deb");
+    expectTheNameOutlivesEveryChange<RPMPackage>("fn-2.1-4.amd64.rpm", "fn-2.1-4.x86_64.rpm");
+}
