@@ -38,18 +38,7 @@ DebPackage::~DebPackage() {}
 
 std::string DebPackage::canonicalFileName() const
 {
-    const Version& v = getVersion();
-    std::string text = getName();
-    text += '_';
-    text += v.version;
-    if (!v.release.empty()) {
-        text += '-';
-        text += v.release;
-    }
-    text += '_';
-    text += getArch();
-    text += ".deb";
-    return text;
+    return joinedFileName('_', '_', ".deb");
 }
 
 void DebPackage::readControlLine(const std::string& line)

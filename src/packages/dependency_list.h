@@ -9,19 +9,22 @@
 
 class Dependency;
 
+// The member types of a forward iterator that yields dependencies by value.
+struct DependencyIteratorTypes {
+    typedef std::forward_iterator_tag iterator_category;
+    typedef Dependency* value_type;
+    typedef std::ptrdiff_t difference_type;
+    typedef Dependency* const* pointer;
+    typedef Dependency* reference;
+};
+
 // A read-only look at one of a package's four dependency lists (package.h),
 // whose entries are links (pool_link.h) held by the package: the package
 // keeps owning the entries, and the view is good only until the next change
 // to any of the package's lists, which may move them.
 struct DependencyList {
-    class const_iterator {
+    class const_iterator : public DependencyIteratorTypes {
     public:
-        typedef std::forward_iterator_tag iterator_category;
-        typedef Dependency* value_type;
-        typedef std::ptrdiff_t difference_type;
-        typedef Dependency* const* pointer;
-        typedef Dependency* reference;
-
         const_iterator(const void* holder_, const std::int32_t* at_) : holder(holder_), at(at_) {}
         Dependency* operator*() const { return static_cast<Dependency*>(PoolLink::follow(holder, *at)); }
         const_iterator& operator++()

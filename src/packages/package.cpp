@@ -181,6 +181,22 @@ std::string Package::canonicalFileName() const
     return std::string();
 }
 
+std::string Package::joinedFileName(char afterName, char beforeArch, const char* suffix) const
+{
+    const Version& v = getVersion();
+    std::string text = name;
+    text += afterName;
+    text += v.version;
+    if (!v.release.empty()) {
+        text += '-';
+        text += v.release;
+    }
+    text += beforeArch;
+    text += arch;
+    text += suffix;
+    return text;
+}
+
 bool Package::hasCompactFileName() const
 {
     return fileName == canonicalMark;

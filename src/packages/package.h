@@ -191,6 +191,9 @@ protected:
     // The name the kind gives the file of a package of this name, version and
     // arch ("name_version_arch.deb", say); empty when the kind has none.
     virtual std::string canonicalFileName() const;
+    // name, `afterName`, the version without its epoch (and '-' and the
+    // release when there is one), `beforeArch`, the arch and `suffix`.
+    std::string joinedFileName(char afterName, char beforeArch, const char* suffix) const;
     // For readers of the package file's own data: interned as they are given.
     void setName(const char* text);
     void setArchText(const char* text);

@@ -16,18 +16,7 @@ RPMPackage::RPMPackage(const std::string& name_, const std::string& versionText)
 
 std::string RPMPackage::canonicalFileName() const
 {
-    const Version& v = getVersion();
-    std::string text = getName();
-    text += '-';
-    text += v.version;
-    if (!v.release.empty()) {
-        text += '-';
-        text += v.release;
-    }
-    text += '.';
-    text += getArch();
-    text += ".rpm";
-    return text;
+    return joinedFileName('-', '.', ".rpm");
 }
 
 RPMPackage::~RPMPackage() {}

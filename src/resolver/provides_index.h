@@ -3,11 +3,11 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <iterator>
 #include <vector>
 
 #include "common/huge_page_allocator.h"
 #include "packages/dependency.h"
+#include "packages/dependency_list.h"
 
 // A hash multiset of provides keyed by capability name or file path, without
 // version (as Dependency::sameName). The provides of one key lie together in
@@ -63,18 +63,13 @@ public:
     };
 
     // Walks the entries of one key.
-    class const_iterator {
+    class const_iterator : public DependencyIteratorTypes {
     public:
-        typedef std::forward_iterator_tag iterator_category;
-        typedef Dependency* value_type;
-        typedef std::ptrdiff_t difference_type;
-        typedef Dependency* const* pointer;
-        typedef Dependency* const& reference;
 
         const_iterator() : entries(nullptr), at(none) {}
         const_iterator(const Entry* entries_, std::uint32_t at_) : entries(entries_), at(at_) {}
 
-        reference operator*() const { return entries[at].provide; }
+        Dependency* operator*() const { return entries[at].provide; }
         // The provide's pooled expression; 0 for a file.
         std::uint32_t expression() const { return entries[at].expression(); }
         const_iterator& operator++();

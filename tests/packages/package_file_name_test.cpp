@@ -112,12 +112,16 @@ void expectTheNameOutlivesEveryChange(const std::string& canonical, const std::s
         {"own version", [](Renamed<Kind>& p) { p.reversion("9.9-9"); }},
         {"pooled version", [](Renamed<Kind>& p) { p.pool("8.8-8"); }},
     };
+    // A package of "fn", version 3:2.1-4 on amd64, read with file name `file`.
+    auto read = [](Renamed<Kind>& p, const std::string& file) {
+        p.setArch("amd64");
+        p.setFileName(file);
+        p.compactFileName();
+    };
     for (const auto& change : changes) {
         SCOPED_TRACE(change.first);
         Renamed<Kind> p("fn", "3:2.1-4");
-        p.setArch("amd64");
-        p.setFileName(canonical);
-        p.compactFileName();
+        read(p, canonical);
         ASSERT_TRUE(p.compact());
         EXPECT_EQ(p.getFileName(), canonical);
         change.second(p);
@@ -127,9 +131,7 @@ void expectTheNameOutlivesEveryChange(const std::string& canonical, const std::s
 
     // Any other name is kept as it was given.
     Renamed<Kind> p("fn", "3:2.1-4");
-    p.setArch("amd64");
-    p.setFileName(other);
-    p.compactFileName();
+    read(p, other);
     EXPECT_FALSE(p.compact());
     EXPECT_EQ(p.getFileName(), other);
 }
