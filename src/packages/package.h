@@ -20,13 +20,15 @@ class TiXmlElement;
 
 // One package the installer knows of: installed, offered by a repository, part
 // of a product build, or a resolver placeholder. The `Repository` owns every
-// package once it is added; a package owns its version object and the
-// dependency objects of its four lists. Names and arches are interned, so equal
-// texts compare by pointer.
+// package once it is added; a package owns the dependency objects of its four
+// lists, and its version object unless the version is pooled: one made from a
+// text is shared with every package of that kind and text (version_pool.h), so
+// users only read it. Names and arches are interned, so equal texts compare by
+// pointer.
 //
 // The four lists (requires, provides, conflicts, obsoletes) lie back to back
 // in one array that the package owns and takes from the `SlotPool`, with a
-// 32-bit count per list and a 32-bit capacity: a big package universe has
+// 32-bit count per list and a 31-bit capacity: a big package universe has
 // hundreds of thousands of packages, and a vector per list cost each of them
 // 96 bytes of headers and up to four heap blocks. Each entry is a 32-bit link
 // (pool_link.h) from the package to the dependency object, half a pointer.
