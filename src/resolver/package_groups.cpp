@@ -11,7 +11,6 @@ bool operator==(const PackageRange& range, const cpkgs_t& packages)
 
 void PackageGroups::clear()
 {
-    numbers.clear();
     groups.clear();
     packages.clear();
     entries = 0;
@@ -19,25 +18,20 @@ void PackageGroups::clear()
 
 std::uint32_t PackageGroups::take(const void* key, std::uint32_t count)
 {
-    std::uint32_t& number = numbers[key];
-    if (number == 0) {
-        if (groups.size() >= 0xFFFFFFFFu - 1)
-            throw internalError("PackageGroups", __LINE__);
-        groups.push_back(Group{0, 0});
-        number = static_cast<std::uint32_t>(groups.size());
-    }
     if (entries + count > 0xFFFFFFFFu)
         throw internalError("PackageGroups", __LINE__);
-    groups[number - 1].count += count;
+    const std::uint32_t number = groups.placeOf(key);
+    groups.valueAt(number).count += count;
     entries += count;
-    return number - 1;
+    return number;
 }
 
 void PackageGroups::arrange()
 {
     packages.resize(entries);
     std::uint32_t next = 0;
-    for (Group& group : groups) {
+    for (std::size_t i = 0; i < groups.size(); ++i) {
+        Group& group = groups.valueAt(i);
         group.first = next;
         next += group.count;
     }
@@ -45,18 +39,19 @@ void PackageGroups::arrange()
 
 void PackageGroups::settle()
 {
-    for (Group& group : groups)
+    for (std::size_t i = 0; i < groups.size(); ++i) {
+        Group& group = groups.valueAt(i);
         group.first -= group.count;
+    }
 }
 
 PackageRange PackageGroups::find(const void* key) const
 {
-    const std::uint32_t* number = numbers.find(key);
-    if (!number)
+    const Group* group = groups.find(key);
+    if (!group)
         return PackageRange{nullptr, nullptr};
-    const Group& group = groups[*number - 1];
-    Package* const* first = packages.data() + group.first;
-    return PackageRange{first, first + group.count};
+    Package* const* first = packages.data() + group->first;
+    return PackageRange{first, first + group->count};
 }
 
 Package** PackageGroups::findToReplace(const void* key, std::size_t& count)
@@ -69,7 +64,8 @@ Package** PackageGroups::findToReplace(const void* key, std::size_t& count)
 void PackageGroups::dropRepeats()
 {
     std::uint32_t kept = 0;
-    for (Group& group : groups) {
+    for (std::size_t g = 0; g < groups.size(); ++g) {
+        Group& group = groups.valueAt(g);
         const std::uint32_t start = kept;
         for (std::uint32_t i = group.first; i < group.first + group.count; ++i)
             if (kept == start || packages[kept - 1] != packages[i])

@@ -64,7 +64,7 @@ public:
     std::uint32_t take(const void* key, std::uint32_t count = 1);
     // Places the groups one after another.
     void arrange();
-    void place(std::uint32_t group, Package* package) { packages[groups[group].first++] = package; }
+    void place(std::uint32_t group, Package* package) { packages[groups.valueAt(group).first++] = package; }
     void settle();
 
     // Keeps one of each run of equal packages within a group.
@@ -84,8 +84,9 @@ private:
         std::uint32_t count;
     };
 
-    PointerMap<const void*, std::uint32_t> numbers;  // group + 1 of each key
-    std::vector<Group> groups;
+    // By key, numbered in the order of their first entry; the map keeps them
+    // in that order.
+    PointerMap<const void*, Group> groups;
     std::vector<Package*> packages;
     std::size_t entries = 0;  // taken so far
 };

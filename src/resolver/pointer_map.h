@@ -60,28 +60,20 @@ public:
     // The value of `key`, value-initialised on first sight.
     V& operator[](K key)
     {
-        if (key == nullptr)
-            throw internalError("PointerMap", __LINE__);
-        if (overLoaded(entries.size() + 1, slots.size()))
-            grow(entries.size() + 1);
-        const std::uint64_t hash = hashOf(key);
-        const std::uint32_t tag = static_cast<std::uint32_t>(hash);
-        const std::size_t mask = slots.size() - 1;
-        std::size_t at = slotOf(hash);
-        for (; slots[at].entry != 0; at = (at + 1) & mask) {
-            if (slots[at].tag == tag) {
-                entry_t& entry = entries[slots[at].entry - 1];
-                if (entry.first == key)
-                    return entry.second;
-            }
-        }
-        // Indexes are stored plus one, so the last one must stay below 2^32 - 1.
-        if (entries.size() >= 0xFFFFFFFFu)
-            throw internalError("PointerMap", __LINE__);
-        entries.emplace_back(key, V());
-        slots[at] = Slot{tag, static_cast<std::uint32_t>(entries.size())};
-        return entries.back().second;
+        std::uint32_t place;
+        return locate(key, place).second;
     }
+
+    // The place of `key` in the order of insertion (from 0), where it is added
+    // value-initialised on first sight; valueAt gives its value back.
+    std::uint32_t placeOf(K key)
+    {
+        std::uint32_t place;
+        locate(key, place);
+        return place;
+    }
+    V& valueAt(std::size_t place) { return entries[place].second; }
+    const V& valueAt(std::size_t place) const { return entries[place].second; }
 
     // Room for `count` keys without growth.
     void reserve(std::size_t count) { grow(count); }
@@ -98,6 +90,35 @@ public:
     const_iterator end() const { return entries.end(); }
 
 private:
+    // The entry of `key`, added on first sight, and its place.
+    entry_t& locate(K key, std::uint32_t& place)
+    {
+        if (key == nullptr)
+            throw internalError("PointerMap", __LINE__);
+        if (overLoaded(entries.size() + 1, slots.size()))
+            grow(entries.size() + 1);
+        const std::uint64_t hash = hashOf(key);
+        const std::uint32_t tag = static_cast<std::uint32_t>(hash);
+        const std::size_t mask = slots.size() - 1;
+        std::size_t at = slotOf(hash);
+        for (; slots[at].entry != 0; at = (at + 1) & mask) {
+            if (slots[at].tag == tag) {
+                entry_t& entry = entries[slots[at].entry - 1];
+                if (entry.first == key) {
+                    place = slots[at].entry - 1;
+                    return entry;
+                }
+            }
+        }
+        // Indexes are stored plus one, so the last one must stay below 2^32 - 1.
+        if (entries.size() >= 0xFFFFFFFFu)
+            throw internalError("PointerMap", __LINE__);
+        entries.emplace_back(key, V());
+        slots[at] = Slot{tag, static_cast<std::uint32_t>(entries.size())};
+        place = static_cast<std::uint32_t>(entries.size() - 1);
+        return entries.back();
+    }
+
     struct Slot {
         std::uint32_t tag;
         std::uint32_t entry; // index + 1; 0 when free
