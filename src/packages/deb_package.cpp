@@ -36,9 +36,10 @@ DebPackage::DebPackage(const std::string& name_, const std::string& versionText)
 
 DebPackage::~DebPackage() {}
 
-std::string DebPackage::canonicalFileName() const
+const Package::FileNaming* DebPackage::fileNaming() const
 {
-    return joinedFileName('_', '_', ".deb");
+    static const FileNaming naming = {'_', '_', ".deb"};
+    return &naming;
 }
 
 void DebPackage::readControlLine(const std::string& line)

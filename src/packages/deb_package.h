@@ -18,7 +18,7 @@ public:
     void readInfo() override;
     // "name_version_arch.deb", the version without its epoch, as archives name
     // their files.
-    std::string canonicalFileName() const override;
+    const FileNaming* fileNaming() const override;
 
     // Applies one line of control data: "Package: ", "Version: " and
     // "Architecture: " at the very start of the line; continuation lines

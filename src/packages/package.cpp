@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <string_view>
 
 #include "common/checked_pointer.h"
 #include "common/conversions.h"
@@ -175,24 +176,27 @@ std::string Package::ownFileName() const
     return fileName ? fileName : "";
 }
 
-std::string Package::canonicalFileName() const
+const Package::FileNaming* Package::fileNaming() const
 {
-    return std::string();
+    return nullptr;
 }
 
-std::string Package::joinedFileName(char afterName, char beforeArch, const char* suffix) const
+std::string Package::canonicalFileName() const
 {
+    const FileNaming* naming = fileNaming();
+    if (!naming)
+        return std::string();
     const Version& v = getVersion();
     std::string text = name;
-    text += afterName;
+    text += naming->afterName;
     text += v.version;
     if (!v.release.empty()) {
         text += '-';
         text += v.release;
     }
-    text += beforeArch;
+    text += naming->beforeArch;
     text += arch;
-    text += suffix;
+    text += naming->suffix;
     return text;
 }
 
@@ -203,10 +207,23 @@ bool Package::hasCompactFileName() const
 
 void Package::compactFileName()
 {
-    if (!fileName || hasCompactFileName())
+    const FileNaming* naming = fileNaming();
+    if (!naming || !fileName || hasCompactFileName() || !version)
         return;
-    const std::string canonical = canonicalFileName();
-    if (canonical.empty() || canonical != fileName)
+    // Compared part by part, with nothing made: every record comes here.
+    std::string_view rest(fileName);
+    auto take = [&rest](std::string_view part) {
+        if (rest.substr(0, part.size()) != part)
+            return false;
+        rest.remove_prefix(part.size());
+        return true;
+    };
+    const char afterName[] = {naming->afterName, '\0'};
+    const char beforeArch[] = {naming->beforeArch, '\0'};
+    const bool canonical = take(name) && take(afterName) && take(version->version) &&
+                           (version->release.empty() || (take("-") && take(version->release))) &&
+                           take(beforeArch) && take(arch) && take(naming->suffix) && rest.empty();
+    if (!canonical)
         return;
     releaseText(fileName);
     fileName = canonicalMark;

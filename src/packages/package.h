@@ -38,7 +38,7 @@ class TiXmlElement;
 // The file name is a NUL-terminated copy in a `SlotPool` slot, not a
 // std::string: nearly every name is past the short-string buffer, so a string
 // cost each package 32 bytes in the object and a malloc block besides. A name
-// that is the one the kind gives its files (canonicalFileName) need not be
+// that is the one the kind gives its files (fileNaming) need not be
 // kept at all: compactFileName drops the copy and the name is made again when
 // asked for. Name, version and arch then change only through the functions
 // below, which first give the package its copy back.
@@ -48,7 +48,7 @@ class TiXmlElement;
 // no lock: packages are made and deleted by one thread at a time.
 //
 // Kinds (each overrides the destructor, readInfo and, where the kind names its
-// files after the package, canonicalFileName): `RPMPackage`,
+// files after the package, fileNaming): `RPMPackage`,
 // `DebPackage` (whose version is a `DebVersion`), `StdPackage` (script
 // packages) and `PkgPackage` (FreeBSD ports).
 class Package {
@@ -190,12 +190,18 @@ protected:
     void keepRequire(Dependency* dependency);
     // The file name as set, without making one up: empty when unset.
     std::string ownFileName() const;
-    // The name the kind gives the file of a package of this name, version and
-    // arch ("name_version_arch.deb", say); empty when the kind has none.
-    virtual std::string canonicalFileName() const;
-    // name, `afterName`, the version without its epoch (and '-' and the
-    // release when there is one), `beforeArch`, the arch and `suffix`.
-    std::string joinedFileName(char afterName, char beforeArch, const char* suffix) const;
+    // How a kind names the files of its packages: the name, `afterName`, the
+    // version without its epoch (and '-' and the release when there is one),
+    // `beforeArch`, the arch and `suffix` ("name_version_arch.deb", say).
+    struct FileNaming {
+        char afterName;
+        char beforeArch;
+        const char* suffix;
+    };
+    // Null for a kind whose files are named otherwise.
+    virtual const FileNaming* fileNaming() const;
+    // The file name that fileNaming gives this package; empty without one.
+    std::string canonicalFileName() const;
     // For readers of the package file's own data: interned as they are given.
     void setName(const char* text);
     void setArchText(const char* text);

@@ -14,9 +14,10 @@ RPMPackage::RPMPackage(const std::string& name_, const std::string& versionText)
     readRpmConfig();
 }
 
-std::string RPMPackage::canonicalFileName() const
+const Package::FileNaming* RPMPackage::fileNaming() const
 {
-    return joinedFileName('-', '.', ".rpm");
+    static const FileNaming naming = {'-', '.', ".rpm"};
+    return &naming;
 }
 
 RPMPackage::~RPMPackage() {}

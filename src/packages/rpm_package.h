@@ -19,7 +19,7 @@ public:
     // filled before a failure stays.
     void readInfo() override;
     // "name-version-release.arch.rpm", without the epoch.
-    std::string canonicalFileName() const override;
+    const FileNaming* fileNaming() const override;
 };
 
 #endif

@@ -102,7 +102,7 @@ public:
 };
 
 template <class Kind>
-void expectTheNameOutlivesEveryChange(const std::string& canonical, const std::string& other)
+void expectTheNameOutlivesEveryChange(const std::string& canonical, const std::vector<std::string>& others)
 {
     typedef void (*Change)(Renamed<Kind>&);
     const std::pair<const char*, Change> changes[] = {
@@ -130,14 +130,20 @@ void expectTheNameOutlivesEveryChange(const std::string& canonical, const std::s
     }
 
     // Any other name is kept as it was given.
-    Renamed<Kind> p("fn", "3:2.1-4");
-    read(p, other);
-    EXPECT_FALSE(p.compact());
-    EXPECT_EQ(p.getFileName(), other);
+    for (const std::string& other : others) {
+        SCOPED_TRACE(other);
+        Renamed<Kind> p("fn", "3:2.1-4");
+        read(p, other);
+        EXPECT_FALSE(p.compact());
+        EXPECT_EQ(p.getFileName(), other);
+    }
 }
 
 TEST(PackageFileName, ACanonicalNameIsDroppedAndMadeAgainWhateverChangesAfter)
 {
-    expectTheNameOutlivesEveryChange<DebPackage>("fn_2.1-4_amd64.deb", "pool/main/f/fn/fn_2.1-4_amd64.deb");
-    expectTheNameOutlivesEveryChange<RPMPackage>("fn-2.1-4.amd64.rpm", "fn-2.1-4.x86_64.rpm");
+    expectTheNameOutlivesEveryChange<DebPackage>(
+        "fn_2.1-4_amd64.deb", {"pool/main/f/fn/fn_2.1-4_amd64.deb", "fn_2.1-4_amd64.debs", "fn_2.1-4_amd64",
+                               "fn_2.1_amd64.deb", "fn_2.1-4_all.deb", "fn_3:2.1-4_amd64.deb", "fn-2.1-4.amd64.rpm"});
+    expectTheNameOutlivesEveryChange<RPMPackage>(
+        "fn-2.1-4.amd64.rpm", {"fn-2.1-4.x86_64.rpm", "fn-2.1-4.amd64.rpm.1", "fn-2.1.amd64.rpm", "fn_2.1-4_amd64.deb"});
 }
