@@ -14,12 +14,9 @@ std::uint32_t RequirerLists::number(Package* owner)
 
 void RequirerLists::add(std::uint32_t provider, std::uint32_t position)
 {
-    Provider& entry = providers[provider];
-    if (entry.last == position + 1)
-        return;
+    // A repeat is dropped with the others when grouped, so the walk need not
+    // visit the provider's entry here.
     added.push_back(provider);
-    entry.last = position + 1;
-    ++entry.count;
     ++addedAt[position];
 }
 
@@ -27,23 +24,25 @@ void RequirerLists::handTo(PackageGroups& requiredBy)
 {
     requiredBy.clear();
     try {
+        for (const std::uint32_t provider : added)
+            ++providers[provider].count;
         // One lookup per number, not per requirer: each number's entry
         // keeps its owner's group from here on.
         for (Provider& entry : providers)
             if (entry.count)
-                entry.last = requiredBy.take(entry.owner, entry.count);
+                entry.group = requiredBy.take(entry.owner, entry.count);
         requiredBy.arrange();
         std::deque<std::uint32_t>::const_iterator next = added.begin();
         for (std::size_t position = 0; position < addedAt.size(); ++position)
             for (std::uint32_t k = 0; k < addedAt[position]; ++k, ++next)
-                requiredBy.place(providers[*next].last, packages[position]);
+                requiredBy.place(providers[*next].group, packages[position]);
         requiredBy.settle();
     } catch (...) {
         requiredBy.clear();
         throw;
     }
-    // The entries of one position lie together, so a requirer met again through
-    // another number of the same owner is a repeat within its group.
+    // The entries of one position lie together, so a requirer met again, through
+    // the same number or another of the same owner, is a repeat within its group.
     requiredBy.dropRepeats();
     std::deque<std::uint32_t>().swap(added);
     std::vector<std::uint32_t>().swap(addedAt);

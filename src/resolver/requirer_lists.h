@@ -38,8 +38,8 @@ private:
     const cpkgs_t& packages;
     struct Provider {
         Package* owner;
-        std::uint32_t last;   // position + 1 of the last requirer; 0 before
-        std::uint32_t count;  // requirers
+        std::uint32_t group;  // the owner's group in the relation, once grouped
+        std::uint32_t count;  // requirers, counted when grouped; repeats too
     };
 
     std::vector<Provider> providers;  // by number
