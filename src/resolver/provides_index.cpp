@@ -25,6 +25,13 @@ std::size_t hashOf(ProvidesIndex::Key key)
     return static_cast<std::size_t>(h ^ (h >> 29));
 }
 
+// The bucket of a hash among `count`: its high half scaled to the count, which
+// spreads as well as a remainder and spares a division on every lookup.
+std::size_t bucketOf(std::size_t hash, std::size_t count)
+{
+    return static_cast<std::size_t>(((static_cast<std::uint64_t>(hash) >> 32) * count) >> 32);
+}
+
 } // namespace
 
 ProvidesIndex::const_iterator& ProvidesIndex::const_iterator::operator++()
@@ -67,7 +74,7 @@ void ProvidesIndex::link(std::uint32_t index)
 {
     Entry& entry = entries[index];
     const Key key{entry.name, entry.isCapability() ? nullptr : reinterpret_cast<const char*>(entry.detail)};
-    std::uint32_t& head = buckets[hashOf(key) % buckets.size()];
+    std::uint32_t& head = buckets[bucketOf(hashOf(key), buckets.size())];
     // The chain holds the entries of each key together: a key's first entry
     // knows its last, so the walk steps over whole keys.
     std::uint32_t first = head;
@@ -123,9 +130,20 @@ ProvidesIndex::const_iterator ProvidesIndex::find(const Dependency* dependency) 
     return find(keyOf(dependency));
 }
 
+void ProvidesIndex::prefetch(Key key, bool entry) const
+{
+    const std::uint32_t* bucket = &buckets[bucketOf(hashOf(key), buckets.size())];
+    if (!entry) {
+        __builtin_prefetch(bucket);
+        return;
+    }
+    if (*bucket != none)
+        __builtin_prefetch(&entries[*bucket]);
+}
+
 ProvidesIndex::const_iterator ProvidesIndex::find(Key key) const
 {
-    std::uint32_t at = buckets[hashOf(key) % buckets.size()];
+    std::uint32_t at = buckets[bucketOf(hashOf(key), buckets.size())];
     while (at != none && !entries[at].hasKey(key))
         at = entries[entries[at].last].next;
     return const_iterator(entries.data(), at);

@@ -99,6 +99,10 @@ public:
     const_iterator find(const Dependency* dependency) const;
     const_iterator find(Key key) const;
     const_iterator end() const { return const_iterator(); }
+    // Asks the processor to start fetching what find(key) reads first: the
+    // bucket, or with `entry` the bucket's first entry (whose bucket it reads,
+    // so fetch the bucket some lookups earlier). Changes nothing.
+    void prefetch(Key key, bool entry) const;
 
     std::size_t size() const { return entries.size(); }
     std::size_t bucketCount() const { return buckets.size(); }

@@ -31,9 +31,20 @@ void Repository::resolveRequires()
     RequirerLists requirers(pkgList);
     {
         // Many packages state the same expressions: each is looked up once, and
-        // printed once when nothing satisfies it.
+        // printed once when nothing satisfies it. The groups of all
+        // requirements are numbered first, so that the new ones are looked up
+        // together.
         RequirementGroups groups(pkgList.size());
-        std::vector<Dependency*> matching;
+        for (const Package* package : pkgList) {
+            cancellation::checkPoint();
+            for (unsigned j = 0; const Dependency* requirement = package->getRequire(j); ++j)
+                groups.number(requirement);
+        }
+        if (groups.hasNew()) {
+            if (providesStale)
+                updateProvidesCache();
+            groups.matchNew(providesCache.get());
+        }
         struct Unmatched {
             std::string text;
             bool artificial = false;
@@ -48,25 +59,8 @@ void Repository::resolveRequires()
             unsigned j = 0;
             while (Dependency* requirement = package->getRequire(j)) {
                 requirement->clearResolvers();
-                ProvidesIndex::Key key{nullptr, nullptr};
-                std::uint32_t group = 0;
-                RequirementGroups::Matches matches;
-                if (!groups.find(requirement, key, group, matches)) {
-                    if (providesStale)
-                        updateProvidesCache();
-                    const ProvidesIndex& provides = providesCache.get();
-                    matching.clear();
-                    // Every provide of the key matches a file (its key is its
-                    // whole path) and a bare name; a versioned capability compares
-                    // pooled expressions.
-                    const std::uint32_t expression = requirement->getExpression();
-                    const bool versioned = expression && ExpressionPool::versionOf(expression);
-                    for (ProvidesIndex::const_iterator p = provides.find(key); p != provides.end(); ++p) {
-                        if (!versioned || ExpressionPool::matches(expression, p.expression()))
-                            matching.push_back(*p);
-                    }
-                    matches = groups.add(matching);
-                }
+                const std::uint32_t group = groups.number(requirement);
+                const RequirementGroups::Matches matches = groups.matchesOf(group);
                 bool selfSatisfied = false;
                 for (const RequirementGroups::Match& match : matches) {
                     if (match.owner == package) {

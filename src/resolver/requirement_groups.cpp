@@ -4,6 +4,7 @@
 #include "packages/dependency_logical.h"
 #include "packages/expression_pool.h"
 #include "packages/version.h"
+#include "progress/cancellation.h"
 
 namespace {
 
@@ -25,21 +26,18 @@ RequirementGroups::RequirementGroups(std::size_t expected)
     matched.reserve(expected);
 }
 
-bool RequirementGroups::find(const Dependency* requirement, ProvidesIndex::Key& key, std::uint32_t& group,
-                             Matches& matches)
+std::uint32_t RequirementGroups::number(const Dependency* requirement)
 {
     if (const std::uint32_t expression = requirement->getExpression()) {
         if (expression >= byExpression.size())
             byExpression.resize(ExpressionPool::size() + 1, 0);
         std::uint32_t& known = byExpression[expression];
-        if (known)
-            return found(known - 1, group, matches);
-        key = ProvidesIndex::keyOf(requirement);
-        known = addGroup(group) + 1;
-        return false;
+        if (!known)
+            known = addGroup(ProvidesIndex::keyOf(requirement), expression) + 1;
+        return known - 1;
     }
     // A file: its key is its whole path.
-    key = ProvidesIndex::keyOf(requirement);
+    const ProvidesIndex::Key key = ProvidesIndex::keyOf(requirement);
     if (2 * (fileKeys.size() + 1) > slots.size())
         grow();
     const std::uint32_t hash = hashOf(key);
@@ -50,43 +48,74 @@ bool RequirementGroups::find(const Dependency* requirement, ProvidesIndex::Key& 
         if (!slot.file)
             break;
         if (slot.hash == hash && fileKeys[slot.file - 1].key == key)
-            return found(fileKeys[slot.file - 1].group, group, matches);
+            return fileKeys[slot.file - 1].group;
     }
-    fileKeys.push_back(FileKey{key, addGroup(group)});
+    fileKeys.push_back(FileKey{key, addGroup(key, 0)});
     slots[at] = Slot{hash, static_cast<std::uint32_t>(fileKeys.size())};
-    return false;
+    return fileKeys.back().group;
 }
 
-bool RequirementGroups::found(std::uint32_t known, std::uint32_t& group, Matches& matches) const
-{
-    group = known;
-    matches.first = const_cast<Match*>(matched.data()) + groups[known].first;
-    matches.last = matches.first + groups[known].count;
-    return true;
-}
-
-std::uint32_t RequirementGroups::addGroup(std::uint32_t& group)
+std::uint32_t RequirementGroups::addGroup(ProvidesIndex::Key key, std::uint32_t expression)
 {
     if (groups.size() >= 0xFFFFFFFEu)
         throw internalError("RequirementGroups", __LINE__);
-    group = static_cast<std::uint32_t>(groups.size());
+    waiting.push_back(Waiting{key, expression});
     groups.push_back(Group{0, 0});
-    return group;
+    return static_cast<std::uint32_t>(groups.size() - 1);
 }
 
-RequirementGroups::Matches RequirementGroups::add(const std::vector<Dependency*>& provides)
+void RequirementGroups::matchNew(const ProvidesIndex& provides)
 {
-    Group& group = groups.back();
-    if (matched.size() + provides.size() > 0xFFFFFFFFu)
-        throw internalError("RequirementGroups", __LINE__);
-    group.first = static_cast<std::uint32_t>(matched.size());
-    group.count = static_cast<std::uint32_t>(provides.size());
-    for (Dependency* provide : provides) {
-        Package* owner = provide->getOwner();
-        matched.push_back(Match{provide, owner, owner->getName(), 0});
+    // How many lookups ahead a read is asked for: the index's bucket and a
+    // provide, and half as many the bucket's first entry and the provide's
+    // owner.
+    const std::size_t ahead = 8;
+    // The matching provides of every group that waits, one group after the
+    // other, and how many each has.
+    std::vector<Dependency*> found;
+    std::vector<std::uint32_t> counts;
+    counts.reserve(waiting.size());
+    for (std::size_t i = 0; i < waiting.size(); ++i) {
+        if (i % 4096 == 0)
+            cancellation::checkPoint();
+        if (i + ahead < waiting.size())
+            provides.prefetch(waiting[i + ahead].key, false);
+        if (i + ahead / 2 < waiting.size())
+            provides.prefetch(waiting[i + ahead / 2].key, true);
+        // Every provide of the key matches a file (its key is its whole path)
+        // and a bare name; a versioned capability compares pooled expressions.
+        const std::uint32_t expression = waiting[i].expression;
+        const bool versioned = expression && ExpressionPool::versionOf(expression);
+        const std::size_t before = found.size();
+        for (ProvidesIndex::const_iterator p = provides.find(waiting[i].key); p != provides.end(); ++p) {
+            if (!versioned || ExpressionPool::matches(expression, p.expression()))
+                found.push_back(*p);
+        }
+        counts.push_back(static_cast<std::uint32_t>(found.size() - before));
     }
-    Match* first = matched.data() + group.first;
-    return Matches{first, first + group.count};
+    if (matched.size() + found.size() > 0xFFFFFFFFu)
+        throw internalError("RequirementGroups", __LINE__);
+    matched.reserve(matched.size() + found.size());
+    for (std::size_t k = 0; k < found.size(); ++k) {
+        if (k + ahead < found.size())
+            __builtin_prefetch(found[k + ahead]);
+        if (k + ahead / 2 < found.size())
+            __builtin_prefetch(found[k + ahead / 2]->getOwner());
+        Package* owner = found[k]->getOwner();
+        matched.push_back(Match{found[k], owner, owner->getName(), 0});
+    }
+    std::uint32_t first = static_cast<std::uint32_t>(matched.size() - found.size());
+    for (const std::uint32_t count : counts) {
+        groups[matchedGroups++] = Group{first, count};
+        first += count;
+    }
+    std::vector<Waiting>().swap(waiting);
+}
+
+RequirementGroups::Matches RequirementGroups::matchesOf(std::uint32_t group)
+{
+    Match* first = matched.data() + groups[group].first;
+    return Matches{first, first + groups[group].count};
 }
 
 void RequirementGroups::grow()

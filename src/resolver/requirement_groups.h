@@ -18,6 +18,11 @@ class Dependency;
 // with its id; file requirements when they have the same key in the provides
 // index (interned path), found through a small hash table.
 //
+// A resolution numbers the groups of all its requirements first and matches
+// the new ones in one go: one lookup waits on memory a few times over (the
+// index's bucket, its entries, the provides' expressions and owners), and
+// lookups made together can wait at the same time.
+//
 // Each match keeps its provide's owner and the owner's name beside it, so that
 // the per-package rules need not reach into the provide or the owner.
 //
@@ -41,17 +46,17 @@ public:
     // Room for `expected` groups before the first growth.
     explicit RequirementGroups(std::size_t expected);
 
-    // The group of `requirement`: its number and true with its matches when
-    // known; false when it is new, and then `add` records its matches before
-    // the next find. `key` is set for a new group (its key in the provides
-    // index) and left alone otherwise: a known capability is found by its
-    // expression id alone.
-    bool find(const Dependency* requirement, ProvidesIndex::Key& key, std::uint32_t& group, Matches& matches);
-    // Records the matches of the requirement last given to a find that
-    // returned false, and gives them back: valid until the next add.
-    Matches add(const std::vector<Dependency*>& provides);
-    // The number of groups so far; groups are numbered from 0 in order of
-    // their first requirement.
+    // The number of the group of `requirement`; a new group, numbered in
+    // order of first requirement, waits for matchNew.
+    std::uint32_t number(const Dependency* requirement);
+    // Whether groups wait for matchNew.
+    bool hasNew() const { return matchedGroups < groups.size(); }
+    // Looks up and version-tests the provides of every group that waits.
+    void matchNew(const ProvidesIndex& provides);
+    // The matches of a group that matchNew has seen: valid until the next
+    // matchNew.
+    Matches matchesOf(std::uint32_t group);
+    // The number of groups so far.
     std::size_t size() const { return groups.size(); }
 
 private:
@@ -68,10 +73,13 @@ private:
         std::uint32_t hash;
         std::uint32_t file;  // into fileKeys + 1; 0 in a free slot
     };
+    struct Waiting {
+        ProvidesIndex::Key key;
+        std::uint32_t expression;  // 0 for a file
+    };
 
-    bool found(std::uint32_t known, std::uint32_t& group, Matches& matches) const;
     // A new group, numbered in `group` and returned.
-    std::uint32_t addGroup(std::uint32_t& group);
+    std::uint32_t addGroup(ProvidesIndex::Key key, std::uint32_t expression);
     void grow();
 
     // By expression id: the group's number + 1, or 0 before its first requirement.
@@ -81,6 +89,8 @@ private:
     std::vector<FileKey> fileKeys;
     HugeVector<Group> groups;  // in the order of their first requirement
     HugeVector<Match> matched;
+    std::size_t matchedGroups = 0;  // the groups before this one have their matches
+    std::vector<Waiting> waiting;  // of the groups from matchedGroups on
 };
 
 #endif
