@@ -35,6 +35,17 @@ TextTable::TextTable(TextOf textOf, const void* owner)
 {
 }
 
+// The last 1 to 7 bytes as one word, read with fixed-size loads: a copy of a
+// variable count goes byte by byte through memory, and reading the word back
+// then waits for all of them.
+std::uint64_t tail(const char* bytes, std::size_t count)
+{
+    if (count >= 4)
+        return load(bytes, 4) | load(bytes + count - 4, 4) << 32;
+    const auto byte = [bytes](std::size_t at) { return static_cast<std::uint64_t>(static_cast<unsigned char>(bytes[at])); };
+    return byte(0) | byte(count / 2) << 8 | byte(count - 1) << 16;
+}
+
 std::uint32_t TextTable::hash(std::string_view text)
 {
     const char* bytes = text.data();
@@ -42,8 +53,9 @@ std::uint32_t TextTable::hash(std::string_view text)
     std::uint64_t h = 0x9e3779b97f4a7c15ull * (left + 1);
     for (; left >= 8; bytes += 8, left -= 8)
         h = mix(h, load(bytes, 8));
+    // A longer text ends with its last eight bytes, some of them hashed twice.
     if (left)
-        h = mix(h, load(bytes, left));
+        h = mix(h, text.size() >= 8 ? load(bytes + left - 8, 8) : tail(bytes, left));
     h ^= h >> 29;
     h *= 0x94d049bb133111ebull;
     return static_cast<std::uint32_t>(h ^ (h >> 32));
