@@ -134,11 +134,17 @@ private:
         if (begin_ < end_ && *begin_ == '#')
             return false;
         // Values are C strings further on: a NUL would cut them short unseen.
-        if (std::memchr(begin_, '\0', size()))
-            throw readError("err_cache_nulbyte");
-        end_ = begin_ + removeNoneMarkers(begin_, size());
-        // "N:a (none)" must not leave a blank that no written line could carry.
-        trimEnd();
+        // The line reader ends the line with a NUL, so one scan finds the
+        // first NUL or ')': a line with neither, nearly every line, has no
+        // "(none)" marker either.
+        const char* stop = strchrnul(begin_, ')');
+        if (stop < end_) {
+            if (std::memchr(stop, '\0', static_cast<std::size_t>(end_ - stop)))
+                throw readError("err_cache_nulbyte");
+            end_ = begin_ + removeNoneMarkers(begin_, size());
+            // "N:a (none)" must not leave a blank that no written line could carry.
+            trimEnd();
+        }
         if (size() < 2)
             throw readError("err_cache_shortline");
         if (begin_[1] != ':')

@@ -283,6 +283,7 @@ TEST(PackageRecordRead, MalformedRecordsFailWithTheLineRead)
         {"N:a\nV:1\nP:(none)\nm:0\nX:\n", "Malformed package description: a provide has no name.", 3},
         {"N:a\0b\nV:1\nX:\n"s, "Malformed package description: a line holds a NUL byte.", 1},
         {"N:a\nV:1\nP:\0\nX:\n"s, "Malformed package description: a line holds a NUL byte.", 3},
+        {"N:a\nV:1\nP:font(x)\0y\nX:\n"s, "Malformed package description: a line holds a NUL byte.", 3},
         {"N:a\nV:1\nP:/bin/a\n5:\0\nX:\n"s, "Malformed package description: a line holds a NUL byte.", 4},
     };
     for (const Case& c : cases) {
