@@ -31,7 +31,7 @@ Repository::PackageStore::~PackageStore()
 
 Repository::Repository(const SystemFacts& facts_)
     : facts(facts_), providesCache(initialProvides), requiresStale(true), conflictsStale(true), obsoletesStale(true),
-      namesStale(true), providesStale(true), store(std::make_shared<PackageStore>())
+      namesStale(true), providesStale(true), listedStale(false), store(std::make_shared<PackageStore>())
 {
 }
 
@@ -74,7 +74,8 @@ void Repository::markAllStale()
 void Repository::appendListed(Package* package)
 {
     store->adopt(package);
-    listed.edit()[package] = pkgList.size();
+    if (!listedStale)
+        listed.edit()[package] = pkgList.size();
     pkgList.push_back(package);
 }
 
@@ -85,4 +86,11 @@ void Repository::reindexListed()
     positions.reserve(pkgList.size());
     for (std::size_t i = 0; i < pkgList.size(); ++i)
         positions[pkgList[i]] = i;
+    listedStale = false;
+}
+
+void Repository::freshPositions()
+{
+    if (listedStale)
+        reindexListed();
 }

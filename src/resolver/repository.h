@@ -145,6 +145,8 @@ private:
     void markAllStale();
     void appendListed(Package* package);
     void reindexListed();
+    // Makes the positions again when a load of many records left them behind.
+    void freshPositions();
 
     void updateNamesCache();
     void updateProvidesCache();
@@ -175,8 +177,10 @@ private:
     bool namesStale;
     bool providesStale;
 
-    // Position of each listed package in pkgList.
+    // Position of each listed package in pkgList. A load of many records
+    // appends without them; they are made again on the next need.
     CopyOnWrite<listed_t> listed;
+    bool listedStale;
     std::shared_ptr<PackageStore> store;
 };
 

@@ -53,6 +53,9 @@ void Repository::addFromCache(FILE* stream, Package::type_t type, dups_mode_t du
             record->setType(type);
             record->setSource(source);
             if (dups == DUPS_APPEND) {
+                // Positions one by one cost a map insertion per record: they
+                // are made in one go when next needed.
+                listedStale = true;
                 appendListed(record.release());
                 changed = true;
                 continue;
@@ -80,6 +83,7 @@ void Repository::addFromCache(FILE* stream, Package::type_t type, dups_mode_t du
             } else {
                 // The replaced package stays alive in the store for whoever
                 // still holds it.
+                freshPositions();
                 listed_t& positions = listed.edit();
                 std::size_t* position = positions.find(*match);
                 if (!position || *position == unlisted)
@@ -105,6 +109,7 @@ void Repository::addFromCache(FILE* stream, Package::type_t type, dups_mode_t du
 
 bool Repository::addPackage(Package* package, Source* source)
 {
+    freshPositions();
     const std::size_t* position = listed.get().find(package);
     if (position && *position != unlisted)
         return false;

@@ -179,6 +179,27 @@ TEST_F(AddFromCacheTest, AddingAListedPackageAgainChangesNothing)
     EXPECT_EQ(log.text(), "") << "no index made stale";
 }
 
+TEST_F(AddFromCacheTest, APackageReadByAnAppendingLoadIsKnownAsListed)
+{
+    // Appending loads leave the positions to be made on the next need.
+    read(record("b", "1", "noarch") + record("c", "1", "noarch"), 0, &first);
+    ASSERT_EQ(repository.getPackages().size(), 4u);
+    Package* c = repository.getPackages()[3];
+    EXPECT_FALSE(repository.addPackage(c, &second));
+    EXPECT_FALSE(repository.addPackage(listed, &second));
+    EXPECT_EQ(c->getSource(), &first);
+    EXPECT_EQ(repository.getPackages().size(), 4u);
+
+    // And a package appended after that is known too.
+    read(record("d", "1", "noarch"), 0, &first);
+    Package* d = repository.getPackages()[4];
+    EXPECT_FALSE(repository.addPackage(d, &second));
+    Package* e = makePackage("e", "1", "noarch", 's');
+    EXPECT_TRUE(repository.addPackage(e, &second));
+    EXPECT_FALSE(repository.addPackage(e, &second));
+    EXPECT_EQ(repository.getPackages().size(), 6u);
+}
+
 TEST_F(AddFromCacheTest, KeepInstalledOnlyAndRemoveDeletedKeepOrder)
 {
     Package* offered = first.add(makePackage("b", "1", "x86_64", 'u'));
