@@ -46,9 +46,23 @@ const char* StringPool::textOf(const void* pool, std::uint32_t handle)
     return static_cast<const StringPool*>(pool)->blocks_[at >> offsetBits] + (std::size_t(at & offsetMask) << 2);
 }
 
+const char* StringPool::intern(std::string_view text, std::uint32_t hash)
+{
+    return instance().add(text, hash);
+}
+
+void StringPool::prefetch(std::uint32_t hash)
+{
+    instance().index_.prefetch(hash);
+}
+
 const char* StringPool::add(std::string_view text)
 {
-    const std::uint32_t hash = TextTable::hash(text);
+    return add(text, TextTable::hash(text));
+}
+
+const char* StringPool::add(std::string_view text, std::uint32_t hash)
+{
     if (const char* known = index_.find(text, hash))
         return known;
     const std::uint32_t handle = store(text.size() + 1);

@@ -26,6 +26,11 @@ public:
     // The same for a text that need not be NUL-terminated; a NUL inside ends
     // the text. Allocates nothing when the text is already pooled.
     static const char* intern(std::string_view text);
+    // The same for a text with no NUL inside whose TextTable::hash is known,
+    // for a caller that asked to prefetch it first.
+    static const char* intern(std::string_view text, std::uint32_t hash);
+    // Asks the processor to start fetching what intern(text, hash) reads first.
+    static void prefetch(std::uint32_t hash);
 
     static const std::size_t blockSize = 65536;
 
@@ -33,6 +38,7 @@ private:
     StringPool();
     static StringPool& instance();
     const char* add(std::string_view text);
+    const char* add(std::string_view text, std::uint32_t hash);
     std::uint32_t store(std::size_t size);
     static const char* textOf(const void* pool, std::uint32_t handle);
 

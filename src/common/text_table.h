@@ -31,6 +31,9 @@ public:
 
     // The listed text equal to `text`, or null. `text` holds no NUL byte.
     const char* find(std::string_view text, std::uint32_t hash) const;
+    // Asks the processor to start fetching the slot where find(text, hash)
+    // starts. Changes nothing.
+    void prefetch(std::uint32_t hash) const { __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]); }
     // Lists the text of `handle` (not 0), which find() does not know yet.
     void insert(std::uint32_t handle, std::uint32_t hash);
 

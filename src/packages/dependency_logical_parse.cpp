@@ -3,6 +3,7 @@
 
 #include "common/error.h"
 #include "common/string_pool.h"
+#include "common/text_table.h"
 #include "packages/dependency_logical.h"
 #include "packages/expression_pool.h"
 #include "packages/version_pool.h"
@@ -138,16 +139,24 @@ void DependencyLogical::parse(const char* text)
         setBareName(text);
         return;
     }
+    // Both lookups wait on memory: the name's is fetched while the version's
+    // runs.
+    const std::string_view versionText(text + parts.versionStart, length - parts.versionStart);
+    const std::string_view nameText(text, parts.nameLength);
+    const std::uint32_t versionHash = TextTable::hash(versionText);
+    const std::uint32_t nameHash = TextTable::hash(nameText);
+    VersionPool::prefetch(versionHash);
+    StringPool::prefetch(nameHash);
     const Version* parsed = nullptr;
     try {
-        parsed = VersionPool::get(text + parts.versionStart);
+        parsed = VersionPool::get(versionText, versionHash);
     } catch (const error&) {
         if (!parts.glued)
             throw;
         setBareName(text);
         return;
     }
-    const char* name = StringPool::intern(std::string_view(text, parts.nameLength));
+    const char* name = StringPool::intern(nameText, nameHash);
     expression = ExpressionPool::idOf(name, relationOf(text + parts.opStart, parts.opLength), parsed);
 }
 

@@ -45,12 +45,10 @@ const Version* versionOf(const char* keptText)
 
 // The pooled `Kind` of `text`; `pool` is made on first use.
 template <class Kind>
-const Version* pooled(Pool*& pool, const char* text)
+const Version* pooled(Pool*& pool, std::string_view view, std::uint32_t hash)
 {
     if (!pool)
         pool = new Pool;
-    const std::string_view view(text);
-    const std::uint32_t hash = TextTable::hash(view);
     if (const char* known = pool->table.find(view, hash))
         return versionOf(known);
     // Room for the text's place first, so that the push below cannot fail.
@@ -68,7 +66,8 @@ const Version* pooled(Pool*& pool, const char* text)
     // Never freed, like the table.
     Kept* kept = static_cast<Kept*>(SlotPool::allocate(offsetof(Kept, text) + view.size() + 1));
     kept->version = made;
-    std::memcpy(kept->text, text, view.size() + 1);
+    std::memcpy(kept->text, view.data(), view.size());
+    kept->text[view.size()] = '\0';
     pool->texts.push_back(kept->text);
     // Should listing fail, the text's place stays unused.
     pool->table.insert(static_cast<std::uint32_t>(pool->texts.size()), hash);
@@ -82,12 +81,25 @@ Pool* debianPool = nullptr;
 
 const Version* VersionPool::get(const char* text)
 {
-    return pooled<Version>(plainPool, text);
+    const std::string_view view(text);
+    return pooled<Version>(plainPool, view, TextTable::hash(view));
+}
+
+const Version* VersionPool::get(std::string_view text, std::uint32_t hash)
+{
+    return pooled<Version>(plainPool, text, hash);
+}
+
+void VersionPool::prefetch(std::uint32_t hash)
+{
+    if (plainPool)
+        plainPool->table.prefetch(hash);
 }
 
 const Version* VersionPool::getDebian(const char* text)
 {
-    return pooled<DebVersion>(debianPool, text);
+    const std::string_view view(text);
+    return pooled<DebVersion>(debianPool, view, TextTable::hash(view));
 }
 
 unsigned long VersionPool::size()

@@ -1,6 +1,9 @@
 #ifndef BRIM_PACKAGES_VERSION_POOL_H
 #define BRIM_PACKAGES_VERSION_POOL_H
 
+#include <cstdint>
+#include <string_view>
+
 class Version;
 
 // One shared, immutable `Version` per distinct version text: the versions of
@@ -19,6 +22,11 @@ public:
     // text that does not parse raises as the Version constructor does and is
     // not kept.
     static const Version* get(const char* text);
+    // The same for a text whose TextTable::hash is known, for a caller that
+    // asked to prefetch it first; the text ends with a NUL at its size.
+    static const Version* get(std::string_view text, std::uint32_t hash);
+    // Asks the processor to start fetching what get(text, hash) reads first.
+    static void prefetch(std::uint32_t hash);
     // The same for a Debian package's version: a `DebVersion`.
     static const Version* getDebian(const char* text);
 
