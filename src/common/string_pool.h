@@ -4,8 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
-#include <vector>
 
+#include "common/text_blocks.h"
 #include "common/text_table.h"
 
 // One stored copy of every distinct text for the life of the process, so equal
@@ -32,20 +32,17 @@ public:
     // Asks the processor to start fetching what intern(text, hash) reads first.
     static void prefetch(std::uint32_t hash);
 
-    static const std::size_t blockSize = 65536;
+    static const std::size_t blockSize = TextBlocks::blockSize;
 
 private:
     StringPool();
     static StringPool& instance();
     const char* add(std::string_view text);
     const char* add(std::string_view text, std::uint32_t hash);
-    std::uint32_t store(std::size_t size);
     static const char* textOf(const void* pool, std::uint32_t handle);
 
     TextTable index_;
-    std::vector<char*> blocks_;  // a text longer than a block has one of its own
-    std::size_t current_;        // the block that takes the next short texts
-    std::size_t freeSize_;       // bytes left in the current block
+    TextBlocks texts_;
 };
 
 #endif

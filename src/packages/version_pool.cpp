@@ -6,9 +6,9 @@
 #include <new>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "common/slot_pool.h"
+#include "common/text_blocks.h"
 #include "common/text_table.h"
 #include "packages/deb_version.h"
 #include "packages/version.h"
@@ -17,30 +17,27 @@
 // names, and one lookup by text costs less than interning and then a second
 // lookup by address. Each kept text is preceded by its version, so the text
 // table's answer leads straight to it; the table's handle of a text is its
-// place in `texts`, plus one.
+// record's handle in `texts`.
 
 namespace {
-
-struct Kept {
-    const Version* version;
-    char text[1];  // NUL-terminated, as long as needed
-};
 
 struct Pool {
     Pool() : table(&textOf, this) {}
 
     static const char* textOf(const void* pool, std::uint32_t handle)
     {
-        return static_cast<const Pool*>(pool)->texts[handle - 1];
+        return static_cast<const Pool*>(pool)->texts.at(handle) + sizeof(const Version*);
     }
 
-    std::vector<const char*> texts;
+    TextBlocks texts;
     TextTable table;
 };
 
 const Version* versionOf(const char* keptText)
 {
-    return reinterpret_cast<const Kept*>(keptText - offsetof(Kept, text))->version;
+    const Version* version;
+    std::memcpy(&version, keptText - sizeof version, sizeof version);
+    return version;
 }
 
 // The pooled `Kind` of `text`; `pool` is made on first use.
@@ -51,26 +48,29 @@ const Version* pooled(Pool*& pool, std::string_view view, std::uint32_t hash)
         pool = new Pool;
     if (const char* known = pool->table.find(view, hash))
         return versionOf(known);
-    // Room for the text's place first, so that the push below cannot fail.
-    if (pool->texts.size() == pool->texts.capacity())
-        pool->texts.reserve(2 * pool->texts.size() + 1024);
-
     void* slot = SlotPool::allocate(sizeof(Kind));
     Kind* made;
+    std::uint32_t handle;
     try {
         made = ::new (slot) Kind(std::string(view));
+        try {
+            handle = pool->texts.store(sizeof(const Version*) + view.size() + 1);
+        } catch (...) {
+            made->~Kind();
+            throw;
+        }
     } catch (...) {
         SlotPool::release(slot, sizeof(Kind));
         throw;
     }
     // Never freed, like the table.
-    Kept* kept = static_cast<Kept*>(SlotPool::allocate(offsetof(Kept, text) + view.size() + 1));
-    kept->version = made;
-    std::memcpy(kept->text, view.data(), view.size());
-    kept->text[view.size()] = '\0';
-    pool->texts.push_back(kept->text);
+    char* record = pool->texts.at(handle);
+    const Version* version = made;
+    std::memcpy(record, &version, sizeof version);
+    std::memcpy(record + sizeof version, view.data(), view.size());
+    record[sizeof version + view.size()] = '\0';
     // Should listing fail, the text's place stays unused.
-    pool->table.insert(static_cast<std::uint32_t>(pool->texts.size()), hash);
+    pool->table.insert(handle, hash);
     return made;
 }
 

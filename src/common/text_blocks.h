@@ -1,0 +1,43 @@
+#ifndef BRIM_COMMON_TEXT_BLOCKS_H
+#define BRIM_COMMON_TEXT_BLOCKS_H
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+// Storage for many small records (texts, with whatever their owner keeps in
+// front) that live as long as their owner and never move, each known by a
+// 32-bit handle: (block << 14 | offset / 4) + 1. Records start on four-byte
+// boundaries in 64 KiB blocks; one longer than a block gets a block of its
+// own. A handle turns into its record with one read of the small block list,
+// so a hash table can keep handles instead of pointers.
+//
+// Not thread-safe. Allocation failure raises std::bad_alloc, as does storing
+// more than some 16 GiB.
+class TextBlocks {
+public:
+    static const std::size_t blockSize = 65536;
+
+    TextBlocks() : current_(0), freeSize_(0) {}
+    ~TextBlocks();
+    TextBlocks(const TextBlocks&) = delete;
+    TextBlocks& operator=(const TextBlocks&) = delete;
+
+    // Room for a record of `size` bytes; its handle, never 0.
+    std::uint32_t store(std::size_t size);
+    char* at(std::uint32_t handle) const
+    {
+        const std::uint32_t place = handle - 1;
+        return blocks_[place >> offsetBits] + (std::size_t(place & offsetMask) << 2);
+    }
+
+private:
+    static const unsigned offsetBits = 14;
+    static const std::uint32_t offsetMask = (1u << offsetBits) - 1;
+
+    std::vector<char*> blocks_;
+    std::size_t current_;   // the block that takes the next short records
+    std::size_t freeSize_;  // bytes left in it
+};
+
+#endif
