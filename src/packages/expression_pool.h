@@ -34,6 +34,13 @@ public:
         return reinterpret_cast<const Version*>(entry(id).versionAndRelation & ~relationBits);
     }
 
+    // Asks the processor to start fetching the parts of `id` (0 is let be).
+    static void prefetch(std::uint32_t id)
+    {
+        if (id)
+            __builtin_prefetch(&entry(id));
+    }
+
     // Whether the two expressions describe overlapping version ranges of one
     // name; 0 on either side never matches. Symmetric.
     static bool matches(std::uint32_t a, std::uint32_t b);

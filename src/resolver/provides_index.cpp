@@ -60,6 +60,41 @@ void ProvidesIndex::insert(Dependency* provide)
         throw internalError("ProvidesIndex", __LINE__);
     if (entries.size() + 1 > buckets.size())
         grow(entries.size() + 1);
+    append(provide);
+    link(static_cast<std::uint32_t>(entries.size() - 1));
+}
+
+void ProvidesIndex::insert(const std::vector<Dependency*>& provides)
+{
+    if (provides.size() >= none - entries.size())
+        throw internalError("ProvidesIndex", __LINE__);
+    const std::size_t first = entries.size();
+    reserve(first + provides.size());
+    const std::size_t ahead = 8;
+    try {
+        for (std::size_t i = 0; i < provides.size(); ++i) {
+            if (i + ahead < provides.size())
+                ExpressionPool::prefetch(provides[i + ahead]->getExpression());
+            append(provides[i]);
+        }
+    } catch (...) {
+        entries.resize(first);
+        throw;
+    }
+    for (std::size_t i = first; i < entries.size(); ++i) {
+        if (i + ahead < entries.size())
+            __builtin_prefetch(&buckets[bucketOfEntry(entries[i + ahead])]);
+        if (i + ahead / 2 < entries.size()) {
+            const std::uint32_t head = buckets[bucketOfEntry(entries[i + ahead / 2])];
+            if (head != none)
+                __builtin_prefetch(&entries[head]);
+        }
+        link(static_cast<std::uint32_t>(i));
+    }
+}
+
+void ProvidesIndex::append(Dependency* provide)
+{
     const Key key = keyOf(provide);
     std::uintptr_t detail = reinterpret_cast<std::uintptr_t>(key.dir);
     if (const std::uint32_t expression = provide->getExpression())
@@ -67,14 +102,18 @@ void ProvidesIndex::insert(Dependency* provide)
     else if (detail & 1)
         throw internalError("ProvidesIndex", __LINE__);
     entries.push_back(Entry{provide, key.name, detail, none, none});
-    link(static_cast<std::uint32_t>(entries.size() - 1));
+}
+
+std::size_t ProvidesIndex::bucketOfEntry(const Entry& entry) const
+{
+    const Key key{entry.name, entry.isCapability() ? nullptr : reinterpret_cast<const char*>(entry.detail)};
+    return bucketOf(hashOf(key), buckets.size());
 }
 
 void ProvidesIndex::link(std::uint32_t index)
 {
     Entry& entry = entries[index];
-    const Key key{entry.name, entry.isCapability() ? nullptr : reinterpret_cast<const char*>(entry.detail)};
-    std::uint32_t& head = buckets[bucketOf(hashOf(key), buckets.size())];
+    std::uint32_t& head = buckets[bucketOfEntry(entry)];
     // The chain holds the entries of each key together: a key's first entry
     // knows its last, so the walk steps over whole keys.
     std::uint32_t first = head;

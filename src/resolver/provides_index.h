@@ -91,6 +91,10 @@ public:
     explicit ProvidesIndex(std::size_t expected);
 
     void insert(Dependency* provide);
+    // The same for many provides, in their order: entries first, then their
+    // chains, each step fetching a few provides ahead, which waits on memory
+    // far less than inserting them one by one.
+    void insert(const std::vector<Dependency*>& provides);
     // Grows at once to the size `count` entries would reach one by one.
     void reserve(std::size_t count);
     // Keeps the bucket count.
@@ -114,6 +118,9 @@ public:
 
 private:
     void link(std::uint32_t index);
+    // Appends the entry of `provide`, not linked yet.
+    void append(Dependency* provide);
+    std::size_t bucketOfEntry(const Entry& entry) const;
     void grow(std::size_t needed);
 
     HugeVector<Entry> entries;

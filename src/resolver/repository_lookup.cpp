@@ -25,20 +25,15 @@ void Repository::updateProvidesCache()
     provides.clear();
     // Fresh only once complete: a stop request in between leaves it stale.
     providesStale = true;
-    // Sized once rather than grown step by step through millions of files.
-    std::size_t count = 0;
-    for (const Package* package : pkgList) {
-        unsigned i = 0;
-        while (package->getProvide(i))
-            ++i;
-        count += i;
-    }
-    provides.reserve(count);
+    // Gathered first: the index takes them in one go, sized once rather than
+    // grown step by step through millions of files.
+    std::vector<Dependency*> all;
     for (Package* package : pkgList) {
         cancellation::checkPoint();
         for (unsigned i = 0; Dependency* provide = package->getProvide(i); ++i)
-            provides.insert(provide);
+            all.push_back(provide);
     }
+    provides.insert(all);
     providesStale = false;
 }
 

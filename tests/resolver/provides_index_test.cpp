@@ -64,4 +64,35 @@ TEST(ProvidesIndexTest, KeysKeepTheirInsertionOrderThroughGrowth)
     EXPECT_TRUE(index.find(&probe) == index.end());
 }
 
+TEST(ProvidesIndexTest, ManyAtOnceListLikeOneByOne)
+{
+    Package owner("owner", "1");
+    std::vector<DependencyPtr> made;
+    std::vector<Dependency*> later;
+    for (int round = 0; round < 3; ++round) {
+        for (int k = 0; k < 30; ++k) {
+            made.emplace_back(new DependencyLogical("cap" + std::to_string(k % 7) + " = " + std::to_string(round), &owner));
+            made.emplace_back(new DependencyFile("/usr/lib/f" + std::to_string(k % 5), 0100644, "", &owner));
+        }
+    }
+    for (std::size_t i = 1; i < made.size(); ++i)
+        later.push_back(made[i].get());
+
+    // The first entry is listed alone, so that the batch joins keys already there.
+    ProvidesIndex oneByOne(1);
+    ProvidesIndex atOnce(1);
+    oneByOne.insert(made[0].get());
+    atOnce.insert(made[0].get());
+    for (Dependency* provide : later)
+        oneByOne.insert(provide);
+    atOnce.insert(later);
+    ASSERT_EQ(atOnce.size(), oneByOne.size());
+    for (const DependencyPtr& probe : made) {
+        const std::vector<Dependency*> expected(oneByOne.find(probe.get()), oneByOne.end());
+        const std::vector<Dependency*> found(atOnce.find(probe.get()), atOnce.end());
+        EXPECT_EQ(found, expected);
+        EXPECT_GE(found.size(), 3u);
+    }
+}
+
 } // namespace
