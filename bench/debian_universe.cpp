@@ -35,6 +35,10 @@ bool load(Repository& repository, const char* path)
     }
     repository.addFromCache(stream, 'u', Repository::DUPS_APPEND, nullptr);
     std::fclose(stream);
+    if (repository.getPackages().empty()) {
+        std::fprintf(stderr, "%s: no package records\n", path);
+        return false;
+    }
     return true;
 }
 
