@@ -155,14 +155,14 @@ bool Dependency::isResolvedBy(const Package* package) const
     return matches(package->getSelfProvide());
 }
 
-bool Dependency::isRpmlibName(const char* text)
+bool Dependency::isRpmlibName(std::string_view text)
 {
-    return std::strncmp(text, "rpmlib(", 7) == 0;
+    return text.substr(0, 7) == "rpmlib(";
 }
 
 bool Dependency::isArtificial(const std::string& text)
 {
-    return isRpmlibName(text.c_str()) || ignoredNames().count(text) != 0;
+    return isRpmlibName(text) || ignoredNames().count(text) != 0;
 }
 
 void Dependency::addIgnoredName(const char* text)

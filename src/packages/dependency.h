@@ -6,6 +6,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/pool_link.h"
@@ -78,7 +79,7 @@ public:
     bool isResolvedBy(const Package* package) const;
 
     // Capabilities of the package tool itself ("rpmlib(...)").
-    static bool isRpmlibName(const char* text);
+    static bool isRpmlibName(std::string_view text);
     // True for the printed form of an unmatched requirement that is skipped
     // rather than reported: rpmlib names and the ignored names.
     static bool isArtificial(const std::string& text);

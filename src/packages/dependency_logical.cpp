@@ -8,7 +8,7 @@
 #include "packages/package.h"
 #include "packages/version.h"
 
-DependencyLogical::DependencyLogical(const std::string& text, Package* owner) : Dependency(owner)
+DependencyLogical::DependencyLogical(std::string_view text, Package* owner) : Dependency(owner)
 {
     if (text.empty()) {
         LogRecord(0) << "Error: empty data for dependency of package " << static_cast<const void*>(owner);
@@ -17,7 +17,7 @@ DependencyLogical::DependencyLogical(const std::string& text, Package* owner) : 
         LogRecord(0) << "\n";
         throw internalError("DependencyLogical", 27);
     }
-    parse(text.c_str());
+    parse(text);
 }
 
 DependencyLogical::DependencyLogical(const DependencyLogical& other) : Dependency(other.getOwner())

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "packages/dependency.h"
 #include "packages/expression_pool.h"
@@ -22,8 +23,9 @@ class DependencyLogical : public Dependency {
 public:
     enum relation_t { REL_NONE = 0, REL_EQ = 1, REL_LT = 2, REL_LE = 3, REL_GE = 4, REL_GT = 5 };
 
-    // An empty text is logged and raises the internal error.
-    DependencyLogical(const std::string& text, Package* owner);
+    // An empty text is logged and raises the internal error. A NUL inside
+    // ends the text.
+    DependencyLogical(std::string_view text, Package* owner);
     ~DependencyLogical() = default;
 
     // `dependency` when it is a capability, else null (also for null).
@@ -47,7 +49,7 @@ public:
     // Sets name, relation and version from the text. A version that does not
     // parse raises its error and leaves the expression as it was; a text
     // without blanks then becomes a bare name instead.
-    void parse(const char* text);
+    void parse(std::string_view text);
 
     // " = ", " < ", " <= ", " >= ", " > "; REL_NONE raises the internal error.
     static const char* relationText(relation_t relation);
@@ -62,7 +64,7 @@ public:
 private:
     DependencyLogical(const DependencyLogical& other);
 
-    void setBareName(const char* text);
+    void setBareName(std::string_view text);
 };
 
 #endif

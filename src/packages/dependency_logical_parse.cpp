@@ -131,12 +131,19 @@ bool split(const char* text, std::size_t length, Parts& parts)
 
 } // namespace
 
-void DependencyLogical::parse(const char* text)
+void DependencyLogical::parse(std::string_view whole)
 {
-    const std::size_t length = std::strlen(text);
+    // A NUL inside ends the text, as it would a C string.
+    const char* text = whole.data();
+    const void* nul = whole.empty() ? nullptr : std::memchr(text, '\0', whole.size());
+    const std::size_t length = nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - text) : whole.size();
+    if (length == 0) {
+        setBareName(std::string_view());
+        return;
+    }
     Parts parts;
     if (!split(text, length, parts)) {
-        setBareName(text);
+        setBareName(std::string_view(text, length));
         return;
     }
     // Both lookups wait on memory: the name's is fetched while the version's
@@ -153,14 +160,14 @@ void DependencyLogical::parse(const char* text)
     } catch (const error&) {
         if (!parts.glued)
             throw;
-        setBareName(text);
+        setBareName(std::string_view(text, length));
         return;
     }
     const char* name = StringPool::intern(nameText, nameHash);
     expression = ExpressionPool::idOf(name, relationOf(text + parts.opStart, parts.opLength), parsed);
 }
 
-void DependencyLogical::setBareName(const char* text)
+void DependencyLogical::setBareName(std::string_view text)
 {
     expression = ExpressionPool::idOf(StringPool::intern(text), REL_NONE, nullptr);
 }

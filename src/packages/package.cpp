@@ -149,10 +149,10 @@ void Package::readInfo()
     throw e;
 }
 
-Dependency* Package::makeDependency(const std::string& text)
+Dependency* Package::makeDependency(std::string_view text)
 {
     if (!text.empty() && text[0] == '/')
-        return new DependencyFile(text, 0, std::string(), this);
+        return new DependencyFile(std::string(text), 0, std::string(), this);
     return new DependencyLogical(text, this);
 }
 
@@ -387,7 +387,7 @@ void Package::addTo(Which which, const std::string& text)
 
 void Package::addRequire(const std::string& text)
 {
-    if (Dependency::isRpmlibName(text.c_str()))
+    if (Dependency::isRpmlibName(text))
         return;
     addTo(requiresAt, text);
 }

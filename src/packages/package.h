@@ -7,6 +7,7 @@
 #include <map>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "packages/dependency.h"
@@ -80,7 +81,7 @@ public:
     virtual void readInfo();
     // A new dependency owned by this package: a text beginning with '/' is a
     // file dependency (mode 0, no digest), anything else a logical one.
-    virtual Dependency* makeDependency(const std::string& text);
+    virtual Dependency* makeDependency(std::string_view text);
 
     // The kind of package that the file name's suffix selects (".rpm", ".deb",
     // ".sh"), with the file name set and type 'n'; readInfo is left to the

@@ -37,7 +37,6 @@ bool isWhiteSpace(char c)
 struct Scratch {
     LineReader lines{nullptr};
     RecordFields fields;
-    std::string value;  // of the line being taken
     std::string path;
     std::string mode;
     std::string digest;
@@ -82,7 +81,6 @@ public:
     ~RecordReader()
     {
         kept_.lines.shrinkTo(keptCapacity);
-        shrink(kept_.value);
         shrink(kept_.path);
         // Entries left here belong to a record that failed.
         for (std::vector<Dependency*>& list : kept_.lists) {
@@ -168,14 +166,6 @@ private:
         return std::string_view(start, static_cast<std::size_t>(end_ - start));
     }
 
-    // The value in a buffer that outlives the line.
-    const std::string& value()
-    {
-        const std::string_view text = valueOf();
-        kept_.value.assign(text.data(), text.size());
-        return kept_.value;
-    }
-
     std::string line() const { return std::string(begin_, size()); }
 
     // The line as an error shows it: NUL bytes as "\\0".
@@ -248,8 +238,9 @@ private:
     void addMade(List list)
     {
         Package* package = made();
-        const std::string& text = value();
-        if (text.empty() || (list == requiresAt && Dependency::isRpmlibName(text.c_str())))
+        // Made from the line in place: the text is not copied first.
+        const std::string_view text = valueOf();
+        if (text.empty() || (list == requiresAt && Dependency::isRpmlibName(text)))
             return;
         add(list, package->makeDependency(text));
     }

@@ -23,7 +23,7 @@ public:
     // not kept.
     static const Version* get(const char* text);
     // The same for a text whose TextTable::hash is known, for a caller that
-    // asked to prefetch it first; the text ends with a NUL at its size.
+    // asked to prefetch it first.
     static const Version* get(std::string_view text, std::uint32_t hash);
     // Asks the processor to start fetching what get(text, hash) reads first.
     static void prefetch(std::uint32_t hash);

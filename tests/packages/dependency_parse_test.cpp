@@ -72,6 +72,24 @@ TEST(DependencyParse, ReadsNameRelationAndVersionFromTheEnd)
         expectParsed(c);
 }
 
+TEST(DependencyParse, ANulEndsTheTextAndAPartOfALineIsReadAlone)
+{
+    using namespace std::string_literals;
+    DependencyLogical cut("a >= 1.0\0junk"s, nullptr);
+    DependencyLogical whole("a >= 1.0", nullptr);
+    EXPECT_EQ(cut.getExpression(), whole.getExpression());
+    DependencyLogical nameOnly("a\0 >= 1.0"s, nullptr);
+    EXPECT_FALSE(nameOnly.hasVersion());
+    EXPECT_EQ(nameOnly.getName(), "a");
+
+    // A view into a longer line reads no further than its end.
+    const std::string line = "R:b = 2.5-1 trailing";
+    DependencyLogical part(std::string_view(line).substr(2, 9), nullptr);
+    EXPECT_EQ(part.getName(), "b");
+    ASSERT_TRUE(part.hasVersion());
+    EXPECT_EQ(part.getVersion().toString(), "2.5-1");
+}
+
 TEST(DependencyParse, OperatorGluedToTheName)
 {
     const ParseCase cases[] = {
