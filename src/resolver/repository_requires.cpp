@@ -61,11 +61,9 @@ void Repository::resolveRequires()
                 requirement->clearResolvers();
                 const std::uint32_t group = groups.number(requirement);
                 const RequirementGroups::Matches matches = groups.matchesOf(group);
-                const char* name = package->getName();
                 bool selfSatisfied = false;
                 for (const RequirementGroups::Match& match : matches) {
-                    // The name first: it is at hand, and the owner is not.
-                    if (match.ownerName == name && match.provide->getOwner() == package) {
+                    if (match.owner == package) {
                         selfSatisfied = true;
                         break;
                     }
@@ -77,6 +75,7 @@ void Repository::resolveRequires()
                     continue;
                 }
                 bool resolved = false;
+                const char* name = package->getName();
                 for (RequirementGroups::Match& match : matches) {
                     // Another version of the package itself is no answer.
                     if (match.ownerName == name)
@@ -84,7 +83,7 @@ void Repository::resolveRequires()
                     resolved = true;
                     requirement->addResolver(match.provide);
                     if (!match.requirers)
-                        match.requirers = requirers.number(match.provide->getOwner()) + 1;
+                        match.requirers = requirers.number(match.owner) + 1;
                     requirers.add(match.requirers - 1, static_cast<std::uint32_t>(i));
                 }
                 if (!resolved) {

@@ -102,7 +102,7 @@ void RequirementGroups::matchNew(const ProvidesIndex& provides)
         if (k + ahead / 2 < found.size())
             __builtin_prefetch(found[k + ahead / 2]->getOwner());
         Package* owner = found[k]->getOwner();
-        matched.push_back(Match{found[k], owner->getName(), 0});
+        matched.push_back(Match{found[k], owner, owner->getName(), 0});
     }
     std::uint32_t first = static_cast<std::uint32_t>(matched.size() - found.size());
     for (const std::uint32_t count : counts) {

@@ -23,14 +23,15 @@ class Dependency;
 // index's bucket, its entries, the provides' expressions and owners), and
 // lookups made together can wait at the same time.
 //
-// Each match keeps its provide's owner's name beside it, so that the
-// per-package rules reach into the provide only for a package of that name.
+// Each match keeps its provide's owner and the owner's name beside it, so that
+// the per-package rules need not reach into the provide or the owner.
 //
 // Holds pointers it does not own; valid for one resolution. Not thread-safe.
 class RequirementGroups {
 public:
     struct Match {
         Dependency* provide;
+        Package* owner;
         const char* ownerName;  // interned, kept here to spare a visit to the owner
         std::uint32_t requirers;  // the caller's number for the owner + 1, set on first need; 0 before
     };
