@@ -59,8 +59,13 @@ std::uint32_t RequirementGroups::addGroup(ProvidesIndex::Key key, std::uint32_t 
 {
     if (groups.size() >= 0xFFFFFFFEu)
         throw internalError("RequirementGroups", __LINE__);
-    waiting.push_back(Waiting{key, expression});
     groups.push_back(Group{0, 0});
+    try {
+        waiting.push_back(Waiting{key, expression});
+    } catch (...) {
+        groups.pop_back();
+        throw;
+    }
     return static_cast<std::uint32_t>(groups.size() - 1);
 }
 

@@ -78,7 +78,7 @@ private:
         std::uint32_t expression;  // 0 for a file
     };
 
-    // A new group, numbered in `group` and returned.
+    // A new group that waits for matchNew; its number.
     std::uint32_t addGroup(ProvidesIndex::Key key, std::uint32_t expression);
     void grow();
 
