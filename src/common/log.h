@@ -113,6 +113,11 @@ inline LogRecord& operator<<(LogRecord& r, std::ostream& (*manip)(std::ostream&)
 {
     if (!r.wanted())
         return r;
+    // Most records end with std::endl: its line end needs no stream of its own.
+    if (manip == static_cast<std::ostream& (*)(std::ostream&)>(std::endl)) {
+        static const std::string lineEnd(1, '\n');
+        return r.write(r.level(), lineEnd);
+    }
     std::ostringstream s;
     s << manip;
     return r.write(r.level(), s.str());
