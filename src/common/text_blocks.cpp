@@ -4,15 +4,6 @@
 #include <cstdlib>
 #include <new>
 
-namespace {
-
-// No more blocks than this, so that every handle, the + 1 included, fits.
-const std::size_t maxBlocks = (std::size_t(1) << (32 - 14)) - 1;
-
-} // namespace
-
-static_assert(TextBlocks::blockSize == std::size_t(4) << 14, "an offset / 4 fills its bits");
-
 TextBlocks::~TextBlocks()
 {
     for (char* block : blocks_)

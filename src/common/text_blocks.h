@@ -34,6 +34,9 @@ public:
 private:
     static const unsigned offsetBits = 14;
     static const std::uint32_t offsetMask = (1u << offsetBits) - 1;
+    // No more blocks than this, so that every handle, the + 1 included, fits.
+    static const std::size_t maxBlocks = (std::size_t(1) << (32 - offsetBits)) - 1;
+    static_assert(blockSize == std::size_t(4) << offsetBits, "an offset / 4 fills its bits");
 
     std::vector<char*> blocks_;
     std::size_t current_;   // the block that takes the next short records

@@ -28,13 +28,6 @@ bool sameText(const char* stored, std::string_view text)
     return std::strncmp(stored, text.data(), text.size()) == 0 && stored[text.size()] == '\0';
 }
 
-} // namespace
-
-TextTable::TextTable(TextOf textOf, const void* owner)
-    : slots_(firstCapacity, Slot{0, 0}), size_(0), textOf_(textOf), owner_(owner)
-{
-}
-
 // The last 1 to 7 bytes as one word, read with fixed-size loads: a copy of a
 // variable count goes byte by byte through memory, and reading the word back
 // then waits for all of them.
@@ -44,6 +37,13 @@ std::uint64_t tail(const char* bytes, std::size_t count)
         return load(bytes, 4) | load(bytes + count - 4, 4) << 32;
     const auto byte = [bytes](std::size_t at) { return static_cast<std::uint64_t>(static_cast<unsigned char>(bytes[at])); };
     return byte(0) | byte(count / 2) << 8 | byte(count - 1) << 16;
+}
+
+} // namespace
+
+TextTable::TextTable(TextOf textOf, const void* owner)
+    : slots_(firstCapacity, Slot{0, 0}), size_(0), textOf_(textOf), owner_(owner)
+{
 }
 
 std::uint32_t TextTable::hash(std::string_view text)

@@ -64,6 +64,7 @@ public:
 private:
     DependencyLogical(const DependencyLogical& other);
 
+    // `text` holds no NUL.
     void setBareName(std::string_view text);
 };
 

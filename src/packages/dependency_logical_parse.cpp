@@ -169,5 +169,6 @@ void DependencyLogical::parse(std::string_view whole)
 
 void DependencyLogical::setBareName(std::string_view text)
 {
-    expression = ExpressionPool::idOf(StringPool::intern(text), REL_NONE, nullptr);
+    // parse has cut the text at any NUL already.
+    expression = ExpressionPool::idOf(StringPool::intern(text, TextTable::hash(text)), REL_NONE, nullptr);
 }

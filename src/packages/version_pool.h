@@ -22,8 +22,8 @@ public:
     // text that does not parse raises as the Version constructor does and is
     // not kept.
     static const Version* get(const char* text);
-    // The same for a text whose TextTable::hash is known, for a caller that
-    // asked to prefetch it first.
+    // The same for a text with no NUL inside whose TextTable::hash is known,
+    // for a caller that asked to prefetch it first.
     static const Version* get(std::string_view text, std::uint32_t hash);
     // Asks the processor to start fetching what get(text, hash) reads first.
     static void prefetch(std::uint32_t hash);

@@ -21,9 +21,9 @@ std::uint32_t hashOf(ProvidesIndex::Key key)
 RequirementGroups::RequirementGroups(std::size_t expected)
     : byExpression(ExpressionPool::size() + 1, 0), slots(16, Slot{0, 0})
 {
-    // Most expressions have a single match: this spares the copies of growth.
+    // A universe has about a group per package: this spares the copies of
+    // growth. matchNew sizes the matches itself.
     groups.reserve(expected);
-    matched.reserve(expected);
 }
 
 std::uint32_t RequirementGroups::number(const Dependency* requirement)
