@@ -6,20 +6,26 @@
 #include <new>
 #include <vector>
 
-// A standard allocator for the large flat tables of the package universe (hash
-// slots, index entries). Arrays of at least one huge page are aligned to it, so
+#include "common/page_prefault.h"
+
+// A standard allocator for the large flat arrays of the package universe (hash
+// slots, index entries, the work lists of a resolution). Arrays of at least one huge page are aligned to it, so
 // that a system that hands out huge pages by itself maps them with huge pages:
 // first touching fresh memory one small page at a time costs more than filling
 // it. They are not marked MADV_HUGEPAGE: where the kernel compacts memory for
 // marked ranges on the first touch, the stalls cost more than the pages saved.
-// Smaller arrays come from operator new as usual. Stateless; any two compare
-// equal.
+// Smaller arrays come from operator new as usual. Arrays of 64 KiB and more
+// have their pages mapped when taken (page_prefault.h): they are filled when
+// made or soon after, and one call costs less than a fault per page.
+// Stateless; any two compare equal.
 template <typename T>
 class HugePageAllocator {
 public:
     typedef T value_type;
 
     static const std::size_t hugePage = 2 * 1024 * 1024;
+    // Smaller arrays may lie in pages already mapped.
+    static const std::size_t prefaultFrom = 64 * 1024;
 
     HugePageAllocator() noexcept {}
     template <typename U>
@@ -32,11 +38,13 @@ public:
         if (n > static_cast<std::size_t>(-1) / sizeof(T))
             throw std::bad_alloc();
         const std::size_t bytes = n * sizeof(T);
-        if (bytes < hugePage)
-            return static_cast<T*>(::operator new(bytes));
         void* memory = nullptr;
-        if (::posix_memalign(&memory, hugePage, bytes) != 0)
+        if (bytes < hugePage)
+            memory = ::operator new(bytes);
+        else if (::posix_memalign(&memory, hugePage, bytes) != 0)
             throw std::bad_alloc();
+        if (bytes >= prefaultFrom)
+            prefaultForWriting(memory, bytes);
         return static_cast<T*>(memory);
     }
 

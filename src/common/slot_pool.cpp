@@ -1,10 +1,13 @@
 #include "common/slot_pool.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 #include <vector>
+
+#include "common/page_prefault.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define BRIM_SLOT_POOL_ASAN 1
@@ -22,6 +25,9 @@ namespace {
 
 const std::size_t step = 8;
 const std::size_t classes = SlotPool::maxSlot / step + 1;
+// A block's pages are mapped ahead of the slots carved from it, this many
+// bytes at a time: fewer faults, and little mapped that no slot uses.
+const std::size_t prefaultStep = 256 * 1024;
 
 // A free slot holds the link to the next free slot of its size.
 struct FreeSlot {
@@ -32,6 +38,7 @@ struct State {
     FreeSlot* free[classes] = {};
     unsigned char* next = nullptr;  // the unused rest of the newest block
     std::size_t left = 0;
+    unsigned char* mapped = nullptr;  // the newest block's pages are mapped up to here
     std::vector<void*> blocks;
 };
 
@@ -86,11 +93,17 @@ void* carve(State& s, std::size_t size)
         s.blocks.push_back(block);
         s.next = static_cast<unsigned char*>(block);
         s.left = SlotPool::blockSize;
+        s.mapped = s.next;
         poison(block, SlotPool::blockSize);
     }
     void* slot = s.next;
     s.next += size;
     s.left -= size;
+    if (s.next > s.mapped) {
+        const std::size_t ahead = std::min(prefaultStep, static_cast<std::size_t>(s.next - s.mapped) + s.left);
+        prefaultForWriting(s.mapped, ahead);
+        s.mapped += ahead;
+    }
     return slot;
 }
 

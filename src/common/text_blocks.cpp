@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <new>
 
+#include "common/page_prefault.h"
+
 TextBlocks::~TextBlocks()
 {
     for (char* block : blocks_)
@@ -31,6 +33,8 @@ std::uint32_t TextBlocks::store(std::size_t size)
         char* block = static_cast<char*>(std::malloc(blockSize));
         if (!block)
             throw std::bad_alloc();
+        // Blocks fill from start to end, and all but the newest fill up.
+        prefaultForWriting(block, blockSize);
         blocks_.push_back(block);
         current_ = blocks_.size() - 1;
         freeSize_ = blockSize;

@@ -4,6 +4,7 @@
 
 #include "common/error.h"
 #include "common/huge_page_allocator.h"
+#include "common/page_prefault.h"
 
 namespace {
 
@@ -80,8 +81,13 @@ std::uint32_t ExpressionPool::idOf(const char* name, int relation, const Version
         throw internalError("ExpressionPool", __LINE__);
     const std::uint32_t id = p.count;
     Entry*& block = blocks[id >> blockShift];
-    if (!block)
-        block = new Entry[blockEntries]();
+    if (!block) {
+        // Filled in order, and all but the newest fill up: the pages are
+        // mapped in one go.
+        Entry* fresh = static_cast<Entry*>(::operator new(sizeof(Entry) * blockEntries));
+        prefaultForWriting(fresh, sizeof(Entry) * blockEntries);
+        block = new (fresh) Entry[blockEntries]();
+    }
     block[id & (blockEntries - 1)] = Entry{name, key};
     ++p.count;
     p.slots[at] = Slot{hash, id};

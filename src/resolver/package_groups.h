@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "packages/package.h"
+#include "common/huge_page_allocator.h"
 #include "resolver/pointer_map.h"
 
 // Packages of one group, in the order they were given: a view into a
@@ -43,7 +44,7 @@ public:
     {
         clear();
         try {
-            std::vector<std::uint32_t> groupOf(count);
+            HugeVector<std::uint32_t> groupOf(count);
             for (std::size_t i = 0; i < count; ++i)
                 groupOf[i] = take(keyAt(i));
             arrange();
@@ -87,7 +88,7 @@ private:
     // By key, numbered in the order of their first entry; the map keeps them
     // in that order.
     PointerMap<const void*, Group> groups;
-    std::vector<Package*> packages;
+    HugeVector<Package*> packages;
     std::size_t entries = 0;  // taken so far
 };
 

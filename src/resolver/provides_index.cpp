@@ -64,16 +64,16 @@ void ProvidesIndex::insert(Dependency* provide)
     link(static_cast<std::uint32_t>(entries.size() - 1));
 }
 
-void ProvidesIndex::insert(const std::vector<Dependency*>& provides)
+void ProvidesIndex::insert(Dependency* const* provides, std::size_t count)
 {
-    if (provides.size() >= none - entries.size())
+    if (count >= none - entries.size())
         throw internalError("ProvidesIndex", __LINE__);
     const std::size_t first = entries.size();
-    reserve(first + provides.size());
+    reserve(first + count);
     const std::size_t ahead = 8;
     try {
-        for (std::size_t i = 0; i < provides.size(); ++i) {
-            if (i + ahead < provides.size())
+        for (std::size_t i = 0; i < count; ++i) {
+            if (i + ahead < count)
                 ExpressionPool::prefetch(provides[i + ahead]->getExpression());
             append(provides[i]);
         }

@@ -94,7 +94,7 @@ public:
     // The same for many provides, in their order: entries first, then their
     // chains, each step fetching a few provides ahead, which waits on memory
     // far less than inserting them one by one.
-    void insert(const std::vector<Dependency*>& provides);
+    void insert(Dependency* const* provides, std::size_t count);
     // Grows at once to the size `count` entries would reach one by one.
     void reserve(std::size_t count);
     // Keeps the bucket count.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "common/huge_page_allocator.h"
 #include "common/log.h"
 #include "common/string_pool.h"
 #include "packages/version_order.h"
@@ -27,13 +28,13 @@ void Repository::updateProvidesCache()
     providesStale = true;
     // Gathered first: the index takes them in one go, sized once rather than
     // grown step by step through millions of files.
-    std::vector<Dependency*> all;
+    HugeVector<Dependency*> all;
     for (Package* package : pkgList) {
         cancellation::checkPoint();
         for (unsigned i = 0; Dependency* provide = package->getProvide(i); ++i)
             all.push_back(provide);
     }
-    provides.insert(all);
+    provides.insert(all.data(), all.size());
     providesStale = false;
 }
 

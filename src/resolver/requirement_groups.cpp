@@ -77,8 +77,8 @@ void RequirementGroups::matchNew(const ProvidesIndex& provides)
     const std::size_t ahead = 8;
     // The matching provides of every group that waits, one group after the
     // other, and how many each has.
-    std::vector<Dependency*> found;
-    std::vector<std::uint32_t> counts;
+    HugeVector<Dependency*> found;
+    HugeVector<std::uint32_t> counts;
     counts.reserve(waiting.size());
     for (std::size_t i = 0; i < waiting.size(); ++i) {
         if (i % 4096 == 0)
@@ -114,7 +114,7 @@ void RequirementGroups::matchNew(const ProvidesIndex& provides)
         groups[matchedGroups++] = Group{first, count};
         first += count;
     }
-    std::vector<Waiting>().swap(waiting);
+    HugeVector<Waiting>().swap(waiting);
 }
 
 RequirementGroups::Matches RequirementGroups::matchesOf(std::uint32_t group)

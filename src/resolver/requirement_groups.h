@@ -90,7 +90,7 @@ private:
     HugeVector<Group> groups;  // in the order of their first requirement
     HugeVector<Match> matched;
     std::size_t matchedGroups = 0;  // the groups before this one have their matches
-    std::vector<Waiting> waiting;  // of the groups from matchedGroups on
+    HugeVector<Waiting> waiting;  // of the groups from matchedGroups on
 };
 
 #endif

@@ -45,6 +45,6 @@ void RequirerLists::handTo(PackageGroups& requiredBy)
     // the same number or another of the same owner, is a repeat within its group.
     requiredBy.dropRepeats();
     std::deque<std::uint32_t>().swap(added);
-    std::vector<std::uint32_t>().swap(addedAt);
+    HugeVector<std::uint32_t>().swap(addedAt);
     std::vector<Provider>().swap(providers);
 }

@@ -5,6 +5,7 @@
 #include <deque>
 #include <vector>
 
+#include "common/huge_page_allocator.h"
 #include "packages/package.h"
 #include "resolver/package_groups.h"
 
@@ -47,7 +48,7 @@ private:
     // the number added at each position, so the largest list of a resolution
     // costs 4 bytes an entry.
     std::deque<std::uint32_t> added;
-    std::vector<std::uint32_t> addedAt;  // by position
+    HugeVector<std::uint32_t> addedAt;  // by position
 };
 
 #endif

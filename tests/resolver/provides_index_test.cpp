@@ -85,7 +85,7 @@ TEST(ProvidesIndexTest, ManyAtOnceListLikeOneByOne)
     atOnce.insert(made[0].get());
     for (Dependency* provide : later)
         oneByOne.insert(provide);
-    atOnce.insert(later);
+    atOnce.insert(later.data(), later.size());
     ASSERT_EQ(atOnce.size(), oneByOne.size());
     for (const DependencyPtr& probe : made) {
         const std::vector<Dependency*> expected(oneByOne.find(probe.get()), oneByOne.end());
