@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "packages/package.h"
+#include "packages/record_stream_buffer.h"
 #include "resolver/repository.h"
 
 #include "process_figures.h"
@@ -33,6 +34,8 @@ bool load(Repository& repository, const char* path)
         std::perror(path);
         return false;
     }
+    // As the installer reads its record files.
+    RecordStreamBuffer buffer(stream);
     repository.addFromCache(stream, 'u', Repository::DUPS_APPEND, nullptr);
     std::fclose(stream);
     if (repository.getPackages().empty()) {

@@ -8,6 +8,7 @@
 #include "common/log.h"
 #include "common/messages.h"
 #include "common/private_file.h"
+#include "packages/record_stream_buffer.h"
 #include "resolver/repository.h"
 
 namespace {
@@ -32,6 +33,7 @@ void SourceSysCache::doGetBrief()
         LogRecord(1) << formatMessage("err_syscache_open", cacheFile) << ": " << systemErrorText(why) << std::endl;
         throw cacheError("err_syscache_open", cacheFile);
     }
+    RecordStreamBuffer buffer(stream);
     try {
         getOwner()->addFromCache(stream, 's', Repository::DUPS_APPEND, this);
     } catch (const error& e) {

@@ -11,6 +11,7 @@
 #include "common/log.h"
 #include "common/messages.h"
 #include "common/reclaimed_file.h"
+#include "packages/record_stream_buffer.h"
 #include "resolver/repository.h"
 #include "sources/log_progress_step.h"
 #include "sources/program_stream.h"
@@ -80,6 +81,7 @@ void SourceSysRPM::readCacheFile(int fd)
         ::close(fd);
         throw fullReadError("err_rpm_info_full_read");
     }
+    RecordStreamBuffer buffer(stream);
     try {
         getOwner()->addFromCache(stream, 's', Repository::DUPS_REPLACE_SAME_SOURCE, this);
     } catch (...) {
