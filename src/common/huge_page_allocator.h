@@ -9,15 +9,15 @@
 #include "common/page_prefault.h"
 
 // A standard allocator for the large flat arrays of the package universe (hash
-// slots, index entries, the work lists of a resolution). Arrays of at least one huge page are aligned to it, so
-// that a system that hands out huge pages by itself maps them with huge pages:
-// first touching fresh memory one small page at a time costs more than filling
-// it. They are not marked MADV_HUGEPAGE: where the kernel compacts memory for
-// marked ranges on the first touch, the stalls cost more than the pages saved.
-// Smaller arrays come from operator new as usual. Arrays of 64 KiB and more
-// have their pages mapped when taken (page_prefault.h): they are filled when
-// made or soon after, and one call costs less than a fault per page.
-// Stateless; any two compare equal.
+// slots, index entries, the work lists of a resolution). Arrays of at least one
+// huge page are aligned to it, so that a system that hands out huge pages by
+// itself maps them with huge pages: first touching fresh memory one small page
+// at a time costs more than filling it. They are not marked MADV_HUGEPAGE:
+// where the kernel compacts memory for marked ranges on the first touch, the
+// stalls cost more than the pages saved. Smaller arrays come from operator new
+// as usual. Arrays of 64 KiB and more have their pages mapped when taken
+// (page_prefault.h): they are filled when made or soon after, and one call
+// costs less than a fault per page. Stateless; any two compare equal.
 template <typename T>
 class HugePageAllocator {
 public:

@@ -1,6 +1,7 @@
 #include "packages/expression_pool.h"
 
 #include <cstddef>
+#include <memory>
 
 #include "common/error.h"
 #include "common/huge_page_allocator.h"
@@ -86,7 +87,8 @@ std::uint32_t ExpressionPool::idOf(const char* name, int relation, const Version
         // mapped in one go.
         Entry* fresh = static_cast<Entry*>(::operator new(sizeof(Entry) * blockEntries));
         prefaultForWriting(fresh, sizeof(Entry) * blockEntries);
-        block = new (fresh) Entry[blockEntries]();
+        std::uninitialized_value_construct_n(fresh, blockEntries);
+        block = fresh;
     }
     block[id & (blockEntries - 1)] = Entry{name, key};
     ++p.count;

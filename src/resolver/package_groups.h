@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "packages/package.h"
 #include "common/huge_page_allocator.h"
+#include "packages/package.h"
 #include "resolver/pointer_map.h"
 
 // Packages of one group, in the order they were given: a view into a
