@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -12,6 +13,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -87,7 +89,7 @@ public:
     // Waits until the screen shows every one of `texts` (a page's title and
     // its prompt: the prompt comes last, so the page is complete); the
     // failure carries the last screen.
-    ::testing::AssertionResult waitFor(const std::vector<std::string>& texts, int timeoutSeconds = 30)
+    ::testing::AssertionResult waitFor(const std::vector<std::string>& texts, int timeoutSeconds = 120)
     {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
         for (;;) {
@@ -106,13 +108,13 @@ public:
         }
     }
 
-    ::testing::AssertionResult waitFor(const std::string& text, int timeoutSeconds = 30)
+    ::testing::AssertionResult waitFor(const std::string& text, int timeoutSeconds = 120)
     {
         return waitFor(std::vector<std::string>{text}, timeoutSeconds);
     }
 
     // Waits until the screen no longer shows `text` (a message box closed).
-    ::testing::AssertionResult waitUntilGone(const std::string& text, int timeoutSeconds = 30)
+    ::testing::AssertionResult waitUntilGone(const std::string& text, int timeoutSeconds = 120)
     {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
         while (screen().find(text) != std::string::npos) {
@@ -171,28 +173,36 @@ private:
         return out.text;
     }
 
-    // Runs a program, its standard output and error together.
+    // Runs a program, its standard output and error together. Spawned rather
+    // than forked: a sanitized test process has large mappings, and copying
+    // them for every look at the screen loads a busy machine.
     static Output run(const std::vector<std::string>& argv)
     {
         int pipeFds[2];
         if (::pipe2(pipeFds, O_CLOEXEC) != 0)
             throw std::runtime_error("pipe2 failed");
-        const pid_t pid = ::fork();
-        if (pid < 0)
-            throw std::runtime_error("fork failed");
-        if (pid == 0) {
-            ::dup2(pipeFds[1], 1);
-            ::dup2(pipeFds[1], 2);
-            const int null = ::open("/dev/null", O_RDONLY);
-            ::dup2(null, 0);
-            // A test run from inside tmux must still start a server of its own.
-            ::unsetenv("TMUX");
-            std::vector<char*> args;
-            for (const std::string& word : argv)
-                args.push_back(const_cast<char*>(word.c_str()));
-            args.push_back(nullptr);
-            ::execvp(args[0], args.data());
-            ::_exit(127);
+        posix_spawn_file_actions_t actions;
+        ::posix_spawn_file_actions_init(&actions);
+        ::posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
+        ::posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 2);
+        ::posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        std::vector<char*> args;
+        for (const std::string& word : argv)
+            args.push_back(const_cast<char*>(word.c_str()));
+        args.push_back(nullptr);
+        // A test run from inside tmux must still start a server of its own.
+        std::vector<char*> env;
+        for (char** entry = environ; *entry != nullptr; ++entry)
+            if (std::strncmp(*entry, "TMUX=", 5) != 0)
+                env.push_back(*entry);
+        env.push_back(nullptr);
+        pid_t pid = -1;
+        const int spawned = ::posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), env.data());
+        ::posix_spawn_file_actions_destroy(&actions);
+        if (spawned != 0) {
+            ::close(pipeFds[0]);
+            ::close(pipeFds[1]);
+            return Output{127, argv.front() + ": " + std::strerror(spawned)};
         }
         ::close(pipeFds[1]);
         Output out;
