@@ -146,14 +146,18 @@ void DependencyLogical::parse(std::string_view whole)
         setBareName(std::string_view(text, length));
         return;
     }
-    // Both lookups wait on memory: the name's is fetched while the version's
-    // runs.
+    // The lookups wait on memory. The expression's hash is made of the texts'
+    // hashes, so its slot is fetched together with the version's and the
+    // name's, instead of once both are found.
     const std::string_view versionText(text + parts.versionStart, length - parts.versionStart);
     const std::string_view nameText(text, parts.nameLength);
     const std::uint32_t versionHash = TextTable::hash(versionText);
     const std::uint32_t nameHash = TextTable::hash(nameText);
+    const relation_t relation = relationOf(text + parts.opStart, parts.opLength);
+    const std::uint32_t expressionHash = ExpressionPool::hashOf(nameHash, relation, versionHash);
     VersionPool::prefetch(versionHash);
     StringPool::prefetch(nameHash);
+    ExpressionPool::prefetchSlot(expressionHash);
     const Version* parsed = nullptr;
     try {
         parsed = VersionPool::get(versionText, versionHash);
@@ -164,11 +168,15 @@ void DependencyLogical::parse(std::string_view whole)
         return;
     }
     const char* name = StringPool::intern(nameText, nameHash);
-    expression = ExpressionPool::idOf(name, relationOf(text + parts.opStart, parts.opLength), parsed);
+    expression = ExpressionPool::idOf(name, relation, parsed, expressionHash);
 }
 
 void DependencyLogical::setBareName(std::string_view text)
 {
     // parse has cut the text at any NUL already.
-    expression = ExpressionPool::idOf(StringPool::intern(text, TextTable::hash(text)), REL_NONE, nullptr);
+    const std::uint32_t hash = TextTable::hash(text);
+    const std::uint32_t expressionHash = ExpressionPool::hashOf(hash, REL_NONE, 0);
+    StringPool::prefetch(hash);
+    ExpressionPool::prefetchSlot(expressionHash);
+    expression = ExpressionPool::idOf(StringPool::intern(text, hash), REL_NONE, nullptr, expressionHash);
 }

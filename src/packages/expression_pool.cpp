@@ -28,14 +28,6 @@ Index& index()
     return *made;
 }
 
-std::uint32_t hashOf(const char* name, std::uintptr_t versionAndRelation)
-{
-    std::uint64_t h = reinterpret_cast<std::uintptr_t>(name) * 0x9E3779B97F4A7C15ull;
-    h ^= versionAndRelation * 0xC2B2AE3D27D4EB4Full;
-    h ^= h >> 29;
-    return static_cast<std::uint32_t>((h * 0x9E3779B97F4A7C15ull) >> 32);
-}
-
 void grow(Index& p)
 {
     HugeVector<Slot> old(2 * p.slots.size(), Slot{0, 0});
@@ -55,7 +47,7 @@ void grow(Index& p)
 
 ExpressionPool::Entry* ExpressionPool::blocks[(0xFFFFFFFFull >> blockShift) + 1];
 
-std::uint32_t ExpressionPool::idOf(const char* name, int relation, const Version* version)
+std::uint32_t ExpressionPool::idOf(const char* name, int relation, const Version* version, std::uint32_t hash)
 {
     if ((reinterpret_cast<std::uintptr_t>(version) & relationBits) || relation < 0 ||
         static_cast<std::uintptr_t>(relation) > relationBits)
@@ -65,7 +57,6 @@ std::uint32_t ExpressionPool::idOf(const char* name, int relation, const Version
     if (4 * static_cast<std::size_t>(p.count) > 3 * p.slots.size())
         grow(p);
     const std::uintptr_t key = reinterpret_cast<std::uintptr_t>(version) | static_cast<std::uintptr_t>(relation);
-    const std::uint32_t hash = hashOf(name, key);
     const std::size_t mask = p.slots.size() - 1;
     std::size_t at = hash & mask;
     for (;; at = (at + 1) & mask) {
@@ -94,6 +85,12 @@ std::uint32_t ExpressionPool::idOf(const char* name, int relation, const Version
     ++p.count;
     p.slots[at] = Slot{hash, id};
     return id;
+}
+
+void ExpressionPool::prefetchSlot(std::uint32_t hash)
+{
+    const Index& p = index();
+    __builtin_prefetch(&p.slots[hash & (p.slots.size() - 1)]);
 }
 
 std::uint32_t ExpressionPool::size()

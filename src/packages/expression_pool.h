@@ -20,10 +20,28 @@ class Version;
 // threads must not make expressions at the same time.
 class ExpressionPool {
 public:
+    // The hash of an expression, from the TextTable::hash of its name's text,
+    // its relation and the TextTable::hash of its version's text (0 without a
+    // version). Known before the name and the version are looked up, so that
+    // a caller can fetch the expression's slot meanwhile.
+    static std::uint32_t hashOf(std::uint32_t nameHash, int relation, std::uint32_t versionHash)
+    {
+        std::uint64_t h = (nameHash * 0x9E3779B97F4A7C15ull) ^ (versionHash * 0xC2B2AE3D27D4EB4Full) ^
+                          static_cast<std::uint64_t>(relation);
+        h ^= h >> 29;
+        return static_cast<std::uint32_t>((h * 0x9E3779B97F4A7C15ull) >> 32);
+    }
+
     // The id of the expression; `relation` is a DependencyLogical::relation_t
-    // and `version` is null exactly when the relation is REL_NONE. A relation
-    // out of range, or a version not aligned to 8, raises the internal error.
-    static std::uint32_t idOf(const char* name, int relation, const Version* version);
+    // and `version` is null exactly when the relation is REL_NONE; `hash` is
+    // hashOf its texts (one expression must always come with one hash). A
+    // relation out of range, or a version not aligned to 8, raises the
+    // internal error.
+    static std::uint32_t idOf(const char* name, int relation, const Version* version, std::uint32_t hash);
+
+    // Asks the processor to start fetching the slot where idOf(..., hash)
+    // looks first. Changes nothing.
+    static void prefetchSlot(std::uint32_t hash);
 
     // Parts of an existing id (unchecked). Inline: the resolver reads them
     // for every candidate it tests.

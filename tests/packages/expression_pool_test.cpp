@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "common/string_pool.h"
+#include "common/text_table.h"
 #include "packages/dependency_logical.h"
 #include "packages/expression_pool.h"
 #include "packages/version.h"
@@ -11,6 +12,14 @@
 #include "support/failure.h"
 
 namespace {
+
+// The id as the parser asks for it: with the hash of the texts.
+std::uint32_t idOf(const char* name, int relation, const Version* version)
+{
+    const std::uint32_t versionHash = version ? TextTable::hash(version->toString()) : 0;
+    return ExpressionPool::idOf(name, relation, version,
+                                ExpressionPool::hashOf(TextTable::hash(name), relation, versionHash));
+}
 
 TEST(ExpressionPool, OneIdPerNameRelationAndVersion)
 {
@@ -27,9 +36,9 @@ TEST(ExpressionPool, OneIdPerNameRelationAndVersion)
     };
     std::vector<std::uint32_t> ids;
     for (const Case& c : cases) {
-        const std::uint32_t id = ExpressionPool::idOf(name, c.relation, c.version);
+        const std::uint32_t id = idOf(name, c.relation, c.version);
         EXPECT_NE(id, 0u);
-        EXPECT_EQ(ExpressionPool::idOf(name, c.relation, c.version), id) << "asked again";
+        EXPECT_EQ(idOf(name, c.relation, c.version), id) << "asked again";
         EXPECT_EQ(ExpressionPool::nameOf(id), name);
         EXPECT_EQ(ExpressionPool::relationOf(id), c.relation);
         EXPECT_EQ(ExpressionPool::versionOf(id), c.version);
@@ -37,23 +46,23 @@ TEST(ExpressionPool, OneIdPerNameRelationAndVersion)
             EXPECT_NE(earlier, id);
         ids.push_back(id);
     }
-    EXPECT_NE(ExpressionPool::idOf(StringPool::intern("expr-b"), DependencyLogical::REL_GE, one), ids[4]);
+    EXPECT_NE(idOf(StringPool::intern("expr-b"), DependencyLogical::REL_GE, one), ids[4]);
 }
 
 TEST(ExpressionPool, EarlierExpressionsStayAsTheyWereWhileThePoolGrows)
 {
-    const std::uint32_t first = ExpressionPool::idOf(StringPool::intern("expr-grow-first"),
+    const std::uint32_t first = idOf(StringPool::intern("expr-grow-first"),
                                                      DependencyLogical::REL_LE, VersionPool::get("7:1.2-3"));
     // More than a block of entries and several growths of the table.
     std::vector<std::uint32_t> ids;
     for (int i = 0; i < 70000; ++i)
-        ids.push_back(ExpressionPool::idOf(StringPool::intern("expr-grow-" + std::to_string(i)),
+        ids.push_back(idOf(StringPool::intern("expr-grow-" + std::to_string(i)),
                                            DependencyLogical::REL_NONE, nullptr));
     EXPECT_EQ(ExpressionPool::nameOf(first), StringPool::intern("expr-grow-first"));
     EXPECT_EQ(ExpressionPool::relationOf(first), DependencyLogical::REL_LE);
     EXPECT_EQ(ExpressionPool::versionOf(first)->toString(), "7:1.2-3");
     for (int i = 0; i < 70000; i += 9999)
-        EXPECT_EQ(ExpressionPool::idOf(StringPool::intern("expr-grow-" + std::to_string(i)),
+        EXPECT_EQ(idOf(StringPool::intern("expr-grow-" + std::to_string(i)),
                                        DependencyLogical::REL_NONE, nullptr),
                   ids[i]);
     EXPECT_GE(ExpressionPool::size(), ids.back());
@@ -61,7 +70,7 @@ TEST(ExpressionPool, EarlierExpressionsStayAsTheyWereWhileThePoolGrows)
 
 TEST(ExpressionPool, MatchesNeverTakesTheMissingId)
 {
-    const std::uint32_t bare = ExpressionPool::idOf(StringPool::intern("expr-m"), DependencyLogical::REL_NONE, nullptr);
+    const std::uint32_t bare = idOf(StringPool::intern("expr-m"), DependencyLogical::REL_NONE, nullptr);
     EXPECT_TRUE(ExpressionPool::matches(bare, bare));
     EXPECT_FALSE(ExpressionPool::matches(bare, 0));
     EXPECT_FALSE(ExpressionPool::matches(0, bare));
@@ -71,8 +80,8 @@ TEST(ExpressionPool, MatchesNeverTakesTheMissingId)
 TEST(ExpressionPool, ARelationOutOfRangeIsAnInternalError)
 {
     const char* name = StringPool::intern("expr-bad");
-    EXPECT_NE(test::failureOf([&] { ExpressionPool::idOf(name, 8, VersionPool::get("1")); }), "no failure");
-    EXPECT_NE(test::failureOf([&] { ExpressionPool::idOf(name, -1, nullptr); }), "no failure");
+    EXPECT_NE(test::failureOf([&] { idOf(name, 8, VersionPool::get("1")); }), "no failure");
+    EXPECT_NE(test::failureOf([&] { idOf(name, -1, nullptr); }), "no failure");
 }
 
 } // namespace
