@@ -51,19 +51,17 @@ TEST(ExpressionPool, OneIdPerNameRelationAndVersion)
 
 TEST(ExpressionPool, EarlierExpressionsStayAsTheyWereWhileThePoolGrows)
 {
-    const std::uint32_t first = idOf(StringPool::intern("expr-grow-first"),
-                                                     DependencyLogical::REL_LE, VersionPool::get("7:1.2-3"));
+    const std::uint32_t first =
+        idOf(StringPool::intern("expr-grow-first"), DependencyLogical::REL_LE, VersionPool::get("7:1.2-3"));
     // More than a block of entries and several growths of the table.
     std::vector<std::uint32_t> ids;
     for (int i = 0; i < 70000; ++i)
-        ids.push_back(idOf(StringPool::intern("expr-grow-" + std::to_string(i)),
-                                           DependencyLogical::REL_NONE, nullptr));
+        ids.push_back(idOf(StringPool::intern("expr-grow-" + std::to_string(i)), DependencyLogical::REL_NONE, nullptr));
     EXPECT_EQ(ExpressionPool::nameOf(first), StringPool::intern("expr-grow-first"));
     EXPECT_EQ(ExpressionPool::relationOf(first), DependencyLogical::REL_LE);
     EXPECT_EQ(ExpressionPool::versionOf(first)->toString(), "7:1.2-3");
     for (int i = 0; i < 70000; i += 9999)
-        EXPECT_EQ(idOf(StringPool::intern("expr-grow-" + std::to_string(i)),
-                                       DependencyLogical::REL_NONE, nullptr),
+        EXPECT_EQ(idOf(StringPool::intern("expr-grow-" + std::to_string(i)), DependencyLogical::REL_NONE, nullptr),
                   ids[i]);
     EXPECT_GE(ExpressionPool::size(), ids.back());
 }
