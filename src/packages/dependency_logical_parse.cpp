@@ -176,7 +176,7 @@ void DependencyLogical::setBareName(std::string_view text)
     // parse has cut the text at any NUL already.
     const std::uint32_t hash = TextTable::hash(text);
     const std::uint32_t expressionHash = ExpressionPool::hashOf(hash, REL_NONE, 0);
-    StringPool::prefetch(hash);
+    // Fetched while the name is looked up.
     ExpressionPool::prefetchSlot(expressionHash);
     expression = ExpressionPool::idOf(StringPool::intern(text, hash), REL_NONE, nullptr, expressionHash);
 }
