@@ -15,20 +15,26 @@ PackageRange Repository::getRequiredBy(Package* package)
 {
     if (requiresStale)
         resolveRequires();
+    if (requirersToGroup) {
+        requirersToGroup->handTo(requiredByCache.renew());
+        requirersToGroup.reset();
+    }
     return requiredByCache.get().find(package);
 }
 
 void Repository::resolveRequires()
 {
     LogRecord(3) << "Resolve requires dependencies in repository." << std::endl;
-    PackageGroups& requiredBy = requiredByCache.renew();
-    requiredBy.clear();
+    requirersToGroup.reset();
+    requiredByCache.renew().clear();
     // A full rebuild: what was unresolved before may be satisfied now.
     unresolved.clear();
     // Fresh only once complete: a stop request in between leaves it stale.
     requiresStale = true;
 
-    RequirerLists requirers(pkgList);
+    // Grouped on the relation's first use: a resolution whose result is only
+    // read through the resolvers does without.
+    std::shared_ptr<RequirerLists> requirers = std::make_shared<RequirerLists>(pkgList);
     {
         // Many packages state the same expressions: each is looked up once, and
         // printed once when nothing satisfies it. The groups of all
@@ -83,8 +89,8 @@ void Repository::resolveRequires()
                     resolved = true;
                     requirement->addResolver(match.provide);
                     if (!match.requirers)
-                        match.requirers = requirers.number(match.owner) + 1;
-                    requirers.add(match.requirers - 1, static_cast<std::uint32_t>(i));
+                        match.requirers = requirers->number(match.owner) + 1;
+                    requirers->add(match.requirers - 1, static_cast<std::uint32_t>(i));
                 }
                 if (!resolved) {
                     Unmatched& expression = unmatched[group];
@@ -112,7 +118,6 @@ void Repository::resolveRequires()
             }
         }
     }
-    // The groups are gone by now, so their memory serves the lists.
-    requirers.handTo(requiredBy);
+    requirersToGroup = std::move(requirers);
     requiresStale = false;
 }

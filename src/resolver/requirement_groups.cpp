@@ -24,6 +24,7 @@ RequirementGroups::RequirementGroups(std::size_t expected)
     // A universe has about a group per package: this spares the copies of
     // growth. matchNew sizes the matches itself.
     groups.reserve(expected);
+    waiting.reserve(expected);
 }
 
 std::uint32_t RequirementGroups::number(const Dependency* requirement)

@@ -6,10 +6,10 @@ RequirerLists::RequirerLists(const cpkgs_t& packages_) : packages(packages_), ad
 
 std::uint32_t RequirerLists::number(Package* owner)
 {
-    if (providers.size() >= 0xFFFFFFFFu)
+    if (owners.size() >= 0xFFFFFFFFu)
         throw internalError("RequirerLists", __LINE__);
-    providers.push_back(Provider{owner, 0, 0});
-    return static_cast<std::uint32_t>(providers.size() - 1);
+    owners.push_back(owner);
+    return static_cast<std::uint32_t>(owners.size() - 1);
 }
 
 void RequirerLists::add(std::uint32_t provider, std::uint32_t position)
@@ -20,22 +20,23 @@ void RequirerLists::add(std::uint32_t provider, std::uint32_t position)
     ++addedAt[position];
 }
 
-void RequirerLists::handTo(PackageGroups& requiredBy)
+void RequirerLists::handTo(PackageGroups& requiredBy) const
 {
     requiredBy.clear();
     try {
+        // Requirers of each number, repeats too; then its owner's group.
+        HugeVector<std::uint32_t> groupOf(owners.size(), 0);
         for (const std::uint32_t provider : added)
-            ++providers[provider].count;
-        // One lookup per number, not per requirer: each number's entry
-        // keeps its owner's group from here on.
-        for (Provider& entry : providers)
-            if (entry.count)
-                entry.group = requiredBy.take(entry.owner, entry.count);
+            ++groupOf[provider];
+        // One lookup per number, not per requirer.
+        for (std::size_t provider = 0; provider < owners.size(); ++provider)
+            if (groupOf[provider])
+                groupOf[provider] = requiredBy.take(owners[provider], groupOf[provider]);
         requiredBy.arrange();
         std::deque<std::uint32_t>::const_iterator next = added.begin();
         for (std::size_t position = 0; position < addedAt.size(); ++position)
             for (std::uint32_t k = 0; k < addedAt[position]; ++k, ++next)
-                requiredBy.place(providers[*next].group, packages[position]);
+                requiredBy.place(groupOf[*next], packages[position]);
         requiredBy.settle();
     } catch (...) {
         requiredBy.clear();
@@ -44,7 +45,4 @@ void RequirerLists::handTo(PackageGroups& requiredBy)
     // The entries of one position lie together, so a requirer met again, through
     // the same number or another of the same owner, is a repeat within its group.
     requiredBy.dropRepeats();
-    std::deque<std::uint32_t>().swap(added);
-    HugeVector<std::uint32_t>().swap(addedAt);
-    std::vector<Provider>().swap(providers);
 }

@@ -10,8 +10,8 @@
 #include "resolver/package_groups.h"
 
 // The packages that require each provider, gathered while a resolution of
-// requirements walks the listed packages in order, and grouped by provider at
-// the end: a list per provider grown one push at a time, each write landing
+// requirements walks the listed packages in order, and grouped by provider on
+// demand: a list per provider grown one push at a time, each write landing
 // in another list, and a map lookup per provider cost the walk more than its
 // own lookups.
 //
@@ -19,8 +19,10 @@
 // owner may get several numbers (one per provide and expression), and its
 // requirers are joined when grouped.
 //
-// Holds pointers it does not own: the listed packages must not change while
-// it lives. Not thread-safe.
+// Keeps its own copy of the listed order, so the grouping may wait until the
+// relation is first asked for, whatever the list has become by then; copies
+// of a repository may share one. Holds package pointers it does not own. Not
+// thread-safe.
 class RequirerLists {
 public:
     // `packages` in their listed order.
@@ -32,18 +34,11 @@ public:
     // `provider`. Positions never decrease from one call to the next.
     void add(std::uint32_t provider, std::uint32_t position);
     // Builds `requiredBy`: each owner's requirers in listed order, each once.
-    // Empties this object.
-    void handTo(PackageGroups& requiredBy);
+    void handTo(PackageGroups& requiredBy) const;
 
 private:
-    const cpkgs_t& packages;
-    struct Provider {
-        Package* owner;
-        std::uint32_t group;  // the owner's group in the relation, once grouped
-        std::uint32_t count;  // requirers, counted when grouped; repeats too
-    };
-
-    std::vector<Provider> providers;  // by number
+    const cpkgs_t packages;
+    std::vector<Package*> owners;  // by provider number
     // The providers added, in order; the position of each is implied by
     // the number added at each position, so the largest list of a resolution
     // costs 4 bytes an entry.

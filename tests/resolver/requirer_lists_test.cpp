@@ -56,4 +56,27 @@ TEST(RequirerLists, OwnersWithSeveralNumbersGetEachRequirerOnceInListedOrder)
     (void)unused;
 }
 
+TEST(RequirerLists, GroupingWaitsWithoutSeeingLaterChangesToTheList)
+{
+    std::vector<std::unique_ptr<Package>> made;
+    cpkgs_t listed;
+    for (const char* name : {"app", "lib", "other"}) {
+        made.emplace_back(new Package(name, "1"));
+        listed.push_back(made.back().get());
+    }
+    Package* lib = listed[1];
+    RequirerLists lists(listed);
+    lists.add(lists.number(lib), 0);
+    // The repository's list moves on before anyone asks.
+    listed[0] = listed[2];
+    listed.pop_back();
+
+    // Copies of a repository may each group the same lists.
+    for (int round = 0; round < 2; ++round) {
+        PackageGroups requiredBy;
+        lists.handTo(requiredBy);
+        EXPECT_EQ(namesOf(requiredBy.find(lib)), "app") << "round " << round;
+    }
+}
+
 } // namespace
