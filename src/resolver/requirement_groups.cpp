@@ -81,6 +81,8 @@ void RequirementGroups::matchNew(const ProvidesIndex& provides)
     HugeVector<Dependency*> found;
     HugeVector<std::uint32_t> counts;
     counts.reserve(waiting.size());
+    // About one match a group in a package universe.
+    found.reserve(waiting.size());
     for (std::size_t i = 0; i < waiting.size(); ++i) {
         if (i % 4096 == 0)
             cancellation::checkPoint();
