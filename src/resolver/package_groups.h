@@ -44,6 +44,9 @@ public:
     {
         clear();
         try {
+            // At most a key an entry: sized once rather than rehashed at
+            // every doubling.
+            groups.reserve(count);
             HugeVector<std::uint32_t> groupOf(count);
             for (std::size_t i = 0; i < count; ++i)
                 groupOf[i] = take(keyAt(i));
