@@ -73,6 +73,9 @@ void ProvidesIndex::insert(Dependency* const* provides, std::size_t count)
     const std::size_t ahead = 8;
     try {
         for (std::size_t i = 0; i < count; ++i) {
+            // The provide, then its expression, which needs the provide.
+            if (i + 2 * ahead < count)
+                __builtin_prefetch(provides[i + 2 * ahead]);
             if (i + ahead < count)
                 ExpressionPool::prefetch(provides[i + ahead]->getExpression());
             append(provides[i]);

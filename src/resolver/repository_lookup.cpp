@@ -29,6 +29,8 @@ void Repository::updateProvidesCache()
     // Gathered first: the index takes them in one go, sized once rather than
     // grown step by step through millions of files.
     HugeVector<Dependency*> all;
+    // A Debian universe lists about one and a half provides a package.
+    all.reserve(2 * pkgList.size());
     for (Package* package : pkgList) {
         cancellation::checkPoint();
         for (unsigned i = 0; Dependency* provide = package->getProvide(i); ++i)
