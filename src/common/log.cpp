@@ -141,7 +141,23 @@ LogRecord::LogRecord(int level)
         *Log::stream << std::string(static_cast<std::size_t>(Log::traceDepth), '#');
 }
 
-LogRecord::~LogRecord() {}
+LogRecord::~LogRecord()
+{
+    flushFileText();
+}
+
+void LogRecord::flushFileText()
+{
+    if (fileText_.empty())
+        return;
+    // A stream closed meanwhile leaves the text pending, as it would have
+    // been had it come later.
+    if (Log::stream)
+        writeToFile([this](std::ostream& out) { out << fileText_ << std::flush; });
+    else
+        Log::pendingBuffer << fileText_;
+    fileText_.clear();
+}
 
 LogRecord& LogRecord::write(int level, const std::string& piece)
 {
@@ -153,11 +169,10 @@ LogRecord& LogRecord::write(int level, const std::string& piece)
     if (level <= Log::mailLevel)
         Log::mailBuffer << text;
     if (level <= Log::fileLevel) {
-        if (Log::stream) {
-            writeToFile([&text](std::ostream& out) { out << text << std::flush; });
-        } else {
+        if (Log::stream)
+            fileText_ += text;
+        else
             Log::pendingBuffer << text;
-        }
     }
     if (Log::capture && level <= Log::captureLevel)
         *Log::capture << text;
@@ -181,6 +196,7 @@ LogRecord& LogRecord::writeRaw(const char* data, std::size_t length)
     if (level_ == 0)
         Log::mailBuffer << filtered;
     if (Log::stream) {
+        flushFileText();
         // Flushed as well: a chunk left in the buffer would be lost at exit.
         writeToFile([&filtered](std::ostream& out) { out << filtered << std::flush; });
     } else

@@ -63,7 +63,10 @@ public:
 };
 
 // One log statement: holds the log's mutex from construction to destruction so
-// that its pieces are never interleaved with another thread's.
+// that its pieces are never interleaved with another thread's. Its pieces for
+// the log file reach the file, and are flushed, once at its end (or before its
+// first raw output): the file flushes after every write, and a statement is
+// often made of many small pieces.
 class LogRecord {
 public:
     explicit LogRecord(int level);
@@ -82,9 +85,13 @@ private:
     LogRecord(const LogRecord&) = delete;
     LogRecord& operator=(const LogRecord&) = delete;
 
+    // Writes and flushes fileText_ to the log file.
+    void flushFileText();
+
     int level_;
     std::unique_lock<std::recursive_mutex> lock_;
     bool wanted_;  // read under the lock
+    std::string fileText_;  // pieces for the log file, not yet written
 };
 
 template <class T>

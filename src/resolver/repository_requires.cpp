@@ -11,27 +11,6 @@
 #include "resolver/requirer_lists.h"
 #include "resolver/requirement_groups.h"
 
-namespace {
-
-// The log line of a requirement nothing satisfies; `scratch` is any stream,
-// kept by the caller so that each line does not make one.
-std::string unresolvedWarning(const std::string& requirement, const Package& package, std::ostringstream& scratch)
-{
-    // A record writes an empty part as this mark.
-    static const std::string emptyMark = "~empty";
-    scratch.str(std::string());
-    scratch << package;
-    const std::string owner = scratch.str();
-    std::string line = "Warning: unresolved requires '";
-    line += requirement.empty() ? emptyMark : requirement;
-    line += "' from ";
-    line += owner.empty() ? emptyMark : owner;
-    line += '\n';
-    return line;
-}
-
-} // namespace
-
 PackageRange Repository::getRequiredBy(Package* package)
 {
     if (requiresStale)
@@ -121,13 +100,19 @@ void Repository::resolveRequires()
                         expression.known = true;
                     }
                     if (!expression.artificial) {
-                        // A universe has thousands: each goes to the log in
-                        // one write (the log file flushes after every write),
-                        // the bytes streaming its parts would give, and is
-                        // not even formatted when no log takes it.
+                        // Written in the same parts as streamed, but without a
+                        // string stream made for each part; a universe has
+                        // thousands, not even formatted when no log takes them.
                         LogRecord record(1);
-                        if (record.wanted())
-                            record.write(record.level(), unresolvedWarning(expression.text, *package, packageText));
+                        if (record.wanted()) {
+                            record << "Warning: unresolved requires '";
+                            record.write(record.level(), expression.text);
+                            record << "' from ";
+                            packageText.str(std::string());
+                            packageText << *package;
+                            record.write(record.level(), packageText.str());
+                            record << std::endl;
+                        }
                         if (package->getType() != 's' && !unresolved.count(package))
                             unresolved[package] = requirement;
                     }

@@ -109,6 +109,20 @@ TEST_F(LogTest, EachInsertionIsOnePieceAndEmptyTextIsMarked)
     EXPECT_EQ(dir.read("log"), "a5~empty~empty~empty\n 'x' '~empty'\n");
 }
 
+TEST_F(LogTest, AStatementReachesTheFileWholeAtItsEndAndBeforeItsRawOutput)
+{
+    Log::open(dir.file("log"), true);
+    {
+        LogRecord record(2);
+        record << "one " << 2;
+        EXPECT_EQ(dir.read("log"), "") << "a statement is written once, at its end";
+        record.writeRaw(" raw", 4);
+        EXPECT_EQ(dir.read("log"), "one 2 raw") << "raw output keeps its place";
+        record << " three" << std::endl;
+    }
+    EXPECT_EQ(dir.read("log"), "one 2 raw three\n");
+}
+
 TEST_F(LogTest, TraceDepthPrefixesStatementsInTheFileOnly)
 {
     Log::open(dir.file("log"), true);
