@@ -6,15 +6,14 @@
 #include <new>
 #include <vector>
 
+#include "common/huge_page_advice.h"
 #include "common/page_prefault.h"
 
 // A standard allocator for the large flat arrays of the package universe (hash
 // slots, index entries, the work lists of a resolution). Arrays of at least one
-// huge page are aligned to it, so that a system that hands out huge pages by
-// itself maps them with huge pages: first touching fresh memory one small page
-// at a time costs more than filling it. They are not marked MADV_HUGEPAGE:
-// where the kernel compacts memory for marked ranges on the first touch, the
-// stalls cost more than the pages saved. Smaller arrays come from operator new
+// huge page are aligned to it and take huge pages where the kernel has them at
+// hand (huge_page_advice.h): first touching fresh memory one small page at a
+// time costs more than filling it. Smaller arrays come from operator new
 // as usual. Arrays of 64 KiB and more have their pages mapped when taken
 // (page_prefault.h): they are filled when made or soon after, and one call
 // costs less than a fault per page. Stateless; any two compare equal.
@@ -43,6 +42,8 @@ public:
             memory = ::operator new(bytes);
         else if (::posix_memalign(&memory, hugePage, bytes) != 0)
             throw std::bad_alloc();
+        else
+            adviseHugePages(memory, bytes);
         if (bytes >= prefaultFrom)
             prefaultForWriting(memory, bytes);
         return static_cast<T*>(memory);

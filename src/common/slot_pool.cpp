@@ -7,6 +7,7 @@
 #include <new>
 #include <vector>
 
+#include "common/huge_page_advice.h"
 #include "common/page_prefault.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -83,13 +84,11 @@ void* carve(State& s, std::size_t size)
     if (s.left < size) {
         // The tail of the old block is too small for this size; it stays unused.
         s.blocks.reserve(s.blocks.size() + 1);
-        // Aligned to its size, so that a system that hands out huge pages
-        // by itself maps the block with one. Not marked MADV_HUGEPAGE: where
-        // the kernel compacts memory for marked ranges on the first touch,
-        // that stall cost a large universe's load more than it saved.
+        // Aligned to its size, so that it can be one huge page.
         void* block = std::aligned_alloc(SlotPool::blockSize, SlotPool::blockSize);
         if (!block)
             throw std::bad_alloc();
+        adviseHugePages(block, SlotPool::blockSize);
         s.blocks.push_back(block);
         s.next = static_cast<unsigned char*>(block);
         s.left = SlotPool::blockSize;

@@ -1,0 +1,80 @@
+#include "common/huge_page_advice.h"
+
+#include <cstdint>
+#include <fstream>
+#include <sstream>
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+namespace {
+
+const std::size_t hugeBytes = 2 * 1024 * 1024;
+// Free huge blocks that make compaction unlikely: a universe takes a few
+// dozen, and the rest of the system keeps plenty.
+const std::size_t enoughBlocks = 256;
+
+bool hugePagesAtHand()
+{
+    std::ifstream in("/proc/buddyinfo");
+    if (!in)
+        return false;
+    std::ostringstream text;
+    text << in.rdbuf();
+    const long page = ::sysconf(_SC_PAGESIZE);
+    if (page <= 0)
+        return false;
+    return freeHugeBlocks(text.str(), static_cast<std::size_t>(page), hugeBytes) >= enoughBlocks;
+}
+
+} // namespace
+
+std::size_t freeHugeBlocks(const std::string& text, std::size_t pageBytes, std::size_t hugeBytes_)
+{
+    unsigned hugeOrder = 0;
+    while (pageBytes << hugeOrder < hugeBytes_)
+        ++hugeOrder;
+    std::size_t blocks = 0;
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line)) {
+        // "Node 0, zone   Normal  38526  37718 ...": free blocks of each
+        // order, from single pages up.
+        const std::string::size_type zone = line.find("zone");
+        if (zone == std::string::npos)
+            continue;
+        std::istringstream fields(line.substr(zone + 4));
+        std::string name;
+        fields >> name;
+        std::size_t count = 0;
+        for (unsigned order = 0; fields >> count; ++order)
+            if (order >= hugeOrder && order - hugeOrder < 8 * sizeof(std::size_t) / 2)
+                blocks += count << (order - hugeOrder);
+    }
+    return blocks;
+}
+
+void adviseHugePages(void* start, std::size_t bytes) noexcept
+{
+#ifdef MADV_HUGEPAGE
+    static const bool atHand = [] {
+        try {
+            return hugePagesAtHand();
+        } catch (...) {
+            return false;
+        }
+    }();
+    if (!atHand)
+        return;
+    // Only whole pages can be marked.
+    static const long reported = ::sysconf(_SC_PAGESIZE);
+    static const std::uintptr_t page = reported > 0 ? static_cast<std::uintptr_t>(reported) : 4096;
+    const std::uintptr_t begin = (reinterpret_cast<std::uintptr_t>(start) + page - 1) & ~(page - 1);
+    const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(start) + bytes) & ~(page - 1);
+    if (end > begin)
+        ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#else
+    (void)start;
+    (void)bytes;
+#endif
+}
