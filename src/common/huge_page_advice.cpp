@@ -47,6 +47,8 @@ std::size_t freeHugeBlocks(const std::string& text, std::size_t pageBytes, std::
         std::string name;
         fields >> name;
         std::size_t count = 0;
+        // Orders end at 10 or so; one far past that would shift the count
+        // out of the word.
         for (unsigned order = 0; fields >> count; ++order)
             if (order >= hugeOrder && order - hugeOrder < 8 * sizeof(std::size_t) / 2)
                 blocks += count << (order - hugeOrder);

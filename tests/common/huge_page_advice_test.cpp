@@ -25,7 +25,7 @@ const BuddyCase buddyCases[] = {
      "Node 0, zone    DMA32      3      3      4      3      3      3      2      3      2      1    753 \n"
      "Node 0, zone   Normal  38526  37718  17310   6730   4251   1939   1382   1151    636    467   2157 \n",
      4 * kib, (1 + 6) + (1 + 1506) + (467 + 4314)},
-    {"memory broken up into small pieces",
+    {"free memory broken up into small blocks",
      "Node 0, zone   Normal 512000 90000 3000 12 4 1 0 0 0 0 0\n", 4 * kib, 0},
     {"two nodes add up",
      "Node 0, zone   Normal 0 0 0 0 0 0 0 0 0 5 0\nNode 1, zone   Normal 0 0 0 0 0 0 0 0 0 0 5\n", 4 * kib, 15},
