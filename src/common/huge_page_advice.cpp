@@ -1,11 +1,12 @@
 #include "common/huge_page_advice.h"
 
-#include <cstdint>
 #include <fstream>
 #include <sstream>
 
 #include <sys/mman.h>
 #include <unistd.h>
+
+#include "common/whole_page_advice.h"
 
 namespace {
 
@@ -66,15 +67,8 @@ void adviseHugePages(void* start, std::size_t bytes) noexcept
             return false;
         }
     }();
-    if (!atHand)
-        return;
-    // Only whole pages can be marked.
-    static const long reported = ::sysconf(_SC_PAGESIZE);
-    static const std::uintptr_t page = reported > 0 ? static_cast<std::uintptr_t>(reported) : 4096;
-    const std::uintptr_t begin = (reinterpret_cast<std::uintptr_t>(start) + page - 1) & ~(page - 1);
-    const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(start) + bytes) & ~(page - 1);
-    if (end > begin)
-        ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+    if (atHand)
+        adviseWholePages(start, bytes, MADV_HUGEPAGE);
 #else
     (void)start;
     (void)bytes;

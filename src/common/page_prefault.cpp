@@ -1,19 +1,13 @@
 #include "common/page_prefault.h"
 
-#include <cstdint>
-
 #include <sys/mman.h>
-#include <unistd.h>
+
+#include "common/whole_page_advice.h"
 
 void prefaultForWriting(void* start, std::size_t bytes) noexcept
 {
 #ifdef MADV_POPULATE_WRITE
-    static const long reported = ::sysconf(_SC_PAGESIZE);
-    static const std::uintptr_t page = reported > 0 ? static_cast<std::uintptr_t>(reported) : 4096;
-    const std::uintptr_t begin = (reinterpret_cast<std::uintptr_t>(start) + page - 1) & ~(page - 1);
-    const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(start) + bytes) & ~(page - 1);
-    if (end > begin)
-        ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
+    adviseWholePages(start, bytes, MADV_POPULATE_WRITE);
 #else
     (void)start;
     (void)bytes;
