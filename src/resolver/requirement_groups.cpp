@@ -34,7 +34,7 @@ std::uint32_t RequirementGroups::number(const Dependency* requirement)
             byExpression.resize(ExpressionPool::size() + 1, 0);
         std::uint32_t& known = byExpression[expression];
         if (!known)
-            known = addGroup(ProvidesIndex::keyOf(requirement), expression) + 1;
+            known = addGroup(Waiting{expression, 0}) + 1;
         return known - 1;
     }
     // A file: its key is its whole path.
@@ -51,23 +51,32 @@ std::uint32_t RequirementGroups::number(const Dependency* requirement)
         if (slot.hash == hash && fileKeys[slot.file - 1].key == key)
             return fileKeys[slot.file - 1].group;
     }
-    fileKeys.push_back(FileKey{key, addGroup(key, 0)});
+    // Room first: a group must never wait for a key that was not kept.
+    if (fileKeys.size() == fileKeys.capacity())
+        fileKeys.reserve(2 * fileKeys.size() + 16);
+    fileKeys.push_back(FileKey{key, addGroup(Waiting{0, static_cast<std::uint32_t>(fileKeys.size())})});
     slots[at] = Slot{hash, static_cast<std::uint32_t>(fileKeys.size())};
     return fileKeys.back().group;
 }
 
-std::uint32_t RequirementGroups::addGroup(ProvidesIndex::Key key, std::uint32_t expression)
+std::uint32_t RequirementGroups::addGroup(Waiting waits)
 {
     if (groups.size() >= 0xFFFFFFFEu)
         throw internalError("RequirementGroups", __LINE__);
     groups.push_back(Group{0, 0});
     try {
-        waiting.push_back(Waiting{key, expression});
+        waiting.push_back(waits);
     } catch (...) {
         groups.pop_back();
         throw;
     }
     return static_cast<std::uint32_t>(groups.size() - 1);
+}
+
+ProvidesIndex::Key RequirementGroups::keyOf(Waiting waits) const
+{
+    return waits.expression ? ProvidesIndex::Key{ExpressionPool::nameOf(waits.expression), nullptr}
+                            : fileKeys[waits.file].key;
 }
 
 void RequirementGroups::matchNew(const ProvidesIndex& provides)
@@ -87,15 +96,15 @@ void RequirementGroups::matchNew(const ProvidesIndex& provides)
         if (i % 4096 == 0)
             cancellation::checkPoint();
         if (i + ahead < waiting.size())
-            provides.prefetch(waiting[i + ahead].key, false);
+            provides.prefetch(keyOf(waiting[i + ahead]), false);
         if (i + ahead / 2 < waiting.size())
-            provides.prefetch(waiting[i + ahead / 2].key, true);
+            provides.prefetch(keyOf(waiting[i + ahead / 2]), true);
         // Every provide of the key matches a file (its key is its whole path)
         // and a bare name; a versioned capability compares pooled expressions.
         const std::uint32_t expression = waiting[i].expression;
         const bool versioned = expression && ExpressionPool::versionOf(expression);
         const std::size_t before = found.size();
-        for (ProvidesIndex::const_iterator p = provides.find(waiting[i].key); p != provides.end(); ++p) {
+        for (ProvidesIndex::const_iterator p = provides.find(keyOf(waiting[i])); p != provides.end(); ++p) {
             if (!versioned || ExpressionPool::matches(expression, p.expression()))
                 found.push_back(*p);
         }

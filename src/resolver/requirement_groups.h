@@ -73,13 +73,16 @@ private:
         std::uint32_t hash;
         std::uint32_t file;  // into fileKeys + 1; 0 in a free slot
     };
+    // A capability's key is read from the expression pool when matched, a
+    // file's from fileKeys: a universe has tens of thousands waiting.
     struct Waiting {
-        ProvidesIndex::Key key;
         std::uint32_t expression;  // 0 for a file
+        std::uint32_t file;        // a file's place in fileKeys
     };
 
     // A new group that waits for matchNew; its number.
-    std::uint32_t addGroup(ProvidesIndex::Key key, std::uint32_t expression);
+    std::uint32_t addGroup(Waiting waits);
+    ProvidesIndex::Key keyOf(Waiting waits) const;
     void grow();
 
     // By expression id: the group's number + 1, or 0 before its first requirement.
