@@ -10,7 +10,7 @@
 
 namespace {
 
-const std::size_t hugeBytes = 2 * 1024 * 1024;
+const std::size_t hugePage = 2 * 1024 * 1024;
 // Free huge blocks that make compaction unlikely: a universe takes a few
 // dozen, and the rest of the system keeps plenty.
 const std::size_t enoughBlocks = 256;
@@ -25,15 +25,15 @@ bool hugePagesAtHand()
     const long page = ::sysconf(_SC_PAGESIZE);
     if (page <= 0)
         return false;
-    return freeHugeBlocks(text.str(), static_cast<std::size_t>(page), hugeBytes) >= enoughBlocks;
+    return freeHugeBlocks(text.str(), static_cast<std::size_t>(page), hugePage) >= enoughBlocks;
 }
 
 } // namespace
 
-std::size_t freeHugeBlocks(const std::string& text, std::size_t pageBytes, std::size_t hugeBytes_)
+std::size_t freeHugeBlocks(const std::string& text, std::size_t pageBytes, std::size_t hugeBytes)
 {
     unsigned hugeOrder = 0;
-    while (pageBytes << hugeOrder < hugeBytes_)
+    while (pageBytes << hugeOrder < hugeBytes)
         ++hugeOrder;
     std::size_t blocks = 0;
     std::istringstream lines(text);

@@ -143,7 +143,12 @@ LogRecord::LogRecord(int level)
 
 LogRecord::~LogRecord()
 {
-    flushFileText();
+    // A destructor must not throw: a statement that cannot be written for want
+    // of memory is lost rather than ending the run.
+    try {
+        flushFileText();
+    } catch (...) {
+    }
 }
 
 void LogRecord::flushFileText()
