@@ -23,10 +23,15 @@ bool isMissingFromUpdateServer(const error& e)
 
 } // namespace
 
-InstallationJob::InstallationJob(Body body, std::function<void()> logSecurityMode)
+InstallationJob::InstallationJob(Body body, std::function<void()> logSecurityMode, const std::string& startLine)
     : body_(std::move(body)), logSecurityMode_(std::move(logSecurityMode))
 {
+    // The statement holds the log until the line is written, so the thread's
+    // first statement waits for it.
+    LogRecord started(0);
     thread_ = std::thread([this] { run(); });
+    if (!startLine.empty())
+        started << startLine;
 }
 
 InstallationJob::~InstallationJob()

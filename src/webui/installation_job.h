@@ -41,7 +41,9 @@ public:
 
     // Starts `body` on the new thread at once. `logSecurityMode` notes the
     // system's security mode in the log after an `error` (may be empty).
-    InstallationJob(Body body, std::function<void()> logSecurityMode);
+    // `startLine`, when given, is logged at level 0 as the first line of the
+    // job's console and log views: the thread logs nothing before it.
+    InstallationJob(Body body, std::function<void()> logSecurityMode, const std::string& startLine = std::string());
     // Waits for the body to end, then ends the console capture.
     ~InstallationJob();
     InstallationJob(const InstallationJob&) = delete;

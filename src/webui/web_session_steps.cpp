@@ -533,8 +533,8 @@ void WebSession::startInstallation()
         cancellation::reset();
         const WebInstallationLinks links{*objects.installer, components,         *objects.microUpdates,
                                          *objects.catalogue, *objects.repository.repository, options.holdPackages};
-        installationJob.reset(new InstallationJob([links] { runWebInstallation(links); }, machine.logSecurityMode));
-        LogRecord(0) << "Installation started in background\n";
+        installationJob.reset(new InstallationJob([links] { runWebInstallation(links); }, machine.logSecurityMode,
+                                                  "Installation started in background\n"));
         pages.setCurrent("installation");
     } catch (const error& e) {
         logError(e);

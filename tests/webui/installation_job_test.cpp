@@ -109,4 +109,16 @@ TEST(InstallationJob, TheConsoleCaptureEndsWithTheJob)
     EXPECT_EQ(nullptr, Log::capture);
 }
 
+TEST(InstallationJob, TheStartLineComesBeforeAnythingTheJobLogs)
+{
+    test::QuietConsole quiet(0);
+    // The job's thread starts at once and logs at once; the start line must
+    // still come first, in every round.
+    for (int round = 0; round < 20; ++round) {
+        InstallationJob job([] { LogRecord(0) << "Installing one package\n"; }, {}, "Installation started\n");
+        ASSERT_TRUE(waitUntil([&] { return job.finished(); }));
+        EXPECT_EQ("Installation started\nInstalling one package\n", job.console().readConsole()) << round;
+    }
+}
+
 } // namespace
