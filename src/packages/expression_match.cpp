@@ -65,3 +65,11 @@ bool ExpressionPool::matches(std::uint32_t a, std::uint32_t b)
         return (flagsA & flagLess) || (flagsB & flagGreater);
     return (flagsA & flagsB) != 0;
 }
+
+void ExpressionPool::prefetchVersionText(std::uint32_t id)
+{
+    if (!id)
+        return;
+    if (const Version* version = versionOf(id))
+        __builtin_prefetch(version->version.c_str());
+}

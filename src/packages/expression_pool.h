@@ -59,6 +59,16 @@ public:
             __builtin_prefetch(&entry(id));
     }
 
+    // Asks for the version object of `id`, whose parts must be at hand (or
+    // asked for some time before); 0 and an id without a version are let be.
+    static void prefetchVersion(std::uint32_t id)
+    {
+        if (id)
+            __builtin_prefetch(versionOf(id));
+    }
+    // The same for the version's text, once the version object is at hand.
+    static void prefetchVersionText(std::uint32_t id);
+
     // Whether the two expressions describe overlapping version ranges of one
     // name; 0 on either side never matches. Symmetric.
     static bool matches(std::uint32_t a, std::uint32_t b);

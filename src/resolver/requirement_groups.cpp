@@ -85,31 +85,40 @@ void RequirementGroups::matchNew(const ProvidesIndex& provides)
     // provide, and half as many the bucket's first entry and the provide's
     // owner.
     const std::size_t ahead = 8;
-    // The matching provides of every group that waits, one group after the
-    // other, and how many each has.
+    // Every provide of each waiting group's key, one group after the other,
+    // and how many each has: a file or a bare name takes them all.
     HugeVector<Dependency*> found;
     HugeVector<std::uint32_t> counts;
+    // Beside each provide of a versioned capability's group, the provide's
+    // expression, to be tested in a pass of its own: a test waits on two
+    // expressions and their versions scattered over the pool, and there the
+    // next tests' are fetched while one is made.
+    HugeVector<std::uint32_t> candidates;
     counts.reserve(waiting.size());
     // About one match a group in a package universe.
     found.reserve(waiting.size());
+    candidates.reserve(waiting.size());
     for (std::size_t i = 0; i < waiting.size(); ++i) {
         if (i % 4096 == 0)
             cancellation::checkPoint();
-        if (i + ahead < waiting.size())
+        if (i + ahead < waiting.size()) {
             provides.prefetch(keyOf(waiting[i + ahead]), false);
+            ExpressionPool::prefetch(waiting[i + ahead].expression);
+        }
         if (i + ahead / 2 < waiting.size())
             provides.prefetch(keyOf(waiting[i + ahead / 2]), true);
-        // Every provide of the key matches a file (its key is its whole path)
-        // and a bare name; a versioned capability compares pooled expressions.
         const std::uint32_t expression = waiting[i].expression;
         const bool versioned = expression && ExpressionPool::versionOf(expression);
         const std::size_t before = found.size();
         for (ProvidesIndex::const_iterator p = provides.find(keyOf(waiting[i])); p != provides.end(); ++p) {
-            if (!versioned || ExpressionPool::matches(expression, p.expression()))
-                found.push_back(*p);
+            found.push_back(*p);
+            if (versioned)
+                candidates.push_back(p.expression());
         }
         counts.push_back(static_cast<std::uint32_t>(found.size() - before));
     }
+    testVersions(found, counts, candidates);
+    HugeVector<std::uint32_t>().swap(candidates);
     if (matched.size() + found.size() > 0xFFFFFFFFu)
         throw internalError("RequirementGroups", __LINE__);
     matched.reserve(matched.size() + found.size());
@@ -127,6 +136,44 @@ void RequirementGroups::matchNew(const ProvidesIndex& provides)
         first += count;
     }
     HugeVector<Waiting>().swap(waiting);
+}
+
+void RequirementGroups::testVersions(HugeVector<Dependency*>& found, HugeVector<std::uint32_t>& counts,
+                                     const HugeVector<std::uint32_t>& candidates) const
+{
+    // How many tests ahead a provide's expression is asked for; its version
+    // half as many, and the version's text a quarter.
+    const std::size_t ahead = 16;
+    auto fetch = [&candidates](std::size_t k) {
+        if (k + ahead < candidates.size())
+            ExpressionPool::prefetch(candidates[k + ahead]);
+        if (k + ahead / 2 < candidates.size())
+            ExpressionPool::prefetchVersion(candidates[k + ahead / 2]);
+        if (k + ahead / 4 < candidates.size())
+            ExpressionPool::prefetchVersionText(candidates[k + ahead / 4]);
+    };
+    std::size_t read = 0;     // into found
+    std::size_t written = 0;  // into found: the provides kept
+    std::size_t tested = 0;   // into candidates
+    for (std::size_t i = 0; i < counts.size(); ++i) {
+        const std::uint32_t count = counts[i];
+        const std::uint32_t expression = waiting[i].expression;
+        if (!expression || !ExpressionPool::versionOf(expression)) {
+            for (std::uint32_t n = 0; n < count; ++n)
+                found[written++] = found[read++];
+            continue;
+        }
+        std::uint32_t kept = 0;
+        for (std::uint32_t n = 0; n < count; ++n, ++read, ++tested) {
+            fetch(tested);
+            if (ExpressionPool::matches(expression, candidates[tested])) {
+                found[written++] = found[read];
+                ++kept;
+            }
+        }
+        counts[i] = kept;
+    }
+    found.resize(written);
 }
 
 RequirementGroups::Matches RequirementGroups::matchesOf(std::uint32_t group)

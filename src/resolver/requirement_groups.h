@@ -83,6 +83,12 @@ private:
     // A new group that waits for matchNew; its number.
     std::uint32_t addGroup(Waiting waits);
     ProvidesIndex::Key keyOf(Waiting waits) const;
+    // Keeps, of the provides matchNew found for each waiting group (`counts`
+    // of them, one group after the other), those whose expressions
+    // (`candidates`, beside those of versioned capabilities' groups only)
+    // overlap the group's.
+    void testVersions(HugeVector<Dependency*>& found, HugeVector<std::uint32_t>& counts,
+                      const HugeVector<std::uint32_t>& candidates) const;
     void grow();
 
     // By expression id: the group's number + 1, or 0 before its first requirement.

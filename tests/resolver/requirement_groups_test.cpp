@@ -58,6 +58,7 @@ TEST(RequirementGroupsTest, GroupsMatchedInBatchesKeepTheirOwnMatches)
             {"liba", {&u.libA, &u.libA2}},
             {"liba >= 2", {&u.libA2}},
             {"missing", {}},
+            {"liba > 2", {}},
             {"/bin/sh", {&u.shell}},
         },
         {
@@ -93,7 +94,7 @@ TEST(RequirementGroupsTest, GroupsMatchedInBatchesKeepTheirOwnMatches)
     DependencyLogical again("liba >= 2", &app);
     DependencyFile path("/bin/sh", 0, "", &app);
     EXPECT_EQ(groups.number(&again), 1u);
-    EXPECT_EQ(groups.number(&path), 3u);
+    EXPECT_EQ(groups.number(&path), 4u);
     EXPECT_FALSE(groups.hasNew());
 }
 
