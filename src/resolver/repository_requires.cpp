@@ -100,18 +100,15 @@ void Repository::resolveRequires()
                         expression.known = true;
                     }
                     if (!expression.artificial) {
-                        // Written in the same parts as streamed, but without a
-                        // string stream made for each part; a universe has
-                        // thousands, not even formatted when no log takes them.
+                        // Made in one stream kept for all and written at once:
+                        // a universe has thousands, not even formatted when no
+                        // log takes them.
                         LogRecord record(1);
                         if (record.wanted()) {
-                            record << "Warning: unresolved requires '";
-                            record.write(record.level(), expression.text);
-                            record << "' from ";
                             packageText.str(std::string());
-                            packageText << *package;
+                            packageText << "Warning: unresolved requires '" << expression.text << "' from "
+                                        << *package << '\n';
                             record.write(record.level(), packageText.str());
-                            record << std::endl;
                         }
                         if (package->getType() != 's' && !unresolved.count(package))
                             unresolved[package] = requirement;
