@@ -51,6 +51,8 @@ void Repository::resolveRequires()
                 updateProvidesCache();
             groups.matchNew(providesCache.get());
         }
+        // A match is numbered once at most.
+        requirers->reserve(groups.matchCount());
         struct Unmatched {
             std::string text;
             bool artificial = false;

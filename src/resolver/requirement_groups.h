@@ -58,6 +58,8 @@ public:
     Matches matchesOf(std::uint32_t group);
     // The number of groups so far.
     std::size_t size() const { return groups.size(); }
+    // The number of matches of every group matched so far.
+    std::size_t matchCount() const { return matched.size(); }
 
 private:
     struct Group {

@@ -28,6 +28,10 @@ public:
     // `packages` in their listed order.
     explicit RequirerLists(const cpkgs_t& packages);
 
+    // Room for `count` numbers without growth: a universe's resolution
+    // numbers tens of thousands, and the copies of growth would touch twice
+    // the memory.
+    void reserve(std::size_t count) { owners.reserve(count); }
     // A new number for a provide of `owner`.
     std::uint32_t number(Package* owner);
     // The package listed at `position` requires the provider numbered
