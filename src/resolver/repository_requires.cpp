@@ -60,7 +60,7 @@ void Repository::resolveRequires()
         };
         // By group; few expressions stay unmatched.
         std::unordered_map<std::uint32_t, Unmatched> unmatched;
-        std::ostringstream packageText;
+        std::ostringstream warningText;  // reused for every warning
         for (std::size_t i = 0; i < pkgList.size(); ++i) {
             Package* package = pkgList[i];
             cancellation::checkPoint();
@@ -107,10 +107,10 @@ void Repository::resolveRequires()
                         // log takes them.
                         LogRecord record(1);
                         if (record.wanted()) {
-                            packageText.str(std::string());
-                            packageText << "Warning: unresolved requires '" << expression.text << "' from "
+                            warningText.str(std::string());
+                            warningText << "Warning: unresolved requires '" << expression.text << "' from "
                                         << *package << '\n';
-                            record.write(record.level(), packageText.str());
+                            record.write(record.level(), warningText.str());
                         }
                         if (package->getType() != 's' && !unresolved.count(package))
                             unresolved[package] = requirement;

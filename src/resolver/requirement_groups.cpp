@@ -16,6 +16,13 @@ std::uint32_t hashOf(ProvidesIndex::Key key)
     return static_cast<std::uint32_t>((h * 0x9E3779B97F4A7C15ull) >> 32);
 }
 
+// Whether a group's provides are tested against its expression: a file's
+// (0) and a bare name's all match.
+bool isVersioned(std::uint32_t expression)
+{
+    return expression && ExpressionPool::versionOf(expression);
+}
+
 } // namespace
 
 RequirementGroups::RequirementGroups(std::size_t expected)
@@ -107,8 +114,7 @@ void RequirementGroups::matchNew(const ProvidesIndex& provides)
         }
         if (i + ahead / 2 < waiting.size())
             provides.prefetch(keyOf(waiting[i + ahead / 2]), true);
-        const std::uint32_t expression = waiting[i].expression;
-        const bool versioned = expression && ExpressionPool::versionOf(expression);
+        const bool versioned = isVersioned(waiting[i].expression);
         const std::size_t before = found.size();
         for (ProvidesIndex::const_iterator p = provides.find(keyOf(waiting[i])); p != provides.end(); ++p) {
             found.push_back(*p);
@@ -158,7 +164,7 @@ void RequirementGroups::testVersions(HugeVector<Dependency*>& found, HugeVector<
     for (std::size_t i = 0; i < counts.size(); ++i) {
         const std::uint32_t count = counts[i];
         const std::uint32_t expression = waiting[i].expression;
-        if (!expression || !ExpressionPool::versionOf(expression)) {
+        if (!isVersioned(expression)) {
             for (std::uint32_t n = 0; n < count; ++n)
                 found[written++] = found[read++];
             continue;
