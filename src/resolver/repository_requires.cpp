@@ -71,7 +71,7 @@ void Repository::resolveRequires()
                 const RequirementGroups::Matches matches = groups.matchesOf(group);
                 bool selfSatisfied = false;
                 for (const RequirementGroups::Match& match : matches) {
-                    if (match.owner == package) {
+                    if (match.owner() == package) {
                         selfSatisfied = true;
                         break;
                     }
@@ -91,7 +91,7 @@ void Repository::resolveRequires()
                     resolved = true;
                     requirement->addResolver(match.provide);
                     if (!match.requirers)
-                        match.requirers = requirers->number(match.owner) + 1;
+                        match.requirers = requirers->number(match.owner()) + 1;
                     requirers->add(match.requirers - 1, static_cast<std::uint32_t>(i));
                 }
                 if (!resolved) {

@@ -30,8 +30,7 @@ RequirementGroups::RequirementGroups(std::size_t expected)
 {
     // A universe has about a group per package: this spares the copies of
     // growth. matchNew sizes the matches itself.
-    groups.reserve(expected);
-    waiting.reserve(expected);
+    entries.reserve(expected);
 }
 
 std::uint32_t RequirementGroups::number(const Dependency* requirement)
@@ -68,19 +67,15 @@ std::uint32_t RequirementGroups::number(const Dependency* requirement)
 
 std::uint32_t RequirementGroups::addGroup(Waiting waits)
 {
-    if (groups.size() >= 0xFFFFFFFEu)
+    if (entries.size() >= 0xFFFFFFFEu)
         throw internalError("RequirementGroups", __LINE__);
-    groups.push_back(Group{0, 0});
-    try {
-        waiting.push_back(waits);
-    } catch (...) {
-        groups.pop_back();
-        throw;
-    }
-    return static_cast<std::uint32_t>(groups.size() - 1);
+    Entry entry;
+    entry.waits = waits;
+    entries.push_back(entry);
+    return static_cast<std::uint32_t>(entries.size() - 1);
 }
 
-ProvidesIndex::Key RequirementGroups::keyOf(Waiting waits) const
+ProvidesIndex::Key RequirementGroups::keyOf(const Waiting& waits) const
 {
     return waits.expression ? ProvidesIndex::Key{ExpressionPool::nameOf(waits.expression), nullptr}
                             : fileKeys[waits.file].key;
@@ -88,64 +83,80 @@ ProvidesIndex::Key RequirementGroups::keyOf(Waiting waits) const
 
 void RequirementGroups::matchNew(const ProvidesIndex& provides)
 {
+    const std::size_t from = matched.size();
+    try {
+        findNew(provides);
+    } catch (...) {
+        matched.resize(from);
+        throw;
+    }
+}
+
+void RequirementGroups::findNew(const ProvidesIndex& provides)
+{
     // How many lookups ahead a read is asked for: the index's bucket and a
     // provide, and half as many the bucket's first entry and the provide's
     // owner.
     const std::size_t ahead = 8;
-    // Every provide of each waiting group's key, one group after the other,
-    // and how many each has: a file or a bare name takes them all.
-    HugeVector<Dependency*> found;
+    const Entry* waiting = entries.data() + matchedGroups;
+    const std::size_t waitingCount = entries.size() - matchedGroups;
+    // Every provide of each waiting group's key goes to the matches, one
+    // group after the other, its owner filled in once tested; `counts` says
+    // how many each group has. A file or a bare name takes them all.
+    const std::size_t from = matched.size();
     HugeVector<std::uint32_t> counts;
     // Beside each provide of a versioned capability's group, the provide's
     // expression, to be tested in a pass of its own: a test waits on two
     // expressions and their versions scattered over the pool, and there the
     // next tests' are fetched while one is made.
     HugeVector<std::uint32_t> candidates;
-    counts.reserve(waiting.size());
-    // About one match a group in a package universe.
-    found.reserve(waiting.size());
-    candidates.reserve(waiting.size());
-    for (std::size_t i = 0; i < waiting.size(); ++i) {
+    counts.reserve(waitingCount);
+    // About one match a group in a package universe; the room past it spares
+    // the copy of growth, which would touch twice the memory.
+    matched.reserve(from + waitingCount + waitingCount / 4);
+    candidates.reserve(waitingCount);
+    for (std::size_t i = 0; i < waitingCount; ++i) {
         if (i % 4096 == 0)
             cancellation::checkPoint();
-        if (i + ahead < waiting.size()) {
-            provides.prefetch(keyOf(waiting[i + ahead]), false);
-            ExpressionPool::prefetch(waiting[i + ahead].expression);
+        if (i + ahead < waitingCount) {
+            provides.prefetch(keyOf(waiting[i + ahead].waits), false);
+            ExpressionPool::prefetch(waiting[i + ahead].waits.expression);
         }
-        if (i + ahead / 2 < waiting.size())
-            provides.prefetch(keyOf(waiting[i + ahead / 2]), true);
-        const bool versioned = isVersioned(waiting[i].expression);
-        const std::size_t before = found.size();
-        for (ProvidesIndex::const_iterator p = provides.find(keyOf(waiting[i])); p != provides.end(); ++p) {
-            found.push_back(*p);
+        if (i + ahead / 2 < waitingCount)
+            provides.prefetch(keyOf(waiting[i + ahead / 2].waits), true);
+        const bool versioned = isVersioned(waiting[i].waits.expression);
+        const std::size_t before = matched.size();
+        for (ProvidesIndex::const_iterator p = provides.find(keyOf(waiting[i].waits)); p != provides.end(); ++p) {
+            matched.push_back(Match{*p, nullptr, 0, 0});
             if (versioned)
                 candidates.push_back(p.expression());
         }
-        counts.push_back(static_cast<std::uint32_t>(found.size() - before));
+        counts.push_back(static_cast<std::uint32_t>(matched.size() - before));
     }
-    testVersions(found, counts, candidates);
+    testVersions(from, counts, candidates);
     HugeVector<std::uint32_t>().swap(candidates);
-    if (matched.size() + found.size() > 0xFFFFFFFFu)
+    if (matched.size() > 0xFFFFFFFFu)
         throw internalError("RequirementGroups", __LINE__);
-    matched.reserve(matched.size() + found.size());
-    for (std::size_t k = 0; k < found.size(); ++k) {
-        if (k + ahead < found.size())
-            __builtin_prefetch(found[k + ahead]);
-        if (k + ahead / 2 < found.size())
-            __builtin_prefetch(found[k + ahead / 2]->getOwner());
-        Package* owner = found[k]->getOwner();
-        matched.push_back(Match{found[k], owner, owner->getName(), 0});
+    for (std::size_t k = from; k < matched.size(); ++k) {
+        if (k + ahead < matched.size())
+            __builtin_prefetch(matched[k + ahead].provide);
+        if (k + ahead / 2 < matched.size())
+            __builtin_prefetch(matched[k + ahead / 2].provide->getOwner());
+        Match& match = matched[k];
+        Package* owner = match.provide->getOwner();
+        match.ownerName = owner->getName();
+        match.ownerLink = PoolLink::make(match.provide, owner);
     }
-    std::uint32_t first = static_cast<std::uint32_t>(matched.size() - found.size());
+    // The waiting entries are read no more: each becomes its group's matches.
+    std::uint32_t first = static_cast<std::uint32_t>(from);
     for (const std::uint32_t count : counts) {
-        groups[matchedGroups++] = Group{first, count};
+        entries[matchedGroups++].matches = Group{first, count};
         first += count;
     }
-    HugeVector<Waiting>().swap(waiting);
 }
 
-void RequirementGroups::testVersions(HugeVector<Dependency*>& found, HugeVector<std::uint32_t>& counts,
-                                     const HugeVector<std::uint32_t>& candidates) const
+void RequirementGroups::testVersions(std::size_t from, HugeVector<std::uint32_t>& counts,
+                                     const HugeVector<std::uint32_t>& candidates)
 {
     // How many tests ahead a provide's expression is asked for; its version
     // half as many, and the version's text a quarter.
@@ -158,34 +169,35 @@ void RequirementGroups::testVersions(HugeVector<Dependency*>& found, HugeVector<
         if (k + ahead / 4 < candidates.size())
             ExpressionPool::prefetchVersionText(candidates[k + ahead / 4]);
     };
-    std::size_t read = 0;     // into found
-    std::size_t written = 0;  // into found: the provides kept
-    std::size_t tested = 0;   // into candidates
+    std::size_t read = from;     // into matched
+    std::size_t written = from;  // into matched: the provides kept
+    std::size_t tested = 0;      // into candidates
     for (std::size_t i = 0; i < counts.size(); ++i) {
         const std::uint32_t count = counts[i];
-        const std::uint32_t expression = waiting[i].expression;
+        const std::uint32_t expression = entries[matchedGroups + i].waits.expression;
         if (!isVersioned(expression)) {
             for (std::uint32_t n = 0; n < count; ++n)
-                found[written++] = found[read++];
+                matched[written++] = matched[read++];
             continue;
         }
         std::uint32_t kept = 0;
         for (std::uint32_t n = 0; n < count; ++n, ++read, ++tested) {
             fetch(tested);
             if (ExpressionPool::matches(expression, candidates[tested])) {
-                found[written++] = found[read];
+                matched[written++] = matched[read];
                 ++kept;
             }
         }
         counts[i] = kept;
     }
-    found.resize(written);
+    matched.resize(written);
 }
 
 RequirementGroups::Matches RequirementGroups::matchesOf(std::uint32_t group)
 {
-    Match* first = matched.data() + groups[group].first;
-    return Matches{first, first + groups[group].count};
+    const Group& found = entries[group].matches;
+    Match* first = matched.data() + found.first;
+    return Matches{first, first + found.count};
 }
 
 void RequirementGroups::grow()

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/huge_page_allocator.h"
+#include "common/pool_link.h"
 #include "packages/package.h"
 #include "resolver/provides_index.h"
 
@@ -31,9 +32,13 @@ class RequirementGroups {
 public:
     struct Match {
         Dependency* provide;
-        Package* owner;
         const char* ownerName;  // interned, kept here to spare a visit to the owner
+        // The owner, as a link from the provide (pool_link.h): half a pointer,
+        // and followed without a visit to the provide.
+        std::int32_t ownerLink;
         std::uint32_t requirers;  // the caller's number for the owner + 1, set on first need; 0 before
+
+        Package* owner() const { return static_cast<Package*>(PoolLink::follow(provide, ownerLink)); }
     };
 
     struct Matches {
@@ -50,14 +55,14 @@ public:
     // order of first requirement, waits for matchNew.
     std::uint32_t number(const Dependency* requirement);
     // Whether groups wait for matchNew.
-    bool hasNew() const { return matchedGroups < groups.size(); }
+    bool hasNew() const { return matchedGroups < entries.size(); }
     // Looks up and version-tests the provides of every group that waits.
     void matchNew(const ProvidesIndex& provides);
     // The matches of a group that matchNew has seen: valid until the next
     // matchNew.
     Matches matchesOf(std::uint32_t group);
     // The number of groups so far.
-    std::size_t size() const { return groups.size(); }
+    std::size_t size() const { return entries.size(); }
     // The number of matches of every group matched so far.
     std::size_t matchCount() const { return matched.size(); }
 
@@ -81,16 +86,25 @@ private:
         std::uint32_t expression;  // 0 for a file
         std::uint32_t file;        // a file's place in fileKeys
     };
+    // A group waits in its own entry until matchNew gives it its matches:
+    // a universe has tens of thousands of both, and a second array of them
+    // would be as much fresh memory again.
+    union Entry {
+        Group matches;  // before matchedGroups
+        Waiting waits;  // from matchedGroups on
+    };
 
     // A new group that waits for matchNew; its number.
     std::uint32_t addGroup(Waiting waits);
-    ProvidesIndex::Key keyOf(Waiting waits) const;
-    // Keeps, of the provides matchNew found for each waiting group (`counts`
-    // of them, one group after the other), those whose expressions
-    // (`candidates`, beside those of versioned capabilities' groups only)
-    // overlap the group's.
-    void testVersions(HugeVector<Dependency*>& found, HugeVector<std::uint32_t>& counts,
-                      const HugeVector<std::uint32_t>& candidates) const;
+    ProvidesIndex::Key keyOf(const Waiting& waits) const;
+    // matchNew's work; leaves past matches for matchNew to drop on failure.
+    void findNew(const ProvidesIndex& provides);
+    // Keeps, of the matches from `from` on that matchNew found for each
+    // waiting group (`counts` of them, one group after the other), those
+    // whose expressions (`candidates`, beside those of versioned
+    // capabilities' groups only) overlap the group's.
+    void testVersions(std::size_t from, HugeVector<std::uint32_t>& counts,
+                      const HugeVector<std::uint32_t>& candidates);
     void grow();
 
     // By expression id: the group's number + 1, or 0 before its first requirement.
@@ -98,10 +112,9 @@ private:
     // Groups of file requirements, by path.
     HugeVector<Slot> slots;  // open addressing, a power of two of them
     std::vector<FileKey> fileKeys;
-    HugeVector<Group> groups;  // in the order of their first requirement
+    HugeVector<Entry> entries;  // by group, in the order of their first requirement
     HugeVector<Match> matched;
     std::size_t matchedGroups = 0;  // the groups before this one have their matches
-    HugeVector<Waiting> waiting;  // of the groups from matchedGroups on
 };
 
 #endif

@@ -36,9 +36,9 @@ std::vector<Package*> owners(RequirementGroups::Matches matches)
 {
     std::vector<Package*> found;
     for (const RequirementGroups::Match& match : matches) {
-        EXPECT_EQ(match.provide->getOwner(), match.owner);
-        EXPECT_EQ(match.ownerName, match.owner->getName());
-        found.push_back(match.owner);
+        EXPECT_EQ(match.provide->getOwner(), match.owner());
+        EXPECT_EQ(match.ownerName, match.owner()->getName());
+        found.push_back(match.owner());
     }
     return found;
 }
