@@ -17,8 +17,8 @@ int Log::consoleLevel = 0;
 int Log::mailLevel = 1;
 int Log::fileLevel = 2;
 int Log::captureLevel = 0;
-std::ostringstream Log::mailBuffer;
-std::ostringstream Log::pendingBuffer;
+LogText Log::mailBuffer;
+LogText Log::pendingBuffer;
 std::ostringstream* Log::capture = nullptr;
 int Log::traceDepth = 0;
 

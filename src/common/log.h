@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "common/log_text.h"
+
 // The process-wide log. Levels: 0 the user must see it, 1 warnings and progress,
 // 2 details, 3 debug trace. Each piece of text goes at once to every sink whose
 // threshold admits its level; nothing adds time stamps or prefixes.
@@ -21,8 +23,8 @@ public:
     static int mailLevel;
     static int fileLevel;
     static int captureLevel;
-    static std::ostringstream mailBuffer;    // transcript for the notification mail
-    static std::ostringstream pendingBuffer; // file-level text written before open()
+    static LogText mailBuffer;     // transcript for the notification mail
+    static LogText pendingBuffer;  // file-level text written before open()
     static std::ostringstream* capture;      // the web UI's console capture
     static int traceDepth;                   // resolver nesting, shown as '#' in the file
 

@@ -1,0 +1,51 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "common/log_text.h"
+
+namespace {
+
+// Pieces of every size, across chunk ends, come back as one text in order.
+TEST(LogText, PiecesComeBackInOrderAcrossChunks)
+{
+    const std::size_t chunk = LogText::chunkSize;
+    const std::vector<std::size_t> table[] = {
+        {},
+        {1},
+        {chunk - 1, 1, 1},
+        {chunk, chunk},
+        {3 * chunk + 7},
+        {5, 2 * chunk, 0, chunk - 5, 9},
+    };
+    for (const std::vector<std::size_t>& sizes : table) {
+        LogText text;
+        std::string expected;
+        char next = 'a';
+        for (const std::size_t size : sizes) {
+            const std::string piece(size, next);
+            next = next == 'z' ? 'a' : next + 1;
+            text << piece;
+            expected += piece;
+        }
+        EXPECT_EQ(text.str(), expected) << sizes.size() << " pieces";
+        EXPECT_EQ(text.empty(), expected.empty());
+    }
+}
+
+TEST(LogText, StrReplacesTheWholeText)
+{
+    LogText text;
+    text << std::string(LogText::chunkSize + 10, 'x') << "tail";
+    text.str("new");
+    text << "er";
+    EXPECT_EQ(text.str(), "newer");
+    text.str(std::string());
+    EXPECT_TRUE(text.empty());
+    EXPECT_EQ(text.str(), "");
+    text << static_cast<const char*>(nullptr);
+    EXPECT_TRUE(text.empty());
+}
+
+} // namespace
