@@ -33,7 +33,7 @@ void RequirerLists::handTo(PackageGroups& requiredBy) const
             if (groupOf[provider])
                 groupOf[provider] = requiredBy.take(owners[provider], groupOf[provider]);
         requiredBy.arrange();
-        std::deque<std::uint32_t>::const_iterator next = added.begin();
+        Added::const_iterator next = added.begin();
         for (std::size_t position = 0; position < addedAt.size(); ++position)
             for (std::uint32_t k = 0; k < addedAt[position]; ++k, ++next)
                 requiredBy.place(groupOf[*next], packages[position]);

@@ -2,8 +2,10 @@
 #define BRIM_RESOLVER_REQUIRER_LISTS_H
 
 #include <cstdint>
-#include <deque>
 #include <vector>
+
+#include <boost/container/deque.hpp>
+#include <boost/container/options.hpp>
 
 #include "common/huge_page_allocator.h"
 #include "packages/package.h"
@@ -45,8 +47,13 @@ private:
     std::vector<Package*> owners;  // by provider number
     // The providers added, in order; the position of each is implied by
     // the number added at each position, so the largest list of a resolution
-    // costs 4 bytes an entry.
-    std::deque<std::uint32_t> added;
+    // costs 4 bytes an entry. A universe adds hundreds of thousands: in
+    // blocks whose pages are mapped in one call (huge_page_allocator.h) rather
+    // than a small block and a fault at a time.
+    typedef boost::container::deque<std::uint32_t, HugePageAllocator<std::uint32_t>,
+                                    boost::container::deque_options_t<boost::container::block_bytes<64 * 1024>>>
+        Added;
+    Added added;
     HugeVector<std::uint32_t> addedAt;  // by position
 };
 
