@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 LogText& LogText::operator<<(const char* text)
 {
