@@ -44,3 +44,14 @@ std::uint32_t TextBlocks::store(std::size_t size)
     freeSize_ -= taken;
     return static_cast<std::uint32_t>(current_ << offsetBits | offset >> 2) + 1;
 }
+
+void TextBlocks::unstore(std::uint32_t handle, std::size_t size)
+{
+    if (handle == 0 || size > blockSize || blocks_.empty())
+        return;
+    const std::uint32_t place = handle - 1;
+    const std::size_t offset = std::size_t(place & offsetMask) << 2;
+    const std::size_t taken = (size + 3) & ~static_cast<std::size_t>(3);
+    if ((place >> offsetBits) == current_ && offset + taken == blockSize - freeSize_)
+        freeSize_ += taken;
+}

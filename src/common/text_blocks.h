@@ -25,6 +25,10 @@ public:
 
     // Room for a record of `size` bytes; its handle, never 0.
     std::uint32_t store(std::size_t size);
+    // Gives back the room of the newest record that store(size) made in the
+    // current block, so that a caller who could not fill it leaves no hole;
+    // any other record keeps its room.
+    void unstore(std::uint32_t handle, std::size_t size);
     char* at(std::uint32_t handle) const
     {
         const std::uint32_t place = handle - 1;

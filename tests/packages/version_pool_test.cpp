@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 
 #include "common/error.h"
@@ -39,6 +40,25 @@ TEST(VersionPool, AnEmptyTextMakesNoPackage)
 {
     EXPECT_THROW(Package("pool-empty", ""), error);
     EXPECT_THROW(DebPackage("pool-empty", ""), error);
+}
+
+// Pooled versions live beside their texts: each object keeps its alignment,
+// and a text that makes no version leaves the pool as it was.
+TEST(VersionPool, ObjectsAreAlignedAndRefusedTextsLeaveThePoolWorking)
+{
+    const char* const texts[] = {"1", "1.0-22", "2:7.4.1+dfsg-3", "0.9~rc1", "12"};
+    for (const char* text : texts) {
+        EXPECT_THROW(VersionPool::get(""), error);
+        EXPECT_THROW(VersionPool::getDebian(""), error);
+        const Version* plain = VersionPool::get(text);
+        const Version* debian = VersionPool::getDebian(text);
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(plain) % 8, 0u) << text;
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(debian) % 8, 0u) << text;
+        EXPECT_EQ(plain->toString(), text);
+        EXPECT_EQ(debian->toString(), text);
+        EXPECT_EQ(VersionPool::get(text), plain);
+        EXPECT_EQ(VersionPool::getDebian(text), debian);
+    }
 }
 
 } // namespace
