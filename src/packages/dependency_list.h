@@ -19,14 +19,15 @@ struct DependencyIteratorTypes {
 };
 
 // A read-only look at one of a package's four dependency lists (package.h),
-// whose entries are links (pool_link.h) held by the package: the package
-// keeps owning the entries, and the view is good only until the next change
-// to any of the package's lists, which may move them.
+// whose entries are links (pool_link.h) held by the package, or the entries of
+// a run of equal slots: the package keeps owning the entries, and the view is
+// good only until the next change to any of the package's lists, which may
+// move them.
 struct DependencyList {
     class const_iterator : public DependencyIteratorTypes {
     public:
-        const_iterator(const void* holder_, const std::int32_t* at_) : holder(holder_), at(at_) {}
-        Dependency* operator*() const { return static_cast<Dependency*>(PoolLink::follow(holder, *at)); }
+        const_iterator(const DependencyList* list_, std::uint32_t at_) : list(list_), at(at_) {}
+        Dependency* operator*() const { return (*list)[at]; }
         const_iterator& operator++()
         {
             ++at;
@@ -36,19 +37,23 @@ struct DependencyList {
         bool operator!=(const const_iterator& other) const { return at != other.at; }
 
     private:
-        const void* holder;
-        const std::int32_t* at;
+        const DependencyList* list;
+        std::uint32_t at;
     };
 
     const void* holder;  // the package the links start from
-    const std::int32_t* links;
+    const std::int32_t* links;  // null for a run
+    const char* run;  // the list's first entry in a run of `stride`-byte slots; null for links
+    std::size_t stride;
     std::uint32_t count;
 
-    const_iterator begin() const { return const_iterator(holder, links); }
-    const_iterator end() const { return const_iterator(holder, links + count); }
+    const_iterator begin() const { return const_iterator(this, 0); }
+    const_iterator end() const { return const_iterator(this, count); }
     std::uint32_t size() const { return count; }
     Dependency* operator[](std::uint32_t index) const
     {
+        if (!links)
+            return reinterpret_cast<Dependency*>(const_cast<char*>(run) + index * stride);
         return static_cast<Dependency*>(PoolLink::follow(holder, links[index]));
     }
 };

@@ -80,7 +80,7 @@ Package::Package(const std::string& name_, Version* version_)
       counts{},
       capacity(0),
       ownsVersion(version_ != nullptr),
-      links(nullptr),
+      lists(nullptr),
       fileName(nullptr),
       name(StringPool::intern(name_.c_str())),
       arch(noArch())
@@ -94,7 +94,8 @@ Package::~Package()
     const std::uint32_t entries = total();
     for (std::uint32_t i = 0; i < entries; ++i)
         Dependency::destroy(at(i));
-    SlotPool::release(links, bytesFor(capacity));
+    if (capacity)
+        SlotPool::release(lists, bytesFor(capacity));
     Dependency::destroy(selfProvide);
     releaseText(fileName);
 }
@@ -257,7 +258,10 @@ DependencyList Package::list(Which which) const
     std::uint32_t start = 0;
     for (unsigned before = 0; before < which; ++before)
         start += counts[before];
-    return DependencyList{this, links + start, counts[which]};
+    if (capacity == 0 && lists)
+        return DependencyList{this, nullptr, static_cast<const char*>(lists) + start * runStride, runStride,
+                              counts[which]};
+    return DependencyList{this, linkArray() + start, nullptr, 0, counts[which]};
 }
 
 Dependency* Package::entry(Which which, unsigned index) const
@@ -323,26 +327,41 @@ void Package::resize(std::uint32_t entries)
 {
     std::int32_t* moved = static_cast<std::int32_t*>(SlotPool::allocate(bytesFor(entries)));
     const std::uint32_t kept = total();
-    if (kept)
-        std::memcpy(moved, links, bytesFor(kept));
-    SlotPool::release(links, bytesFor(capacity));
-    links = moved;
+    if (capacity) {
+        if (kept)
+            std::memcpy(moved, lists, bytesFor(kept));
+        SlotPool::release(lists, bytesFor(capacity));
+    } else {
+        // A run's entries get their links.
+        try {
+            for (std::uint32_t i = 0; i < kept; ++i)
+                moved[i] = PoolLink::make(this, at(i));
+        } catch (...) {
+            SlotPool::release(moved, bytesFor(entries));
+            throw;
+        }
+    }
+    lists = moved;
     capacity = entries;
 }
 
 void Package::reserveOne()
 {
-    if (total() < capacity)
+    const std::uint32_t used = total();
+    if (used < capacity)
         return;
+    // A run has no array yet: room for its entries and one more.
+    const std::uint32_t room = std::max(capacity, used);
     const std::uint32_t most = maxEntries;
-    if (capacity == most)
+    if (room == most)
         throw std::bad_alloc();
-    resize(capacity == 0 ? firstCapacity : capacity > most / 2 ? most : capacity * 2);
+    resize(room == 0 ? firstCapacity : room > most / 2 ? most : room * 2);
 }
 
 void Package::place(Which which, std::uint32_t count)
 {
     const DependencyList before = list(which);
+    std::int32_t* links = linkArray();
     const std::uint32_t end = static_cast<std::uint32_t>(before.links - links) + before.count;
     // The later lists move up, and the new links down to the end of this one.
     std::rotate(links + end, links + total(), links + total() + count);
@@ -352,7 +371,7 @@ void Package::place(Which which, std::uint32_t count)
 void Package::insert(Which which, Dependency* dependency)
 {
     reserveOne();
-    links[total()] = PoolLink::make(this, dependency);
+    linkArray()[total()] = PoolLink::make(this, dependency);
     place(which, 1);
 }
 
@@ -365,16 +384,45 @@ void Package::adoptDependencies(DependencyArray required, DependencyArray provid
         wanted += more.count;
     if (wanted > maxEntries)
         throw std::bad_alloc();
+    if (!lists && formRun(added, listCount)) {
+        for (const DependencyArray& more : added) {
+            if (more.count && !lists)
+                lists = more.entries[0];
+        }
+        for (unsigned which = 0; which < listCount; ++which)
+            counts[which] = added[which].count;
+        return;
+    }
     if (wanted > capacity)
         resize(static_cast<std::uint32_t>(wanted));
     // Every link is made before any list changes: making one may fail.
-    std::int32_t* next = links + total();
+    std::int32_t* next = linkArray() + total();
     for (const DependencyArray& more : added)
         for (std::uint32_t i = 0; i < more.count; ++i)
             *next++ = PoolLink::make(this, more.entries[i]);
     for (unsigned which = 0; which < listCount; ++which)
         if (added[which].count)
             place(static_cast<Which>(which), added[which].count);
+}
+
+bool Package::formRun(const DependencyArray* added, unsigned count)
+{
+    static_assert(sizeof(DependencyLogical) == runStride && runStride % 8 == 0,
+                  "a run's entries are capabilities in pool slots of their own size");
+    const char* next = nullptr;
+    for (unsigned which = 0; which < count; ++which) {
+        for (std::uint32_t i = 0; i < added[which].count; ++i) {
+            const Dependency* entry = added[which].entries[i];
+            // Files come from a pool of their own, in larger slots.
+            if (entry->isFile())
+                return false;
+            const char* place = reinterpret_cast<const char*>(entry);
+            if (next && place != next)
+                return false;
+            next = place + runStride;
+        }
+    }
+    return next != nullptr;
 }
 
 void Package::addTo(Which which, const std::string& text)
@@ -421,7 +469,9 @@ void Package::removeRequire(unsigned index)
 {
     if (index >= counts[requiresAt])
         return;
-    std::int32_t* gone = links + index;
+    if (capacity == 0)
+        resize(total());
+    std::int32_t* gone = linkArray() + index;
     std::memmove(gone, gone + 1, bytesFor(total() - index - 1));
     --counts[requiresAt];
 }

@@ -36,6 +36,12 @@ class TiXmlElement;
 // Adding to an earlier list moves the later ones up by one entry, which costs
 // little at the usual lengths.
 //
+// A package read from a record usually has its capabilities made one after
+// the other from the pool, so that they lie in one run of equal slots in the
+// lists' order: such a package keeps only the run's first entry, with no
+// array and capacity 0, and finds the others by their place. Its first change
+// to a list makes the array.
+//
 // The file name is a NUL-terminated copy in a `SlotPool` slot, not a
 // std::string: nearly every name is past the short-string buffer, so a string
 // cost each package 32 bytes in the object and a malloc block besides. A name
@@ -160,14 +166,17 @@ public:
     // keep their order.
     void removeRequire(unsigned index);
     // Record reading: appends whole lists at once and takes ownership of their
-    // entries, with at most one allocation, of the exact size. On
-    // std::bad_alloc the entries stay the caller's.
+    // entries, with at most one allocation, of the exact size, and none when
+    // they are the package's first and lie in one run. On std::bad_alloc the
+    // entries stay the caller's.
     void adoptDependencies(DependencyArray required, DependencyArray provided, DependencyArray conflicting,
                            DependencyArray obsoleted);
 
     // "name = full version", made on the first call and kept.
     Dependency* getSelfProvide() const;
     bool isKernel() const;
+    // Whether the lists' entries are one run, with no array (tests, figures).
+    bool listsInOneRun() const { return capacity == 0 && lists != nullptr; }
     // Whether a requirement of this package has a recorded resolver of `other`.
     bool requiresPackage(const Package* other) const;
     // Install time, MD5 digest and size from the package file.
@@ -226,11 +235,18 @@ private:
     enum Which : unsigned { requiresAt, providesAt, conflictsAt, obsoletesAt, listCount };
 
     DependencyList list(Which which) const;
-    // The entry at `position` of the whole array.
+    // The entry at `position` of the whole array, or of the run.
     Dependency* at(std::uint32_t position) const
     {
-        return static_cast<Dependency*>(PoolLink::follow(this, links[position]));
+        if (capacity == 0)
+            return reinterpret_cast<Dependency*>(static_cast<char*>(lists) + position * runStride);
+        return static_cast<Dependency*>(PoolLink::follow(this, linkArray()[position]));
     }
+    std::int32_t* linkArray() const { return static_cast<std::int32_t*>(lists); }
+    // The distance between two capabilities of a run: their pool slot.
+    static const std::size_t runStride = 16;
+    // Whether `added` are the entries of a run, in the lists' order.
+    static bool formRun(const DependencyArray* added, unsigned count);
     Dependency* entry(Which which, unsigned index) const;
     std::uint32_t total() const;
     // Moves the entries into an array of `entries` slots.
@@ -248,9 +264,10 @@ private:
 
     // The 32-bit fields follow `type`, so that the object has no padding.
     std::uint32_t counts[listCount];
-    std::uint32_t capacity : 31;
+    std::uint32_t capacity : 31;  // of the array of links; 0 for a run
     std::uint32_t ownsVersion : 1;
-    std::int32_t* links;  // null until the first entry
+    // The array of links, or a run's first entry; null until the first entry.
+    void* lists;
     // Null when unset; made up on first request. Its slot is strlen + 1 bytes.
     // A compacted name is a mark shared by every package (package.cpp).
     mutable char* fileName;

@@ -144,4 +144,66 @@ TEST(PackageDependencyLists, AdoptedListsFollowTheEntriesAlreadyThere)
     expectLists(p, {"a b c", "p", "x", "o"}, "adopted");
 }
 
+// Capabilities of `p` made one after the other until the last `count` lie in
+// one run of pool slots, as a record's usually do; the others are freed.
+std::vector<Dependency*> madeInOneRun(Package& p, const std::vector<std::string>& texts)
+{
+    std::vector<DependencyPtr> made;
+    for (int tries = 0; tries < 1000; ++tries) {
+        made.emplace_back(new DependencyLogical(texts[made.size() % texts.size()], &p));
+        if (made.size() < texts.size())
+            continue;
+        const std::size_t first = made.size() - texts.size();
+        bool run = true;
+        for (std::size_t k = first + 1; k < made.size(); ++k)
+            run = run && reinterpret_cast<char*>(made[k].get()) == reinterpret_cast<char*>(made[k - 1].get()) + 16;
+        if (!run || (first % texts.size()) != 0)
+            continue;
+        std::vector<Dependency*> kept;
+        for (std::size_t k = first; k < made.size(); ++k)
+            kept.push_back(made[k].release());
+        return kept;
+    }
+    ADD_FAILURE() << "no run of " << texts.size();
+    return {};
+}
+
+// A package whose first entries lie in one run keeps no array for them;
+// every change afterwards behaves as with one.
+TEST(PackageDependencyLists, ListsAdoptedAsOneRunChangeAsAnyOther)
+{
+    struct Case {
+        const char* label;
+        std::vector<std::string> steps;
+        Lists want;
+    };
+    const Case cases[] = {
+        {"as adopted", {}, {"a b", "p1 p2", "c1", "o1"}},
+        {"remove first require", {"-:0"}, {"b", "p1 p2", "c1", "o1"}},
+        {"remove last require", {"-:1"}, {"a", "p1 p2", "c1", "o1"}},
+        {"add to each", {"R:r", "P:p3", "C:c2", "O:o2"}, {"a b r", "p1 p2 p3", "c1 c2", "o1 o2"}},
+        {"grow past the first room", {"O:o2", "O:o3", "O:o4", "R:r", "P:p3", "-:0"},
+         {"b r", "p1 p2 p3", "c1", "o1 o2 o3 o4"}},
+    };
+    for (const Case& c : cases) {
+        Package p("run", "1");
+        const std::vector<Dependency*> run = madeInOneRun(p, {"a", "b", "p1", "p2", "c1", "o1"});
+        ASSERT_EQ(run.size(), 6u);
+        p.adoptDependencies({run.data(), 2}, {run.data() + 2, 2}, {run.data() + 4, 1}, {run.data() + 5, 1});
+        EXPECT_TRUE(p.listsInOneRun()) << c.label;
+        EXPECT_EQ(p.getProvide(1)->getOwner(), &p);
+        apply(p, c.steps);
+        EXPECT_EQ(p.listsInOneRun(), c.steps.empty()) << c.label;
+        expectLists(p, c.want, c.label);
+    }
+
+    // Entries out of order, or not side by side, take an array.
+    Package p("apart", "1");
+    std::vector<Dependency*> run = madeInOneRun(p, {"a", "b"});
+    ASSERT_EQ(run.size(), 2u);
+    p.adoptDependencies({run.data() + 1, 1}, {run.data(), 1}, {nullptr, 0}, {nullptr, 0});
+    EXPECT_FALSE(p.listsInOneRun());
+    expectLists(p, {"b", "a", "", ""}, "out of order");
+}
+
 } // namespace
