@@ -19,6 +19,9 @@ public:
     }
 
     const T& get() const { return *value; }
+    // The value as it is now, for a reader that outlives this holder's
+    // changes: they give the holder a value of its own.
+    std::shared_ptr<const T> share() const { return value; }
 
     // The value, made private first when shared.
     T& edit()

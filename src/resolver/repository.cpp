@@ -75,17 +75,18 @@ void Repository::appendListed(Package* package)
 {
     store->adopt(package);
     if (!listedStale)
-        listed.edit()[package] = pkgList.size();
-    pkgList.push_back(package);
+        listed.edit()[package] = pkgList.get().size();
+    pkgList.edit().push_back(package);
 }
 
 void Repository::reindexListed()
 {
     listed_t& positions = listed.renew();
     positions.clear();
-    positions.reserve(pkgList.size());
-    for (std::size_t i = 0; i < pkgList.size(); ++i)
-        positions[pkgList[i]] = i;
+    const cpkgs_t& packages = pkgList.get();
+    positions.reserve(packages.size());
+    for (std::size_t i = 0; i < packages.size(); ++i)
+        positions[packages[i]] = i;
     listedStale = false;
 }
 

@@ -115,7 +115,7 @@ public:
     void resolveRequires();
 
     // The packages in the order of addition.
-    const cpkgs_t& getPackages() const { return pkgList; }
+    const cpkgs_t& getPackages() const { return pkgList.get(); }
     // Per package that is not installed: its first requirement nothing satisfies.
     const PointerMap<Package*, Dependency*>& getUnresolved() const { return unresolved; }
     // Ordered by address; the order carries no meaning.
@@ -158,7 +158,9 @@ private:
     void addObsoletesOf(Package* package);
 
     SystemFacts facts;
-    cpkgs_t pkgList;
+    // Shared with copies, and with what a resolution of requirements keeps of
+    // the listed order, until changed.
+    CopyOnWrite<cpkgs_t> pkgList;
     // In the order found, so that what is black-listed first does not depend
     // on addresses.
     PointerMap<Package*, Dependency*> unresolved;

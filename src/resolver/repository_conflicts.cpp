@@ -36,7 +36,7 @@ void Repository::regenConflictsCache()
     conflictedByCache.renew().clear();
     // Fresh only once complete: a stop request in between leaves it stale.
     conflictsStale = true;
-    for (Package* package : pkgList) {
+    for (Package* package : pkgList.get()) {
         addConflictsOf(package);
         addFileConflictsOf(package);
     }

@@ -92,7 +92,7 @@ void Repository::addFromCache(FILE* stream, Package::type_t type, dups_mode_t du
                 *position = unlisted;
                 Package* replacement = record.release();
                 store->adopt(replacement);
-                pkgList[index] = replacement;
+                pkgList.edit()[index] = replacement;
                 positions[replacement] = index;
                 *match = replacement;
                 changed = true;
@@ -121,25 +121,27 @@ bool Repository::addPackage(Package* package, Source* source)
 
 void Repository::keepInstalledOnly()
 {
-    pkgList.erase(std::remove_if(pkgList.begin(), pkgList.end(),
-                                 [](const Package* package) { return package->getType() != 's'; }),
-                  pkgList.end());
+    cpkgs_t& packages = pkgList.edit();
+    packages.erase(std::remove_if(packages.begin(), packages.end(),
+                                  [](const Package* package) { return package->getType() != 's'; }),
+                   packages.end());
     reindexListed();
     markAllStale();
 }
 
 void Repository::removeDeletedPackages()
 {
+    const cpkgs_t& packages = pkgList.get();
     cpkgs_t kept;
-    kept.reserve(pkgList.size());
-    for (Package* package : pkgList) {
+    kept.reserve(packages.size());
+    for (Package* package : packages) {
         if (package->getType() == 'z')
             deletedPackages.insert(package);
         else
             kept.push_back(package);
     }
-    if (kept.size() == pkgList.size())
+    if (kept.size() == packages.size())
         return;
-    pkgList.swap(kept);
+    pkgList.renew().swap(kept);
     reindexListed();
 }

@@ -13,8 +13,8 @@ void Repository::updateNamesCache()
 {
     LogRecord(2) << " (update package names cache) ";
     namesCache.renew().build(
-        pkgList.size(), [this](std::size_t i) { return pkgList[i]->getName(); },
-        [this](std::size_t i) { return pkgList[i]; });
+        pkgList.get().size(), [this](std::size_t i) { return pkgList.get()[i]->getName(); },
+        [this](std::size_t i) { return pkgList.get()[i]; });
     namesStale = false;
 }
 
@@ -30,8 +30,8 @@ void Repository::updateProvidesCache()
     // grown step by step through millions of files.
     HugeVector<Dependency*> all;
     // A Debian universe lists about one and a half provides a package.
-    all.reserve(2 * pkgList.size());
-    for (Package* package : pkgList) {
+    all.reserve(2 * pkgList.get().size());
+    for (Package* package : pkgList.get()) {
         cancellation::checkPoint();
         for (unsigned i = 0; Dependency* provide = package->getProvide(i); ++i)
             all.push_back(provide);

@@ -25,7 +25,7 @@ void Repository::regenObsoletesCache()
     obsoletedByCache.renew().clear();
     // Fresh only once complete: a stop request in between leaves it stale.
     obsoletesStale = true;
-    for (Package* package : pkgList)
+    for (Package* package : pkgList.get())
         addObsoletesOf(package);
     obsoletesStale = false;
 }

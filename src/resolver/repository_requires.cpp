@@ -34,14 +34,15 @@ void Repository::resolveRequires()
 
     // Grouped on the relation's first use: a resolution whose result is only
     // read through the resolvers does without.
-    std::shared_ptr<RequirerLists> requirers = std::make_shared<RequirerLists>(pkgList);
+    std::shared_ptr<RequirerLists> requirers = std::make_shared<RequirerLists>(pkgList.share());
     {
         // Many packages state the same expressions: each is looked up once, and
         // printed once when nothing satisfies it. The groups of all
         // requirements are numbered first, so that the new ones are looked up
         // together.
-        RequirementGroups groups(pkgList.size());
-        for (const Package* package : pkgList) {
+        const cpkgs_t& packages = pkgList.get();
+        RequirementGroups groups(packages.size());
+        for (const Package* package : packages) {
             cancellation::checkPoint();
             for (unsigned j = 0; const Dependency* requirement = package->getRequire(j); ++j)
                 groups.number(requirement);
@@ -61,8 +62,8 @@ void Repository::resolveRequires()
         // By group; few expressions stay unmatched.
         std::unordered_map<std::uint32_t, Unmatched> unmatched;
         std::ostringstream warningText;  // reused for every warning
-        for (std::size_t i = 0; i < pkgList.size(); ++i) {
-            Package* package = pkgList[i];
+        for (std::size_t i = 0; i < packages.size(); ++i) {
+            Package* package = packages[i];
             cancellation::checkPoint();
             unsigned j = 0;
             while (Dependency* requirement = package->getRequire(j)) {

@@ -1,8 +1,13 @@
 #include "resolver/requirer_lists.h"
 
+#include <utility>
+
 #include "common/error.h"
 
-RequirerLists::RequirerLists(const cpkgs_t& packages_) : packages(packages_), addedAt(packages_.size(), 0) {}
+RequirerLists::RequirerLists(std::shared_ptr<const cpkgs_t> packages_)
+    : packages(std::move(packages_)), addedAt(packages->size(), 0)
+{
+}
 
 std::uint32_t RequirerLists::number(Package* owner)
 {
@@ -36,7 +41,7 @@ void RequirerLists::handTo(PackageGroups& requiredBy) const
         Added::const_iterator next = added.begin();
         for (std::size_t position = 0; position < addedAt.size(); ++position)
             for (std::uint32_t k = 0; k < addedAt[position]; ++k, ++next)
-                requiredBy.place(groupOf[*next], packages[position]);
+                requiredBy.place(groupOf[*next], (*packages)[position]);
         requiredBy.settle();
     } catch (...) {
         requiredBy.clear();

@@ -2,6 +2,7 @@
 #define BRIM_RESOLVER_REQUIRER_LISTS_H
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include <boost/container/deque.hpp>
@@ -21,14 +22,15 @@
 // owner may get several numbers (one per provide and expression), and its
 // requirers are joined when grouped.
 //
-// Keeps its own copy of the listed order, so the grouping may wait until the
-// relation is first asked for, whatever the list has become by then; copies
-// of a repository may share one. Holds package pointers it does not own. Not
+// Keeps the listed order as it was, shared with the repository until that
+// changes it (copy_on_write.h), so the grouping may wait until the relation is
+// first asked for, whatever the list has become by then; copies of a
+// repository may share one. Holds package pointers it does not own. Not
 // thread-safe.
 class RequirerLists {
 public:
-    // `packages` in their listed order.
-    explicit RequirerLists(const cpkgs_t& packages);
+    // `packages` in their listed order; they must not change.
+    explicit RequirerLists(std::shared_ptr<const cpkgs_t> packages);
 
     // Room for `count` numbers without growth: a universe's resolution
     // numbers tens of thousands, and the copies of growth would touch twice
@@ -43,7 +45,7 @@ public:
     void handTo(PackageGroups& requiredBy) const;
 
 private:
-    const cpkgs_t packages;
+    const std::shared_ptr<const cpkgs_t> packages;
     std::vector<Package*> owners;  // by provider number
     // The providers added, in order; the position of each is implied by
     // the number added at each position, so the largest list of a resolution

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "packages/package.h"
+#include "resolver/copy_on_write.h"
 #include "resolver/package_groups.h"
 #include "resolver/requirer_lists.h"
 
@@ -29,7 +30,7 @@ TEST(RequirerLists, OwnersWithSeveralNumbersGetEachRequirerOnceInListedOrder)
     Package* lib = listed[4];
     Package* tool = listed[5];
 
-    RequirerLists lists(listed);
+    RequirerLists lists(std::make_shared<const cpkgs_t>(listed));
     // Numbers as a resolution hands them out: one per provide and expression.
     const std::uint32_t libA = lists.number(lib);
     const std::uint32_t toolA = lists.number(tool);
@@ -59,15 +60,16 @@ TEST(RequirerLists, OwnersWithSeveralNumbersGetEachRequirerOnceInListedOrder)
 TEST(RequirerLists, GroupingWaitsWithoutSeeingLaterChangesToTheList)
 {
     std::vector<std::unique_ptr<Package>> made;
-    cpkgs_t listed;
+    CopyOnWrite<cpkgs_t> repositoryList;
     for (const char* name : {"app", "lib", "other"}) {
         made.emplace_back(new Package(name, "1"));
-        listed.push_back(made.back().get());
+        repositoryList.edit().push_back(made.back().get());
     }
-    Package* lib = listed[1];
-    RequirerLists lists(listed);
+    Package* lib = repositoryList.get()[1];
+    RequirerLists lists(repositoryList.share());
     lists.add(lists.number(lib), 0);
     // The repository's list moves on before anyone asks.
+    cpkgs_t& listed = repositoryList.edit();
     listed[0] = listed[2];
     listed.pop_back();
 
