@@ -111,9 +111,10 @@ void RequirementGroups::findNew(const ProvidesIndex& provides)
     // next tests' are fetched while one is made.
     HugeVector<std::uint32_t> candidates;
     counts.reserve(waitingCount);
-    // About one match a group in a package universe; the room past it spares
-    // the copy of growth, which would touch twice the memory.
-    matched.reserve(from + waitingCount + waitingCount / 4);
+    // About one match a group in a package universe. The pages of the room
+    // are mapped when taken (huge_page_allocator.h), so it is kept small, and
+    // grows by a quarter when short: doubling would touch twice the memory.
+    matched.reserve(from + waitingCount + waitingCount / 16);
     candidates.reserve(waitingCount);
     for (std::size_t i = 0; i < waitingCount; ++i) {
         if (i % 4096 == 0)
@@ -127,6 +128,8 @@ void RequirementGroups::findNew(const ProvidesIndex& provides)
         const bool versioned = isVersioned(waiting[i].waits.expression);
         const std::size_t before = matched.size();
         for (ProvidesIndex::const_iterator p = provides.find(keyOf(waiting[i].waits)); p != provides.end(); ++p) {
+            if (matched.size() == matched.capacity())
+                matched.reserve(matched.size() + matched.size() / 4 + 16);
             matched.push_back(Match{*p, nullptr, 0, 0});
             if (versioned)
                 candidates.push_back(p.expression());
