@@ -24,10 +24,20 @@ struct DependencyIteratorTypes {
 // good only until the next change to any of the package's lists, which may
 // move them.
 struct DependencyList {
+    const void* holder;  // the package the links start from
+    const std::int32_t* links;  // null for a run
+    const char* run;  // the list's first entry in a run of `stride`-byte slots; null for links
+    std::size_t stride;
+    std::uint32_t count;
+
+    // Keeps what it reads, so that it outlives the view it came from.
     class const_iterator : public DependencyIteratorTypes {
     public:
-        const_iterator(const DependencyList* list_, std::uint32_t at_) : list(list_), at(at_) {}
-        Dependency* operator*() const { return (*list)[at]; }
+        const_iterator(const DependencyList& list, std::uint32_t at_)
+            : holder(list.holder), links(list.links), run(list.run), stride(list.stride), at(at_)
+        {
+        }
+        Dependency* operator*() const { return entry(holder, links, run, stride, at); }
         const_iterator& operator++()
         {
             ++at;
@@ -37,20 +47,21 @@ struct DependencyList {
         bool operator!=(const const_iterator& other) const { return at != other.at; }
 
     private:
-        const DependencyList* list;
+        const void* holder;
+        const std::int32_t* links;
+        const char* run;
+        std::size_t stride;
         std::uint32_t at;
     };
 
-    const void* holder;  // the package the links start from
-    const std::int32_t* links;  // null for a run
-    const char* run;  // the list's first entry in a run of `stride`-byte slots; null for links
-    std::size_t stride;
-    std::uint32_t count;
-
-    const_iterator begin() const { return const_iterator(this, 0); }
-    const_iterator end() const { return const_iterator(this, count); }
+    const_iterator begin() const { return const_iterator(*this, 0); }
+    const_iterator end() const { return const_iterator(*this, count); }
     std::uint32_t size() const { return count; }
-    Dependency* operator[](std::uint32_t index) const
+    Dependency* operator[](std::uint32_t index) const { return entry(holder, links, run, stride, index); }
+
+private:
+    static Dependency* entry(const void* holder, const std::int32_t* links, const char* run, std::size_t stride,
+                             std::uint32_t index)
     {
         if (!links)
             return reinterpret_cast<Dependency*>(const_cast<char*>(run) + index * stride);
