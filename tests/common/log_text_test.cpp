@@ -7,8 +7,8 @@
 
 namespace {
 
-// Pieces of every size, across chunk ends, come back as one text in order.
-TEST(LogText, PiecesComeBackInOrderAcrossChunks)
+// Texts of every size, appended across chunk ends, come back as one text in order.
+TEST(LogText, AppendsComeBackInOrderAcrossChunks)
 {
     const std::size_t chunk = LogText::chunkSize;
     const std::vector<std::size_t> table[] = {
@@ -24,12 +24,12 @@ TEST(LogText, PiecesComeBackInOrderAcrossChunks)
         std::string expected;
         char next = 'a';
         for (const std::size_t size : sizes) {
-            const std::string piece(size, next);
+            const std::string added(size, next);
             next = next == 'z' ? 'a' : next + 1;
-            text << piece;
-            expected += piece;
+            text << added;
+            expected += added;
         }
-        EXPECT_EQ(text.str(), expected) << sizes.size() << " pieces";
+        EXPECT_EQ(text.str(), expected) << sizes.size() << " appends";
         EXPECT_EQ(text.empty(), expected.empty());
     }
 }
