@@ -4,10 +4,13 @@
 
 StringPool::StringPool() : index_(&StringPool::textOf, this) {}
 
+StringPool* StringPool::made_ = nullptr;
+
 StringPool& StringPool::instance()
 {
-    static StringPool* pool = new StringPool;
-    return *pool;
+    if (!made_)
+        made_ = new StringPool;
+    return *made_;
 }
 
 const char* StringPool::intern(const char* text)
@@ -31,6 +34,11 @@ const char* StringPool::textOf(const void* pool, std::uint32_t handle)
 
 const char* StringPool::intern(std::string_view text, std::uint32_t hash)
 {
+    return StringPool::text(handle(text, hash));
+}
+
+std::uint32_t StringPool::handle(std::string_view text, std::uint32_t hash)
+{
     return instance().add(text, hash);
 }
 
@@ -41,12 +49,12 @@ void StringPool::prefetch(std::uint32_t hash)
 
 const char* StringPool::add(std::string_view text)
 {
-    return add(text, TextTable::hash(text));
+    return texts_.at(add(text, TextTable::hash(text)));
 }
 
-const char* StringPool::add(std::string_view text, std::uint32_t hash)
+std::uint32_t StringPool::add(std::string_view text, std::uint32_t hash)
 {
-    if (const char* known = index_.find(text, hash))
+    if (const std::uint32_t known = index_.findHandle(text, hash))
         return known;
     const std::uint32_t handle = texts_.store(text.size() + 1);
     char* copy = texts_.at(handle);
@@ -55,5 +63,5 @@ const char* StringPool::add(std::string_view text, std::uint32_t hash)
     copy[text.size()] = '\0';
     // Should listing fail, the copy stays unused in its block.
     index_.insert(handle, hash);
-    return copy;
+    return handle;
 }

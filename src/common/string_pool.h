@@ -32,17 +32,25 @@ public:
     // Asks the processor to start fetching what intern(text, hash) reads first.
     static void prefetch(std::uint32_t hash);
 
+    // The same as intern(text, hash), as a 32-bit handle (never 0) for records
+    // that keep many names and want half a pointer each.
+    static std::uint32_t handle(std::string_view text, std::uint32_t hash);
+    // The pooled text of a handle that handle() gave.
+    static const char* text(std::uint32_t handle) { return made_->texts_.at(handle); }
+
     static const std::size_t blockSize = TextBlocks::blockSize;
 
 private:
     StringPool();
     static StringPool& instance();
     const char* add(std::string_view text);
-    const char* add(std::string_view text, std::uint32_t hash);
+    std::uint32_t add(std::string_view text, std::uint32_t hash);
     static const char* textOf(const void* pool, std::uint32_t handle);
 
     TextTable index_;
     TextBlocks texts_;
+    // Set by instance(); constant-initialised, so text() needs no guard.
+    static StringPool* made_;
 };
 
 #endif

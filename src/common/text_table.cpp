@@ -61,7 +61,7 @@ std::uint32_t TextTable::hash(std::string_view text)
     return static_cast<std::uint32_t>(h ^ (h >> 32));
 }
 
-const char* TextTable::find(std::string_view text, std::uint32_t hash) const
+const char* TextTable::find(std::string_view text, std::uint32_t hash, std::uint32_t& handle) const
 {
     const std::size_t mask = slots_.size() - 1;
     for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
@@ -70,10 +70,25 @@ const char* TextTable::find(std::string_view text, std::uint32_t hash) const
             return nullptr;
         if (slot.hash == hash) {
             const char* stored = textOf_(owner_, slot.handle);
-            if (sameText(stored, text))
+            if (sameText(stored, text)) {
+                handle = slot.handle;
                 return stored;
+            }
         }
     }
+}
+
+const char* TextTable::find(std::string_view text, std::uint32_t hash) const
+{
+    std::uint32_t handle;
+    return find(text, hash, handle);
+}
+
+std::uint32_t TextTable::findHandle(std::string_view text, std::uint32_t hash) const
+{
+    std::uint32_t handle = 0;
+    find(text, hash, handle);
+    return handle;
 }
 
 void TextTable::insert(std::uint32_t handle, std::uint32_t hash)

@@ -31,6 +31,8 @@ public:
 
     // The listed text equal to `text`, or null. `text` holds no NUL byte.
     const char* find(std::string_view text, std::uint32_t hash) const;
+    // The same as the text's handle; 0 when it is not listed.
+    std::uint32_t findHandle(std::string_view text, std::uint32_t hash) const;
     // Asks the processor to start fetching the slot where find(text, hash)
     // starts. Changes nothing.
     void prefetch(std::uint32_t hash) const { __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]); }
@@ -50,6 +52,8 @@ private:
     };
 
     void grow();
+    // The listed text, and its handle in `handle`; null when there is none.
+    const char* find(std::string_view text, std::uint32_t hash, std::uint32_t& handle) const;
 
     HugeVector<Slot> slots_;
     std::size_t size_;

@@ -158,16 +158,16 @@ void DependencyLogical::parse(std::string_view whole)
     VersionPool::prefetch(versionHash);
     StringPool::prefetch(nameHash);
     ExpressionPool::prefetchSlot(expressionHash);
-    const Version* parsed = nullptr;
+    std::uint32_t parsed = 0;
     try {
-        parsed = VersionPool::get(versionText, versionHash);
+        parsed = VersionPool::handle(versionText, versionHash);
     } catch (const error&) {
         if (!parts.glued)
             throw;
         setBareName(std::string_view(text, length));
         return;
     }
-    const char* name = StringPool::intern(nameText, nameHash);
+    const std::uint32_t name = StringPool::handle(nameText, nameHash);
     expression = ExpressionPool::idOf(name, relation, parsed, expressionHash);
 }
 
@@ -178,5 +178,5 @@ void DependencyLogical::setBareName(std::string_view text)
     const std::uint32_t expressionHash = ExpressionPool::hashOf(hash, REL_NONE, 0);
     // Fetched while the name is looked up.
     ExpressionPool::prefetchSlot(expressionHash);
-    expression = ExpressionPool::idOf(StringPool::intern(text, hash), REL_NONE, nullptr, expressionHash);
+    expression = ExpressionPool::idOf(StringPool::handle(text, hash), REL_NONE, 0, expressionHash);
 }

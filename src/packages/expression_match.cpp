@@ -49,7 +49,7 @@ bool ExpressionPool::matches(std::uint32_t a, std::uint32_t b)
     // Every relation describes a range that overlaps itself.
     if (a == b)
         return true;
-    if (nameOf(a) != nameOf(b))
+    if (!sameName(a, b))
         return false;
     const Version* versionA = versionOf(a);
     const Version* versionB = versionOf(b);

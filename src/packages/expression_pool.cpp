@@ -47,16 +47,15 @@ void grow(Index& p)
 
 ExpressionPool::Entry* ExpressionPool::blocks[(0xFFFFFFFFull >> blockShift) + 1];
 
-std::uint32_t ExpressionPool::idOf(const char* name, int relation, const Version* version, std::uint32_t hash)
+std::uint32_t ExpressionPool::idOf(std::uint32_t name, int relation, std::uint32_t version, std::uint32_t hash)
 {
-    if ((reinterpret_cast<std::uintptr_t>(version) & relationBits) || relation < 0 ||
-        static_cast<std::uintptr_t>(relation) > relationBits)
+    if (version > versionMask || relation < 0 || static_cast<std::uint32_t>(relation) > (~0u >> relationShift))
         throw internalError("ExpressionPool", __LINE__);
     Index& p = index();
     // At most three quarters taken.
     if (4 * static_cast<std::size_t>(p.count) > 3 * p.slots.size())
         grow(p);
-    const std::uintptr_t key = reinterpret_cast<std::uintptr_t>(version) | static_cast<std::uintptr_t>(relation);
+    const std::uint32_t key = version | static_cast<std::uint32_t>(relation) << relationShift;
     const std::size_t mask = p.slots.size() - 1;
     std::size_t at = hash & mask;
     for (;; at = (at + 1) & mask) {

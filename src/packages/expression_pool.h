@@ -3,6 +3,9 @@
 
 #include <cstdint>
 
+#include "common/string_pool.h"
+#include "packages/version_pool.h"
+
 class Version;
 
 // One id per distinct capability expression: an interned name, a relation and
@@ -12,7 +15,9 @@ class Version;
 // already resolved, by comparing and indexing ids.
 //
 // Ids run from 1 to size(); 0 is never an id (a file dependency has none). The
-// entries sit in one array, so an expression costs no allocation of its own.
+// entries sit in one array, so an expression costs no allocation of its own;
+// an entry is the handles of its name and version (string_pool.h,
+// version_pool.h) and the relation, eight bytes.
 //
 // The pool is made on first use and never destroyed, like StringPool and
 // VersionPool, and ids stay valid for the life of the process: packages make
@@ -32,12 +37,13 @@ public:
         return static_cast<std::uint32_t>((h * 0x9E3779B97F4A7C15ull) >> 32);
     }
 
-    // The id of the expression; `relation` is a DependencyLogical::relation_t
-    // and `version` is null exactly when the relation is REL_NONE; `hash` is
-    // hashOf its texts (one expression must always come with one hash). A
-    // relation out of range, or a version not aligned to 8, raises the
-    // internal error.
-    static std::uint32_t idOf(const char* name, int relation, const Version* version, std::uint32_t hash);
+    // The id of the expression; `name` is a StringPool::handle, `relation` a
+    // DependencyLogical::relation_t and `version` a VersionPool::handle, 0
+    // exactly when the relation is REL_NONE; `hash` is hashOf its texts (one
+    // expression must always come with one hash). A relation out of range, or
+    // a version handle past VersionPool::handleLimit, raises the internal
+    // error.
+    static std::uint32_t idOf(std::uint32_t name, int relation, std::uint32_t version, std::uint32_t hash);
 
     // Asks the processor to start fetching the slot where idOf(..., hash)
     // looks first. Changes nothing.
@@ -45,12 +51,15 @@ public:
 
     // Parts of an existing id (unchecked). Inline: the resolver reads them
     // for every candidate it tests.
-    static const char* nameOf(std::uint32_t id) { return entry(id).name; }
-    static int relationOf(std::uint32_t id) { return static_cast<int>(entry(id).versionAndRelation & relationBits); }
+    static const char* nameOf(std::uint32_t id) { return StringPool::text(entry(id).name); }
+    static int relationOf(std::uint32_t id) { return static_cast<int>(entry(id).versionAndRelation >> relationShift); }
     static const Version* versionOf(std::uint32_t id)
     {
-        return reinterpret_cast<const Version*>(entry(id).versionAndRelation & ~relationBits);
+        const std::uint32_t version = entry(id).versionAndRelation & versionMask;
+        return version ? VersionPool::at(version) : nullptr;
     }
+    // Whether the two ids name the same capability.
+    static bool sameName(std::uint32_t a, std::uint32_t b) { return entry(a).name == entry(b).name; }
 
     // Asks the processor to start fetching the parts of `id` (0 is let be).
     static void prefetch(std::uint32_t id)
@@ -77,13 +86,14 @@ public:
     static std::uint32_t size();
 
 private:
-    // The relation sits in the low bits of the version's address (versions
-    // are aligned to 8), so an entry is two words.
+    // The relation sits in the bits above the version's handle.
     struct Entry {
-        const char* name;
-        std::uintptr_t versionAndRelation;
+        std::uint32_t name;
+        std::uint32_t versionAndRelation;
     };
-    static const std::uintptr_t relationBits = 7;
+    static const unsigned relationShift = 29;
+    static const std::uint32_t versionMask = (1u << relationShift) - 1;
+    static_assert(VersionPool::handleLimit == 1u << relationShift, "every version handle fits below the relation");
 
     // Entries live in blocks that never move: growing copies nothing, and the
     // memory taken is what the entries need, not up to twice that. The table

@@ -23,13 +23,7 @@
 namespace {
 
 // Records start on four-byte boundaries; a version object needs eight.
-const std::size_t objectAlignment = 8;
-
-char* alignedObject(char* record)
-{
-    const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(record);
-    return record + ((objectAlignment - at % objectAlignment) % objectAlignment);
-}
+const std::size_t objectAlignment = VersionPool::objectAlignment;
 
 struct Pool {
     explicit Pool(std::size_t objectSize_) : objectSize(objectSize_), table(&textOf, this) {}
@@ -37,7 +31,7 @@ struct Pool {
     static const char* textOf(const void* pool, std::uint32_t handle)
     {
         const Pool* self = static_cast<const Pool*>(pool);
-        return alignedObject(self->texts.at(handle)) + self->objectSize;
+        return VersionPool::alignedObject(self->texts.at(handle)) + self->objectSize;
     }
 
     const std::size_t objectSize;  // of the kind this pool holds
@@ -45,22 +39,25 @@ struct Pool {
     TextTable table;
 };
 
-// The pooled `Kind` of `text`; `pool` is made on first use.
+// The handle of the pooled `Kind` of `text`; `pool` is made on first use.
 template <class Kind>
-const Version* pooled(Pool*& pool, std::string_view view, std::uint32_t hash)
+std::uint32_t pooled(Pool*& pool, std::string_view view, std::uint32_t hash)
 {
     static_assert(alignof(Kind) <= objectAlignment, "a version object fits the alignment it is given");
     if (!pool)
         pool = new Pool(sizeof(Kind));
-    if (const char* known = pool->table.find(view, hash))
-        return reinterpret_cast<const Kind*>(known - sizeof(Kind));
+    if (const std::uint32_t known = pool->table.findHandle(view, hash))
+        return known;
     // Never freed, like the table.
     const std::size_t size = objectAlignment - 4 + sizeof(Kind) + view.size() + 1;
     const std::uint32_t handle = pool->texts.store(size);
-    char* object = alignedObject(pool->texts.at(handle));
-    const Kind* made;
+    if (handle >= VersionPool::handleLimit) {
+        pool->texts.unstore(handle, size);
+        throw std::bad_alloc();
+    }
+    char* object = VersionPool::alignedObject(pool->texts.at(handle));
     try {
-        made = ::new (object) Kind(std::string(view));
+        ::new (object) Kind(std::string(view));
     } catch (...) {
         // A text that makes no version must not cost room each time it comes.
         pool->texts.unstore(handle, size);
@@ -71,7 +68,13 @@ const Version* pooled(Pool*& pool, std::string_view view, std::uint32_t hash)
     text[view.size()] = '\0';
     // Should listing fail, the record's place stays unused.
     pool->table.insert(handle, hash);
-    return made;
+    return handle;
+}
+
+template <class Kind>
+const Version* objectOf(const Pool* pool, std::uint32_t handle)
+{
+    return reinterpret_cast<const Kind*>(VersionPool::alignedObject(pool->texts.at(handle)));
 }
 
 Pool* plainPool = nullptr;
@@ -79,15 +82,24 @@ Pool* debianPool = nullptr;
 
 } // namespace
 
+const TextBlocks* VersionPool::plainTexts_ = nullptr;
+
 const Version* VersionPool::get(const char* text)
 {
     const std::string_view view(text);
-    return pooled<Version>(plainPool, view, TextTable::hash(view));
+    return at(handle(view, TextTable::hash(view)));
 }
 
 const Version* VersionPool::get(std::string_view text, std::uint32_t hash)
 {
-    return pooled<Version>(plainPool, text, hash);
+    return at(handle(text, hash));
+}
+
+std::uint32_t VersionPool::handle(std::string_view text, std::uint32_t hash)
+{
+    const std::uint32_t made = pooled<Version>(plainPool, text, hash);
+    plainTexts_ = &plainPool->texts;
+    return made;
 }
 
 void VersionPool::prefetch(std::uint32_t hash)
@@ -99,7 +111,7 @@ void VersionPool::prefetch(std::uint32_t hash)
 const Version* VersionPool::getDebian(const char* text)
 {
     const std::string_view view(text);
-    return pooled<DebVersion>(debianPool, view, TextTable::hash(view));
+    return objectOf<DebVersion>(debianPool, pooled<DebVersion>(debianPool, view, TextTable::hash(view)));
 }
 
 unsigned long VersionPool::size()

@@ -1,8 +1,11 @@
 #ifndef BRIM_PACKAGES_VERSION_POOL_H
 #define BRIM_PACKAGES_VERSION_POOL_H
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
+
+#include "common/text_blocks.h"
 
 class Version;
 
@@ -14,7 +17,8 @@ class Version;
 //
 // The pool is made on first use and never destroyed, like StringPool, and
 // neither are its versions: pointers stay valid for the life of the process.
-// Versions and their texts are kept in `SlotPool` slots.
+// Each version object and its text are one record of a `TextBlocks`
+// (text_blocks.h), whose handle also stands for a plain version.
 // There is no lock: two threads must not look up at the same time.
 class VersionPool {
 public:
@@ -27,11 +31,33 @@ public:
     static const Version* get(std::string_view text, std::uint32_t hash);
     // Asks the processor to start fetching what get(text, hash) reads first.
     static void prefetch(std::uint32_t hash);
+    // The same as get(text, hash), as a handle below handleLimit, for records
+    // that keep versions in fewer bits than a pointer. Raises std::bad_alloc
+    // once the texts outgrow the handles (some 2 GiB).
+    static std::uint32_t handle(std::string_view text, std::uint32_t hash);
+    static const std::uint32_t handleLimit = 1u << 29;
+    // The plain version of a handle that handle() gave.
+    static const Version* at(std::uint32_t handle)
+    {
+        return reinterpret_cast<const Version*>(alignedObject(plainTexts_->at(handle)));
+    }
     // The same for a Debian package's version: a `DebVersion`.
     static const Version* getDebian(const char* text);
 
     // Distinct plain versions held so far.
     static unsigned long size();
+
+    // A version object sits at the first multiple of this in its record.
+    static const std::size_t objectAlignment = 8;
+    static char* alignedObject(char* record)
+    {
+        const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(record);
+        return record + ((objectAlignment - at % objectAlignment) % objectAlignment);
+    }
+
+private:
+    // The plain pool's records; set once it is made.
+    static const TextBlocks* plainTexts_;
 };
 
 #endif

@@ -13,22 +13,24 @@
 
 namespace {
 
-// The id as the parser asks for it: with the hash of the texts.
-std::uint32_t idOf(const char* name, int relation, const Version* version)
+// The id as the parser asks for it: with the handles and the hash of the texts.
+std::uint32_t idOf(const char* name, int relation, const char* version)
 {
-    const std::uint32_t versionHash = version ? TextTable::hash(version->toString()) : 0;
-    return ExpressionPool::idOf(name, relation, version,
-                                ExpressionPool::hashOf(TextTable::hash(name), relation, versionHash));
+    const std::uint32_t nameHash = TextTable::hash(name);
+    const std::uint32_t versionHash = version ? TextTable::hash(version) : 0;
+    return ExpressionPool::idOf(StringPool::handle(name, nameHash), relation,
+                                version ? VersionPool::handle(version, versionHash) : 0,
+                                ExpressionPool::hashOf(nameHash, relation, versionHash));
 }
 
 TEST(ExpressionPool, OneIdPerNameRelationAndVersion)
 {
     const char* name = StringPool::intern("expr-a");
-    const Version* one = VersionPool::get("1.0");
-    const Version* two = VersionPool::get("2.0");
+    const char* one = "1.0";
+    const char* two = "2.0";
     struct Case {
         int relation;
-        const Version* version;
+        const char* version;
     } cases[] = {
         {DependencyLogical::REL_NONE, nullptr}, {DependencyLogical::REL_EQ, one}, {DependencyLogical::REL_LT, one},
         {DependencyLogical::REL_LE, one},       {DependencyLogical::REL_GE, one}, {DependencyLogical::REL_GT, one},
@@ -41,7 +43,7 @@ TEST(ExpressionPool, OneIdPerNameRelationAndVersion)
         EXPECT_EQ(idOf(name, c.relation, c.version), id) << "asked again";
         EXPECT_EQ(ExpressionPool::nameOf(id), name);
         EXPECT_EQ(ExpressionPool::relationOf(id), c.relation);
-        EXPECT_EQ(ExpressionPool::versionOf(id), c.version);
+        EXPECT_EQ(ExpressionPool::versionOf(id), c.version ? VersionPool::get(c.version) : nullptr);
         for (std::uint32_t earlier : ids)
             EXPECT_NE(earlier, id);
         ids.push_back(id);
@@ -52,7 +54,7 @@ TEST(ExpressionPool, OneIdPerNameRelationAndVersion)
 TEST(ExpressionPool, EarlierExpressionsStayAsTheyWereWhileThePoolGrows)
 {
     const std::uint32_t first =
-        idOf(StringPool::intern("expr-grow-first"), DependencyLogical::REL_LE, VersionPool::get("7:1.2-3"));
+        idOf(StringPool::intern("expr-grow-first"), DependencyLogical::REL_LE, "7:1.2-3");
     // More than a block of entries and several growths of the table.
     std::vector<std::uint32_t> ids;
     for (int i = 0; i < 70000; ++i)
@@ -78,7 +80,7 @@ TEST(ExpressionPool, MatchesNeverTakesTheMissingId)
 TEST(ExpressionPool, ARelationOutOfRangeIsAnInternalError)
 {
     const char* name = StringPool::intern("expr-bad");
-    EXPECT_NE(test::failureOf([&] { idOf(name, 8, VersionPool::get("1")); }), "no failure");
+    EXPECT_NE(test::failureOf([&] { idOf(name, 8, "1"); }), "no failure");
     EXPECT_NE(test::failureOf([&] { idOf(name, -1, nullptr); }), "no failure");
 }
 
