@@ -31,7 +31,7 @@ bool startsWith(const std::string& text, const char* prefix, std::string& rest)
 DebPackage::DebPackage(const std::string& name_, const std::string& versionText)
     : Package(name_, static_cast<Version*>(nullptr))
 {
-    usePooledVersion(VersionPool::getDebian(versionText.c_str()));
+    usePooledVersion(VersionPool::debianHandle(versionText.c_str()));
 }
 
 DebPackage::~DebPackage() {}
@@ -70,7 +70,7 @@ void DebPackage::readInfo()
         std::string line;
         while (reader.read(line))
             readControlLine(line);
-        if (!version)
+        if (!hasVersion())
             throw internalError("DebPackage", 45);
         readFileInfo();
         // Leaving the scope waits for dpkg and raises a non-zero exit status;

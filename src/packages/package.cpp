@@ -11,14 +11,22 @@
 #include "common/messages.h"
 #include "common/slot_pool.h"
 #include "common/string_pool.h"
+#include "common/text_table.h"
 #include "packages/version_pool.h"
 
 namespace {
 
-// Every package starts with it, and a record sets its own right after.
-const char* noArch()
+// The StringPool handle of `text` up to its first NUL.
+std::uint32_t handleOf(const char* text)
 {
-    static const char* const empty = StringPool::intern("");
+    const std::string_view view(text);
+    return StringPool::handle(view, TextTable::hash(view));
+}
+
+// Every package starts with it, and a record sets its own right after.
+std::uint32_t noArch()
+{
+    static const std::uint32_t empty = handleOf("");
     return empty;
 }
 
@@ -26,7 +34,7 @@ const char* noArch()
 // package with hundreds of thousands of file provides to a few dozen moves.
 const std::uint32_t firstCapacity = 4;
 // The capacity field's width.
-const std::uint32_t maxEntries = 0x7FFFFFFFu;
+const std::uint32_t maxEntries = (1u << 23) - 1;
 
 std::size_t bytesFor(std::uint32_t entries)
 {
@@ -66,38 +74,47 @@ bool Package::Predicate::operator()(const Package*) const
 
 Package::Package(const std::string& name_, const std::string& versionText) : Package(name_, static_cast<Version*>(nullptr))
 {
-    usePooledVersion(VersionPool::get(versionText.c_str()));
+    usePooledVersion(VersionPool::handle(versionText.c_str()));
 }
 
 Package::Package(const std::string& name_, Version* version_)
-    : version(version_),
-      buildTime(0),
+    : buildTime(0),
       installTime(0),
       size(0),
-      source(nullptr),
-      selfProvide(nullptr),
-      type('n'),
+      version(0),
+      source(0),
+      selfProvide(0),
+      lists(0),
+      fileName(0),
+      name(0),
+      arch(0),
       counts{},
       capacity(0),
-      ownsVersion(version_ != nullptr),
-      lists(nullptr),
-      fileName(nullptr),
-      name(StringPool::intern(name_.c_str())),
-      arch(noArch())
+      ownsVersion(0),
+      type('n')
 {
+    try {
+        name = handleOf(name_.c_str());
+        arch = noArch();
+        version = linkOrNull(version_);
+    } catch (...) {
+        delete version_;
+        throw;
+    }
+    ownsVersion = version_ != nullptr;
 }
 
 Package::~Package()
 {
     if (ownsVersion)
-        delete version;
+        delete versionObject();
     const std::uint32_t entries = total();
     for (std::uint32_t i = 0; i < entries; ++i)
         Dependency::destroy(at(i));
     if (capacity)
-        SlotPool::release(lists, bytesFor(capacity));
-    Dependency::destroy(selfProvide);
-    releaseText(fileName);
+        SlotPool::release(listsStart(), bytesFor(capacity));
+    Dependency::destroy(static_cast<Dependency*>(followOrNull(selfProvide)));
+    releaseText(fileNameText());
 }
 
 void* Package::operator new(std::size_t size)
@@ -112,26 +129,33 @@ void Package::operator delete(void* object, std::size_t size) noexcept
 
 const Version& Package::getVersion() const
 {
-    return *checked_pointer<const Version>(version);
+    return *checked_pointer<const Version>(versionObject());
 }
 
 void Package::replaceVersion(Version* version_)
 {
-    if (version_ == version)
+    if (version_ == versionObject())
         return;
-    keepFileName();
+    std::int32_t link;
+    try {
+        keepFileName();
+        link = linkOrNull(version_);
+    } catch (...) {
+        delete version_;
+        throw;
+    }
     if (ownsVersion)
-        delete version;
-    version = version_;
+        delete versionObject();
+    version = link;
     ownsVersion = version_ != nullptr;
 }
 
-void Package::usePooledVersion(const Version* pooled)
+void Package::usePooledVersion(std::uint32_t handle)
 {
     keepFileName();
     if (ownsVersion)
-        delete version;
-    version = pooled;
+        delete versionObject();
+    version = static_cast<std::int32_t>(handle);
     ownsVersion = false;
 }
 
@@ -162,19 +186,34 @@ std::string Package::getFileName() const
     if (hasCompactFileName())
         return canonicalFileName();
     if (!fileName) {
-        if (version)
-            fileName = copyText(std::string(name) + "-" + version->getVersionString());
+        if (const Version* own = versionObject())
+            keepFileNameText(copyText(std::string(getName()) + "-" + own->getVersionString()));
         else
-            fileName = copyText(std::string(name) + "-(no version)");
+            keepFileNameText(copyText(std::string(getName()) + "-(no version)"));
     }
-    return fileName;
+    const char* text = fileNameText();
+    return text ? text : "";
+}
+
+void Package::keepFileNameText(char* text) const
+{
+    std::int32_t link;
+    try {
+        link = linkOrNull(text);
+    } catch (...) {
+        releaseText(text);
+        throw;
+    }
+    releaseText(fileNameText());
+    fileName = link;
 }
 
 std::string Package::ownFileName() const
 {
     if (hasCompactFileName())
         return canonicalFileName();
-    return fileName ? fileName : "";
+    const char* text = fileNameText();
+    return text ? text : "";
 }
 
 const Package::FileNaming* Package::fileNaming() const
@@ -188,7 +227,7 @@ std::string Package::canonicalFileName() const
     if (!naming)
         return std::string();
     const Version& v = getVersion();
-    std::string text = name;
+    std::string text = getName();
     text += naming->afterName;
     text += v.version;
     if (!v.release.empty()) {
@@ -196,23 +235,24 @@ std::string Package::canonicalFileName() const
         text += v.release;
     }
     text += naming->beforeArch;
-    text += arch;
+    text += getArch();
     text += naming->suffix;
     return text;
 }
 
 bool Package::hasCompactFileName() const
 {
-    return fileName == canonicalMark;
+    return fileNameText() == canonicalMark;
 }
 
 void Package::compactFileName()
 {
     const FileNaming* naming = fileNaming();
-    if (!naming || !fileName || hasCompactFileName() || !version)
+    const Version* own = versionObject();
+    if (!naming || !fileName || hasCompactFileName() || !own)
         return;
     // Compared part by part, with nothing made: every record comes here.
-    std::string_view rest(fileName);
+    std::string_view rest(fileNameText());
     auto take = [&rest](std::string_view part) {
         if (rest.substr(0, part.size()) != part)
             return false;
@@ -221,31 +261,29 @@ void Package::compactFileName()
     };
     const char afterName[] = {naming->afterName, '\0'};
     const char beforeArch[] = {naming->beforeArch, '\0'};
-    const bool canonical = take(name) && take(afterName) && take(version->version) &&
-                           (version->release.empty() || (take("-") && take(version->release))) &&
-                           take(beforeArch) && take(arch) && take(naming->suffix) && rest.empty();
-    if (!canonical)
-        return;
-    releaseText(fileName);
-    fileName = canonicalMark;
+    const bool canonical = take(getName()) && take(afterName) && take(own->version) &&
+                           (own->release.empty() || (take("-") && take(own->release))) &&
+                           take(beforeArch) && take(getArch()) && take(naming->suffix) && rest.empty();
+    if (canonical)
+        keepFileNameText(canonicalMark);
 }
 
 void Package::keepFileName()
 {
     if (hasCompactFileName())
-        fileName = copyText(canonicalFileName());
+        keepFileNameText(copyText(canonicalFileName()));
 }
 
 void Package::setName(const char* text)
 {
     keepFileName();
-    name = StringPool::intern(text);
+    name = handleOf(text);
 }
 
 void Package::setArchText(const char* text)
 {
     keepFileName();
-    arch = StringPool::intern(text);
+    arch = handleOf(text);
 }
 
 std::uint32_t Package::total() const
@@ -259,7 +297,7 @@ DependencyList Package::list(Which which) const
     for (unsigned before = 0; before < which; ++before)
         start += counts[before];
     if (capacity == 0 && lists)
-        return DependencyList{this, nullptr, static_cast<const char*>(lists) + start * runStride, runStride,
+        return DependencyList{this, nullptr, static_cast<const char*>(listsStart()) + start * runStride, runStride,
                               counts[which]};
     return DependencyList{this, linkArray() + start, nullptr, 0, counts[which]};
 }
@@ -283,9 +321,7 @@ Dependency* Package::getObsolete(unsigned index) const
 
 void Package::setFileName(const std::string& fileName_)
 {
-    char* replacement = copyText(fileName_);
-    releaseText(fileName);
-    fileName = replacement;
+    keepFileNameText(copyText(fileName_));
 }
 
 void Package::setArch(const std::string& arch_)
@@ -295,7 +331,10 @@ void Package::setArch(const std::string& arch_)
 
 void Package::setType(type_t type_)
 {
-    type = type_;
+    // A character code, kept in a byte.
+    if (type_ < 0 || type_ > 0xFF)
+        throw internalError("Package", __LINE__);
+    type = static_cast<std::uint32_t>(type_);
 }
 
 void Package::setBuildTime(std::uint64_t buildTime_)
@@ -320,28 +359,30 @@ void Package::setMD5(const std::string& text)
 
 void Package::setSource(Source* source_)
 {
-    source = source_;
+    source = linkOrNull(source_);
 }
 
 void Package::resize(std::uint32_t entries)
 {
     std::int32_t* moved = static_cast<std::int32_t*>(SlotPool::allocate(bytesFor(entries)));
     const std::uint32_t kept = total();
-    if (capacity) {
-        if (kept)
-            std::memcpy(moved, lists, bytesFor(kept));
-        SlotPool::release(lists, bytesFor(capacity));
-    } else {
+    std::int32_t link;
+    try {
+        link = PoolLink::make(this, moved);
         // A run's entries get their links.
-        try {
+        if (!capacity)
             for (std::uint32_t i = 0; i < kept; ++i)
                 moved[i] = PoolLink::make(this, at(i));
-        } catch (...) {
-            SlotPool::release(moved, bytesFor(entries));
-            throw;
-        }
+    } catch (...) {
+        SlotPool::release(moved, bytesFor(entries));
+        throw;
     }
-    lists = moved;
+    if (capacity) {
+        if (kept)
+            std::memcpy(moved, listsStart(), bytesFor(kept));
+        SlotPool::release(listsStart(), bytesFor(capacity));
+    }
+    lists = link;
     capacity = entries;
 }
 
@@ -386,8 +427,10 @@ void Package::adoptDependencies(DependencyArray required, DependencyArray provid
         throw std::bad_alloc();
     if (!lists && formRun(added, listCount)) {
         for (const DependencyArray& more : added) {
-            if (more.count && !lists)
-                lists = more.entries[0];
+            if (more.count) {
+                lists = PoolLink::make(this, more.entries[0]);
+                break;
+            }
         }
         for (unsigned which = 0; which < listCount; ++which)
             counts[which] = added[which].count;
@@ -479,11 +522,13 @@ void Package::removeRequire(unsigned index)
 Dependency* Package::getSelfProvide() const
 {
     if (!selfProvide) {
-        const std::string text = std::string(name) + " = " + getVersion().toString();
+        const std::string text = std::string(getName()) + " = " + getVersion().toString();
         // Made on first request; the package owns it like its lists' entries.
-        selfProvide = const_cast<Package*>(this)->makeDependency(text);
+        DependencyPtr made(const_cast<Package*>(this)->makeDependency(text));
+        selfProvide = PoolLink::make(this, made.get());
+        made.release();
     }
-    return selfProvide;
+    return static_cast<Dependency*>(PoolLink::follow(this, selfProvide));
 }
 
 bool Package::isKernel() const

@@ -10,11 +10,14 @@
 #include <string_view>
 #include <vector>
 
+#include "common/pool_link.h"
+#include "common/string_pool.h"
 #include "packages/dependency.h"
 #include "packages/dependency_file.h"
 #include "packages/dependency_list.h"
 #include "packages/dependency_logical.h"
 #include "packages/version.h"
+#include "packages/version_pool.h"
 
 class Source;
 class TiXmlElement;
@@ -53,6 +56,11 @@ class TiXmlElement;
 // Packages of every kind come from the `SlotPool` (slot_pool.h) rather than
 // one malloc each; deleting one hands its slot back for reuse. Like the pool,
 // no lock: packages are made and deleted by one thread at a time.
+//
+// A universe holds tens of thousands of packages, so the object keeps 32 bits
+// where it can: names and arches as StringPool handles, a pooled version as
+// its VersionPool handle, and the other objects it refers to as links
+// (pool_link.h) from the package, which never moves.
 //
 // Kinds (each overrides the destructor, readInfo and, where the kind names its
 // files after the package, fileNaming): `RPMPackage`,
@@ -109,10 +117,10 @@ public:
     static void operator delete(void* object, std::size_t size) noexcept;
 
     // Interned texts.
-    const char* getName() const { return name; }
-    const char* getArch() const { return arch; }
-    bool hasVersion() const { return version != nullptr; }
-    type_t getType() const { return type; }
+    const char* getName() const { return StringPool::text(name); }
+    const char* getArch() const { return StringPool::text(arch); }
+    bool hasVersion() const { return version != 0; }
+    type_t getType() const { return static_cast<type_t>(type); }
     std::uint64_t getBuildTime() const { return buildTime; }
     const DependencyFile::md5rep_t& getMD5() const { return md5; }
     // Made up from name and version, and kept, when no file name was set.
@@ -120,7 +128,7 @@ public:
     std::string getFileName() const;
     std::int64_t getInstallTime() const { return installTime; }
     std::int64_t getSize() const { return size; }
-    Source* getSource() const { return source; }
+    Source* getSource() const { return static_cast<Source*>(followOrNull(source)); }
 
     // The i-th entry, or null when i is past the end.
     // Inline: the resolver and the indexes walk them for every package.
@@ -176,7 +184,7 @@ public:
     Dependency* getSelfProvide() const;
     bool isKernel() const;
     // Whether the lists' entries are one run, with no array (tests, figures).
-    bool listsInOneRun() const { return capacity == 0 && lists != nullptr; }
+    bool listsInOneRun() const { return capacity == 0 && lists != 0; }
     // Whether a requirement of this package has a recorded resolver of `other`.
     bool requiresPackage(const Package* other) const;
     // Install time, MD5 digest and size from the package file.
@@ -187,8 +195,9 @@ protected:
     // Replaces the version object, deleting the old one when it was owned;
     // takes ownership of `version`.
     void replaceVersion(Version* version);
-    // The same with a pooled version (version_pool.h), which is never deleted.
-    void usePooledVersion(const Version* pooled);
+    // The same with a pooled version, by its handle (version_pool.h); pooled
+    // versions are never deleted.
+    void usePooledVersion(std::uint32_t handle);
 
     // The lists as they are now; see DependencyList for how long a view holds.
     DependencyList requireList() const { return list(requiresAt); }
@@ -218,14 +227,10 @@ protected:
     // Whether compactFileName dropped the copy.
     bool hasCompactFileName() const;
 
-    const Version* version;  // owned when ownsVersion is set, else pooled
     std::uint64_t buildTime;
     DependencyFile::md5rep_t md5;
     std::int64_t installTime;
     std::int64_t size;
-    Source* source;
-    mutable Dependency* selfProvide;  // made on first request
-    type_t type;
 
 private:
     Package(const Package&) = delete;
@@ -239,10 +244,26 @@ private:
     Dependency* at(std::uint32_t position) const
     {
         if (capacity == 0)
-            return reinterpret_cast<Dependency*>(static_cast<char*>(lists) + position * runStride);
+            return reinterpret_cast<Dependency*>(static_cast<char*>(listsStart()) + position * runStride);
         return static_cast<Dependency*>(PoolLink::follow(this, linkArray()[position]));
     }
-    std::int32_t* linkArray() const { return static_cast<std::int32_t*>(lists); }
+    std::int32_t* linkArray() const { return static_cast<std::int32_t*>(listsStart()); }
+    void* listsStart() const { return followOrNull(lists); }
+    // A link of 0 stands for null: no object links to itself.
+    void* followOrNull(std::int32_t link) const { return link ? PoolLink::follow(this, link) : nullptr; }
+    std::int32_t linkOrNull(const void* to) const { return to ? PoolLink::make(this, to) : 0; }
+    // The version object, or null.
+    const Version* versionObject() const
+    {
+        if (!version)
+            return nullptr;
+        if (ownsVersion)
+            return static_cast<const Version*>(PoolLink::follow(this, version));
+        return VersionPool::at(static_cast<std::uint32_t>(version));
+    }
+    char* fileNameText() const { return static_cast<char*>(followOrNull(fileName)); }
+    // Sets the file name's slot; a copy made by the caller.
+    void keepFileNameText(char* text) const;
     // The distance between two capabilities of a run: their pool slot.
     static const std::size_t runStride = 16;
     // Whether `added` are the entries of a run, in the lists' order.
@@ -262,17 +283,22 @@ private:
     // changes.
     void keepFileName();
 
-    // The 32-bit fields follow `type`, so that the object has no padding.
+    // A link to the owned version, or the handle of the pooled one; 0 for none.
+    std::int32_t version;
+    std::int32_t source;  // link; 0 until the repository sets it
+    mutable std::int32_t selfProvide;  // link; made on first request
+    // Link to the array of links, or to a run's first entry; 0 until the
+    // first entry.
+    std::int32_t lists;
+    // Link; 0 when unset, and made up on first request. Its slot is strlen + 1
+    // bytes. A compacted name is a mark shared by every package (package.cpp).
+    mutable std::int32_t fileName;
+    std::uint32_t name;  // StringPool handles
+    std::uint32_t arch;
     std::uint32_t counts[listCount];
-    std::uint32_t capacity : 31;  // of the array of links; 0 for a run
+    std::uint32_t capacity : 23;  // of the array of links; 0 for a run
     std::uint32_t ownsVersion : 1;
-    // The array of links, or a run's first entry; null until the first entry.
-    void* lists;
-    // Null when unset; made up on first request. Its slot is strlen + 1 bytes.
-    // A compacted name is a mark shared by every package (package.cpp).
-    mutable char* fileName;
-    const char* name;
-    const char* arch;
+    std::uint32_t type : 8;  // a type_t character code
 };
 
 // Packages owned by the repository.

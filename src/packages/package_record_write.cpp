@@ -87,8 +87,8 @@ private:
 
 void Package::dump(FILE* stream, const char* fileName_) const
 {
-    if (!*name || !fileName) {
-        LogRecord(0) << "Cant dump package if name or filename is empty(name=" << name << " filename=" << ownFileName()
+    if (!*getName() || !fileName) {
+        LogRecord(0) << "Cant dump package if name or filename is empty(name=" << getName() << " filename=" << ownFileName()
                      << std::endl;
         return;
     }
@@ -103,12 +103,12 @@ void Package::dump(FILE* stream, const char* fileName_) const
         record.field('F', fileName_);
     else
         record.field('F', ownFileName());
-    record.field('N', name);
+    record.field('N', getName());
     if (v.hasEpoch)
         record.field('E', std::to_string(v.epoch));
     record.field('V', v.version);
     record.field('L', v.release);
-    record.field('A', arch);
+    record.field('A', getArch());
     record.field('f', std::to_string(installTime));
     record.field('s', std::to_string(size));
     record.field('B', std::to_string(buildTime));

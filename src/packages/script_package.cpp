@@ -35,6 +35,6 @@ void StdPackage::readInfo()
     setName(pattern.getMatch(2).c_str());
     setArchText(pattern.getMatch(6).c_str());
     replaceVersion(new Version(pattern.getMatch(3) + "-" + pattern.getMatch(4)));
-    addProvide(std::string(getName()) + " = " + version->toString());
+    addProvide(std::string(getName()) + " = " + getVersion().toString());
     readFileInfo();
 }

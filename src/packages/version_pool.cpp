@@ -71,23 +71,23 @@ std::uint32_t pooled(Pool*& pool, std::string_view view, std::uint32_t hash)
     return handle;
 }
 
-template <class Kind>
-const Version* objectOf(const Pool* pool, std::uint32_t handle)
-{
-    return reinterpret_cast<const Kind*>(VersionPool::alignedObject(pool->texts.at(handle)));
-}
-
 Pool* plainPool = nullptr;
 Pool* debianPool = nullptr;
 
 } // namespace
 
 const TextBlocks* VersionPool::plainTexts_ = nullptr;
+const TextBlocks* VersionPool::debianTexts_ = nullptr;
 
 const Version* VersionPool::get(const char* text)
 {
+    return at(handle(text));
+}
+
+std::uint32_t VersionPool::handle(const char* text)
+{
     const std::string_view view(text);
-    return at(handle(view, TextTable::hash(view)));
+    return handle(view, TextTable::hash(view));
 }
 
 const Version* VersionPool::get(std::string_view text, std::uint32_t hash)
@@ -110,8 +110,15 @@ void VersionPool::prefetch(std::uint32_t hash)
 
 const Version* VersionPool::getDebian(const char* text)
 {
+    return at(debianHandle(text));
+}
+
+std::uint32_t VersionPool::debianHandle(const char* text)
+{
     const std::string_view view(text);
-    return objectOf<DebVersion>(debianPool, pooled<DebVersion>(debianPool, view, TextTable::hash(view)));
+    const std::uint32_t made = pooled<DebVersion>(debianPool, view, TextTable::hash(view));
+    debianTexts_ = &debianPool->texts;
+    return made | debianBit;
 }
 
 unsigned long VersionPool::size()

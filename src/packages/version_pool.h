@@ -35,14 +35,19 @@ public:
     // that keep versions in fewer bits than a pointer. Raises std::bad_alloc
     // once the texts outgrow the handles (some 2 GiB).
     static std::uint32_t handle(std::string_view text, std::uint32_t hash);
+    static std::uint32_t handle(const char* text);
     static const std::uint32_t handleLimit = 1u << 29;
-    // The plain version of a handle that handle() gave.
-    static const Version* at(std::uint32_t handle)
-    {
-        return reinterpret_cast<const Version*>(alignedObject(plainTexts_->at(handle)));
-    }
     // The same for a Debian package's version: a `DebVersion`.
     static const Version* getDebian(const char* text);
+    // The same as getDebian, as a handle with debianBit set.
+    static std::uint32_t debianHandle(const char* text);
+    static const std::uint32_t debianBit = 1u << 31;
+    // The version of a handle that handle() or debianHandle() gave.
+    static const Version* at(std::uint32_t handle)
+    {
+        const TextBlocks* texts = handle & debianBit ? debianTexts_ : plainTexts_;
+        return reinterpret_cast<const Version*>(alignedObject(texts->at(handle & ~debianBit)));
+    }
 
     // Distinct plain versions held so far.
     static unsigned long size();
@@ -56,8 +61,9 @@ public:
     }
 
 private:
-    // The plain pool's records; set once it is made.
+    // The pools' records; set once they are made.
     static const TextBlocks* plainTexts_;
+    static const TextBlocks* debianTexts_;
 };
 
 #endif

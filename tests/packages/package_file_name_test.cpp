@@ -98,7 +98,7 @@ public:
     void rename(const char* text) { this->setName(text); }
     void rearch(const char* text) { this->setArchText(text); }
     void reversion(const std::string& text) { this->replaceVersion(new Version(text)); }
-    void pool(const std::string& text) { this->usePooledVersion(VersionPool::get(text.c_str())); }
+    void pool(const std::string& text) { this->usePooledVersion(VersionPool::handle(text.c_str())); }
 };
 
 template <class Kind>
