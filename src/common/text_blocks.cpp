@@ -8,26 +8,29 @@
 
 TextBlocks::~TextBlocks()
 {
-    for (char* block : blocks_)
-        std::free(block);
+    for (std::size_t i = 0; i < count_; ++i)
+        std::free(chunks_[i >> chunkBits][i & (chunkBlocks - 1)]);
+    for (char** chunk : chunks_)
+        delete[] chunk;
 }
 
 std::uint32_t TextBlocks::store(std::size_t size)
 {
-    // Room in the block list first, so that a new block is never lost.
-    if (blocks_.size() == blocks_.capacity())
-        blocks_.reserve(2 * blocks_.size() + 16);
     const bool own = size > blockSize;
-    if ((own || freeSize_ < size) && blocks_.size() >= maxBlocks)
+    if ((own || freeSize_ < size) && count_ >= maxBlocks)
         throw std::bad_alloc();
+    // Room in the block list first, so that a new block is never lost.
+    char**& chunk = chunks_[count_ >> chunkBits];
+    if (!chunk)
+        chunk = new char*[chunkBlocks]();
     // A record too long for any block gets one of its own; the current block
     // stays current for the records that follow.
     if (own) {
         char* block = static_cast<char*>(std::malloc(size));
         if (!block)
             throw std::bad_alloc();
-        blocks_.push_back(block);
-        return static_cast<std::uint32_t>((blocks_.size() - 1) << offsetBits) + 1;
+        append(block);
+        return static_cast<std::uint32_t>((count_ - 1) << offsetBits) + 1;
     }
     if (freeSize_ < size) {
         char* block = static_cast<char*>(std::malloc(blockSize));
@@ -35,8 +38,8 @@ std::uint32_t TextBlocks::store(std::size_t size)
             throw std::bad_alloc();
         // Blocks fill from start to end, and all but the newest fill up.
         prefaultForWriting(block, blockSize);
-        blocks_.push_back(block);
-        current_ = blocks_.size() - 1;
+        append(block);
+        current_ = count_ - 1;
         freeSize_ = blockSize;
     }
     const std::size_t offset = blockSize - freeSize_;
@@ -47,7 +50,7 @@ std::uint32_t TextBlocks::store(std::size_t size)
 
 void TextBlocks::unstore(std::uint32_t handle, std::size_t size)
 {
-    if (handle == 0 || size > blockSize || blocks_.empty())
+    if (handle == 0 || size > blockSize || count_ == 0)
         return;
     const std::uint32_t place = handle - 1;
     const std::size_t offset = std::size_t(place & offsetMask) << 2;

@@ -3,22 +3,22 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
 // Storage for many small records (texts, with whatever their owner keeps in
 // front) that live as long as their owner and never move, each known by a
 // 32-bit handle: (block << 14 | offset / 4) + 1. Records start on four-byte
 // boundaries in 64 KiB blocks; one longer than a block gets a block of its
-// own. A handle turns into its record with one read of the small block list,
-// so a hash table can keep handles instead of pointers.
+// own. A handle turns into its record with two reads of the block list, so a
+// hash table can keep handles instead of pointers.
 //
-// Not thread-safe. Allocation failure raises std::bad_alloc, as does storing
-// more than some 16 GiB.
+// One thread at a time stores. The block list never moves, so a thread that
+// was handed a handle may read its record while another stores. Allocation
+// failure raises std::bad_alloc, as does storing more than some 16 GiB.
 class TextBlocks {
 public:
     static const std::size_t blockSize = 65536;
 
-    TextBlocks() : current_(0), freeSize_(0) {}
+    TextBlocks() : current_(0), freeSize_(0), count_(0) {}
     ~TextBlocks();
     TextBlocks(const TextBlocks&) = delete;
     TextBlocks& operator=(const TextBlocks&) = delete;
@@ -32,7 +32,8 @@ public:
     char* at(std::uint32_t handle) const
     {
         const std::uint32_t place = handle - 1;
-        return blocks_[place >> offsetBits] + (std::size_t(place & offsetMask) << 2);
+        const std::uint32_t block = place >> offsetBits;
+        return chunks_[block >> chunkBits][block & (chunkBlocks - 1)] + (std::size_t(place & offsetMask) << 2);
     }
 
 private:
@@ -42,9 +43,21 @@ private:
     static const std::size_t maxBlocks = (std::size_t(1) << (32 - offsetBits)) - 1;
     static_assert(blockSize == std::size_t(4) << offsetBits, "an offset / 4 fills its bits");
 
-    std::vector<char*> blocks_;
+    // Appends `block`, whose place in the list is there already.
+    void append(char* block)
+    {
+        chunks_[count_ >> chunkBits][count_ & (chunkBlocks - 1)] = block;
+        ++count_;
+    }
+
+    // The block list: chunks of block addresses, made as needed.
+    static const unsigned chunkBits = 10;
+    static const std::size_t chunkBlocks = std::size_t(1) << chunkBits;
+    static const std::size_t chunkCount = (maxBlocks + chunkBlocks) / chunkBlocks;
+    char** chunks_[chunkCount] = {};
     std::size_t current_;   // the block that takes the next short records
     std::size_t freeSize_;  // bytes left in it
+    std::size_t count_;     // blocks listed
 };
 
 #endif

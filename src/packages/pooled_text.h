@@ -2,15 +2,18 @@
 #define BRIM_PACKAGES_POOLED_TEXT_H
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <ostream>
 #include <string>
 #include <string_view>
 
-// A text field of one pointer into the StringPool (common/string_pool.h), read
+#include "common/string_pool.h"
+
+// A text field of one 32-bit StringPool handle (common/string_pool.h), read
 // like a const std::string. Versions hold two, and there are hundreds of
-// thousands of versions: a pointer instead of a string saves 24 bytes each,
-// and two fields are equal exactly when their pointers are.
+// thousands of versions: a handle instead of a string saves 28 bytes each,
+// and two fields are equal exactly when their handles are.
 //
 // Assigning a text interns it: the pooled copy lives as long as the process,
 // whatever becomes of the field. The empty text is a constant of its own and
@@ -20,22 +23,22 @@
 // field keeps its old text.
 class PooledText {
 public:
-    PooledText() noexcept : text_(empty_) {}
+    PooledText() noexcept : handle_(0) {}
 
     // Null assigns the empty text.
     PooledText& operator=(const char* text);
     PooledText& operator=(std::string_view text);
-    void clear() noexcept { text_ = empty_; }
+    void clear() noexcept { handle_ = 0; }
 
-    const char* c_str() const noexcept { return text_; }
-    const char* data() const noexcept { return text_; }
-    std::size_t size() const noexcept { return std::strlen(text_); }
-    bool empty() const noexcept { return !*text_; }
-    std::string str() const { return std::string(text_); }
-    operator std::string_view() const noexcept { return std::string_view(text_); }
+    const char* c_str() const noexcept { return handle_ ? StringPool::text(handle_) : empty_; }
+    const char* data() const noexcept { return c_str(); }
+    std::size_t size() const noexcept { return std::strlen(c_str()); }
+    bool empty() const noexcept { return handle_ == 0; }
+    std::string str() const { return std::string(c_str()); }
+    operator std::string_view() const noexcept { return std::string_view(c_str()); }
 
-    friend bool operator==(const PooledText& a, const PooledText& b) noexcept { return a.text_ == b.text_; }
-    friend bool operator!=(const PooledText& a, const PooledText& b) noexcept { return a.text_ != b.text_; }
+    friend bool operator==(const PooledText& a, const PooledText& b) noexcept { return a.handle_ == b.handle_; }
+    friend bool operator!=(const PooledText& a, const PooledText& b) noexcept { return a.handle_ != b.handle_; }
     friend bool operator==(const PooledText& a, std::string_view b) noexcept { return std::string_view(a) == b; }
     friend bool operator!=(const PooledText& a, std::string_view b) noexcept { return std::string_view(a) != b; }
     friend bool operator==(std::string_view a, const PooledText& b) noexcept { return a == std::string_view(b); }
@@ -43,7 +46,7 @@ public:
 
 private:
     static constexpr char empty_[1] = {};
-    const char* text_;
+    std::uint32_t handle_;  // 0 for the empty text
 };
 
 inline std::ostream& operator<<(std::ostream& out, const PooledText& text)

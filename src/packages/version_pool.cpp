@@ -98,7 +98,9 @@ const Version* VersionPool::get(std::string_view text, std::uint32_t hash)
 std::uint32_t VersionPool::handle(std::string_view text, std::uint32_t hash)
 {
     const std::uint32_t made = pooled<Version>(plainPool, text, hash);
-    plainTexts_ = &plainPool->texts;
+    // Set once: readers in other threads may look at it.
+    if (!plainTexts_)
+        plainTexts_ = &plainPool->texts;
     return made;
 }
 
@@ -117,7 +119,8 @@ std::uint32_t VersionPool::debianHandle(const char* text)
 {
     const std::string_view view(text);
     const std::uint32_t made = pooled<DebVersion>(debianPool, view, TextTable::hash(view));
-    debianTexts_ = &debianPool->texts;
+    if (!debianTexts_)
+        debianTexts_ = &debianPool->texts;
     return made | debianBit;
 }
 
