@@ -42,6 +42,12 @@ std::uint32_t StringPool::handle(std::string_view text, std::uint32_t hash)
     return instance().add(text, hash);
 }
 
+std::uint32_t StringPool::handle(const char* text)
+{
+    const std::string_view view(text);
+    return instance().add(view, TextTable::hash(view));
+}
+
 void StringPool::prefetch(std::uint32_t hash)
 {
     instance().index_.prefetch(hash);

@@ -35,6 +35,8 @@ public:
     // The same as intern(text, hash), as a 32-bit handle (never 0) for records
     // that keep many names and want half a pointer each.
     static std::uint32_t handle(std::string_view text, std::uint32_t hash);
+    // The same for a NUL-terminated text.
+    static std::uint32_t handle(const char* text);
     // The pooled text of a handle that handle() gave.
     static const char* text(std::uint32_t handle) { return made_->texts_.at(handle); }
 

@@ -8,11 +8,11 @@
 
 DependencyFile::DependencyFile(const std::string& path, int mode_, const std::string& digestText, Package* owner)
     : Dependency(owner),
-      dirName(StringPool::intern("")),
+      dirName(StringPool::handle("")),
       baseName(dirName),
       mode(0),
       md5(nullptr),
-      linkTarget(dirName)
+      linkTarget(StringPool::intern(""))
 {
     setPath(path);
     mode = mode_;
@@ -35,8 +35,8 @@ void DependencyFile::setPath(const std::string& path)
 {
     const std::string::size_type slash = path.rfind('/');
     const std::string::size_type split = slash == std::string::npos ? 0 : slash + 1;
-    baseName = StringPool::intern(path.c_str() + split);
-    dirName = StringPool::intern(path.substr(0, split).c_str());
+    baseName = StringPool::handle(path.c_str() + split);
+    dirName = StringPool::handle(path.substr(0, split).c_str());
 }
 
 void DependencyFile::setMode(int mode_)
@@ -79,7 +79,7 @@ std::string DependencyFile::getDigestText() const
 
 std::string DependencyFile::getName() const
 {
-    return std::string(dirName) + baseName;
+    return std::string(getDirName()) + getBaseName();
 }
 
 bool DependencyFile::matches(const Dependency* other) const
@@ -90,8 +90,8 @@ bool DependencyFile::matches(const Dependency* other) const
 
 std::uint64_t DependencyFile::hash() const
 {
-    const std::uint64_t b = reinterpret_cast<std::uintptr_t>(baseName);
-    const std::uint64_t d = reinterpret_cast<std::uintptr_t>(dirName);
+    const std::uint64_t b = reinterpret_cast<std::uintptr_t>(getBaseName());
+    const std::uint64_t d = reinterpret_cast<std::uintptr_t>(getDirName());
     return ((b << 19) | (b >> 13)) * 3 + ((d << 21) | (d >> 11)) * 5;
 }
 
@@ -112,5 +112,5 @@ Dependency* DependencyFile::clone() const
 
 void DependencyFile::print(std::ostream& out) const
 {
-    out << dirName << baseName;
+    out << getDirName() << getBaseName();
 }

@@ -2,8 +2,10 @@
 #define BRIM_PACKAGES_DEPENDENCY_FILE_H
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
+#include "common/string_pool.h"
 #include "packages/dependency.h"
 
 // A file path a package provides or requires, with the file's mode and either
@@ -72,8 +74,11 @@ public:
     std::string getDigestText() const;
 
     // Interned texts: the path up to and including its last '/', and the rest.
-    const char* getDirName() const { return dirName; }
-    const char* getBaseName() const { return baseName; }
+    const char* getDirName() const { return StringPool::text(dirName); }
+    const char* getBaseName() const { return StringPool::text(baseName); }
+    // Their StringPool handles.
+    std::uint32_t getDirHandle() const { return dirName; }
+    std::uint32_t getBaseHandle() const { return baseName; }
     int getMode() const { return mode; }
     const md5rep_t* getDigest() const { return md5; }
     const char* getLinkTarget() const { return linkTarget; }
@@ -91,8 +96,8 @@ public:
     static const std::size_t blockObjects = 16384;
 
 private:
-    const char* dirName;
-    const char* baseName;
+    std::uint32_t dirName;  // StringPool handles
+    std::uint32_t baseName;
     int mode;
     md5rep_t* md5;  // never released: it comes from the digest pool
     const char* linkTarget;

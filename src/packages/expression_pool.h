@@ -58,6 +58,8 @@ public:
         const std::uint32_t version = entry(id).versionAndRelation & versionMask;
         return version ? VersionPool::at(version) : nullptr;
     }
+    // The StringPool handle of the name.
+    static std::uint32_t nameHandleOf(std::uint32_t id) { return entry(id).name; }
     // Whether the two ids name the same capability.
     static bool sameName(std::uint32_t a, std::uint32_t b) { return entry(a).name == entry(b).name; }
 

@@ -11,22 +11,14 @@
 #include "common/messages.h"
 #include "common/slot_pool.h"
 #include "common/string_pool.h"
-#include "common/text_table.h"
 #include "packages/version_pool.h"
 
 namespace {
 
-// The StringPool handle of `text` up to its first NUL.
-std::uint32_t handleOf(const char* text)
-{
-    const std::string_view view(text);
-    return StringPool::handle(view, TextTable::hash(view));
-}
-
 // Every package starts with it, and a record sets its own right after.
 std::uint32_t noArch()
 {
-    static const std::uint32_t empty = handleOf("");
+    static const std::uint32_t empty = StringPool::handle("");
     return empty;
 }
 
@@ -94,7 +86,7 @@ Package::Package(const std::string& name_, Version* version_)
       type('n')
 {
     try {
-        name = handleOf(name_.c_str());
+        name = StringPool::handle(name_.c_str());
         arch = noArch();
         version = linkOrNull(version_);
     } catch (...) {
@@ -277,13 +269,13 @@ void Package::keepFileName()
 void Package::setName(const char* text)
 {
     keepFileName();
-    name = handleOf(text);
+    name = StringPool::handle(text);
 }
 
 void Package::setArchText(const char* text)
 {
     keepFileName();
-    arch = handleOf(text);
+    arch = StringPool::handle(text);
 }
 
 std::uint32_t Package::total() const

@@ -19,8 +19,8 @@ std::size_t hashOf(ProvidesIndex::Key key)
 {
     // A capability's entry keeps its expression instead of a null directory:
     // entries hash as their lookup key does.
-    const std::uint64_t a = reinterpret_cast<std::uintptr_t>(key.name);
-    const std::uint64_t b = reinterpret_cast<std::uintptr_t>(key.dir);
+    const std::uint64_t a = key.name;
+    const std::uint64_t b = key.dir;
     std::uint64_t h = (a ^ (b * 0xC2B2AE3D27D4EB4Full)) * 0x9E3779B97F4A7C15ull;
     return static_cast<std::size_t>(h ^ (h >> 29));
 }
@@ -55,8 +55,8 @@ ProvidesIndex::ProvidesIndex(std::size_t expected) : buckets(bucketCountFor(expe
 
 void ProvidesIndex::insert(Dependency* provide)
 {
-    // Entry positions are 32-bit, as is the largest bucket count.
-    if (entries.size() >= none)
+    // A key's last entry is kept in 31 bits.
+    if (entries.size() >= maxEntries)
         throw internalError("ProvidesIndex", __LINE__);
     if (entries.size() + 1 > buckets.size())
         grow(entries.size() + 1);
@@ -66,7 +66,7 @@ void ProvidesIndex::insert(Dependency* provide)
 
 void ProvidesIndex::insert(Dependency* const* provides, std::size_t count)
 {
-    if (count >= none - entries.size())
+    if (count >= maxEntries - entries.size())
         throw internalError("ProvidesIndex", __LINE__);
     const std::size_t first = entries.size();
     reserve(first + count);
@@ -99,17 +99,13 @@ void ProvidesIndex::insert(Dependency* const* provides, std::size_t count)
 void ProvidesIndex::append(Dependency* provide)
 {
     const Key key = keyOf(provide);
-    std::uintptr_t detail = reinterpret_cast<std::uintptr_t>(key.dir);
-    if (const std::uint32_t expression = provide->getExpression())
-        detail = (static_cast<std::uintptr_t>(expression) << 1) | 1;
-    else if (detail & 1)
-        throw internalError("ProvidesIndex", __LINE__);
-    entries.push_back(Entry{provide, key.name, detail, none, none});
+    const std::uint32_t expression = provide->getExpression();
+    entries.push_back(Entry{provide, key.name, expression ? expression : key.dir, none, 0, expression != 0});
 }
 
 std::size_t ProvidesIndex::bucketOfEntry(const Entry& entry) const
 {
-    const Key key{entry.name, entry.isCapability() ? nullptr : reinterpret_cast<const char*>(entry.detail)};
+    const Key key{entry.name, entry.isCapability() ? 0 : entry.detail};
     return bucketOf(hashOf(key), buckets.size());
 }
 
@@ -162,9 +158,9 @@ ProvidesIndex::Key ProvidesIndex::keyOf(const Dependency* dependency)
 {
     // Capabilities carry their pooled expression: no type test for them.
     if (const std::uint32_t expression = dependency->getExpression())
-        return Key{ExpressionPool::nameOf(expression), nullptr};
+        return Key{ExpressionPool::nameHandleOf(expression), 0};
     const DependencyFile* file = DependencyFile::cast(dependency);
-    return Key{file->getBaseName(), file->getDirName()};
+    return Key{file->getBaseHandle(), file->getDirHandle()};
 }
 
 ProvidesIndex::const_iterator ProvidesIndex::find(const Dependency* dependency) const

@@ -14,11 +14,11 @@
 // the order of insertion, so a lookup sees them in the order the packages were
 // listed.
 //
-// Each entry keeps the interned texts of its key (the name of a capability, the
-// base and directory names of a file), so lookups and walks compare addresses
-// and never call into the dependency. A capability's entry keeps its pooled
-// expression where a file's keeps the directory, so that a versioned lookup
-// tests each provide without a visit to it.
+// Each entry keeps the StringPool handles of its key (the name of a
+// capability, the base and directory names of a file), so lookups and walks
+// compare numbers and never call into the dependency. A capability's entry
+// keeps its pooled expression where a file's keeps the directory, so that a
+// versioned lookup tests each provide without a visit to it.
 //
 // Provides are counted in millions once file lists are loaded: entries sit in
 // one array chained by index, with no allocation per entry. The bucket count
@@ -27,38 +27,40 @@
 class ProvidesIndex {
 public:
     static constexpr std::uint32_t none = 0xFFFFFFFFu;
+    // Entries an index holds at most.
+    static constexpr std::uint32_t maxEntries = 0x7FFFFFFFu;
 
-    // A capability is {name, null}; a file {base name, directory name}.
+    // StringPool handles: a capability is {name, 0}; a file {base name,
+    // directory name}.
     struct Key {
-        const char* name;
-        const char* dir;
+        std::uint32_t name;
+        std::uint32_t dir;
         bool operator==(const Key& other) const { return name == other.name && dir == other.dir; }
         bool operator!=(const Key& other) const { return !(*this == other); }
     };
 
     struct Entry {
         Dependency* provide;
-        const char* name;
-        // A file's directory name (interned, so its lowest bit is clear), or
-        // a capability's expression id shifted left by one with that bit set.
-        std::uintptr_t detail;
+        std::uint32_t name;
+        // A file's directory name, or a capability's expression id.
+        std::uint32_t detail;
         std::uint32_t next;  // next entry of the bucket's chain, or none
         // In the first entry of a key: its last entry. Popular keys (shared
         // directories, the shell) gather tens of thousands of entries.
-        std::uint32_t last;
+        std::uint32_t last : 31;
+        std::uint32_t capability : 1;
 
-        bool isCapability() const { return detail & 1; }
+        bool isCapability() const { return capability; }
         // 0 for a file.
-        std::uint32_t expression() const { return isCapability() ? static_cast<std::uint32_t>(detail >> 1) : 0; }
+        std::uint32_t expression() const { return isCapability() ? detail : 0; }
         bool hasKey(Key key) const
         {
-            return name == key.name &&
-                   (isCapability() ? key.dir == nullptr : detail == reinterpret_cast<std::uintptr_t>(key.dir));
+            return name == key.name && (isCapability() ? key.dir == 0 : detail == key.dir);
         }
         bool sameKey(const Entry& other) const
         {
-            return name == other.name &&
-                   (isCapability() ? other.isCapability() : detail == other.detail);
+            return name == other.name && isCapability() == other.isCapability() &&
+                   (isCapability() || detail == other.detail);
         }
     };
 

@@ -10,8 +10,8 @@ namespace {
 
 std::uint32_t hashOf(ProvidesIndex::Key key)
 {
-    std::uint64_t h = reinterpret_cast<std::uintptr_t>(key.name) * 0x9E3779B97F4A7C15ull;
-    h ^= reinterpret_cast<std::uintptr_t>(key.dir) * 0xC2B2AE3D27D4EB4Full;
+    std::uint64_t h = key.name * 0x9E3779B97F4A7C15ull;
+    h ^= key.dir * 0xC2B2AE3D27D4EB4Full;
     h ^= h >> 29;
     return static_cast<std::uint32_t>((h * 0x9E3779B97F4A7C15ull) >> 32);
 }
@@ -77,7 +77,7 @@ std::uint32_t RequirementGroups::addGroup(Waiting waits)
 
 ProvidesIndex::Key RequirementGroups::keyOf(const Waiting& waits) const
 {
-    return waits.expression ? ProvidesIndex::Key{ExpressionPool::nameOf(waits.expression), nullptr}
+    return waits.expression ? ProvidesIndex::Key{ExpressionPool::nameHandleOf(waits.expression), 0}
                             : fileKeys[waits.file].key;
 }
 
