@@ -32,9 +32,9 @@ class TiXmlElement;
 //
 // The four lists (requires, provides, conflicts, obsoletes) lie back to back
 // in one array that the package owns and takes from the `SlotPool`, with a
-// 32-bit count per list and a 31-bit capacity: a big package universe has
-// hundreds of thousands of packages, and a vector per list cost each of them
-// 96 bytes of headers and up to four heap blocks. Each entry is a 32-bit link
+// 32-bit count per list and a 23-bit capacity (some eight million entries): a
+// big package universe has hundreds of thousands of packages, and a vector per
+// list cost each of them 96 bytes of headers and up to four heap blocks. Each entry is a 32-bit link
 // (pool_link.h) from the package to the dependency object, half a pointer.
 // Adding to an earlier list moves the later ones up by one entry, which costs
 // little at the usual lengths.
