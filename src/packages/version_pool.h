@@ -36,12 +36,12 @@ public:
     // once the texts outgrow the handles (some 2 GiB).
     static std::uint32_t handle(std::string_view text, std::uint32_t hash);
     static std::uint32_t handle(const char* text);
-    static const std::uint32_t handleLimit = 1u << 29;
+    static constexpr std::uint32_t handleLimit = 1u << 29;
     // The same for a Debian package's version: a `DebVersion`.
     static const Version* getDebian(const char* text);
     // The same as getDebian, as a handle with debianBit set.
     static std::uint32_t debianHandle(const char* text);
-    static const std::uint32_t debianBit = 1u << 31;
+    static constexpr std::uint32_t debianBit = 1u << 31;
     // The version of a handle that handle() or debianHandle() gave.
     static const Version* at(std::uint32_t handle)
     {
@@ -53,7 +53,7 @@ public:
     static unsigned long size();
 
     // A version object sits at the first multiple of this in its record.
-    static const std::size_t objectAlignment = 8;
+    static constexpr std::size_t objectAlignment = 8;
     static char* alignedObject(char* record)
     {
         const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(record);

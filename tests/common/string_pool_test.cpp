@@ -3,9 +3,11 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/string_pool.h"
+#include "common/text_table.h"
 
 namespace {
 
@@ -92,6 +94,24 @@ TEST(StringPool, ViewsAreInternedByTheirOwnBytes)
     EXPECT_EQ(StringPool::intern(std::string_view()), StringPool::intern(""));
     // A NUL ends a pooled text, as it ends the C string it becomes.
     EXPECT_EQ(StringPool::intern("pool-view-nul\0tail"s), StringPool::intern("pool-view-nul"));
+}
+
+// Handles stand for the same pooled texts as the pointers intern() gives.
+TEST(StringPool, HandlesNameThePooledTexts)
+{
+    const char* const texts[] = {"pool-handle-a", "pool-handle-b", "", "pool-handle-a-longer"};
+    std::vector<std::uint32_t> handles;
+    for (const char* text : texts) {
+        const std::uint32_t handle = StringPool::handle(text);
+        EXPECT_NE(handle, 0u) << text;
+        EXPECT_EQ(StringPool::text(handle), StringPool::intern(text)) << text;
+        EXPECT_EQ(StringPool::handle(std::string_view(text), TextTable::hash(text)), handle) << text;
+        for (std::uint32_t other : handles)
+            EXPECT_NE(other, handle) << text;
+        handles.push_back(handle);
+    }
+    // A NUL ends a text, as in intern().
+    EXPECT_EQ(StringPool::handle(std::string("pool-handle-a\0tail").c_str()), handles[0]);
 }
 
 } // namespace

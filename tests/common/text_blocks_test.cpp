@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "common/text_blocks.h"
 
@@ -35,6 +38,22 @@ TEST(TextBlocks, AnOlderRecordKeepsItsRoom)
     EXPECT_NE(last >> 14, first >> 14);
     blocks.unstore(third, 8);
     EXPECT_NE(blocks.store(8), third);
+}
+
+// The block list grows in chunks of a thousand blocks and more: records on
+// either side of a chunk's end stay where their handles say.
+TEST(TextBlocks, RecordsPastTheFirstChunkOfBlocksStayReadable)
+{
+    TextBlocks blocks;
+    std::vector<std::uint32_t> handles;
+    for (int i = 0; i < 1100; ++i) {
+        const std::uint32_t handle = blocks.store(TextBlocks::blockSize);
+        std::snprintf(blocks.at(handle), 16, "record-%d", i);
+        handles.push_back(handle);
+    }
+    for (int i = 0; i < 1100; ++i)
+        ASSERT_EQ(std::string(blocks.at(handles[i])), "record-" + std::to_string(i));
+    EXPECT_EQ((handles[1099] - 1) >> 14, 1099u) << "one block each";
 }
 
 } // namespace

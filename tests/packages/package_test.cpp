@@ -68,6 +68,10 @@ TEST(Package, SettersAndConversions)
 
     p.setType('s');
     EXPECT_EQ(p.getType(), 's');
+    // A type is a character code: anything else is refused and the type kept.
+    for (const Package::type_t wrong : {-1, 256, 0x7373})
+        EXPECT_NE(test::failureOf([&] { p.setType(wrong); }), "no failure") << wrong;
+    EXPECT_EQ(p.getType(), 's');
     p.setBuildTime(static_cast<std::uint64_t>(77));
     EXPECT_EQ(p.getBuildTime(), 77u);
     p.setBuildTime("1356998400");

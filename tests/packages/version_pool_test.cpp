@@ -61,4 +61,20 @@ TEST(VersionPool, ObjectsAreAlignedAndRefusedTextsLeaveThePoolWorking)
     }
 }
 
+// A handle stands for the version get() or getDebian() gives; Debian ones
+// carry their mark, plain ones stay below the limit that expressions keep.
+TEST(VersionPool, HandlesStandForThePooledVersions)
+{
+    for (const char* text : {"3.2-1", "1:0.9~rc1-4", "20240101"}) {
+        const std::uint32_t plain = VersionPool::handle(text);
+        const std::uint32_t debian = VersionPool::debianHandle(text);
+        EXPECT_LT(plain, VersionPool::handleLimit) << text;
+        EXPECT_NE(debian & VersionPool::debianBit, 0u) << text;
+        EXPECT_EQ(VersionPool::at(plain), VersionPool::get(text)) << text;
+        EXPECT_EQ(VersionPool::at(debian), VersionPool::getDebian(text)) << text;
+        EXPECT_NE(nullptr, dynamic_cast<const DebVersion*>(VersionPool::at(debian))) << text;
+        EXPECT_EQ(VersionPool::handle(text), plain) << text;
+    }
+}
+
 } // namespace
