@@ -71,8 +71,10 @@ int phases(const char* path)
     std::size_t resolvers = 0;
     for (const Package* package : repository.getPackages())
         for (unsigned i = 0; const Dependency* require = package->getRequire(i); ++i)
-            for (unsigned j = 0; require->getResolver(j); ++j)
+            for (const Dependency* resolver : require->getResolvers()) {
+                (void)resolver;
                 ++resolvers;
+            }
     std::printf("resolve %.1f\n", resolve);
     std::printf("packages %zu\nresolvers %zu\nunresolved %zu\n", repository.getPackages().size(), resolvers,
                 repository.getUnresolved().size());

@@ -7,6 +7,7 @@
 #include "common/slot_pool.h"
 #include "packages/dependency_file.h"
 #include "packages/dependency_logical.h"
+#include "packages/expression_pool.h"
 #include "packages/package.h"
 
 namespace {
@@ -20,9 +21,11 @@ std::set<std::string>& ignoredNames()
 
 } // namespace
 
+static_assert(ExpressionPool::idLimit <= 1u << 30, "an expression keeps its id in 30 bits");
+
 Package* Dependency::dummyMasterPackage = nullptr;
 
-Dependency::Dependency(Package* owner) : expression(0), resolvers(0)
+Dependency::Dependency(Package* owner) : expression(0), fromResolution(0), listed(0)
 {
     if (!owner) {
         if (!dummyMasterPackage) {
@@ -36,7 +39,8 @@ Dependency::Dependency(Package* owner) : expression(0), resolvers(0)
 
 Dependency::~Dependency()
 {
-    clearResolvers();
+    if (listed)
+        clearResolvers();
 }
 
 namespace {
@@ -104,43 +108,6 @@ void* Dependency::operator new(std::size_t size)
 void Dependency::operator delete(void* object, std::size_t size) noexcept
 {
     SlotPool::release(object, size);
-}
-
-Dependency* Dependency::getResolver(unsigned index) const
-{
-    if (!(resolvers & manyTag))
-        return index == 0 ? reinterpret_cast<Dependency*>(resolvers) : nullptr;
-    const std::vector<Dependency*>& list = *many();
-    return index < list.size() ? list[index] : nullptr;
-}
-
-void Dependency::addAnotherResolver(Dependency* resolver)
-{
-    if (resolvers & manyTag) {
-        many()->push_back(resolver);
-        return;
-    }
-    std::vector<Dependency*>* list = new std::vector<Dependency*>{reinterpret_cast<Dependency*>(resolvers), resolver};
-    resolvers = reinterpret_cast<std::uintptr_t>(list) | manyTag;
-}
-
-void Dependency::removeResolver(unsigned index)
-{
-    if (!(resolvers & manyTag)) {
-        if (index == 0)
-            resolvers = 0;
-        return;
-    }
-    std::vector<Dependency*>* list = many();
-    if (index >= list->size())
-        return;
-    if (list->size() == 2) {
-        Dependency* kept = (*list)[1 - index];
-        delete list;
-        resolvers = reinterpret_cast<std::uintptr_t>(kept);
-        return;
-    }
-    list->erase(list->begin() + index);
 }
 
 bool Dependency::isResolvedBy(const Package* package) const

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/pool_link.h"
+#include "packages/resolver_list.h"
 
 class Package;
 
@@ -57,23 +58,27 @@ public:
     // Hot loops tell the kinds apart, and compare capabilities, by it alone.
     std::uint32_t getExpression() const { return expression; }
 
-    // Provides of other packages recorded as satisfying this requirement (not owned).
-    Dependency* getResolver(unsigned index) const;
-    void addResolver(Dependency* resolver)
-    {
-        if (resolvers == 0)
-            resolvers = reinterpret_cast<std::uintptr_t>(resolver);
-        else
-            addAnotherResolver(resolver);
-    }
+    // Provides of other packages recorded as satisfying this requirement (not
+    // owned), in order. A requirement that a resolution of requirements
+    // resolved asks its owner's resolution (resolution_table.h); others keep
+    // a list of their own, made by the first change below.
+    ResolverList getResolvers() const;
+    // The index-th of them, or null past the last.
+    Dependency* getResolver(unsigned index) const { return getResolvers().at(index); }
+    void addResolver(Dependency* resolver);
     void removeResolver(unsigned index);
-    // The resolver starts each resolution of requirements from an empty list.
-    void clearResolvers()
+    void clearResolvers();
+    // For a resolution of requirements that has made itself its owner's
+    // resolution: it answers for this requirement from now on.
+    void useOwnersResolution()
     {
-        if (resolvers & manyTag)
-            delete many();
-        resolvers = 0;
+        if (listed)
+            clearResolvers();
+        fromResolution = 1;
     }
+    // Keeps what the owner's resolution answers in a list of its own, before
+    // the owner leaves that resolution.
+    void keepResolversApart();
 
     // True when a provide of `package`, or its self-provide, matches this.
     bool isResolvedBy(const Package* package) const;
@@ -102,26 +107,22 @@ private:
     Dependency(const Dependency&) = delete;
     Dependency& operator=(const Dependency&) = delete;
 
-    void addAnotherResolver(Dependency* resolver);
-    std::vector<Dependency*>* many() const
-    {
-        return reinterpret_cast<std::vector<Dependency*>*>(resolvers & ~manyTag);
-    }
+    // The list of its own, made on first need (dependency_resolvers.cpp).
+    std::vector<Dependency*>& ownList();
 
     // The owner, in 32 bits (pool_link.h). Expressions never move: they are
     // neither copied nor assigned.
     std::int32_t ownerLink;
+    // The pooled expression; ids stay below ExpressionPool::idLimit.
+    std::uint32_t expression : 30;
+    // Whether the owner's resolution gives the resolvers.
+    std::uint32_t fromResolution : 1;
+    // Whether the resolvers are in a list of its own.
+    std::uint32_t listed : 1;
 
 protected:
-    // Set by DependencyLogical.
-    std::uint32_t expression;
-
-private:
-    // Most requirements have no resolver or one: a single resolver is held
-    // here itself, two or more in an owned list whose address has the
-    // lowest bit set. 0 when there is none.
-    static const std::uintptr_t manyTag = 1;
-    std::uintptr_t resolvers;
+    // For DependencyLogical; an id of ExpressionPool::idOf.
+    void setExpression(std::uint32_t id) { expression = id; }
 };
 
 // Frees through Dependency::destroy.

@@ -22,12 +22,12 @@ DependencyLogical::DependencyLogical(std::string_view text, Package* owner) : De
 
 DependencyLogical::DependencyLogical(const DependencyLogical& other) : Dependency(other.getOwner())
 {
-    expression = other.expression;
+    setExpression(other.getExpression());
 }
 
 const Version& DependencyLogical::getVersion() const
 {
-    return *checked_pointer<const Version>(ExpressionPool::versionOf(expression));
+    return *checked_pointer<const Version>(ExpressionPool::versionOf(getExpression()));
 }
 
 const char* DependencyLogical::relationText(relation_t relation)
@@ -55,7 +55,7 @@ std::uint64_t DependencyLogical::hash() const
 
 bool DependencyLogical::matches(const Dependency* other) const
 {
-    return other && ExpressionPool::matches(expression, other->getExpression());
+    return other && ExpressionPool::matches(getExpression(), other->getExpression());
 }
 
 bool DependencyLogical::sameName(const Dependency* other) const
@@ -68,11 +68,11 @@ bool DependencyLogical::equals(const Dependency* other) const
     if (!other || !other->getExpression())
         return false;
     const std::uint32_t theirs = other->getExpression();
-    if (theirs == expression)
+    if (theirs == getExpression())
         return true;
     if (ExpressionPool::nameOf(theirs) != getNameText() || ExpressionPool::relationOf(theirs) != getRelation())
         return false;
-    const Version* version = ExpressionPool::versionOf(expression);
+    const Version* version = ExpressionPool::versionOf(getExpression());
     const Version* their = ExpressionPool::versionOf(theirs);
     if (!version || !their)
         return false;
@@ -87,6 +87,6 @@ Dependency* DependencyLogical::clone() const
 void DependencyLogical::print(std::ostream& out) const
 {
     out << getNameText();
-    if (const Version* version = ExpressionPool::versionOf(expression))
+    if (const Version* version = ExpressionPool::versionOf(getExpression()))
         out << relationText(getRelation()) << *version;
 }

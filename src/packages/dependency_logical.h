@@ -55,9 +55,9 @@ public:
     static const char* relationText(relation_t relation);
 
     // The interned name.
-    const char* getNameText() const { return ExpressionPool::nameOf(expression); }
-    relation_t getRelation() const { return static_cast<relation_t>(ExpressionPool::relationOf(expression)); }
-    bool hasVersion() const { return ExpressionPool::versionOf(expression) != nullptr; }
+    const char* getNameText() const { return ExpressionPool::nameOf(getExpression()); }
+    relation_t getRelation() const { return static_cast<relation_t>(ExpressionPool::relationOf(getExpression())); }
+    bool hasVersion() const { return ExpressionPool::versionOf(getExpression()) != nullptr; }
     // Raises the null-pointer error for a bare name.
     const Version& getVersion() const;
 

@@ -168,7 +168,7 @@ void DependencyLogical::parse(std::string_view whole)
         return;
     }
     const std::uint32_t name = StringPool::handle(nameText, nameHash);
-    expression = ExpressionPool::idOf(name, relation, parsed, expressionHash);
+    setExpression(ExpressionPool::idOf(name, relation, parsed, expressionHash));
 }
 
 void DependencyLogical::setBareName(std::string_view text)
@@ -178,5 +178,5 @@ void DependencyLogical::setBareName(std::string_view text)
     const std::uint32_t expressionHash = ExpressionPool::hashOf(hash, REL_NONE, 0);
     // Fetched while the name is looked up.
     ExpressionPool::prefetchSlot(expressionHash);
-    expression = ExpressionPool::idOf(StringPool::handle(text, hash), REL_NONE, 0, expressionHash);
+    setExpression(ExpressionPool::idOf(StringPool::handle(text, hash), REL_NONE, 0, expressionHash));
 }

@@ -45,7 +45,7 @@ void grow(Index& p)
 
 } // namespace
 
-ExpressionPool::Entry* ExpressionPool::blocks[(0xFFFFFFFFull >> blockShift) + 1];
+ExpressionPool::Entry* ExpressionPool::blocks[(idLimit >> blockShift) + 1];
 
 std::uint32_t ExpressionPool::idOf(std::uint32_t name, int relation, std::uint32_t version, std::uint32_t hash)
 {
@@ -68,7 +68,7 @@ std::uint32_t ExpressionPool::idOf(std::uint32_t name, int relation, std::uint32
         if (known.name == name && known.versionAndRelation == key)
             return slot.id;
     }
-    if (p.count == 0xFFFFFFFFu)
+    if (p.count == idLimit)
         throw internalError("ExpressionPool", __LINE__);
     const std::uint32_t id = p.count;
     Entry*& block = blocks[id >> blockShift];

@@ -87,6 +87,10 @@ public:
     // The highest id given so far.
     static std::uint32_t size();
 
+    // Ids stay below it (an expression keeps its id in 30 bits); the next
+    // raises the internal error.
+    static constexpr std::uint32_t idLimit = 1u << 30;
+
 private:
     // The relation sits in the bits above the version's handle.
     struct Entry {
@@ -99,10 +103,10 @@ private:
 
     // Entries live in blocks that never move: growing copies nothing, and the
     // memory taken is what the entries need, not up to twice that. The table
-    // of blocks has room for every 32-bit id; only its used start is touched.
+    // of blocks has room for every id; only its used start is touched.
     static const std::uint32_t blockShift = 15;
     static const std::uint32_t blockEntries = 1u << blockShift;
-    static Entry* blocks[(0xFFFFFFFFull >> blockShift) + 1];
+    static Entry* blocks[(idLimit >> blockShift) + 1];
 
     static const Entry& entry(std::uint32_t id) { return blocks[id >> blockShift][id & (blockEntries - 1)]; }
 };

@@ -11,6 +11,7 @@
 #include "common/messages.h"
 #include "common/slot_pool.h"
 #include "common/string_pool.h"
+#include "packages/resolution_table.h"
 #include "packages/version_pool.h"
 
 namespace {
@@ -80,6 +81,7 @@ Package::Package(const std::string& name_, Version* version_)
       fileName(0),
       name(0),
       arch(0),
+      resolution(0),
       counts{},
       capacity(0),
       ownsVersion(0),
@@ -107,6 +109,16 @@ Package::~Package()
         SlotPool::release(listsStart(), bytesFor(capacity));
     Dependency::destroy(static_cast<Dependency*>(followOrNull(selfProvide)));
     releaseText(fileNameText());
+    ResolutionTable::release(resolution);
+}
+
+void Package::useResolution(std::uint32_t id)
+{
+    if (id == resolution)
+        return;
+    ResolutionTable::acquire(id);
+    ResolutionTable::release(resolution);
+    resolution = id;
 }
 
 void* Package::operator new(std::size_t size)
@@ -532,13 +544,9 @@ bool Package::isKernel() const
 bool Package::requiresPackage(const Package* other) const
 {
     for (const Dependency* require : list(requiresAt)) {
-        for (unsigned j = 0;; ++j) {
-            const Dependency* resolver = require->getResolver(j);
-            if (!resolver)
-                break;
+        for (const Dependency* resolver : require->getResolvers())
             if (resolver->getOwner() == other)
                 return true;
-        }
     }
     return false;
 }

@@ -129,6 +129,11 @@ public:
     std::int64_t getInstallTime() const { return installTime; }
     std::int64_t getSize() const { return size; }
     Source* getSource() const { return static_cast<Source*>(followOrNull(source)); }
+    // The resolution of requirements that answers for the requirements it
+    // resolved (resolution_table.h); 0 for none.
+    std::uint32_t getResolution() const { return resolution; }
+    // Holds `id` in place of the resolution held so far (releasing that one).
+    void useResolution(std::uint32_t id);
 
     // The i-th entry, or null when i is past the end.
     // Inline: the resolver and the indexes walk them for every package.
@@ -265,7 +270,7 @@ private:
     // Sets the file name's slot; a copy made by the caller.
     void keepFileNameText(char* text) const;
     // The distance between two capabilities of a run: their pool slot.
-    static const std::size_t runStride = 16;
+    static const std::size_t runStride = 8;
     // Whether `added` are the entries of a run, in the lists' order.
     static bool formRun(const DependencyArray* added, unsigned count);
     Dependency* entry(Which which, unsigned index) const;
@@ -295,6 +300,9 @@ private:
     mutable std::int32_t fileName;
     std::uint32_t name;  // StringPool handles
     std::uint32_t arch;
+    // The resolution of requirements that resolved the requirements, held
+    // (resolution_table.h); 0 for none.
+    std::uint32_t resolution;
     std::uint32_t counts[listCount];
     std::uint32_t capacity : 23;  // of the array of links; 0 for a run
     std::uint32_t ownsVersion : 1;

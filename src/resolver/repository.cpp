@@ -5,6 +5,7 @@
 
 #include <boost/sort/spreadsort/integer_sort.hpp>
 
+#include "packages/resolution_table.h"
 #include "resolver/repository_store.h"
 #include "resolver/source.h"
 
@@ -27,6 +28,37 @@ Repository::PackageStore::~PackageStore()
     packages.erase(std::unique(packages.begin(), packages.end()), packages.end());
     for (Package* package : packages)
         delete package;
+    for (std::uint32_t id : resolutions)
+        ResolutionTable::release(id);
+}
+
+void Repository::PackageStore::holdResolution(std::uint32_t id)
+{
+    try {
+        resolutions.push_back(id);
+    } catch (...) {
+        ResolutionTable::release(id);
+        throw;
+    }
+}
+
+void Repository::PackageStore::retireBefore(std::uint32_t id)
+{
+    while (resolutions.front() != id) {
+        const std::uint32_t old = resolutions.front();
+        // Besides this store's hold: packages that left the lists.
+        if (ResolutionTable::holders(old) > 1) {
+            for (Package* package : packages) {
+                if (package->getResolution() != old)
+                    continue;
+                for (unsigned j = 0; Dependency* requirement = package->getRequire(j); ++j)
+                    requirement->keepResolversApart();
+                package->useResolution(0);
+            }
+        }
+        resolutions.erase(resolutions.begin());
+        ResolutionTable::release(old);
+    }
 }
 
 Repository::Repository(const SystemFacts& facts_)

@@ -5,11 +5,13 @@
 
 #include "common/log.h"
 #include "packages/expression_pool.h"
+#include "packages/resolution_table.h"
 #include "progress/cancellation.h"
 #include "resolver/dependency_text.h"
 #include "resolver/repository_store.h"
 #include "resolver/requirer_lists.h"
 #include "resolver/requirement_groups.h"
+#include "resolver/requirement_resolution.h"
 
 PackageRange Repository::getRequiredBy(Package* package)
 {
@@ -41,7 +43,12 @@ void Repository::resolveRequires()
         // requirements are numbered first, so that the new ones are looked up
         // together.
         const cpkgs_t& packages = pkgList.get();
-        RequirementGroups groups(packages.size());
+        // Kept for the requirements it resolves: they ask it for their
+        // resolvers (resolution_table.h).
+        std::unique_ptr<RequirementResolution> made = std::make_unique<RequirementResolution>(packages.size());
+        RequirementGroups& groups = made->groups;
+        const std::uint32_t resolution = ResolutionTable::add(std::move(made));
+        store->holdResolution(resolution);
         for (const Package* package : packages) {
             cancellation::checkPoint();
             for (unsigned j = 0; const Dependency* requirement = package->getRequire(j); ++j)
@@ -65,9 +72,9 @@ void Repository::resolveRequires()
         for (std::size_t i = 0; i < packages.size(); ++i) {
             Package* package = packages[i];
             cancellation::checkPoint();
+            package->useResolution(resolution);
             unsigned j = 0;
             while (Dependency* requirement = package->getRequire(j)) {
-                requirement->clearResolvers();
                 const std::uint32_t group = groups.number(requirement);
                 const RequirementGroups::Matches matches = groups.matchesOf(group);
                 bool selfSatisfied = false;
@@ -78,11 +85,19 @@ void Repository::resolveRequires()
                     }
                 }
                 if (selfSatisfied) {
+                    requirement->clearResolvers();
                     // The next requirement moves to index j.
                     package->removeRequire(j);
                     store->adoptRequirement(requirement);
                     continue;
                 }
+                // The resolution answers through the owner; one listed by
+                // another package keeps a list of its own.
+                const bool owned = requirement->getOwner() == package;
+                if (owned)
+                    requirement->useOwnersResolution();
+                else
+                    requirement->clearResolvers();
                 bool resolved = false;
                 const char* name = package->getName();
                 for (RequirementGroups::Match& match : matches) {
@@ -90,7 +105,8 @@ void Repository::resolveRequires()
                     if (match.ownerName == name)
                         continue;
                     resolved = true;
-                    requirement->addResolver(match.provide);
+                    if (!owned)
+                        requirement->addResolver(match.provide);
                     if (!match.requirers)
                         match.requirers = requirers->number(match.owner()) + 1;
                     requirers->add(match.requirers - 1, static_cast<std::uint32_t>(i));
@@ -120,6 +136,7 @@ void Repository::resolveRequires()
                 ++j;
             }
         }
+        store->retireBefore(resolution);
     }
     requirersToGroup = std::move(requirers);
     requiresStale = false;

@@ -23,6 +23,15 @@ public:
     void adopt(Package* package) { packages.push_back(package); }
     void adoptRequirement(Dependency* requirement) { requirements.push_back(requirement); }
 
+    // Holds the resolution of requirements numbered `id` (resolution_table.h)
+    // until retireBefore; raises std::bad_alloc, and releases it, when out of
+    // memory.
+    void holdResolution(std::uint32_t id);
+    // Gives up the resolutions held before `id`, once `id` has resolved the
+    // listed packages: a package that still holds one (it has left the
+    // lists since) keeps its requirements' resolvers apart first.
+    void retireBefore(std::uint32_t id);
+
     // In the order of adoption; a package may appear more than once.
     std::vector<Package*> packages;
     std::set<Source*> sources;
@@ -32,6 +41,7 @@ private:
     PackageStore& operator=(const PackageStore&) = delete;
 
     std::vector<Dependency*> requirements;
+    std::vector<std::uint32_t> resolutions;  // held, oldest first
 };
 
 #endif

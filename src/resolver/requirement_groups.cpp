@@ -1,5 +1,7 @@
 #include "resolver/requirement_groups.h"
 
+#include <cstddef>
+
 #include "common/error.h"
 #include "packages/dependency_logical.h"
 #include "packages/expression_pool.h"
@@ -48,21 +50,40 @@ std::uint32_t RequirementGroups::number(const Dependency* requirement)
     if (2 * (fileKeys.size() + 1) > slots.size())
         grow();
     const std::uint32_t hash = hashOf(key);
-    const std::size_t mask = slots.size() - 1;
-    std::size_t at = hash & mask;
-    for (;; at = (at + 1) & mask) {
-        const Slot& slot = slots[at];
-        if (!slot.file)
-            break;
-        if (slot.hash == hash && fileKeys[slot.file - 1].key == key)
-            return fileKeys[slot.file - 1].group;
-    }
+    const std::size_t at = probe(key, hash);
+    if (slots[at].file)
+        return fileKeys[slots[at].file - 1].group;
     // Room first: a group must never wait for a key that was not kept.
     if (fileKeys.size() == fileKeys.capacity())
         fileKeys.reserve(2 * fileKeys.size() + 16);
     fileKeys.push_back(FileKey{key, addGroup(Waiting{0, static_cast<std::uint32_t>(fileKeys.size())})});
     slots[at] = Slot{hash, static_cast<std::uint32_t>(fileKeys.size())};
     return fileKeys.back().group;
+}
+
+std::uint32_t RequirementGroups::find(const Dependency* requirement) const
+{
+    if (const std::uint32_t expression = requirement->getExpression()) {
+        if (expression >= byExpression.size() || !byExpression[expression])
+            return none;
+        return byExpression[expression] - 1;
+    }
+    if (slots.empty())
+        return none;
+    const ProvidesIndex::Key key = ProvidesIndex::keyOf(requirement);
+    const std::size_t at = probe(key, hashOf(key));
+    return slots[at].file ? fileKeys[slots[at].file - 1].group : none;
+}
+
+std::size_t RequirementGroups::probe(const ProvidesIndex::Key& key, std::uint32_t hash) const
+{
+    const std::size_t mask = slots.size() - 1;
+    std::size_t at = hash & mask;
+    for (;; at = (at + 1) & mask) {
+        const Slot& slot = slots[at];
+        if (!slot.file || (slot.hash == hash && fileKeys[slot.file - 1].key == key))
+            return at;
+    }
 }
 
 std::uint32_t RequirementGroups::addGroup(Waiting waits)
@@ -201,6 +222,13 @@ RequirementGroups::Matches RequirementGroups::matchesOf(std::uint32_t group)
     const Group& found = entries[group].matches;
     Match* first = matched.data() + found.first;
     return Matches{first, first + found.count};
+}
+
+ResolverList RequirementGroups::resolversOf(std::uint32_t group, const char* skippedName) const
+{
+    const Group& found = entries[group].matches;
+    return ResolverList(matched.data() + found.first, found.count, sizeof(Match), offsetof(Match, ownerName),
+                        skippedName);
 }
 
 void RequirementGroups::grow()

@@ -8,6 +8,7 @@
 #include "common/huge_page_allocator.h"
 #include "common/pool_link.h"
 #include "packages/package.h"
+#include "packages/resolver_list.h"
 #include "resolver/provides_index.h"
 
 class Dependency;
@@ -54,6 +55,9 @@ public:
     // The number of the group of `requirement`; a new group, numbered in
     // order of first requirement, waits for matchNew.
     std::uint32_t number(const Dependency* requirement);
+    // The number of the group of `requirement`, or `none` when it has none.
+    std::uint32_t find(const Dependency* requirement) const;
+    static const std::uint32_t none = 0xFFFFFFFFu;
     // Whether groups wait for matchNew.
     bool hasNew() const { return matchedGroups < entries.size(); }
     // Looks up and version-tests the provides of every group that waits.
@@ -61,6 +65,9 @@ public:
     // The matches of a group that matchNew has seen: valid until the next
     // matchNew.
     Matches matchesOf(std::uint32_t group);
+    // The same as resolvers, leaving out the provides of packages named
+    // `skippedName` (interned; null leaves none out).
+    ResolverList resolversOf(std::uint32_t group, const char* skippedName) const;
     // The number of groups so far.
     std::size_t size() const { return entries.size(); }
     // The number of matches of every group matched so far.
@@ -97,6 +104,8 @@ private:
     // A new group that waits for matchNew; its number.
     std::uint32_t addGroup(Waiting waits);
     ProvidesIndex::Key keyOf(const Waiting& waits) const;
+    // The slot of a file's key, or the free slot where it would go.
+    std::size_t probe(const ProvidesIndex::Key& key, std::uint32_t hash) const;
     // matchNew's work; leaves past matches for matchNew to drop on failure.
     void findNew(const ProvidesIndex& provides);
     // Keeps, of the matches from `from` on that matchNew found for each

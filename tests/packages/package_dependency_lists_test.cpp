@@ -156,7 +156,7 @@ std::vector<Dependency*> madeInOneRun(Package& p, const std::vector<std::string>
         const std::size_t first = made.size() - texts.size();
         bool run = true;
         for (std::size_t k = first + 1; k < made.size(); ++k)
-            run = run && reinterpret_cast<char*>(made[k].get()) == reinterpret_cast<char*>(made[k - 1].get()) + 16;
+            run = run && reinterpret_cast<char*>(made[k].get()) == reinterpret_cast<char*>(made[k - 1].get()) + sizeof(DependencyLogical);
         if (!run || (first % texts.size()) != 0)
             continue;
         std::vector<Dependency*> kept;
