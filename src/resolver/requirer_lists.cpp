@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "common/error.h"
+#include "common/pool_link.h"
 
 RequirerLists::RequirerLists(std::shared_ptr<const cpkgs_t> packages_)
     : packages(std::move(packages_)), addedAt(packages->size(), 0)
@@ -13,7 +14,10 @@ std::uint32_t RequirerLists::number(Package* owner)
 {
     if (owners.size() >= 0xFFFFFFFFu)
         throw internalError("RequirerLists", __LINE__);
-    owners.push_back(owner);
+    if (!anchor)
+        anchor = owner;
+    const std::int32_t link = PoolLink::make(anchor, owner);
+    owners.push_back(link);
     return static_cast<std::uint32_t>(owners.size() - 1);
 }
 
@@ -36,7 +40,7 @@ void RequirerLists::handTo(PackageGroups& requiredBy) const
         // One lookup per number, not per requirer.
         for (std::size_t provider = 0; provider < owners.size(); ++provider)
             if (groupOf[provider])
-                groupOf[provider] = requiredBy.take(owners[provider], groupOf[provider]);
+                groupOf[provider] = requiredBy.take(PoolLink::follow(anchor, owners[provider]), groupOf[provider]);
         requiredBy.arrange();
         Added::const_iterator next = added.begin();
         for (std::size_t position = 0; position < addedAt.size(); ++position)

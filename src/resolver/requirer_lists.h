@@ -46,7 +46,10 @@ public:
 
 private:
     const std::shared_ptr<const cpkgs_t> packages;
-    std::vector<Package*> owners;  // by provider number
+    // By provider number, as links from the first (pool_link.h): half a
+    // pointer each, for tens of thousands.
+    std::vector<std::int32_t> owners;
+    const Package* anchor = nullptr;
     // The providers added, in order; the position of each is implied by
     // the number added at each position, so the largest list of a resolution
     // costs 4 bytes an entry. A universe adds hundreds of thousands: in

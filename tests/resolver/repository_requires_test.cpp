@@ -58,6 +58,48 @@ TEST_F(RequiresTest, SelfSatisfiedRequirementDisappearsAndTheNextIsExamined)
     EXPECT_EQ(*repository.getUnresolved().find(app), app->getRequire(1));
 }
 
+std::string resolverOwners(const Dependency* requirement)
+{
+    std::string out;
+    for (const Dependency* resolver : requirement->getResolvers())
+        out += (out.empty() ? "" : ",") + std::string(resolver->getOwner()->getName());
+    return out;
+}
+
+// Copies share their packages: the last resolution over a package answers for
+// its requirements, and a package that has left the lists keeps what the one
+// before gave it.
+TEST_F(RequiresTest, APackageThatLeftTheListsKeepsItsResolvers)
+{
+    add("lib", "1", 's', {"cap", "cap2"}, {});
+    Package* app = add("app", "1", 's', {}, {"cap"});
+    Package* extra = add("extra", "1", 'u', {}, {"cap", "cap2"});
+    repository.resolveRequires();
+    EXPECT_EQ(resolverOwners(app->getRequire(0)), "lib");
+    EXPECT_EQ(resolverOwners(extra->getRequire(1)), "lib");
+
+    Repository copy(repository);
+    copy.keepInstalledOnly();
+    FixtureSource other(&copy);
+    Package* lib2 = makePackage("lib2", "1");
+    lib2->addProvide("cap");
+    other.add(lib2);
+    copy.resolveRequires();
+    EXPECT_EQ(resolverOwners(app->getRequire(0)), "lib,lib2") << "the copy's resolution answers";
+    EXPECT_EQ(resolverOwners(extra->getRequire(0)), "lib") << "not in the copy";
+    EXPECT_EQ(resolverOwners(extra->getRequire(1)), "lib");
+    EXPECT_EQ(extra->getResolution(), 0u) << "its resolvers are its own now";
+    EXPECT_NE(app->getResolution(), 0u);
+    EXPECT_EQ(copy.getRequiredBy(lib2), cpkgs_t{app});
+
+    // A change to a list that a resolution gave keeps what it had.
+    Dependency* requirement = app->getRequire(0);
+    requirement->addResolver(extra->getSelfProvide());
+    EXPECT_EQ(resolverOwners(requirement), "lib,lib2,extra");
+    requirement->removeResolver(1);
+    EXPECT_EQ(resolverOwners(requirement), "lib,extra");
+}
+
 TEST_F(RequiresTest, AnotherVersionOfTheSamePackageIsNoAnswer)
 {
     add("tool", "2", 'u', {"tool-plugin-api = 2"}, {});
