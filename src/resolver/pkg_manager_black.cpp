@@ -151,7 +151,7 @@ void PkgManager::appendBlackPackage(Package* package, const reason_ptr& reason)
                 if (!requirement->isResolvedBy(black))
                     continue;
                 bool holds = false;
-                for (unsigned j = 0; Dependency* resolver = requirement->getResolver(j); ++j) {
+                for (Dependency* resolver : requirement->getResolvers()) {
                     Package* owner = resolver->getOwner();
                     if (!isBlack(owner, true) && !samePackage(owner, black)) {
                         holds = true;

@@ -79,7 +79,7 @@ bool PkgManager::isUsableUpgrade(Package* newer, Package* necessaryPackage)
     const std::string name = necessaryPackage->getName();
     for (unsigned i = 0; Dependency* requirement = newer->getRequire(i); ++i) {
         bool met = false;
-        for (unsigned j = 0; Dependency* resolver = requirement->getResolver(j); ++j) {
+        for (Dependency* resolver : requirement->getResolvers()) {
             if (isBlack(resolver->getOwner(), false))
                 continue;
             // Another capability, or the necessary package itself: either way

@@ -116,7 +116,7 @@ bool PkgManager::archModeSolution(Dependency* requirement, Package* necessaryPac
         printed(requirement) + " of " + printed(necessaryPackage) + " for arch_mode_solution", nullptr));
 
     bool added = false;
-    for (unsigned i = 0; Dependency* resolver = requirement->getResolver(i); ++i) {
+    for (Dependency* resolver : requirement->getResolvers()) {
         Package* owner = resolver->getOwner();
         if (isBlack(owner, false))
             continue;
@@ -138,7 +138,7 @@ bool PkgManager::replaceModeSolution(Dependency* requirement, Package* replaced,
     LogRecord(3) << "   try search replace mode solution. select from ";
 
     bool added = false;
-    for (unsigned i = 0; Dependency* resolver = requirement->getResolver(i); ++i) {
+    for (Dependency* resolver : requirement->getResolvers()) {
         Package* owner = resolver->getOwner();
         if (isBlack(owner, false))
             continue;

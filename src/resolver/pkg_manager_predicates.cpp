@@ -26,7 +26,7 @@ bool PkgManager::dependsOnlyOn(Package* newer, Package* obsoleted)
     if (!newer->requiresPackage(obsoleted))
         return false;
     for (unsigned i = 0; Dependency* requirement = newer->getRequire(i); ++i) {
-        for (unsigned j = 0; Dependency* resolver = requirement->getResolver(j); ++j) {
+        for (Dependency* resolver : requirement->getResolvers()) {
             const Package* owner = resolver->getOwner();
             if (owner->getName() != obsoleted->getName() || !(owner->getVersion() == obsoleted->getVersion()) ||
                 owner->getArch() != obsoleted->getArch())
@@ -60,7 +60,7 @@ unsigned PkgManager::countMissingDependencies(Package* package)
     unsigned missing = 0;
     for (unsigned i = 0; Dependency* requirement = package->getRequire(i); ++i) {
         bool met = false;
-        for (unsigned j = 0; Dependency* resolver = requirement->getResolver(j); ++j) {
+        for (Dependency* resolver : requirement->getResolvers()) {
             const Package* owner = resolver->getOwner();
             if (owner->getType() == 's' || std::find(necessary->begin(), necessary->end(), owner) != necessary->end()) {
                 met = true;
