@@ -224,6 +224,9 @@ RequirementGroups::Matches RequirementGroups::matchesOf(std::uint32_t group)
     return Matches{first, first + found.count};
 }
 
+// A resolver list reads each record's provide at its start.
+static_assert(offsetof(RequirementGroups::Match, provide) == 0, "a match starts with its provide");
+
 ResolverList RequirementGroups::resolversOf(std::uint32_t group, const char* skippedName) const
 {
     const Group& found = entries[group].matches;

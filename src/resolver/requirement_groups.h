@@ -65,8 +65,9 @@ public:
     // The matches of a group that matchNew has seen: valid until the next
     // matchNew.
     Matches matchesOf(std::uint32_t group);
-    // The same as resolvers, leaving out the provides of packages named
-    // `skippedName` (interned; null leaves none out).
+    // The provides of a group's matches as a requirement's resolvers,
+    // leaving out those of packages named `skippedName` (interned; null
+    // leaves none out); valid as matchesOf.
     ResolverList resolversOf(std::uint32_t group, const char* skippedName) const;
     // The number of groups so far.
     std::size_t size() const { return entries.size(); }
