@@ -16,7 +16,7 @@
 #include "resolver/provides_index.h"
 #include "resolver/system_facts.h"
 
-class RequirerLists;
+class PendingRequirers;
 class Source;
 class Version;
 
@@ -167,9 +167,9 @@ private:
     std::set<Package*> deletedPackages;
     std::map<std::string, Package*> removers;
     CopyOnWrite<PackageGroups> requiredByCache;
-    // What the last resolution of requirements gathered for requiredByCache
+    // What the last resolution of requirements leaves for requiredByCache
     // until it is first asked for; null once grouped, or before a resolution.
-    std::shared_ptr<const RequirerLists> requirersToGroup;
+    std::shared_ptr<const PendingRequirers> requirersToGroup;
     CopyOnWrite<package_relation_t> conflictsCache;
     CopyOnWrite<package_relation_t> conflictedByCache;
     CopyOnWrite<package_relation_t> obsoletesCache;

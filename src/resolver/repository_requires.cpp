@@ -9,7 +9,7 @@
 #include "progress/cancellation.h"
 #include "resolver/dependency_text.h"
 #include "resolver/repository_store.h"
-#include "resolver/requirer_lists.h"
+#include "resolver/pending_requirers.h"
 #include "resolver/requirement_groups.h"
 #include "resolver/requirement_resolution.h"
 
@@ -34,9 +34,7 @@ void Repository::resolveRequires()
     // Fresh only once complete: a stop request in between leaves it stale.
     requiresStale = true;
 
-    // Grouped on the relation's first use: a resolution whose result is only
-    // read through the resolvers does without.
-    std::shared_ptr<RequirerLists> requirers = std::make_shared<RequirerLists>(pkgList.share());
+    std::shared_ptr<const PendingRequirers> requirers;
     {
         // Many packages state the same expressions: each is looked up once, and
         // printed once when nothing satisfies it. The groups of all
@@ -59,8 +57,6 @@ void Repository::resolveRequires()
                 updateProvidesCache();
             groups.matchNew(providesCache.get());
         }
-        // A match is numbered once at most.
-        requirers->reserve(groups.matchCount());
         struct Unmatched {
             std::string text;
             bool artificial = false;
@@ -107,9 +103,6 @@ void Repository::resolveRequires()
                     resolved = true;
                     if (!owned)
                         requirement->addResolver(match.provide);
-                    if (!match.requirers)
-                        match.requirers = requirers->number(match.owner()) + 1;
-                    requirers->add(match.requirers - 1, static_cast<std::uint32_t>(i));
                 }
                 if (!resolved) {
                     Unmatched& expression = unmatched[group];
@@ -137,6 +130,9 @@ void Repository::resolveRequires()
             }
         }
         store->retireBefore(resolution);
+        // Gathered on the relation's first use: a resolution whose result is
+        // only read through the resolvers does without.
+        requirers = std::make_shared<const PendingRequirers>(pkgList.share(), resolution);
     }
     requirersToGroup = std::move(requirers);
     requiresStale = false;

@@ -151,7 +151,7 @@ void RequirementGroups::findNew(const ProvidesIndex& provides)
         for (ProvidesIndex::const_iterator p = provides.find(keyOf(waiting[i].waits)); p != provides.end(); ++p) {
             if (matched.size() == matched.capacity())
                 matched.reserve(matched.size() + matched.size() / 4 + 16);
-            matched.push_back(Match{*p, nullptr, 0, 0});
+            matched.push_back(Match{*p, nullptr, 0});
             if (versioned)
                 candidates.push_back(p.expression());
         }
@@ -226,6 +226,13 @@ RequirementGroups::Matches RequirementGroups::matchesOf(std::uint32_t group)
 
 // A resolver list reads each record's provide at its start.
 static_assert(offsetof(RequirementGroups::Match, provide) == 0, "a match starts with its provide");
+
+RequirementGroups::ConstMatches RequirementGroups::matchesOf(std::uint32_t group) const
+{
+    const Group& found = entries[group].matches;
+    const Match* first = matched.data() + found.first;
+    return ConstMatches{first, first + found.count};
+}
 
 ResolverList RequirementGroups::resolversOf(std::uint32_t group, const char* skippedName) const
 {

@@ -37,7 +37,6 @@ public:
         // The owner, as a link from the provide (pool_link.h): half a pointer,
         // and followed without a visit to the provide.
         std::int32_t ownerLink;
-        std::uint32_t requirers;  // the caller's number for the owner + 1, set on first need; 0 before
 
         Package* owner() const { return static_cast<Package*>(PoolLink::follow(provide, ownerLink)); }
     };
@@ -47,6 +46,12 @@ public:
         Match* last;
         Match* begin() const { return first; }
         Match* end() const { return last; }
+    };
+    struct ConstMatches {
+        const Match* first;
+        const Match* last;
+        const Match* begin() const { return first; }
+        const Match* end() const { return last; }
     };
 
     // Room for `expected` groups before the first growth.
@@ -65,6 +70,9 @@ public:
     // The matches of a group that matchNew has seen: valid until the next
     // matchNew.
     Matches matchesOf(std::uint32_t group);
+    ConstMatches matchesOf(std::uint32_t group) const;
+    // The place of a match among the matches of every group, from 0.
+    std::size_t placeOf(const Match& match) const { return static_cast<std::size_t>(&match - matched.data()); }
     // The provides of a group's matches as a requirement's resolvers,
     // leaving out those of packages named `skippedName` (interned; null
     // leaves none out); valid as matchesOf.

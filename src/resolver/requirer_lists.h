@@ -12,11 +12,11 @@
 #include "packages/package.h"
 #include "resolver/package_groups.h"
 
-// The packages that require each provider, gathered while a resolution of
-// requirements walks the listed packages in order, and grouped by provider on
-// demand: a list per provider grown one push at a time, each write landing
-// in another list, and a map lookup per provider cost the walk more than its
-// own lookups.
+// The packages that require each provider, gathered while a walk over the
+// listed packages in order reads what a resolution of requirements found
+// (pending_requirers.h), and grouped by provider on demand: a list per
+// provider grown one push at a time, each write landing in another list, and
+// a map lookup per provider cost the walk more than its own lookups.
 //
 // Providers are numbered by the caller's first need, with no lookup: one
 // owner may get several numbers (one per provide and expression), and its

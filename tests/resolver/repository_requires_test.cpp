@@ -71,7 +71,7 @@ std::string resolverOwners(const Dependency* requirement)
 // before gave it.
 TEST_F(RequiresTest, APackageThatLeftTheListsKeepsItsResolvers)
 {
-    add("lib", "1", 's', {"cap", "cap2"}, {});
+    Package* lib = add("lib", "1", 's', {"cap", "cap2"}, {});
     Package* app = add("app", "1", 's', {}, {"cap"});
     Package* extra = add("extra", "1", 'u', {}, {"cap", "cap2"});
     repository.resolveRequires();
@@ -91,6 +91,11 @@ TEST_F(RequiresTest, APackageThatLeftTheListsKeepsItsResolvers)
     EXPECT_EQ(extra->getResolution(), 0u) << "its resolvers are its own now";
     EXPECT_NE(app->getResolution(), 0u);
     EXPECT_EQ(copy.getRequiredBy(lib2), cpkgs_t{app});
+    EXPECT_EQ(copy.getRequiredBy(lib), cpkgs_t{app});
+    // The original was not asked before: it still answers as its own
+    // resolution found, which the copy's has replaced for their packages.
+    EXPECT_EQ(repository.getRequiredBy(lib), (cpkgs_t{app, extra}));
+    EXPECT_TRUE(repository.getRequiredBy(lib2).empty());
 
     // A change to a list that a resolution gave keeps what it had.
     Dependency* requirement = app->getRequire(0);
