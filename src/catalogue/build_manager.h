@@ -58,6 +58,7 @@ public:
     std::string getInstalledReleaseId(const std::string& productId) const;
     std::string getInstalledProductVersion(const std::string& productId) const;
     std::string getInstalledReleaseVersion(const std::string& productId) const;
+    // Empty when the catalogue has no such product: callers check.
     boost::shared_ptr<Product> getProduct(const std::string& productId) const;
     boost::shared_ptr<Release> findRelease(const std::string& releaseId) const;
 

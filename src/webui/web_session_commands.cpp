@@ -264,6 +264,11 @@ void WebSession::getProductIcon(TiXmlElement& request)
         throw internalError(__FILE__, __LINE__);
     const BackendProtocol::IconRequest icon = protocol.parseProductIcon(&request);
     const boost::shared_ptr<Product> product = objects.catalogue->getProduct(icon.productId);
+    // A page left open across a change of source asks for products the
+    // catalogue no longer has; the icon page falls back to its default icon.
+    if (!product)
+        throw error(error::e_internal, error::r_none, error::s_stable, error::su_none)
+            << "There is no product with ID " << icon.productId;
     const std::string url = icon.enabled ? product->_active_icon : product->_disabled_icon;
     if (url.empty())
         throw error(error::e_internal, error::r_none, error::s_stable, error::su_none)
