@@ -91,11 +91,15 @@ void addUrlCredentialSpans(const std::string& text, std::vector<SecretSpan>& spa
          scheme = text.find("://", done)) {
         const std::string::size_type start = scheme + 3;
         const std::string::size_type end = authorityEnd(text, start);
-        std::string::size_type at = end == start ? std::string::npos : text.rfind('@', end - 1);
-        if (at != std::string::npos && at < start)
-            at = std::string::npos;
-        const std::string::size_type colon = at == std::string::npos ? at : text.find(':', start);
-        if (colon != std::string::npos && colon < at) {
+        // Both searches stay inside the authority, so a long text costs one pass.
+        std::string::size_type at = end;
+        while (at > start && text[at - 1] != '@')
+            --at;
+        std::string::size_type colon = start;
+        while (at > start && colon < at - 1 && text[colon] != ':')
+            ++colon;
+        if (at > start && colon < at - 1) {
+            --at;
             spans.push_back({colon + 1, at - colon - 1});
             done = at;
         } else {

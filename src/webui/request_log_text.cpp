@@ -1,7 +1,9 @@
 #include "webui/request_log_text.h"
 
+#include <algorithm>
+#include <cctype>
+#include <cstring>
 #include <memory>
-#include <regex>
 
 #include "common/secret_mask.h"
 #include "common/tinybind.h"
@@ -18,13 +20,56 @@ void maskElement(TiXmlElement& element)
         maskElement(*child);
 }
 
+bool isSpace(char c)
+{
+    return std::isspace(static_cast<unsigned char>(c)) != 0;
+}
+
+// The length of the attribute name that may hold a secret at `at`, or 0.
+std::size_t secretNameAt(const std::string& text, std::size_t at)
+{
+    for (const char* name : {"password", "passwd", "value"}) {
+        const std::size_t length = std::strlen(name);
+        if (text.size() - at >= length && std::equal(name, name + length, text.begin() + at, [](char a, char b) {
+                return a == std::tolower(static_cast<unsigned char>(b));
+            }))
+            return length;
+    }
+    return 0;
+}
+
 // Text that is no document: its password-like and value attributes, as far
-// as they can be made out, and its URL passwords.
+// as they can be made out, and its URL passwords. One pass: the request may
+// be as long as the browser likes.
 std::string maskUnparsed(const std::string& text)
 {
-    static const std::regex attribute("((?:password|passwd|value)\\s*=\\s*)(\"[^\"]*\"?|'[^']*'?)",
-                                      std::regex::icase);
-    return maskUrlCredentials(std::regex_replace(text, attribute, std::string("$1\"") + maskedSecret + "\""));
+    std::string masked;
+    masked.reserve(text.size());
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t nameLength = secretNameAt(text, at);
+        std::size_t value = at + nameLength;
+        if (nameLength) {
+            while (value < text.size() && isSpace(text[value]))
+                ++value;
+            if (value < text.size() && text[value] == '=') {
+                ++value;
+                while (value < text.size() && isSpace(text[value]))
+                    ++value;
+            } else {
+                value = text.size();
+            }
+        }
+        if (!nameLength || value >= text.size() || (text[value] != '"' && text[value] != '\'')) {
+            masked += text[at++];
+            continue;
+        }
+        const std::size_t close = text.find(text[value], value + 1);
+        masked.append(text, at, value - at);
+        masked += std::string("\"") + maskedSecret + "\"";
+        at = close == std::string::npos ? text.size() : close + 1;
+    }
+    return maskUrlCredentials(masked);
 }
 
 } // namespace

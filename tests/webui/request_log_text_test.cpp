@@ -39,6 +39,24 @@ TEST(RequestLogText, MasksEveryPasswordARequestMayCarry)
     }
 }
 
+// A browser may send any length; the masking must not recurse per character.
+TEST(RequestLogText, MasksAnUnparsableRequestOfAnyLength)
+{
+    const std::string secret(300000, 's');
+    for (const std::string& request : {"<request><setting id=\"x\" value=\"" + secret,
+                                       "<request><auth PassWord = '" + secret + "' user=\"op\"/>",
+                                       "<request><mirror src=\"http://op:" + secret + "@host/\""}) {
+        const std::string shown = requestLogText(request);
+        EXPECT_EQ(std::string::npos, shown.find("sss")) << shown.substr(0, 80);
+        EXPECT_NE(std::string::npos, shown.find(maskedSecret)) << shown.substr(0, 80);
+    }
+    // Names and '=' without a quoted value are text, not secrets.
+    const std::string plain = "<request value = x password passwd= >" + std::string(100000, ' ');
+    EXPECT_EQ(plain, requestLogText(plain));
+    // A value ends at its own quote.
+    EXPECT_EQ("<r value=\"***\"b'", requestLogText("<r value='v1\" a='b'"));
+}
+
 TEST(RequestLogText, LeavesOtherRequestsAsTheyAre)
 {
     const std::string request = "<request><command value=\"get_log\" size=\"100\" /></request>";
