@@ -65,6 +65,12 @@ void sendText(HttpRequest& request, const char* bytes, std::size_t n)
     request.endOfOutput();
 }
 
+void sendNoContent(HttpRequest& request)
+{
+    request.printf("HTTP/1.1 204 No Content\r\n\r\n");
+    request.endOfOutput();
+}
+
 void sendHtmlHeader(HttpRequest& request)
 {
     request.printf("%s", statusOk);

@@ -18,6 +18,8 @@ void sendPng(HttpRequest& request, const unsigned char* bytes, std::size_t n);
 void sendCss(HttpRequest& request, const unsigned char* bytes, std::size_t n);
 void sendJavascript(HttpRequest& request, const unsigned char* bytes, std::size_t n);
 void sendText(HttpRequest& request, const char* bytes, std::size_t n);
+// 204: nothing to send, and nothing the browser should report as missing.
+void sendNoContent(HttpRequest& request);
 void sendHtmlHeader(HttpRequest& request);
 // sendHtmlHeader that also sets the session's cookie.
 void sendHtmlHeaderWithCookie(HttpRequest& request, const std::string& sessionId);

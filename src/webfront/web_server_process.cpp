@@ -64,6 +64,8 @@ void registerPages(HttpServer& server)
     server.registerUri("/log.html", [](HttpRequest& request) { downloadLog(request); });
     server.registerUri("/get_enabled_product_icon", sendEnabledProductIcon);
     server.registerUri("/get_disabled_product_icon", sendDisabledProductIcon);
+    // Browsers ask for it on every page; the site has none.
+    server.registerUri("/favicon.ico", sendNoContent);
 }
 
 } // namespace

@@ -180,6 +180,9 @@ TEST_F(WebServerProcessTest, ServesTheGateThePagesAndTheStaticFiles)
     EXPECT_TRUE(style.cookieLine.empty());
 
     EXPECT_EQ(404, fetch(port, "/no_such_page.html").status);
+    const Answer icon = fetch(port, "/favicon.ico");
+    EXPECT_EQ(204, icon.status) << icon.headers;
+    EXPECT_TRUE(icon.body.empty()) << icon.body;
     const Answer preferences = fetch(port, "/preferences.html", bySecret.sessionId);
     EXPECT_EQ(200, preferences.status) << preferences.headers;
     EXPECT_TRUE(contains(preferences.body, "name=\"srctype\"")) << preferences.body;
