@@ -16,7 +16,9 @@ namespace {
 void checkMarkup(const std::string& html)
 {
     static const boost::regex tag("<(?:(?:p|br|b|i|em|strong|ul|ol|li|span|div)( /)?"
-                                  "|a(?: href=\"https?://[^\"<>]*\")?(?: target=\"[^\"<>]*\")?"
+                                  // href and target each once, in the order they came
+                                  "|a(?: href=\"https?://[^\"<>]*\"(?: target=\"[^\"<>]*\")?"
+                                  "| target=\"[^\"<>]*\"(?: href=\"https?://[^\"<>]*\")?)?"
                                   "|/(?:p|b|i|em|strong|ul|ol|li|span|div|a))>",
                                   boost::regex::icase);
     for (std::size_t at = html.find_first_of("<>"); at != std::string::npos; at = html.find_first_of("<>", at)) {
