@@ -327,6 +327,16 @@ void WebSession::presetInstallationTypes()
         presetProducts.clear();
         bool customised = false;
         ComponentManager& components = *objects.components;
+        for (const BackendProtocol::ProductSelection& selection : requestedReleases)
+            if (!selection.installationType.empty() &&
+                !objects.catalogue->getInstalledProductVersion(selection.productId).empty()) {
+                // As the batch run refuses it; the operator's slip is no failure of the session.
+                const error refused = error(error::e_user, error::r_none, error::s_stable, error::su_none)
+                                      << Messages::getMessage("err_no_inst_types");
+                protocol.sendError(refused.getText(), refused.getClassName());
+                requestedReleases.clear();
+                return;
+            }
         for (const BackendProtocol::ProductSelection& selection : requestedReleases) {
             if (!selection.installationType.empty())
                 selectComponentsByInstallationType(components, selection.installationType, selection.productId);

@@ -75,6 +75,10 @@ int driveSession(std::string& out)
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
     }
     out += std::string("fresh releases: ") + (contains(fresh, "plumwick-2.0") ? "listed" : fresh) + "\n";
+    // An installation type for the installed product is the operator's slip, not a failure of the session.
+    out += "type for the installed: " + ask("product_selection", "", productSelection) + "\n";
+    const std::string after = ask("get_releases_list", " session_id=\"b-1\"");
+    out += std::string("releases after the slip: ") + (contains(after, "plumwick-2.0") ? "listed" : after) + "\n";
     out += "exit answer: " + test::exchange(socketInside, test::commandRequest("exit")) + "\n";
     out += "ending: " + session.join() + "\n";
     const std::string logged = test::TempDir::readFile(logFile);
@@ -128,6 +132,9 @@ TEST_F(WebInstall, ASessionInstallsTheChosenReleaseInTheBackground)
                              "busy: <quillmate status=\"error\" error_message=\"background installation task in "
                              "progress&#x0A;\" error_class=\"internal\" />\n",
                              "answered while running: yes\n", "progress end: completed\n", "fresh releases: listed\n",
+                             "type for the installed: <quillmate status=\"error\" error_message=\"You cannot select "
+                             "installation type for already installed products.&#x0A;\" error_class=\"user\" />\n",
+                             "releases after the slip: listed\n",
                              "exit answer: \n", "ending: returned\n", "requests logged: yes\n",
                              "export held the web value: yes\n"})
         EXPECT_TRUE(contains(out, line)) << line << "\n--- out\n" << out;
