@@ -7,6 +7,8 @@
 #include <thread>
 
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 
 #include <httplib.h>
@@ -17,6 +19,9 @@
 #include "common/error_kinds.h"
 #include "common/log.h"
 #include "common/tinybind.h"
+#include "webfront/connection_guard.h"
+#include "webfront/connection_pool.h"
+#include "webfront/handler_lock.h"
 #include "webfront/raw_response.h"
 #include "webfront/server_options.h"
 
@@ -67,15 +72,95 @@ HttpRequest requestOf(const httplib::Request& from, const std::string& body, boo
     return request;
 }
 
+// An answer goes out as soon as it is written: without this, its second TLS
+// record waits for the browser's delayed acknowledgement.
+void sendWithoutDelay(int socket)
+{
+    const int yes = 1;
+    setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
+}
+
+class PoolQueue : public httplib::TaskQueue {
+public:
+    explicit PoolQueue(std::size_t maxWorkers) : pool_(maxWorkers) {}
+    void enqueue(std::function<void()> job) override { pool_.enqueue(std::move(job)); }
+    void shutdown() override { pool_.shutdown(); }
+
+private:
+    webfront::ConnectionPool pool_;
+};
+
+// What a TLS connection's SSL object carries from its handshake's start to
+// its release, which comes before its socket is closed.
+struct TlsConnection {
+    webfront::ConnectionGuard* guard;
+    webfront::ConnectionGuard::Id id;
+};
+
+void forgetTlsConnection(void*, void* pointer, CRYPTO_EX_DATA*, int, long, void*)
+{
+    TlsConnection* connection = static_cast<TlsConnection*>(pointer);
+    if (!connection)
+        return;
+    connection->guard->close(connection->id);
+    delete connection;
+}
+
+int tlsConnectionIndex()
+{
+    static const int index = SSL_get_ex_new_index(0, nullptr, nullptr, nullptr, forgetTlsConnection);
+    return index;
+}
+
+TlsConnection* tlsConnectionOf(const SSL* ssl)
+{
+    return ssl ? static_cast<TlsConnection*>(SSL_get_ex_data(ssl, tlsConnectionIndex())) : nullptr;
+}
+
+// The first thing the server does with a connection is its handshake: the
+// connection's deadline starts here.
+void onTlsEvent(const SSL* ssl, int where, int)
+{
+    if (!(where & SSL_CB_HANDSHAKE_START) || tlsConnectionOf(ssl))
+        return;
+    webfront::ConnectionGuard* guard = static_cast<webfront::ConnectionGuard*>(SSL_CTX_get_app_data(SSL_get_SSL_CTX(ssl)));
+    const int socket = SSL_get_fd(ssl);
+    if (!guard || socket < 0)
+        return;
+    sendWithoutDelay(socket);
+    std::unique_ptr<TlsConnection> connection(new TlsConnection{guard, guard->open(socket)});
+    if (SSL_set_ex_data(const_cast<SSL*>(ssl), tlsConnectionIndex(), connection.get()))
+        connection.release();
+    else
+        guard->close(connection->id);
+}
+
 class LibraryServer : public HttpServer {
 public:
     LibraryServer(std::unique_ptr<httplib::Server> server, bool overTls, int port)
-        : server_(std::move(server)), overTls_(overTls), port_(port)
+        : server_(std::move(server)), overTls_(overTls), port_(port),
+          guard_({connectionLimits.headDeadline, connectionLimits.keepAlive, connectionLimits.maxPerAddress})
     {
+        const ConnectionLimits limits = connectionLimits;
+        server_->new_task_queue = [limits] { return new PoolQueue(limits.maxWorkers); };
+        server_->set_keep_alive_max_count(limits.requestsPerConnection);
+        server_->set_keep_alive_timeout(static_cast<time_t>(limits.keepAlive.count()));
+        server_->set_read_timeout(static_cast<time_t>(limits.readTimeout.count()));
+        if (overTls) {
+            SSL_CTX* context = static_cast<httplib::SSLServer&>(*server_).ssl_context();
+            SSL_CTX_set_app_data(context, &guard_);
+            SSL_CTX_set_info_callback(context, onTlsEvent);
+            server_->set_logger([this](const httplib::Request& request, const httplib::Response&) {
+                if (const TlsConnection* connection = tlsConnectionOf(request.ssl))
+                    guard_.answered(connection->id);
+            });
+        }
         // The library compresses with brotli whenever a browser accepts it,
         // which takes seconds for a large page while no other request is
         // served; gzip costs next to nothing.
-        server_->set_pre_routing_handler([](const httplib::Request& request, httplib::Response&) {
+        server_->set_pre_routing_handler([this](const httplib::Request& request, httplib::Response&) {
+            if (const TlsConnection* connection = tlsConnectionOf(request.ssl))
+                guard_.headReceived(connection->id);
             httplib::Request& mutableRequest = const_cast<httplib::Request&>(request);
             const bool gzip = request.get_header_value("Accept-Encoding").find("gzip") != std::string::npos;
             mutableRequest.headers.erase("Accept-Encoding");
@@ -165,7 +250,8 @@ private:
     void serve(const httplib::Request& from, const std::string& body, httplib::Response& to)
     {
         HttpRequest request = requestOf(from, body, overTls_);
-        const std::lock_guard<std::mutex> lock(handlerMutex_);
+        std::unique_lock<std::mutex> lock(handlerMutex_);
+        const webfront::HandlerLockScope held(lock);
         const auto found = handlers_.find(request.path);
         if (found == handlers_.end()) {
             to.status = 404;
@@ -218,6 +304,8 @@ private:
     std::mutex handlerMutex_; // the handlers' table and every call of a handler
     std::map<std::string, Handler> handlers_;
 
+    webfront::ConnectionGuard guard_;
+
     std::thread listener_;
     std::mutex stateMutex_;
     std::condition_variable stateChanged_;
@@ -251,6 +339,17 @@ std::unique_ptr<httplib::Server> tlsServer(const std::string& certificatePath)
 
 } // namespace
 
+HttpServer::ConnectionLimits HttpServer::connectionLimits = {
+    // Enough for a few browsers and the idle connections others may hold.
+    128,
+    std::chrono::seconds(5),
+    std::chrono::seconds(2),
+    std::chrono::seconds(5),
+    // Pages load a dozen files and poll once a second.
+    100,
+    16,
+};
+
 std::unique_ptr<HttpServer> HttpServer::init(int argc, const char* const* argv)
 {
     const webfront::ServerOptions options = webfront::parseServerOptions(argc, argv);
@@ -262,6 +361,8 @@ std::unique_ptr<HttpServer> HttpServer::init(int argc, const char* const* argv)
         const int yes = 1;
         setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
         fcntl(socket, F_SETFD, FD_CLOEXEC);
+        // Accepted connections take it over from the listener.
+        sendWithoutDelay(socket);
     });
     int port = options.port;
     if (port == 0)

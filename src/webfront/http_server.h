@@ -1,6 +1,8 @@
 #ifndef BRIM_WEBFRONT_HTTP_SERVER_H
 #define BRIM_WEBFRONT_HTTP_SERVER_H
 
+#include <chrono>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -10,13 +12,30 @@
 // The embedded HTTP(S) server the front end serves its pages through: a URI
 // table of handlers, each writing a whole raw response into its HttpRequest.
 //
-// Threads: the library serves connections on its own pool; one lock makes
-// the handlers run one at a time, so front-end state needs no locks of its
-// own. Failures: `init` raises `error` when the options are wrong, the
-// certificate does not load or the port cannot be bound.
+// Threads: connections are served on a pool of workers; one lock makes the
+// handlers run one at a time, so front-end state needs no locks of its own
+// (webfront/handler_lock.h lets a handler wait without it). Failures: `init`
+// raises `error` when the options are wrong, the certificate does not load or
+// the port cannot be bound.
 class HttpServer {
 public:
     typedef std::function<void(HttpRequest&)> Handler;
+
+    // How connections are served: a worker each, up to maxWorkers; a TLS
+    // connection that has not delivered a whole request head within
+    // headDeadline (from its start, or from the end of its last answer plus the
+    // keep-alive time) is closed, and an address other than the loopback holds
+    // at most maxPerAddress TLS connections. Read by `init`; tests shorten them.
+    struct ConnectionLimits {
+        std::size_t maxWorkers;
+        std::chrono::milliseconds headDeadline;
+        std::chrono::seconds keepAlive;
+        // The longest wait for the next bytes of a handshake, head or body.
+        std::chrono::seconds readTimeout;
+        std::size_t requestsPerConnection;
+        std::size_t maxPerAddress;
+    };
+    static ConnectionLimits connectionLimits;
 
     virtual ~HttpServer() {}
 

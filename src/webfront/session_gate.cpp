@@ -12,6 +12,7 @@
 #include "webfront/cookie_header.h"
 #include "webfront/csrf_check.h"
 #include "webfront/form_token_source.h"
+#include "webfront/handler_lock.h"
 #include "webfront/response_writers.h"
 
 namespace webfront {
@@ -111,18 +112,42 @@ bool SessionGate::logInWithPassword(const HttpRequest& request, const std::strin
                                     const std::string& password)
 {
     const std::string& address = request.clientAddress;
+    // Other requests run while this one waits or checks: they move the current session.
+    const std::string sessionId = table_.currentSessionId();
+    // One check at a time from an address: the throttle sees each result
+    // before it admits the next.
+    waitUnlocked([this, &address] { return checking_.count(address) == 0; });
+    table_.makeCurrent(sessionId);
     if (throttle_.refused(address)) {
         LogRecord(1) << "Web login from " << quoteC(address) << " refused unchecked: too many failed logins\n";
         return false;
     }
     if (login.empty() || password.empty())
         return false;
-    if (!checkPassword_(login, password, address)) {
+    bool accepted = false;
+    checking_.insert(address);
+    try {
+        // PAM may hold a refusal for seconds; other pages are served meanwhile.
+        runUnlocked([&] { accepted = checkPassword_(login, password, address); });
+    } catch (...) {
+        checking_.erase(address);
+        notifyHandlers();
+        table_.makeCurrent(sessionId);
+        throw;
+    }
+    checking_.erase(address);
+    notifyHandlers();
+    const bool sessionKept = table_.makeCurrent(sessionId);
+    if (!accepted) {
         LogRecord(1) << "Web login refused for user " << quoteC(login) << " from " << quoteC(address) << "\n";
         throttle_.recordFailure(address);
         return false;
     }
-    table_.activateSession(table_.currentSessionId());
+    if (!sessionKept) {
+        LogRecord(1) << "Web login from " << quoteC(address) << " dropped: its session ended during the check\n";
+        return false;
+    }
+    table_.activateSession(sessionId);
     return true;
 }
 

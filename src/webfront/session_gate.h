@@ -2,6 +2,7 @@
 #define BRIM_WEBFRONT_SESSION_GATE_H
 
 #include <functional>
+#include <set>
 #include <string>
 
 #include "webfront/http_request.h"
@@ -13,7 +14,7 @@
 // its login by the one-time secret or by password, and the form-token check of
 // a logged-in session's POST.
 //
-// Handlers' thread only (the server runs one handler at a time). The backend
+// Under the server's handler lock only (the server runs one handler at a time). The backend
 // exchanges of the answers it writes (redirects, locale) fail as those do;
 // ids from the kernel's random source throw `error` (system) when it fails.
 namespace webfront {
@@ -47,6 +48,9 @@ public:
     // `login` and `password` pass the check. An address with too many recent
     // failures is refused without a check; an empty login or password is
     // refused and not counted (a language change of the form sends them).
+    // The check runs without the handler lock (other requests are served
+    // meanwhile), one at a time per address: a second login from the address
+    // waits for the first's result. The current session is the same after it.
     bool logInWithPassword(const HttpRequest& request, const std::string& login, const std::string& password);
 
     // Whether the request's cookie names a logged-in, unexpired session (whose
@@ -63,6 +67,7 @@ private:
 
     SessionTable table_;
     LoginThrottle throttle_;
+    std::set<std::string> checking_; // addresses whose password check runs
     PasswordChecker checkPassword_;
     LoginPageWriter showLoginPage_;
     std::string webSecret_;

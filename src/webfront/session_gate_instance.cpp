@@ -1,4 +1,5 @@
 #include <cstdlib>
+#include <mutex>
 
 #include "webfront/current_user.h"
 #include "webfront/login_page.h"
@@ -11,6 +12,10 @@ namespace {
 
 bool checkCurrentUsersPassword(const std::string& user, const std::string& password, const std::string& address)
 {
+    // Checks run off the handler lock; PAM's modules are not all safe to run
+    // side by side.
+    static std::mutex oneAtATime;
+    const std::lock_guard<std::mutex> lock(oneAtATime);
     return password_check::isCurrentUser(user.c_str()) &&
            password_check::authenticate(user.c_str(), password.c_str(), address);
 }

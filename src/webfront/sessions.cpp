@@ -26,6 +26,13 @@ WebSession* SessionTable::findSession(const std::string& id)
     return found == sessions_.end() ? nullptr : &found->second;
 }
 
+bool SessionTable::makeCurrent(const std::string& id)
+{
+    const bool known = findSession(id) != nullptr;
+    currentId_ = known ? id : std::string();
+    return known;
+}
+
 void SessionTable::renewSession(WebSession& session)
 {
     session.expiry = plusSeconds(clock_(), lifetimeSeconds);

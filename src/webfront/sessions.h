@@ -77,6 +77,9 @@ public:
     const std::string& currentSessionId() const { return currentId_; }
     // The session under `id`, or null.
     WebSession* findSession(const std::string& id);
+    // Makes the session under `id` the current one again (after other requests
+    // were served meanwhile); false, and none current, when it is gone.
+    bool makeCurrent(const std::string& id);
     const std::map<std::string, WebSession>& sessions() const { return sessions_; }
 
 private:

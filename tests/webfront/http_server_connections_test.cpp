@@ -1,0 +1,405 @@
+// How the web server treats connections: answers go out at once, a connection
+// serves many requests, idle and slow clients cannot take every worker, and a
+// password check lets other pages through.
+#include "webfront/http_server.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <future>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <dirent.h>
+#include <ifaddrs.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <openssl/ssl.h>
+
+#include "support/loopback.h"
+#include "support/temp_dir.h"
+#include "webfront/command_output.h"
+#include "webfront/connection_guard.h"
+#include "webfront/session_gate.h"
+#include "webfront/ssl_cert.h"
+
+namespace {
+
+const char* const helloResponse = "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-length: 5\r\n\r\nhello";
+
+void hello(HttpRequest& request)
+{
+    request.printf("%s", helloResponse);
+    request.endOfOutput();
+}
+
+// A TCP connection to the server; closed with the object.
+class Connection {
+public:
+    // From `from` (an IPv4 address of this machine), or from the loopback.
+    Connection(int port, const std::string& from = std::string())
+    {
+        fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address = test::loopbackAddress(port);
+        if (!from.empty()) {
+            sockaddr_in local = test::loopbackAddress(0);
+            ::inet_pton(AF_INET, from.c_str(), &local.sin_addr);
+            address.sin_addr = local.sin_addr;
+            if (::bind(fd_, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0)
+                throw std::runtime_error("cannot bind to " + from);
+        }
+        if (::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+            throw std::runtime_error("cannot connect");
+    }
+    ~Connection()
+    {
+        if (ssl_)
+            SSL_free(ssl_);
+        if (context_)
+            SSL_CTX_free(context_);
+        ::close(fd_);
+    }
+
+    // Whether the server has closed its side (end of stream or reset) within
+    // `timeout`; what it sends before is read and dropped.
+    bool closedByServer(std::chrono::milliseconds timeout) const
+    {
+        const auto end = std::chrono::steady_clock::now() + timeout;
+        for (;;) {
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+            pollfd wait = {fd_, POLLIN, 0};
+            if (::poll(&wait, 1, static_cast<int>(std::max<long>(0, left.count()))) <= 0)
+                return false;
+            char buffer[4096];
+            const ssize_t got = ::recv(fd_, buffer, sizeof buffer, MSG_DONTWAIT);
+            if (got == 0 || (got < 0 && errno != EAGAIN && errno != EINTR))
+                return true;
+        }
+    }
+
+    bool handshake()
+    {
+        context_ = SSL_CTX_new(TLS_client_method());
+        ssl_ = SSL_new(context_);
+        SSL_set_fd(ssl_, fd_);
+        return SSL_connect(ssl_) == 1;
+    }
+
+    bool send(const std::string& text) { return SSL_write(ssl_, text.data(), static_cast<int>(text.size())) > 0; }
+
+    // One answer with a Content-length; empty when the connection ended first.
+    std::string answer()
+    {
+        std::string text;
+        char buffer[4096];
+        for (;;) {
+            const std::string::size_type head = text.find("\r\n\r\n");
+            if (head != std::string::npos) {
+                const std::string::size_type length = text.find("Content-Length: ");
+                if (length != std::string::npos && length < head) {
+                    const std::size_t body = std::stoul(text.substr(length + 16));
+                    if (text.size() >= head + 4 + body)
+                        return text.substr(0, head + 4 + body);
+                }
+            }
+            const int got = SSL_read(ssl_, buffer, sizeof buffer);
+            if (got <= 0)
+                return std::string();
+            text.append(buffer, static_cast<std::size_t>(got));
+        }
+    }
+
+    int localPort() const
+    {
+        sockaddr_in address{};
+        socklen_t length = sizeof address;
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length);
+        return ntohs(address.sin_port);
+    }
+
+private:
+    int fd_ = -1;
+    SSL_CTX* context_ = nullptr;
+    SSL* ssl_ = nullptr;
+};
+
+int portOf(int fd, int (*name)(int, sockaddr*, socklen_t*))
+{
+    sockaddr_in address{};
+    socklen_t length = sizeof address;
+    if (name(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0 || address.sin_family != AF_INET)
+        return -1;
+    return ntohs(address.sin_port);
+}
+
+// This process's end of the connection from `clientPort` to `serverPort`: the
+// server's socket; -1 when there is none.
+int serverSocket(int serverPort, int clientPort)
+{
+    DIR* directory = ::opendir("/proc/self/fd");
+    int found = -1;
+    while (dirent* entry = directory ? ::readdir(directory) : nullptr) {
+        const int fd = std::atoi(entry->d_name);
+        if (entry->d_name[0] != '.' && portOf(fd, ::getsockname) == serverPort &&
+            portOf(fd, ::getpeername) == clientPort)
+            found = fd;
+    }
+    if (directory)
+        ::closedir(directory);
+    return found;
+}
+
+// An IPv4 address of this machine other than the loopback; empty when none.
+std::string externalAddress()
+{
+    ifaddrs* list = nullptr;
+    if (::getifaddrs(&list) != 0)
+        return std::string();
+    std::string found;
+    for (ifaddrs* entry = list; entry && found.empty(); entry = entry->ifa_next) {
+        if (!entry->ifa_addr || entry->ifa_addr->sa_family != AF_INET)
+            continue;
+        char text[INET_ADDRSTRLEN] = "";
+        ::inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in*>(entry->ifa_addr)->sin_addr, text, sizeof text);
+        if (!webfront::ConnectionGuard::isLoopback(text))
+            found = text;
+    }
+    ::freeifaddrs(list);
+    return found;
+}
+
+class HttpServerConnections : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        dir = new test::TempDir;
+        certificate = sslcert::generateSelfSigned(dir->file("server.pem"));
+    }
+    static void TearDownTestSuite()
+    {
+        delete dir;
+        dir = nullptr;
+    }
+
+    void SetUp() override { saved = HttpServer::connectionLimits; }
+    void TearDown() override
+    {
+        server.reset();
+        HttpServer::connectionLimits = saved;
+    }
+
+    void startTls()
+    {
+        const char* argv[] = {"quillmate", "-ports", "0s", "-ssl_cert", certificate.c_str()};
+        server = HttpServer::init(5, argv);
+        server->registerUri("/hello", hello);
+        server->poll(1);
+    }
+
+    test::CommandOutput curl(const std::string& path, const std::string& options = std::string()) const
+    {
+        return test::commandOutput("curl -sk --max-time 20 -o - -w ' %{http_code}' " + options + " 'https://127.0.0.1:" +
+                                   std::to_string(server->port()) + path + "'");
+    }
+
+    static test::TempDir* dir;
+    static std::string certificate;
+    HttpServer::ConnectionLimits saved;
+    std::unique_ptr<HttpServer> server;
+};
+
+test::TempDir* HttpServerConnections::dir = nullptr;
+std::string HttpServerConnections::certificate;
+
+TEST_F(HttpServerConnections, OneConnectionServesManyRequestsAndSendsWithoutDelay)
+{
+    startTls();
+    Connection browser(server->port());
+    ASSERT_TRUE(browser.handshake());
+    for (int i = 0; i < 30; ++i) {
+        ASSERT_TRUE(browser.send("GET /hello HTTP/1.1\r\nHost: h\r\n\r\n")) << i;
+        const std::string answer = browser.answer();
+        ASSERT_NE(std::string::npos, answer.find("\r\n\r\nhello")) << "request " << i << ": " << answer;
+        EXPECT_EQ(std::string::npos, answer.find("Connection: close")) << "request " << i;
+    }
+    const int socket = serverSocket(server->port(), browser.localPort());
+    ASSERT_GE(socket, 0);
+    int noDelay = 0;
+    socklen_t length = sizeof noDelay;
+    ASSERT_EQ(0, ::getsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &noDelay, &length));
+    EXPECT_EQ(1, noDelay);
+}
+
+TEST_F(HttpServerConnections, IdleConnectionsLeaveWorkersForOthers)
+{
+    // Only the server's want of workers may end them here.
+    HttpServer::connectionLimits.headDeadline = std::chrono::seconds(120);
+    HttpServer::connectionLimits.readTimeout = std::chrono::seconds(120);
+    startTls();
+    std::vector<std::unique_ptr<Connection>> idle;
+    for (int i = 0; i < 40; ++i)
+        idle.emplace_back(new Connection(server->port()));
+    EXPECT_EQ("hello 200", curl("/hello").text);
+    // Served while every idle connection still waited: none had to end first.
+    for (const auto& connection : idle)
+        EXPECT_FALSE(connection->closedByServer(std::chrono::milliseconds(0)));
+}
+
+TEST_F(HttpServerConnections, AConnectionWithoutAWholeRequestHeadInTimeIsClosed)
+{
+    HttpServer::connectionLimits.headDeadline = std::chrono::milliseconds(1500);
+    startTls();
+    Connection silent(server->port());
+    Connection handshakeOnly(server->port());
+    ASSERT_TRUE(handshakeOnly.handshake());
+    Connection trickling(server->port());
+    ASSERT_TRUE(trickling.handshake());
+    ASSERT_TRUE(trickling.send("GET /hello HTTP/1.1\r\n"));
+    bool trickleCut = false;
+    // A header line well within the read time-out, for far longer than the deadline.
+    for (int line = 0; line < 60 && !trickleCut; ++line) {
+        trickleCut = !trickling.send("X-Line: " + std::to_string(line) + "\r\n") ||
+                     trickling.closedByServer(std::chrono::milliseconds(250));
+    }
+    EXPECT_TRUE(trickleCut);
+    EXPECT_TRUE(silent.closedByServer(std::chrono::seconds(30)));
+    EXPECT_TRUE(handshakeOnly.closedByServer(std::chrono::seconds(30)));
+    // And the server serves on.
+    EXPECT_EQ("hello 200", curl("/hello").text);
+}
+
+TEST_F(HttpServerConnections, AnAddressOtherThanTheLoopbackHoldsOnlyAFewConnections)
+{
+    const std::string external = externalAddress();
+    if (external.empty())
+        GTEST_SKIP() << "this machine has no IPv4 address but the loopback";
+    HttpServer::connectionLimits.headDeadline = std::chrono::seconds(120);
+    HttpServer::connectionLimits.keepAlive = std::chrono::seconds(120);
+    HttpServer::connectionLimits.readTimeout = std::chrono::seconds(120);
+    HttpServer::connectionLimits.maxPerAddress = 6;
+    startTls();
+    std::vector<std::unique_ptr<Connection>> held;
+    // Each handshake ends only after the server has counted the connection.
+    for (int i = 0; i < 6; ++i) {
+        held.emplace_back(new Connection(server->port(), external));
+        ASSERT_TRUE(held.back()->handshake()) << i;
+    }
+    Connection probe(server->port(), external);
+    EXPECT_FALSE(probe.handshake());
+    EXPECT_TRUE(probe.closedByServer(std::chrono::seconds(30)));
+    for (const auto& connection : held)
+        EXPECT_FALSE(connection->closedByServer(std::chrono::milliseconds(0)));
+    // The loopback has no such bound.
+    std::vector<std::unique_ptr<Connection>> local;
+    for (int i = 0; i < 10; ++i)
+        local.emplace_back(new Connection(server->port()));
+    EXPECT_EQ("hello 200", curl("/hello").text);
+    for (const auto& connection : local)
+        EXPECT_FALSE(connection->closedByServer(std::chrono::milliseconds(0)));
+}
+
+TEST(ConnectionGuardTest, KnowsTheLoopback)
+{
+    const struct {
+        const char* address;
+        bool loopback;
+    } cases[] = {{"127.0.0.1", true},        {"127.1.2.3", true},  {"::1", true}, {"::ffff:127.0.0.1", true},
+                 {"10.0.0.127", false},      {"128.0.0.1", false}, {"", false}, {"::ffff:10.0.0.1", false},
+                 {"fe80::1", false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(c.loopback, webfront::ConnectionGuard::isLoopback(c.address)) << c.address;
+}
+
+// Password checks under a real server, through the process's form-token-free gate.
+class PasswordCheckWhileServing : public HttpServerConnections {
+protected:
+    void startWithGate(webfront::PasswordChecker checker)
+    {
+        gate.reset(new webfront::SessionGate(webfront::monotonicNow, "", std::move(checker),
+                                             [](HttpRequest& request) { hello(request); }));
+        startTls();
+        server->registerUri("/login", [this](HttpRequest& request) {
+            gate->sessions().createSession();
+            const std::string before = gate->sessions().currentSessionId();
+            const bool in = gate->logInWithPassword(request, "op", request.input);
+            const bool same = in ? before != gate->sessions().currentSessionId()
+                                 : before == gate->sessions().currentSessionId();
+            request.printf("HTTP/1.1 200 OK\r\nContent-length: 2\r\n\r\n%c%c", in ? 'y' : 'n', same ? 's' : 'x');
+            request.endOfOutput();
+        });
+    }
+
+    std::unique_ptr<webfront::SessionGate> gate;
+};
+
+TEST_F(PasswordCheckWhileServing, OtherPagesAreServedDuringACheck)
+{
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool checking = false;
+    bool released = false;
+    startWithGate([&](const std::string&, const std::string& password, const std::string&) {
+        std::unique_lock<std::mutex> lock(mutex);
+        checking = true;
+        changed.notify_all();
+        // Released by the test, or given up on so that a failure cannot hang it.
+        changed.wait_for(lock, std::chrono::seconds(25), [&] { return released; });
+        return password == "right";
+    });
+    std::future<test::CommandOutput> login =
+        std::async(std::launch::async, [this] { return curl("/login", "--data-binary right"); });
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(20), [&] { return checking; }));
+    }
+    const test::CommandOutput other = curl("/hello");
+    bool servedDuringCheck;
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        servedDuringCheck = !released;
+        released = true;
+    }
+    changed.notify_all();
+    EXPECT_EQ("hello 200", other.text);
+    EXPECT_TRUE(servedDuringCheck);
+    // The login still moves the session it started from.
+    EXPECT_EQ("ys 200", login.get().text);
+}
+
+TEST_F(PasswordCheckWhileServing, AnAddressHasOneCheckAtATimeAndTheThrottleStaysExact)
+{
+    std::atomic<int> calls(0);
+    std::atomic<int> running(0);
+    std::atomic<int> mostRunning(0);
+    startWithGate([&](const std::string&, const std::string&, const std::string&) {
+        const int now = ++running;
+        mostRunning = std::max(mostRunning.load(), now);
+        ++calls;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        --running;
+        return false;
+    });
+    std::vector<std::future<test::CommandOutput>> logins;
+    for (int i = 0; i < 9; ++i)
+        logins.push_back(std::async(std::launch::async, [this] { return curl("/login", "--data-binary wrong"); }));
+    for (auto& login : logins)
+        EXPECT_EQ("ns 200", login.get().text);
+    EXPECT_EQ(static_cast<int>(webfront::LoginThrottle::maxFailures), calls.load());
+    EXPECT_EQ(1, mostRunning.load());
+}
+
+} // namespace
