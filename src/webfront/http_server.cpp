@@ -21,6 +21,7 @@
 #include "common/tinybind.h"
 #include "webfront/connection_guard.h"
 #include "webfront/connection_pool.h"
+#include "webfront/gzip_cache.h"
 #include "webfront/handler_lock.h"
 #include "webfront/raw_response.h"
 #include "webfront/server_options.h"
@@ -288,7 +289,15 @@ private:
         to.status = raw.status;
         for (const auto& header : raw.headers)
             to.set_header(header.first.c_str(), header.second);
-        to.body = std::move(raw.body);
+        if (!raw.body.empty() && from.get_header_value("Accept-Encoding") == "gzip" &&
+            webfront::compressibleType(to.get_header_value("Content-Type")) && !to.has_header("Content-Encoding")) {
+            to.body = gzipCache_.compressed(request.path, raw.body);
+            to.set_header("Content-Encoding", "gzip");
+            // Compressed here, once for a static file: the library would compress it again.
+            const_cast<httplib::Request&>(from).headers.erase("Accept-Encoding");
+        } else {
+            to.body = std::move(raw.body);
+        }
     }
 
     static void fail(const HttpRequest& request, const std::string& why, httplib::Response& to)
@@ -303,6 +312,7 @@ private:
 
     std::mutex handlerMutex_; // the handlers' table and every call of a handler
     std::map<std::string, Handler> handlers_;
+    webfront::GzipCache gzipCache_; // under handlerMutex_
 
     webfront::ConnectionGuard guard_;
 

@@ -336,4 +336,7 @@ TEST_F(HttpServerTest, CompressesWithGzipEvenWhenTheBrowserPrefersBrotli)
         else
             EXPECT_EQ(0, headerCount(response, "Content-Encoding")) << c.accepted;
     }
+    // Compressed once, however often it is asked for.
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(page, bodyOf(curl("/big.html", "--compressed").text)) << i;
 }
