@@ -30,11 +30,10 @@
 #include <openssl/ssl.h>
 
 #include "support/loopback.h"
-#include "support/temp_dir.h"
 #include "webfront/command_output.h"
 #include "webfront/connection_guard.h"
 #include "webfront/session_gate.h"
-#include "webfront/ssl_cert.h"
+#include "webfront/tls_server_fixture.h"
 
 namespace {
 
@@ -182,19 +181,8 @@ std::string externalAddress()
     return found;
 }
 
-class HttpServerConnections : public ::testing::Test {
+class HttpServerConnections : public test::TlsServerTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        dir = new test::TempDir;
-        certificate = sslcert::generateSelfSigned(dir->file("server.pem"));
-    }
-    static void TearDownTestSuite()
-    {
-        delete dir;
-        dir = nullptr;
-    }
-
     void SetUp() override { saved = HttpServer::connectionLimits; }
     void TearDown() override
     {
@@ -204,26 +192,18 @@ protected:
 
     void startTls()
     {
-        const char* argv[] = {"quillmate", "-ports", "0s", "-ssl_cert", certificate.c_str()};
-        server = HttpServer::init(5, argv);
+        TlsServerTest::startTls();
         server->registerUri("/hello", hello);
-        server->poll(1);
     }
 
     test::CommandOutput curl(const std::string& path, const std::string& options = std::string()) const
     {
-        return test::commandOutput("curl -sk --max-time 20 -o - -w ' %{http_code}' " + options + " 'https://127.0.0.1:" +
-                                   std::to_string(server->port()) + path + "'");
+        return test::commandOutput("curl -sk --max-time 20 -o - -w ' %{http_code}' " + options + " '" + url(path) +
+                                   "'");
     }
 
-    static test::TempDir* dir;
-    static std::string certificate;
     HttpServer::ConnectionLimits saved;
-    std::unique_ptr<HttpServer> server;
 };
-
-test::TempDir* HttpServerConnections::dir = nullptr;
-std::string HttpServerConnections::certificate;
 
 TEST_F(HttpServerConnections, OneConnectionServesManyRequestsAndSendsWithoutDelay)
 {

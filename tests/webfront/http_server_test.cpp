@@ -19,6 +19,7 @@
 #include "webfront/cert_fixture.h"
 #include "webfront/command_output.h"
 #include "webfront/fake_backend_link.h"
+#include "webfront/tls_server_fixture.h"
 #include "webfront/response_writers.h"
 #include "webfront/ssl_cert.h"
 
@@ -27,45 +28,15 @@ namespace {
 const char* const helloResponse = "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nX-Test: yes\r\n"
                                   "Content-length: 5\r\n\r\nhello";
 
-class HttpServerTest : public ::testing::Test {
+class HttpServerTest : public test::TlsServerTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        dir = new test::TempDir;
-        certificate = sslcert::generateSelfSigned(dir->file("server.pem"));
-    }
-    static void TearDownTestSuite()
-    {
-        delete dir;
-        dir = nullptr;
-    }
-
-    void startTls()
-    {
-        const char* argv[] = {"quillmate", "-ports", "0s", "-ssl_cert", certificate.c_str()};
-        server = HttpServer::init(5, argv);
-        server->poll(1);
-    }
-
-    std::string url(const std::string& path) const
-    {
-        return "https://127.0.0.1:" + std::to_string(server->port()) + path;
-    }
-
     // Headers and body as curl receives them.
     test::CommandOutput curl(const std::string& path, const std::string& options = std::string()) const
     {
         // No "Expect: 100-continue": its interim answer would come first.
         return test::commandOutput("curl -sk --max-time 30 -H 'Expect:' -D - " + options + " '" + url(path) + "'");
     }
-
-    static test::TempDir* dir;
-    static std::string certificate;
-    std::unique_ptr<HttpServer> server;
 };
-
-test::TempDir* HttpServerTest::dir = nullptr;
-std::string HttpServerTest::certificate;
 
 std::string statusLine(const std::string& response) { return response.substr(0, response.find("\r\n")); }
 
