@@ -114,6 +114,19 @@ TEST_F(ProgramTest, WebModeEndsAtStartWhenItsServerCannotStart)
     EXPECT_EQ(result.out.find("internal error"), std::string::npos) << result.out;
 }
 
+TEST_F(ProgramTest, AWebServerKilledAfterItsStartEndsTheRunWithASystemError)
+{
+    // Once the address is announced, the web server child is killed.
+    installer.setup = "{ ( while ! grep -q 'Please visit' /tmp/quillmate3.log 2>/dev/null; do sleep 0.1; done; "
+                      "kill -9 \\$(sed -n 's/.*web server PID: //p' /tmp/quillmate3.log | head -n 1) ) & }";
+    auto result = installer.run("--web-interface --without-ssl --disable-browser --source /tmp/nowhere", english);
+    const std::string log = installer.readTmp("quillmate3.log");
+    EXPECT_EQ(result.status, 1) << result.out << log;
+    EXPECT_NE(result.out.find("The web server ended unexpectedly (signal 9)."), std::string::npos) << result.out;
+    EXPECT_NE(log.find("Error: The web server ended unexpectedly (signal 9)."), std::string::npos) << log;
+    EXPECT_EQ(log.find(Messages::getMessage("webinterface_exit_by_timeout")), std::string::npos) << log;
+}
+
 TEST_F(ProgramTest, TheConsoleWizardEndsAtTheEndOfItsInput)
 {
     // No arguments: the wizard's welcome page reads a closed input.

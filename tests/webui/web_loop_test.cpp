@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -145,6 +146,21 @@ TEST_F(WebLoop, AnIdleSessionEndsWithTheTimeOut)
     const int pid = childPid();
     ASSERT_GT(pid, 0);
     EXPECT_NE(0, ::kill(pid, 0)) << "the web server child outlived the session";
+}
+
+TEST_F(WebLoop, AWebServerThatDiesEndsTheSessionWithASystemError)
+{
+    start();
+    EXPECT_EQ(pageAnswer("ok", "releases"), ask("get_current_page"));
+    const int pid = childPid();
+    ASSERT_GT(pid, 0);
+    ASSERT_EQ(0, ::kill(pid, SIGKILL));
+    EXPECT_EQ("error (system): The web server ended unexpectedly (signal 9).\n", finish());
+    // Collected, not left a zombie until the process ends.
+    errno = 0;
+    EXPECT_NE(0, ::kill(pid, 0));
+    EXPECT_EQ(ESRCH, errno);
+    EXPECT_FALSE(boost::filesystem::exists(socketPath()));
 }
 
 TEST_F(WebLoop, TheReleasesListComesFromTheCatalogue)
