@@ -2,7 +2,9 @@
 
 #include <csignal>
 #include <fstream>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -262,6 +264,28 @@ TEST_F(ProgramTest, ARunRemovesTheHomeFolderTemporariesAnInterruptedRunLeft)
         << result.out << result.err << installer.readTmp("quillmate3.log");
     EXPECT_FALSE(boost::filesystem::exists(installer.tmpFile("home/.quillmate/.options.ini.tmpW7aZ0b")));
     EXPECT_TRUE(boost::filesystem::exists(installer.tmpFile("home/.quillmate/options.ini")));
+}
+
+TEST_F(ProgramTest, OnlyARunHoldingTheLockSweepsWhatAKilledWebInterfaceLeft)
+{
+    const std::string left = installer.tmpFile("brim-webui-Ab12Cd");
+    ASSERT_EQ(mkdir(left.c_str(), 0700), 0);
+    // The socket a killed backend leaves.
+    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address = {};
+    address.sun_family = AF_UNIX;
+    const std::string socketPath = left + "/backend.socket";
+    ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+    socketPath.copy(address.sun_path, socketPath.size());
+    ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    close(fd);
+    {
+        test::LockHolder other(installer.tmpFile("hqt-installer.lock"));
+        installer.run("--show-releases", english);
+        EXPECT_TRUE(boost::filesystem::exists(socketPath)) << "swept without the lock";
+    }
+    auto result = installer.run("--truncate-log", english);
+    EXPECT_FALSE(boost::filesystem::exists(left)) << result.out << result.err << installer.readTmp("quillmate3.log");
 }
 
 TEST_F(ProgramTest, AnRcFileThatIsNoPlainFileIsIgnoredWithoutBlocking)
