@@ -175,6 +175,21 @@ std::string maskUrlCredentials(const std::string& text)
     return applySpans(text, spans);
 }
 
+std::string withoutUrlPasswords(const std::string& text)
+{
+    std::vector<SecretSpan> spans;
+    addUrlCredentialSpans(text, spans);
+    // One span a URL, in order; each starts after its ':'.
+    std::string result;
+    std::string::size_type done = 0;
+    for (const SecretSpan& span : spans) {
+        result.append(text, done, span.start - 1 - done);
+        done = span.start + span.length;
+    }
+    result.append(text, done, std::string::npos);
+    return result;
+}
+
 std::string maskSourcePassword(const std::string& sourceText)
 {
     std::string::size_type comma = std::string::npos;

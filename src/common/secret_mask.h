@@ -24,6 +24,11 @@ bool namesPassword(const std::string& name);
 // authority ends the user part, so an unencoded '@' in a password stays hidden.
 std::string maskUrlCredentials(const std::string& text);
 
+// The text with the password of every URL in it left out, with its ':'
+// ("scheme://user@host"): for what must show the user but never the password,
+// even masked. The last '@' of the authority ends the user part, as above.
+std::string withoutUrlPasswords(const std::string& text);
+
 // An additional-source value "type,priority,url,user,password" with everything
 // after the fourth comma masked, and URL passwords masked. Counting raw commas
 // may mask more than the password when an item is quoted, never less.

@@ -28,6 +28,7 @@
 #include "system/opsys.h"
 #include "run/error_report.h"
 #include "run/self_upgrade.h"
+#include "webui/socket_directory_sweep.h"
 #include "webui/web_ui_driver.h"
 #include "webui/web_ui_transport.h"
 
@@ -147,6 +148,7 @@ void runRunZone()
         Log::open(logFileName(options.separateLogs), options.truncateLog);
         // Holding the lock, no other run can be writing these right now.
         removeHomeTemporaries(get_home_dir());
+        sweepStaleSocketDirectories();
         applyProxySettings(options.proxyHost, options.proxyPort, options.proxyUser, options.proxyPassword);
         installSignalHandlers();
         runWorkingMode(options.mode);

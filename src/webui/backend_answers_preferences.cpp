@@ -5,7 +5,6 @@
 
 #include "common/conversions.h"
 #include "common/error.h"
-#include "common/error_kinds.h"
 #include "common/messages.h"
 #include "common/options.h"
 #include "common/secret_mask.h"
@@ -16,21 +15,23 @@
 
 namespace {
 
-// The port as the operator typed it: stringToInt's rule within int.
-int readPort(const std::string& text)
+// The port as the operator typed it: stringToInt's rule within int. False,
+// with the reason, for a text that is no such number.
+bool readPort(const std::string& text, int& port, std::string& refused)
 {
-    std::int64_t port = 0;
-    std::string refused;
+    std::int64_t value = 0;
     try {
-        port = stringToInt(text);
+        value = stringToInt(text);
     } catch (const error& e) {
         refused = e.lines().front();
+        return false;
     }
-    if (refused.empty() && (port < INT_MIN || port > INT_MAX))
+    if (value < INT_MIN || value > INT_MAX) {
         refused = Messages::getMessage("err_non_digit");
-    if (!refused.empty())
-        throw error(errkind::user) << refused;
-    return static_cast<int>(port);
+        return false;
+    }
+    port = static_cast<int>(value);
+    return true;
 }
 
 tinybind::ChildElement section(TiXmlElement* request, const char* name)
@@ -48,19 +49,34 @@ void emptyPasswords(TiXmlElement& element)
         emptyPasswords(*child);
 }
 
+// Leaves the password out of every mirror URL of a "preferences" element's
+// sources: answers show the user, never the password.
+void dropMirrorPasswords(TiXmlElement& preferences)
+{
+    for (TiXmlElement* source = preferences.FirstChildElement("source"); source;
+         source = source->NextSiblingElement("source"))
+        for (TiXmlElement* mirror = source->FirstChildElement("mirror"); mirror;
+             mirror = mirror->NextSiblingElement("mirror"))
+            if (const char* url = mirror->Attribute("src"))
+                mirror->SetAttribute("src", withoutUrlPasswords(url));
+}
+
 // Returns the number of marks made.
 int readSource(WebPreferences& preferences, const tinybind::ChildElement& source)
 {
     int marks = 0;
     try {
         const std::string type = tinybind::getAttribute(source, "type");
-        if (type == "orvane")
+        if (type == "orvane") {
             preferences.sourceUrl = Options::defaultSourceLocation;
-        else if (type == "mirror")
-            preferences.sourceUrl = tinybind::getAttribute(tinybind::childElement(source, "mirror"), "src");
-        else if (type == "local")
+        } else if (type == "mirror") {
+            // The answers' URL posted back keeps the password it was shown without.
+            const std::string posted = tinybind::getAttribute(tinybind::childElement(source, "mirror"), "src");
+            if (posted != withoutUrlPasswords(preferences.sourceUrl))
+                preferences.sourceUrl = posted;
+        } else if (type == "local") {
             preferences.sourceUrl = tinybind::getAttribute(tinybind::childElement(source, "source"), "path");
-        else {
+        } else {
             BackendProtocol::ErrorMarker mark(source);
             if (type.empty())
                 mark << "Attribute 'type' is empty";
@@ -88,7 +104,11 @@ int readProxy(WebPreferences& preferences, const tinybind::ChildElement& proxy)
             return 0;
         }
         current.host = tinybind::getAttribute(proxy, "host");
-        current.port = readPort(tinybind::getAttribute(proxy, "port"));
+        std::string refused;
+        if (!readPort(tinybind::getAttribute(proxy, "port"), current.port, refused)) {
+            BackendProtocol::ErrorMarker(proxy) << refused;
+            return 1;
+        }
         tinybind::ChildElement auth(proxy.element);
         auth.find("auth");
         if (!auth.element || tinybind::getAttribute(auth, "use") != "true") {
@@ -148,7 +168,7 @@ void BackendProtocol::sendPreferences(const std::string& sourceUrl, const std::s
     } else {
         source->SetAttribute("type", "mirror");
         TiXmlElement* mirror = new TiXmlElement("mirror");
-        mirror->SetAttribute("src", sourceUrl);
+        mirror->SetAttribute("src", withoutUrlPasswords(sourceUrl));
         source->LinkEndChild(mirror);
     }
     TiXmlElement* target = new TiXmlElement("target");
@@ -193,6 +213,7 @@ bool BackendProtocol::parsePreferences(WebPreferences& preferences, TiXmlElement
     setStatus("bad_values");
     std::unique_ptr<TiXmlElement> copy(new TiXmlElement(*request));
     emptyPasswords(*copy);
+    dropMirrorPasswords(*copy);
     getRoot()->LinkEndChild(copy.release());
     return false;
 }

@@ -102,16 +102,19 @@ public:
     void sendDependenciesInfo(const ComponentsChangeset& changeset);
     // Status "ok" and the results of the examination's first phase.
     void sendPreExamine(const std::vector<ExamineResult>& preResults);
-    // The current settings; a proxy password never leaves: it is sent empty.
+    // The current settings; a proxy password never leaves (it is sent empty),
+    // nor a mirror URL's (the URL shows its user only).
     void sendPreferences(const std::string& sourceUrl, const std::string& targetDirectory,
                          const std::string& proxyHost, int proxyPort, const std::string& proxyUser);
     // Overwrites `preferences` from the "source", "proxy" and "ports"
-    // sections that `request` (the request's "preferences") holds. False when a section was refused: each refusal is an
-    // "error" child of its section, and the answer is "bad_values" with a copy
-    // of `request` (passwords emptied). A proxy port that is no number raises
-    // err_non_digit. A proxy "use" other than "true" clears host, user and
+    // sections that `request` (the request's "preferences") holds. False when
+    // a section was refused: each refusal is an "error" child of its section,
+    // a proxy port that is no number (err_non_digit) among them, and the answer
+    // is "bad_values" with a copy of `request` (passwords emptied, mirror URLs
+    // without theirs). A proxy "use" other than "true" clears host, user and
     // password; an "auth" "use" other than "true" (or no "auth") clears user
-    // and password; an empty password for the stored user keeps the stored one.
+    // and password; an empty password for the stored user keeps the stored one,
+    // and so does a mirror URL equal to the stored one without its password.
     bool parsePreferences(WebPreferences& preferences, TiXmlElement* request);
 
     // The finished answer, after the queued warnings went in where allowed

@@ -143,7 +143,8 @@ void BackendSocket::acceptPeer()
     connection_ = fd;
 }
 
-bool BackendSocket::waitCommand(std::chrono::milliseconds idle, std::chrono::milliseconds silence)
+BackendSocket::WaitEnd BackendSocket::waitCommand(std::chrono::milliseconds idle, std::chrono::milliseconds silence,
+                                                  int watch)
 {
     drop();
     reader_.clear();
@@ -153,7 +154,7 @@ bool BackendSocket::waitCommand(std::chrono::milliseconds idle, std::chrono::mil
     for (;;) {
         const Clock::time_point now = Clock::now();
         if (now >= idleEnd)
-            return false;
+            return WaitEnd::idle;
         if (connection_ >= 0 && now >= silenceEnd) {
             LogRecord(1) << "WARNING: web UI request dropped: silent mid-frame" << std::endl;
             drop();
@@ -163,8 +164,9 @@ bool BackendSocket::waitCommand(std::chrono::milliseconds idle, std::chrono::mil
 
         // While a connection is open, the next one waits in the backlog.
         const bool reading = connection_ >= 0;
-        pollfd watched = {reading ? connection_ : listen_, POLLIN, 0};
-        const int ready = ::poll(&watched, 1, millisecondsUntil(reading && silenceEnd < idleEnd ? silenceEnd : idleEnd));
+        pollfd watched[2] = {{reading ? connection_ : listen_, POLLIN, 0}, {watch, POLLIN, 0}};
+        const int ready = ::poll(watched, watch >= 0 ? 2 : 1,
+                                 millisecondsUntil(reading && silenceEnd < idleEnd ? silenceEnd : idleEnd));
         if (ready < 0) {
             const int errnum = errno;
             if (errnum != EINTR)
@@ -173,6 +175,11 @@ bool BackendSocket::waitCommand(std::chrono::milliseconds idle, std::chrono::mil
             continue;
         }
         if (ready == 0)
+            continue;
+        // Nothing is ever written to the watch: readable means ended.
+        if (watch >= 0 && watched[1].revents != 0)
+            return WaitEnd::watchEnded;
+        if (watched[0].revents == 0)
             continue;
 
         if (!reading) {
@@ -210,7 +217,7 @@ bool BackendSocket::waitCommand(std::chrono::milliseconds idle, std::chrono::mil
         silenceEnd = Clock::now() + silence;
         switch (reader_.add(chunk, static_cast<std::size_t>(n))) {
         case FrameState::complete:
-            return true;
+            return WaitEnd::command;
         case FrameState::refused:
             LogRecord(1) << "WARNING: web UI request dropped: " << reader_.why() << std::endl;
             drop();

@@ -37,13 +37,18 @@ public:
     BackendSocket(const BackendSocket&) = delete;
     BackendSocket& operator=(const BackendSocket&) = delete;
 
+    // How a wait ended.
+    enum class WaitEnd { command, idle, watchEnded };
+
     // Drops a connection still open from the last request (it gets no answer),
-    // then waits for one complete request frame. Returns false when `idle` has
-    // passed without a connection or a byte arriving; a connection that stays
-    // open without a byte for `silence` is dropped. A signal runs the stop check
-    // point (the stop error passes to the caller); a failing wait throws `error`
-    // (system) with "select: " and the system's text.
-    bool waitCommand(std::chrono::milliseconds idle, std::chrono::milliseconds silence);
+    // then waits for one complete request frame (`command`). Ends with `idle`
+    // when `idle` has passed without a connection or a byte arriving, and with
+    // `watchEnded` as soon as `watch` (a descriptor, or -1 for none) reads end
+    // of file or fails; a connection that stays open without a byte for
+    // `silence` is dropped. A signal runs the stop check point (the stop error
+    // passes to the caller); a failing wait throws `error` (system) with
+    // "select: " and the system's text.
+    WaitEnd waitCommand(std::chrono::milliseconds idle, std::chrono::milliseconds silence, int watch = -1);
     // The payload of the last complete request; empty before the first.
     const std::string& command() const { return reader_.state() == FrameState::complete ? reader_.payload() : none_; }
     // Sends the answer as one frame on the request's connection and closes it.

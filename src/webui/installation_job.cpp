@@ -36,9 +36,14 @@ InstallationJob::InstallationJob(Body body, std::function<void()> logSecurityMod
 
 InstallationJob::~InstallationJob()
 {
+    wait();
+    LogRecord(3) << "DEBUG: ~InstallationThread(), after join\n";
+}
+
+void InstallationJob::wait()
+{
     if (thread_.joinable())
         thread_.join();
-    LogRecord(3) << "DEBUG: ~InstallationThread(), after join\n";
 }
 
 void InstallationJob::run() noexcept

@@ -49,6 +49,8 @@ public:
     InstallationJob(const InstallationJob&) = delete;
     InstallationJob& operator=(const InstallationJob&) = delete;
 
+    // Blocks until the body has ended; a stop request reaches it as always.
+    void wait();
     // The body has ended, with or without success.
     bool finished() const { return finished_.load(); }
     // The body ran to its end without an exception.

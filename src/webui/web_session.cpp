@@ -1,5 +1,7 @@
 #include "webui/web_session.h"
 
+#include <sstream>
+
 #include "common/error.h"
 #include "common/error_kinds.h"
 #include "common/log.h"
@@ -43,13 +45,15 @@ void WebSession::run()
         protocol.reset();
         answerStarted = true;
         try {
-            transport.waitCommand();
+            transport.waitCommand(webServer ? webServer->endWatch : -1);
         } catch (const WebUiTransport::timeout&) {
             // An installation goes on without the browser; the stale answer
             // this pass tries to send is refused by the transport.
             if (installationJob && !installationJob->finished())
                 continue;
             throw;
+        } catch (const WebUiTransport::peerEnded&) {
+            webServerEnded();
         }
         const std::string text = transport.getCommand();
         LogRecord(3) << "DEBUG: web_ui: command arrives:\n" << requestLogText(text) << "\n  =======\n";
@@ -143,4 +147,21 @@ void WebSession::endSession()
 {
     sleepSeconds(1);
     webServer.reset();
+}
+
+void WebSession::webServerEnded()
+{
+    // Nobody can reach the session any more: without this it would hold the
+    // installer lock and the package manager's configuration until the idle
+    // time-out.
+    const ChildEnd end = weblaunch::collectWebServer(*webServer);
+    std::ostringstream how;
+    how << (end.signalled ? "signal " : "exit status ") << end.number;
+    if (installationJob && !installationJob->finished()) {
+        LogRecord(1) << "Warning: the web server ended unexpectedly (" << how.str()
+                     << "); the installation runs to its end first.\n";
+        installationJob->wait();
+    }
+    // Leaving ends the session as "exit" does.
+    throw error(errkind::system_retry) << "The web server ended unexpectedly (" << how.str() << ").";
 }

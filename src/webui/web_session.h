@@ -43,8 +43,10 @@ public:
     WebSession(const WebSession&) = delete;
     WebSession& operator=(const WebSession&) = delete;
 
-    // Passes until "exit" (returns) or an idle time-out without a running
-    // installation (throws WebUiTransport::timeout).
+    // Passes until "exit" (returns), an idle time-out without a running
+    // installation (throws WebUiTransport::timeout), or the web server child's
+    // end: once the installation, if one runs, is over, that throws `error`
+    // (system).
     void run();
 
 private:
@@ -58,6 +60,7 @@ private:
     void dispatch(TiXmlElement& request, const std::string& command);
     void answerSelfUpgrade(const std::string& command);
     void endSession();
+    [[noreturn]] void webServerEnded();
 
     // The commands that need more than a line (web_session_commands.cpp).
     void getReleasesList();

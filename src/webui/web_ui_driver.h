@@ -31,10 +31,12 @@ struct WebUiMachine {
 // held, the log open and the stop handler installed.
 //
 // Returns after "exit". Throws WebUiTransport::timeout when the session stayed
-// idle (without a running installation) for the transport's idle limit; every
-// other failure that no step handles passes on as thrown. Leaving stops the
-// child, removes the socket, joins the background threads and restores the
-// package manager's configuration.
+// idle (without a running installation) for the transport's idle limit, and
+// `error` (system) when the web server child has ended on its own, once a
+// running installation is over; every other failure that no step handles
+// passes on as thrown. Leaving stops (or has collected) the child, removes the
+// socket, joins the background threads and restores the package manager's
+// configuration.
 void web_ui(const WebUiMachine& machine);
 
 } // namespace driver

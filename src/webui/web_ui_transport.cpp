@@ -72,10 +72,16 @@ WebUiTransport::~WebUiTransport()
     }
 }
 
-void WebUiTransport::waitCommand()
+void WebUiTransport::waitCommand(int peerEnd)
 {
-    if (!backendSide().waitCommand(idleLimit, frameSilenceLimit))
+    switch (backendSide().waitCommand(idleLimit, frameSilenceLimit, peerEnd)) {
+    case webui::BackendSocket::WaitEnd::idle:
         throw timeout();
+    case webui::BackendSocket::WaitEnd::watchEnded:
+        throw peerEnded();
+    case webui::BackendSocket::WaitEnd::command:
+        break;
+    }
 }
 
 std::string WebUiTransport::getCommand()

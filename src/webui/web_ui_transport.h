@@ -35,6 +35,8 @@ public:
 
     // The backend has waited idleLimit without a connection or a byte.
     class timeout {};
+    // The process whose end the wait watched for has ended.
+    class peerEnded {};
 
     // Creates the process's transport when there is none (the backend side
     // listens at once; see BackendSocket), else only counts. When creating it
@@ -45,10 +47,12 @@ public:
     WebUiTransport& operator=(const WebUiTransport&) = delete;
 
     // Backend: waits for one complete request; drops the last one if it went
-    // unanswered. Throws `timeout` after idleLimit without activity, the stop
+    // unanswered. Throws `timeout` after idleLimit without activity,
+    // `peerEnded` as soon as `peerEnd` (a descriptor that reads end of file
+    // once the web server child has ended; -1 for none) says so, the stop
     // error when a stop was requested during the wait, `error` when the wait
     // fails.
-    void waitCommand();
+    void waitCommand(int peerEnd = -1);
     // Backend: the text of the request the last waitCommand returned with;
     // empty before the first.
     std::string getCommand();

@@ -31,6 +31,26 @@ TEST(SecretMask, UrlsShowNoPasswordAndNothingElseChanges)
         EXPECT_EQ(c.shown, maskUrlCredentials(c.text)) << c.text;
 }
 
+TEST(SecretMask, UrlsCanLeaveTheirPasswordOutAndKeepTheirUser)
+{
+    const struct {
+        const char* text;
+        const char* shown;
+    } cases[] = {
+        {"http://joe:pass@host/dir/", "http://joe@host/dir/"},
+        {"ftp://joe:pass@host:21/", "ftp://joe@host:21/"},
+        {"https://joe:p@ss:word@host/x", "https://joe@host/x"},
+        {"http://joe@host/x", "http://joe@host/x"},
+        {"http://:secret@host/", "http://@host/"},
+        {"http://host:8080/x?y=a:b@c", "http://host:8080/x?y=a:b@c"},
+        {"'http://a:b@h/f' and 'ftp://c:d@g/'", "'http://a@h/f' and 'ftp://c@g/'"},
+        {"/srv/products/", "/srv/products/"},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.shown, withoutUrlPasswords(c.text)) << c.text;
+}
+
 TEST(SecretMask, SettingsHidePasswordsSourcePasswordsAndUrlPasswords)
 {
     const struct {

@@ -2,7 +2,9 @@
 
 #include <csignal>
 #include <fstream>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -112,6 +114,19 @@ TEST_F(ProgramTest, WebModeEndsAtStartWhenItsServerCannotStart)
     EXPECT_NE(log.find("The web server cannot use the certificate /tmp/broken.pem"), std::string::npos) << log;
     EXPECT_NE(result.out.find("Can't start build-in web-server"), std::string::npos) << result.out;
     EXPECT_EQ(result.out.find("internal error"), std::string::npos) << result.out;
+}
+
+TEST_F(ProgramTest, AWebServerKilledAfterItsStartEndsTheRunWithASystemError)
+{
+    // Once the address is announced, the web server child is killed.
+    installer.setup = "{ ( while ! grep -q 'Please visit' /tmp/quillmate3.log 2>/dev/null; do sleep 0.1; done; "
+                      "kill -9 \\$(sed -n 's/.*web server PID: //p' /tmp/quillmate3.log | head -n 1) ) & }";
+    auto result = installer.run("--web-interface --without-ssl --disable-browser --source /tmp/nowhere", english);
+    const std::string log = installer.readTmp("quillmate3.log");
+    EXPECT_EQ(result.status, 1) << result.out << log;
+    EXPECT_NE(result.out.find("The web server ended unexpectedly (signal 9)."), std::string::npos) << result.out;
+    EXPECT_NE(log.find("Error: The web server ended unexpectedly (signal 9)."), std::string::npos) << log;
+    EXPECT_EQ(log.find(Messages::getMessage("webinterface_exit_by_timeout")), std::string::npos) << log;
 }
 
 TEST_F(ProgramTest, TheConsoleWizardEndsAtTheEndOfItsInput)
@@ -249,6 +264,28 @@ TEST_F(ProgramTest, ARunRemovesTheHomeFolderTemporariesAnInterruptedRunLeft)
         << result.out << result.err << installer.readTmp("quillmate3.log");
     EXPECT_FALSE(boost::filesystem::exists(installer.tmpFile("home/.quillmate/.options.ini.tmpW7aZ0b")));
     EXPECT_TRUE(boost::filesystem::exists(installer.tmpFile("home/.quillmate/options.ini")));
+}
+
+TEST_F(ProgramTest, OnlyARunHoldingTheLockSweepsWhatAKilledWebInterfaceLeft)
+{
+    const std::string left = installer.tmpFile("brim-webui-Ab12Cd");
+    ASSERT_EQ(mkdir(left.c_str(), 0700), 0);
+    // The socket a killed backend leaves.
+    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address = {};
+    address.sun_family = AF_UNIX;
+    const std::string socketPath = left + "/backend.socket";
+    ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+    socketPath.copy(address.sun_path, socketPath.size());
+    ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    close(fd);
+    {
+        test::LockHolder other(installer.tmpFile("hqt-installer.lock"));
+        installer.run("--show-releases", english);
+        EXPECT_TRUE(boost::filesystem::exists(socketPath)) << "swept without the lock";
+    }
+    auto result = installer.run("--truncate-log", english);
+    EXPECT_FALSE(boost::filesystem::exists(left)) << result.out << result.err << installer.readTmp("quillmate3.log");
 }
 
 TEST_F(ProgramTest, AnRcFileThatIsNoPlainFileIsIgnoredWithoutBlocking)

@@ -66,6 +66,9 @@ TEST_F(BackendAnswersPreferences, AnswerNamesSourceTypeAndNeverThePassword)
         {"mirror, proxy with user", "http://mirror.example/a&b", "proxy.lan", "joe",
          "<source type=\"mirror\"><mirror src=\"http://mirror.example/a&amp;b\" /><target path=\"/dl\" /></source>"
          "<proxy use=\"true\" host=\"proxy.lan\" port=\"3128\"><auth user=\"joe\" password=\"\" /></proxy>"},
+        {"mirror with a password: the user stays, the password not", "http://joe:m1rror-pw@mirror.example/p/", "",
+         "", "<source type=\"mirror\"><mirror src=\"http://joe@mirror.example/p/\" /><target path=\"/dl\" /></source>"
+             "<proxy use=\"false\" />"},
         {"relative path is a mirror", "products", "", "",
          "<source type=\"mirror\"><mirror src=\"products\" /><target path=\"/dl\" /></source><proxy use=\"false\" />"},
     };
@@ -241,21 +244,72 @@ TEST_F(BackendAnswersPreferences, RefusedSectionsComeBackMarked)
     }
 }
 
-TEST_F(BackendAnswersPreferences, ProxyPortMustBeANumber)
+TEST_F(BackendAnswersPreferences, AMirrorPostedBackWithoutItsPasswordKeepsIt)
 {
-    const char* ports[] = {"80a", "0x50", "99999999999", "1 2"};
-    for (const char* port : ports) {
+    const std::string stored = "http://joe:m1rror-pw@mirror.example/p/";
+    const struct {
+        const char* what;
+        std::string posted;
+        std::string source;
+    } cases[] = {
+        {"the answer's URL posted back", "http://joe@mirror.example/p/", stored},
+        {"the stored URL itself", stored, stored},
+        {"a new password", "http://joe:n3w@mirror.example/p/", "http://joe:n3w@mirror.example/p/"},
+        {"another user", "http://ann@mirror.example/p/", "http://ann@mirror.example/p/"},
+        {"another directory", "http://joe@mirror.example/q/", "http://joe@mirror.example/q/"},
+        {"another host", "http://joe@other.example/p/", "http://joe@other.example/p/"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
         BackendProtocol protocol;
         protocol.reset();
         tinybind::Document request = tinybind::Document::fromText(
-            std::string("<preferences><proxy use='true' host='h' port='") + port + "'/></preferences>");
+            "<preferences><source type='mirror'><mirror src='" + c.posted + "'/><target path='/dl'/></source>"
+            "</preferences>");
         WebPreferences preferences = current();
-        error e;
-        EXPECT_EQ("Invalid number format.\n",
-                  test::failureOf([&] { protocol.parsePreferences(preferences, request.RootElement()); }, &e))
-            << port;
-        EXPECT_EQ(error::e_user, e.getClass()) << port;
-        EXPECT_EQ(answerDeclaration + "<quillmate status=\"ok\" />", handedOver(protocol)) << port;
+        preferences.sourceUrl = stored;
+        EXPECT_TRUE(protocol.parsePreferences(preferences, request.RootElement()));
+        EXPECT_EQ(c.source, preferences.sourceUrl);
+    }
+}
+
+TEST_F(BackendAnswersPreferences, ARefusedRequestComesBackWithoutTheMirrorsPassword)
+{
+    BackendProtocol protocol;
+    protocol.reset();
+    tinybind::Document request = tinybind::Document::fromText(
+        "<preferences><source type='mirror'><mirror src='ftp://joe:m1rror-pw@mirror.example/p/'/></source>"
+        "</preferences>");
+    WebPreferences preferences = current();
+    EXPECT_FALSE(protocol.parsePreferences(preferences, request.RootElement()));
+    EXPECT_EQ(answerDeclaration + "<quillmate status=\"bad_values\"><preferences><source type=\"mirror\">"
+                                  "<mirror src=\"ftp://joe@mirror.example/p/\" /><error>XML error: There is no child "
+                                  "element &apos;target&apos; in tag &apos;source&apos;</error></source></preferences>"
+                                  "</quillmate>",
+              handedOver(protocol));
+}
+
+TEST_F(BackendAnswersPreferences, AProxyPortThatIsNoNumberIsMarkedOnTheProxy)
+{
+    const char* ports[] = {"80a", "0x50", "99999999999", "1 2"};
+    for (const char* port : ports) {
+        SCOPED_TRACE(port);
+        BackendProtocol protocol;
+        protocol.reset();
+        tinybind::Document request = tinybind::Document::fromText(
+            std::string("<preferences><source type='orvane'><target path='/dl'/></source>"
+                        "<proxy use='true' host='h' port='") +
+            port + "'><auth use='true' user='u' password='pw'/></proxy></preferences>");
+        WebPreferences preferences = current();
+        EXPECT_FALSE(protocol.parsePreferences(preferences, request.RootElement()));
+        const std::string text = handedOver(protocol);
+        EXPECT_EQ(answerDeclaration + "<quillmate status=\"bad_values\"><preferences><source type=\"orvane\">"
+                                      "<target path=\"/dl\" /></source><proxy use=\"true\" host=\"h\" port=\"" +
+                      port +
+                      "\"><auth use=\"true\" user=\"u\" password=\"\" /><error>Invalid number format.</error>"
+                      "</proxy></preferences></quillmate>",
+                  text);
+        EXPECT_TRUE(test::xmllintAccepts(text));
     }
 }
 

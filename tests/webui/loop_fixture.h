@@ -160,7 +160,7 @@ protected:
                 restarted = r;
                 ending = "restarted";
             } catch (const error& e) {
-                ending = "error: " + e.getText();
+                ending = std::string("error (") + e.getClassName() + "): " + e.getText();
             } catch (const std::exception& e) {
                 ending = std::string("exception: ") + e.what();
             }

@@ -121,12 +121,16 @@ inline void prepareSession(const char* logFile, std::chrono::milliseconds idleLi
     Log::consoleLevel = -1;
 }
 
+// Where the stand-in web server child leaves its process id.
+const char* const webChildPidFile = "/root/web-child.pid";
+
 // The loop on a thread of its own, with a web server child that waits for SIGTERM.
 class LoopThread {
 public:
     LoopThread()
     {
         machine.webServer = [](int, const std::string&) {
+            replaceFile(webChildPidFile, std::to_string(::getpid()));
             for (;;)
                 ::pause();
             return 0;
@@ -141,7 +145,7 @@ public:
             } catch (const WebUiTransport::timeout&) {
                 ending = "timeout";
             } catch (const error& e) {
-                ending = "error: " + e.getText();
+                ending = std::string("error (") + e.getClassName() + "): " + e.getText();
             } catch (...) {
                 ending = "an exception";
             }

@@ -5,9 +5,14 @@
 // export file), and the machine's APT configuration comes out as it went in.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
+#include <csignal>
+#include <cstdlib>
 #include <string>
 #include <thread>
+
+#include <boost/filesystem.hpp>
 
 #include "support/temp_dir.h"
 #include "webui/web_install_fixture.h"
@@ -118,6 +123,39 @@ int driveCancelledSession(std::string& out)
     return 0;
 }
 
+// The slow first action goes on once this file exists.
+const char* const actionGate = "/root/action-may-go-on";
+
+// A session whose web server dies while the installation runs: the child is
+// collected at once, the installation runs to its end, and then the session
+// ends as after "exit", with a system error.
+int driveOrphanedSession(std::string& out)
+{
+    prepareSession("/root/web-session.log", std::chrono::seconds(20));
+    LoopThread session;
+    session.ask("get_releases_list");
+    session.ask("product_selection", "", productSelection);
+    out += "accepted: " + session.ask("set_component_params", "", settings("ops@example.org", password)) + "\n";
+    for (int i = 0; i < 1200 && !boost::filesystem::exists(test::slowActionMark); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    out += std::string("installing: ") + (boost::filesystem::exists(test::slowActionMark) ? "yes" : "no") + "\n";
+
+    const int pid = std::atoi(test::TempDir::readFile(test::webChildPidFile).c_str());
+    out += std::string("killed: ") + (pid > 0 && ::kill(pid, SIGKILL) == 0 ? "yes" : "no") + "\n";
+    bool collected = false;
+    for (int i = 0; i < 300 && !collected; ++i) {
+        collected = ::kill(pid, 0) != 0 && errno == ESRCH;
+        if (!collected)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    out += std::string("collected while installing: ") + (collected ? "yes" : "no") + "\n";
+    test::replaceFile(actionGate, "");
+    out += "ending: " + session.join() + "\n";
+    const std::string actions = test::TempDir::readFile("/var/lib/plumwick/actions.log");
+    out += std::string("installation ended: ") + (contains(actions, "post base 2.0") ? "yes" : "no") + "\n";
+    return 0;
+}
+
 class WebInstall : public test::WebInstallRoot {};
 
 TEST_F(WebInstall, ASessionInstallsTheChosenReleaseInTheBackground)
@@ -167,6 +205,37 @@ TEST_F(SlowWebInstall, OutlivesTheIdleTimeOutAndStopsOnCancel)
         EXPECT_TRUE(contains(out, line)) << line << "\n--- out\n" << out
                                          << root.command("grep -v DEBUG /root/web-session.log | tail -40").output;
     EXPECT_EQ("", installedPackages());
+    EXPECT_EQ(aptBefore, root.fingerprint({"/etc/apt"}));
+}
+
+// The slow first action waits for the test instead of a minute.
+class GatedWebInstall : public WebInstall {
+protected:
+    bool slowInstallation() const override { return true; }
+    void changeCatalogue(const std::string& directory) override
+    {
+        const std::string descriptor = directory + "/plumwick/debian12-2.0.inf3";
+        std::string text = test::TempDir::readFile(descriptor);
+        const std::size_t at = text.find("sleep 60");
+        ASSERT_NE(std::string::npos, at);
+        text.replace(at, 8, std::string("while [ ! -e ") + actionGate + " ]; do sleep 0.2; done");
+        test::replaceFile(descriptor, text);
+    }
+};
+
+TEST_F(GatedWebInstall, AWebServerThatDiesEndsTheSessionOnceTheInstallationIsOver)
+{
+    const ThrowawayRoot::Result session = root.run(driveOrphanedSession, 300);
+    ASSERT_EQ(0, session.status) << session.output << "\n" << root.console();
+    const std::string& out = session.output;
+    for (const char* line :
+         {"accepted: <quillmate status=\"ok\" />\n", "installing: yes\n", "killed: yes\n",
+          "collected while installing: yes\n",
+          "ending: error (system): The web server ended unexpectedly (signal 9).\n", "installation ended: yes\n"})
+        EXPECT_TRUE(contains(out, line)) << line << "\n--- out\n" << out
+                                         << root.command("grep -v DEBUG /root/web-session.log | tail -40").output;
+    EXPECT_EQ("plumwick-core 2.0-1\nplumwick-web 2.0-1\n", installedPackages());
+    // The configuration was restored as after "exit".
     EXPECT_EQ(aptBefore, root.fingerprint({"/etc/apt"}));
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -27,8 +28,10 @@
 #include "reporters/reporter.h"
 #include "run/self_upgrade.h"
 #include "run/self_upgrade_record.h"
+#include "system/curl_downloader.h"
 #include "system/proxy_settings.h"
 #include "support/log_capture.h"
+#include "support/loopback.h"
 #include "support/temp_dir.h"
 #include "webui/answer_text.h"
 #include "webui/loop_client.h"
@@ -145,6 +148,21 @@ TEST_F(WebLoop, AnIdleSessionEndsWithTheTimeOut)
     EXPECT_NE(0, ::kill(pid, 0)) << "the web server child outlived the session";
 }
 
+TEST_F(WebLoop, AWebServerThatDiesEndsTheSessionWithASystemError)
+{
+    start();
+    EXPECT_EQ(pageAnswer("ok", "releases"), ask("get_current_page"));
+    const int pid = childPid();
+    ASSERT_GT(pid, 0);
+    ASSERT_EQ(0, ::kill(pid, SIGKILL));
+    EXPECT_EQ("error (system): The web server ended unexpectedly (signal 9).\n", finish());
+    // Collected, not left a zombie until the process ends.
+    errno = 0;
+    EXPECT_NE(0, ::kill(pid, 0));
+    EXPECT_EQ(ESRCH, errno);
+    EXPECT_FALSE(boost::filesystem::exists(socketPath()));
+}
+
 TEST_F(WebLoop, TheReleasesListComesFromTheCatalogue)
 {
     Options::instance().source = SourceUrl(demoSource + "/");
@@ -239,6 +257,54 @@ TEST_F(WebLoop, PasswordsInRequestsStayOutOfTheLog)
         EXPECT_EQ(std::string::npos, shown.find(secret)) << secret;
     }
     EXPECT_NE(std::string::npos, log.text().find("proxy.example")) << "the request was logged";
+}
+
+// A mirror whose URL carries a password, where nothing answers.
+class WebLoopMirror : public WebLoop {
+protected:
+    WebLoopMirror() : savedPause(CurlDownloader::pauseBeforeRetry)
+    {
+        CurlDownloader::pauseBeforeRetry = [](int) {};
+        const std::string host = "127.0.0.1:" + std::to_string(test::freeLoopbackPort());
+        mirror = "http://joe:m1rror-pw@" + host + "/products/";
+        shown = "http://joe@" + host + "/products/";
+        Options::instance().source = SourceUrl(mirror);
+    }
+    ~WebLoopMirror() override
+    {
+        stop();
+        CurlDownloader::pauseBeforeRetry = savedPause;
+    }
+
+    std::string mirror;
+    std::string shown;
+
+private:
+    void (*savedPause)(int);
+};
+
+TEST_F(WebLoopMirror, TheMirrorsPasswordNeverComesBackAndAPortTypoComesBackMarked)
+{
+    start();
+    EXPECT_EQ("<quillmate status=\"ok\"><preferences><source type=\"mirror\"><mirror src=\"" + shown +
+                  "\" /><target path=\"" + temp.file("target") + "\" /></source><proxy use=\"false\" /></preferences>"
+                  "</quillmate>",
+              ask("get_preferences"));
+    // The form as the page posts it back, with a port that is no number.
+    const std::string posted = "<preferences><source type=\"mirror\"><mirror src=\"" + shown +
+                               "\"/><source path=\"\"/><target path=\"/srv/dl\"/></source><proxy use=\"true\" "
+                               "host=\"proxy.example\" port=\"31z8\"><auth use=\"false\" user=\"\" password=\"\"/>"
+                               "</proxy></preferences>";
+    EXPECT_EQ("<quillmate status=\"bad_values\"><preferences><source type=\"mirror\"><mirror src=\"" + shown +
+                  "\" /><source path=\"\" /><target path=\"/srv/dl\" /></source><proxy use=\"true\" "
+                  "host=\"proxy.example\" port=\"31z8\"><auth use=\"false\" user=\"\" password=\"\" />"
+                  "<error>Invalid number format.</error></proxy></preferences></quillmate>",
+              ask("set_preferences", "", posted));
+    // Nothing was applied.
+    EXPECT_NE(std::string::npos, ask("get_preferences").find("<proxy use=\"false\" />"));
+    EXPECT_EQ("(no answer)", ask("exit"));
+    EXPECT_EQ("returned", finish());
+    EXPECT_EQ(std::string::npos, log.text().find("m1rror-pw"));
 }
 
 } // namespace

@@ -202,6 +202,30 @@ TEST_F(WebUiTransportTest, UnansweredRequestIsClosedByTheNextWait)
     EXPECT_NE(std::string::npos, log.text().find("Warning: XML answer is already sent (try to send '"));
 }
 
+TEST_F(WebUiTransportTest, TheWatchedPeersEndEndsTheWaitMidFrameToo)
+{
+    WebUiTransport transport(WebUiTransport::backend);
+    int peer[2];
+    ASSERT_EQ(0, ::pipe(peer));
+    // While the peer lives, commands come as before.
+    test::FrameClient first(socketPath());
+    first.send(test::FrameClient::frame("first"));
+    transport.waitCommand(peer[0]);
+    EXPECT_EQ("first", transport.getCommand());
+    answer(transport, "first");
+
+    // Half a frame is in when the peer ends.
+    test::FrameClient half(socketPath());
+    half.send("9\nhal");
+    std::thread ending([&peer] {
+        std::this_thread::sleep_for(milliseconds(100));
+        ::close(peer[1]);
+    });
+    EXPECT_THROW(transport.waitCommand(peer[0]), WebUiTransport::peerEnded);
+    ending.join();
+    ::close(peer[0]);
+}
+
 TEST_F(WebUiTransportTest, IdleTimeOutAndActivityRestartingIt)
 {
     WebUiTransport::idleLimit = milliseconds(400);
