@@ -97,6 +97,14 @@ int driveSession(std::string& out)
     return 0;
 }
 
+// Chooses release 2.0 and answers its settings: the installation starts.
+void startInstallation(LoopThread& session, std::string& out)
+{
+    session.ask("get_releases_list");
+    session.ask("product_selection", "", productSelection);
+    out += "accepted: " + session.ask("set_component_params", "", settings("ops@example.org", password)) + "\n";
+}
+
 // A session whose installation is slow: it outlives the idle time-out,
 // refuses "exit", and stops on "cancel"; once it is over, silence ends the
 // session.
@@ -104,9 +112,7 @@ int driveCancelledSession(std::string& out)
 {
     prepareSession("/root/web-session.log", std::chrono::seconds(2));
     LoopThread session;
-    session.ask("get_releases_list");
-    session.ask("product_selection", "", productSelection);
-    out += "accepted: " + session.ask("set_component_params", "", settings("ops@example.org", password)) + "\n";
+    startInstallation(session, out);
     // Longer than the idle limit, while the job runs.
     std::this_thread::sleep_for(std::chrono::seconds(5));
     out += "page after silence: " + session.ask("get_current_page") + "\n";
@@ -133,9 +139,7 @@ int driveOrphanedSession(std::string& out)
 {
     prepareSession("/root/web-session.log", std::chrono::seconds(20));
     LoopThread session;
-    session.ask("get_releases_list");
-    session.ask("product_selection", "", productSelection);
-    out += "accepted: " + session.ask("set_component_params", "", settings("ops@example.org", password)) + "\n";
+    startInstallation(session, out);
     for (int i = 0; i < 1200 && !boost::filesystem::exists(test::slowActionMark); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     out += std::string("installing: ") + (boost::filesystem::exists(test::slowActionMark) ? "yes" : "no") + "\n";
