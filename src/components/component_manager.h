@@ -76,6 +76,9 @@ public:
     bool isAllInstalled();
     // Whether a component requested for installation comes from `release` (identity).
     bool isSelectedFromRelease(const Release* release);
+    // Whether a component of `release` (identity) is requested for
+    // installation, or is installed and requested for removal.
+    bool isChangedFromRelease(const Release* release);
     // Full names of the components requested for installation, in walk order.
     std::vector<std::string> getSelection();
     void markAllAsRequired(const std::string& productId);

@@ -34,17 +34,20 @@ public:
 
 class Checker : public ComponentManager::Visitor {
 public:
-    explicit Checker(const Release* release) : release_(release) {}
+    Checker(const Release* release, bool removalsToo) : release_(release), removalsToo_(removalsToo) {}
     void visit(QmComponent& component) override
     {
-        if (release_ && component.request == QmCompNode::REQ_INSTALL && component.build &&
-            component.build->_parent.get() == release_)
+        if (!release_ || !component.build || component.build->_parent.get() != release_)
+            return;
+        // The request first: the installed state may not be checked yet.
+        if (component.request == QmCompNode::REQ_INSTALL || (removalsToo_ && component.willBeRemoved()))
             found = true;
     }
     bool found = false;
 
 private:
     const Release* release_;
+    bool removalsToo_;
 };
 
 class Selection : public ComponentManager::Visitor {
@@ -108,7 +111,14 @@ bool ComponentManager::isAllInstalled()
 
 bool ComponentManager::isSelectedFromRelease(const Release* release)
 {
-    Checker visitor(release);
+    Checker visitor(release, false);
+    accept(visitor);
+    return visitor.found;
+}
+
+bool ComponentManager::isChangedFromRelease(const Release* release)
+{
+    Checker visitor(release, true);
     accept(visitor);
     return visitor.found;
 }

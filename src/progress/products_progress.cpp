@@ -44,13 +44,15 @@ ProductsProgress* ProductsProgress::instance()
     return single();
 }
 
-bool ProductsProgress::get_current_progress(std::vector<ReleaseProgress>& list)
+bool ProductsProgress::get_current_progress(std::vector<ReleaseProgress>& list, bool* toolStarted)
 {
     std::lock_guard<std::mutex> guard(classMutex);
     const ProductsProgress* progress = single();
     if (!progress)
         return false;
     progress->fill(list);
+    if (toolStarted)
+        *toolStarted = progress->started;
     return true;
 }
 

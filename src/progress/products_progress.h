@@ -49,9 +49,10 @@ public:
     // The one live object, or null while no installer back end exists; the
     // internal error when there are several.
     static ProductsProgress* instance();
-    // Fills `list` as get_progress does from the live object; false, with `list`
-    // untouched, when there is none. Safe from any thread.
-    static bool get_current_progress(std::vector<ReleaseProgress>& list);
+    // Fills `list` as get_progress does from the live object, and `toolStarted`
+    // (when given) with whether a back end has started its package manager;
+    // false, with both untouched, when there is none. Safe from any thread.
+    static bool get_current_progress(std::vector<ReleaseProgress>& list, bool* toolStarted = nullptr);
 
     // Registers the package under the release, starting over at stage 0. The
     // release's name is only logged; the caller passes it.

@@ -38,22 +38,30 @@ std::unique_ptr<TiXmlElement> productElement(const Release& release)
     return element;
 }
 
+bool hasRecord(const std::vector<ProductsProgress::ReleaseProgress>& records, const Release* release)
+{
+    for (const ProductsProgress::ReleaseProgress& record : records)
+        if (record.release.get() == release)
+            return true;
+    return false;
+}
+
 } // namespace
 
-std::vector<const Release*> BackendProtocol::releasesAboutToInstall(ComponentManager* componentManager,
-                                                                   BuildManager* buildManager)
+std::vector<const Release*> BackendProtocol::releasesBeingChanged(ComponentManager* componentManager,
+                                                                 BuildManager* buildManager)
 {
-    std::vector<const Release*> waiting;
+    std::vector<const Release*> changed;
     checked_pointer<ComponentManager> tree(componentManager);
     for (const boost::shared_ptr<Release>& release : checked_pointer<BuildManager>(buildManager)->_releases)
-        if (release && release->_selected && tree->isSelectedFromRelease(release.get()))
-            waiting.push_back(release.get());
-    return waiting;
+        if (release && release->_selected && tree->isChangedFromRelease(release.get()))
+            changed.push_back(release.get());
+    return changed;
 }
 
 void BackendProtocol::sendProgress(const std::string& consoleText, bool finished, bool succeeded,
-                                   const std::vector<const Release*>& waiting,
-                                   const std::vector<ProductsProgress::ReleaseProgress>* records)
+                                   const std::vector<const Release*>& changed,
+                                   const std::vector<ProductsProgress::ReleaseProgress>* records, bool toolStarted)
 {
     std::unique_ptr<TiXmlElement> products(new TiXmlElement("products"));
     if (!records)
@@ -72,16 +80,19 @@ void BackendProtocol::sendProgress(const std::string& consoleText, bool finished
         product->LinkEndChild(progress);
         products->LinkEndChild(product.release());
     }
-    if (records->empty()) {
-        // Nothing registered yet: the releases the job is about to install.
-        for (const Release* release : waiting) {
-            std::unique_ptr<TiXmlElement> product = productElement(*release);
-            TiXmlElement* progress = new TiXmlElement("progress");
-            progress->SetAttribute("percentage", "0");
-            progress->SetAttribute("status", finished ? endWord : "waiting");
-            product->LinkEndChild(progress);
-            products->LinkEndChild(product.release());
-        }
+    // The releases without a record: before the first package is registered
+    // every one, and throughout those whose components are only removed. The
+    // page follows them to the job's end as it follows the others.
+    const char* runningWord = toolStarted ? "started" : "waiting";
+    for (const Release* release : changed) {
+        if (hasRecord(*records, release))
+            continue;
+        std::unique_ptr<TiXmlElement> product = productElement(*release);
+        TiXmlElement* progress = new TiXmlElement("progress");
+        progress->SetAttribute("percentage", "0");
+        progress->SetAttribute("status", finished ? endWord : runningWord);
+        product->LinkEndChild(progress);
+        products->LinkEndChild(product.release());
     }
     TiXmlElement& root = *getRoot();
     root.LinkEndChild(products.release());

@@ -189,17 +189,19 @@ public:
     // Reads a "set_component_params" request; the internal error for a
     // missing "products" or "settings".
     ComponentParams parseComponentParams(TiXmlElement& requestRoot);
-    // The selected releases with a selected component: what the progress
-    // answer names before the job registers its first record. Read before
-    // the job starts, since the job changes the tree. Null: the internal error.
-    static std::vector<const Release*> releasesAboutToInstall(ComponentManager* componentManager,
-                                                              BuildManager* buildManager);
-    // Appends "products" (one per progress record; before the first, one per
-    // release of `waiting`) and "console" holding `consoleText`. `records`
+    // The selected releases with a component to install or to remove: what
+    // the progress answer names besides the job's records. Read before the
+    // job starts, since the job changes the tree. Null: the internal error.
+    static std::vector<const Release*> releasesBeingChanged(ComponentManager* componentManager,
+                                                            BuildManager* buildManager);
+    // Appends "products" and "console" holding `consoleText`. "products" has
+    // one entry per progress record, then one per release of `changed` that
+    // has no record (a removal registers none): "waiting", or "started" once
+    // `toolStarted`, until the job ends as "completed" or "failed". `records`
     // null (no installer back end): the internal error.
     void sendProgress(const std::string& consoleText, bool finished, bool succeeded,
-                      const std::vector<const Release*>& waiting,
-                      const std::vector<ProductsProgress::ReleaseProgress>* records);
+                      const std::vector<const Release*>& changed,
+                      const std::vector<ProductsProgress::ReleaseProgress>* records, bool toolStarted);
 
     // Copies of answers
     // The current answer's root, to be answered again later.

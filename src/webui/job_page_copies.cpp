@@ -19,6 +19,6 @@ JobPageCopies takeJobPageCopies(ComponentManager* components, ParamManager* para
         scratch.sendPreExamine(examine->preResults);
         copies.preExamine = scratch.copyOfRoot();
     }
-    copies.waitingReleases = BackendProtocol::releasesAboutToInstall(components, catalogue);
+    copies.changedReleases = BackendProtocol::releasesBeingChanged(components, catalogue);
     return copies;
 }

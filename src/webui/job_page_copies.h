@@ -24,11 +24,11 @@ struct JobPageCopies {
     std::unique_ptr<TiXmlElement> settings;
     // Null when the session never examined.
     std::unique_ptr<TiXmlElement> preExamine;
-    // What the progress answer names before the job's first record.
-    std::vector<const Release*> waitingReleases;
+    // What the progress answer names besides the job's records.
+    std::vector<const Release*> changedReleases;
 };
 
-// Renders the three answers and the waiting releases from the session's
+// Renders the three answers and the changed releases from the session's
 // objects; the tree, the parameters and the catalogue must exist (the
 // internal error otherwise). Failures of the renderers pass unchanged.
 JobPageCopies takeJobPageCopies(ComponentManager* components, ParamManager* params, ComponentsExamine* examine,

@@ -239,8 +239,10 @@ void WebSession::getProgress(bool delta)
     const bool finished = installationJob->finished();
     const bool succeeded = installationJob->succeeded();
     std::vector<ProductsProgress::ReleaseProgress> records;
-    const bool haveRecords = ProductsProgress::get_current_progress(records);
-    protocol.sendProgress(text, finished, succeeded, jobCopies.waitingReleases, haveRecords ? &records : nullptr);
+    bool toolStarted = false;
+    const bool haveRecords = ProductsProgress::get_current_progress(records, &toolStarted);
+    protocol.sendProgress(text, finished, succeeded, jobCopies.changedReleases, haveRecords ? &records : nullptr,
+                          toolStarted);
     LogRecord(3) << "DEBUG: web_ui: bg_installation_job: finished = " << (finished ? "true" : "false") << "\n";
     if (finished) {
         cancellation::reset();

@@ -102,6 +102,24 @@ TEST_F(ComponentManagerQueriesTest, SelectedFromReleaseComparesTheReleaseObject)
     EXPECT_FALSE(tree.manager.isSelectedFromRelease(nullptr));
 }
 
+// What a job changes in a release: installs, and removals of what is there.
+TEST_F(ComponentManagerQueriesTest, ChangedFromReleaseCountsRemovalsOfInstalledComponents)
+{
+    test::Tree tree;
+    tree.add("base", C::INSTALLED, "panel").request = C::REQ_REMOVE;
+    tree.add("mailer", C::NOT_INSTALLED, "mail").request = C::REQ_INSTALL;
+    tree.add("ghost", C::NOT_INSTALLED, "dns").request = C::REQ_REMOVE;
+    tree.add("kept", C::INSTALLED, "web").request = C::REQ_LEAVE;
+    const boost::shared_ptr<Build> twin = test::buildOf("panel");
+
+    EXPECT_TRUE(tree.manager.isChangedFromRelease(tree.build("panel")->_parent.get()));
+    EXPECT_TRUE(tree.manager.isChangedFromRelease(tree.build("mail")->_parent.get()));
+    EXPECT_FALSE(tree.manager.isChangedFromRelease(tree.build("dns")->_parent.get())) << "nothing to remove";
+    EXPECT_FALSE(tree.manager.isChangedFromRelease(tree.build("web")->_parent.get()));
+    EXPECT_FALSE(tree.manager.isChangedFromRelease(twin->_parent.get()));
+    EXPECT_FALSE(tree.manager.isChangedFromRelease(nullptr));
+}
+
 TEST_F(ComponentManagerQueriesTest, SelectionListsFullNamesInWalkOrder)
 {
     test::Tree tree;

@@ -250,9 +250,14 @@ TEST(ProductsProgress, InstanceFollowsTheLiveObjects)
         boost::shared_ptr<Release> release = test::makeRelease(1);
         first.add_product_package(release, "pkg", "release");
         first.set_progress(1, "pkg");
-        EXPECT_TRUE(ProductsProgress::get_current_progress(list));
+        bool toolStarted = true;
+        EXPECT_TRUE(ProductsProgress::get_current_progress(list, &toolStarted));
         ASSERT_EQ(list.size(), 1u);
         EXPECT_EQ(list[0].percent, 33);
+        EXPECT_FALSE(toolStarted);
+        first.markStarted();
+        EXPECT_TRUE(ProductsProgress::get_current_progress(list, &toolStarted));
+        EXPECT_TRUE(toolStarted);
     }
     EXPECT_EQ(ProductsProgress::instance(), nullptr);
     EXPECT_FALSE(ProductsProgress::get_current_progress(list));

@@ -245,6 +245,31 @@ TEST_F(WebWalk, AddsTheMailComponent)
     EXPECT_EQ("plumwick-core 2.0-1\nplumwick-mail 2.0-1\nplumwick-web 2.0-1\n", packages);
 }
 
+// A build that allows uninstalling: the mail component goes through its
+// drop-down menu, and the page tells of success only once dpkg no longer
+// lists the package. dpkg starts a few seconds after apt-get here, so a page
+// that did not follow the removal would end while the package is still there.
+TEST_F(WebWalk, RemovesTheMailComponent)
+{
+    editCopy("debian12-2.0.inf3", "s|<build |<build uninstall_support=\"yes\" |");
+    const ThrowawayRoot::Result installed =
+        batch("--select-product-id plumwick --select-release-id plumwick-2.0 --installation-type full");
+    ASSERT_EQ(0, installed.status) << installed.output;
+    const ThrowawayRoot::Result slowed =
+        root.command("echo 'DPkg::Pre-Invoke {\"sleep 3\";};' >> /srv/apt-no-retries.conf");
+    ASSERT_EQ(0, slowed.status) << slowed.output;
+    std::map<std::string, std::string> seen = play("remove_component");
+    SCOPED_TRACE(trail);
+    EXPECT_EQ("", seen["failure"]);
+    EXPECT_EQ("/add_components.html", seen["components_path"]);
+    EXPECT_EQ("remove", seen["mail_state"]);
+    EXPECT_EQ("/install_progress.html", seen["progress_path"]);
+    EXPECT_EQ("yes", seen["success_shown"]);
+    EXPECT_EQ("plumwick-core\\nplumwick-web\\n", seen["packages_at_end"]) << seen["percentages"];
+    EXPECT_EQ("0", seen["page_errors"]) << seen["page_error_texts"];
+    EXPECT_EQ("plumwick-core 2.0-1\nplumwick-web 2.0-1\n", packages);
+}
+
 TEST_F(WebWalk, UpgradesFromRelease1To2)
 {
     const ThrowawayRoot::Result installed =

@@ -34,10 +34,11 @@ protected:
         protocol.reset();
     }
 
-    std::string send(bool finished, bool succeeded, const Records* records, const std::string& console = "")
+    std::string send(bool finished, bool succeeded, const Records* records, const std::string& console = "",
+                     bool toolStarted = false)
     {
         protocol.sendProgress(console, finished, succeeded,
-                              BackendProtocol::releasesAboutToInstall(&tree.manager, &catalogue), records);
+                              BackendProtocol::releasesBeingChanged(&tree.manager, &catalogue), records, toolStarted);
         const std::string body = test::printedAnswer(protocol);
         EXPECT_TRUE(test::xmllintAcceptsBody(body)) << body;
         return body;
@@ -72,6 +73,57 @@ TEST_F(BackendProgressAnswer, BeforeAnyPackageTheSelectedReleasesWait)
               send(true, false, &none));
 }
 
+// A job that only removes registers no package: the product it changes is
+// listed all the same, so that the page follows the job to its true end.
+TEST_F(BackendProgressAnswer, ARemovalListsTheProductItChanges)
+{
+    tree.manager.nodes.clear();
+    tree.add("webmail", QmComponent::INSTALLED).request = QmComponent::REQ_REMOVE;
+    tree.add("core", QmComponent::INSTALLED).request = QmComponent::REQ_LEAVE;
+    const Records none;
+    const std::string product = "<product id=\"panel\" name=\"panel name\" action=\"install\" version=\"1.0\">";
+    const struct {
+        bool finished;
+        bool succeeded;
+        bool toolStarted;
+        const char* status;
+    } cases[] = {{false, false, false, "waiting"},
+                 {false, false, true, "started"},
+                 {true, true, true, "completed"},
+                 {true, false, true, "failed"},
+                 {true, false, false, "failed"}};
+    for (const auto& c : cases) {
+        protocol.reset();
+        EXPECT_EQ("<quillmate status=\"ok\"><products>" + product + "<progress percentage=\"0\" status=\"" +
+                      c.status + "\" /></product></products><console></console></quillmate>",
+                  send(c.finished, c.succeeded, &none, "", c.toolStarted))
+            << c.status;
+    }
+}
+
+// One product installs while another only loses a component: the records
+// name the first, and the second stays listed after them until the end.
+TEST_F(BackendProgressAnswer, AProductWithoutRecordsFollowsTheRecords)
+{
+    catalogue._releases[1]->_selected = true;
+    tree.add("pop3", QmComponent::INSTALLED, "mail").request = QmComponent::REQ_REMOVE;
+    const Records records = {record(0, 2, 40)};
+    const std::string mail = "<product id=\"mail\" name=\"mail name\" action=\"install\" version=\"1.0\">";
+    EXPECT_EQ("<quillmate status=\"ok\"><products>"
+              "<product id=\"panel\" name=\"panel name\" action=\"install\" version=\"1.0\">"
+              "<progress status=\"in_progress\" percentage=\"40\" /></product>" +
+                  mail + "<progress percentage=\"0\" status=\"started\" /></product></products>"
+                         "<console></console></quillmate>",
+              send(false, false, &records, "", true));
+    protocol.reset();
+    EXPECT_EQ("<quillmate status=\"ok\"><products>"
+              "<product id=\"panel\" name=\"panel name\" action=\"install\" version=\"1.0\">"
+              "<progress status=\"completed\" percentage=\"40\" /></product>" +
+                  mail + "<progress percentage=\"0\" status=\"completed\" /></product></products>"
+                         "<console></console></quillmate>",
+              send(true, true, &records, "", true));
+}
+
 TEST_F(BackendProgressAnswer, RecordsGiveStatusAndPercentage)
 {
     const struct {
@@ -91,10 +143,10 @@ TEST_F(BackendProgressAnswer, RecordsGiveStatusAndPercentage)
     };
     for (const auto& c : cases) {
         protocol.reset();
-        const Records records = {record(1, c.state, 40)};
+        const Records records = {record(0, c.state, 40)};
         test::LogCapture log(0);
         EXPECT_EQ("<quillmate status=\"ok\"><products>"
-                  "<product id=\"mail\" name=\"mail name\" action=\"install\" version=\"1.0\">" +
+                  "<product id=\"panel\" name=\"panel name\" action=\"install\" version=\"1.0\">" +
                       std::string(c.progress) + "</product></products><console></console></quillmate>",
                   send(c.finished, c.succeeded, &records))
             << c.state;

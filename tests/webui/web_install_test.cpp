@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -160,6 +161,96 @@ int driveOrphanedSession(std::string& out)
     return 0;
 }
 
+// The plumwick packages dpkg lists installed, by name, a line each.
+std::string listedPackages()
+{
+    std::string listed;
+    FILE* query = ::popen("dpkg-query -W -f='${db:Status-Abbrev}${Package}\\n' 'plumwick-*' 2>/dev/null | "
+                          "sed -n 's/^ii *//p' | LC_ALL=C sort",
+                          "r");
+    if (!query)
+        return "(dpkg-query did not run)";
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, query))
+        listed += buffer;
+    ::pclose(query);
+    return listed;
+}
+
+// Follows a job as the progress page does: one "get_progress", then a delta
+// each half second until no product waits or runs. Tells what the first
+// answer listed, whether an answer said the package tool had started, how
+// the polling stopped and what dpkg listed at that moment.
+void followAsThePage(LoopThread& session, std::string& out)
+{
+    std::string answer = session.ask("get_progress");
+    out += std::string("first answer lists the product: ") + (contains(answer, "id=\"plumwick\"") ? "yes" : answer) +
+           "\n";
+    bool started = false;
+    for (int i = 0; i < 240; ++i) {
+        started = started || contains(answer, "status=\"started\"");
+        if (!contains(answer, "status=\"waiting\"") && !contains(answer, "status=\"started\"") &&
+            !contains(answer, "status=\"in_progress\""))
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        answer = session.ask("get_progress_delta");
+    }
+    out += std::string("started seen: ") + (started ? "yes" : "no") + "\n";
+    const char* const ends[] = {"completed", "failed"};
+    std::string end = "no product";
+    for (const char* word : ends)
+        if (contains(answer, std::string("status=\"") + word + "\""))
+            end = word;
+    out += "polling stopped on: " + end + "\n";
+    out += "dpkg then listed: " + listedPackages() + "--\n";
+}
+
+// A session that installs every component of release 2.0.
+int driveFullInstall(std::string& out)
+{
+    prepareSession("/root/web-install.log", std::chrono::seconds(120));
+    LoopThread session;
+    session.ask("get_releases_list", " session_id=\"b-3\"");
+    session.ask("product_selection", "",
+                "<products><product id=\"plumwick\" release_id=\"plumwick-2.0\" installation_type=\"full\" "
+                "customize=\"false\"/></products>");
+    out += "install: " + session.ask("set_component_params", "", settings("ops@example.org", password)) + "\n";
+    std::string progress;
+    for (int i = 0; i < 240 && !contains(progress, "status=\"completed\"") && !contains(progress, "status=\"failed\"");
+         ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        progress = session.ask("get_progress_delta");
+    }
+    out += std::string("installed: ") + (contains(progress, "status=\"completed\"") ? "completed" : progress) + "\n";
+    test::exchange(socketInside, test::commandRequest("exit"));
+    session.join();
+    return 0;
+}
+
+// On a system where the product is installed whole, a fresh session removes
+// the mail component as the add/remove page asks it (the page posts the base
+// component as to be installed: the tree marks it so).
+int driveRemovalSession(std::string& out)
+{
+    prepareSession("/root/web-session.log", std::chrono::seconds(120));
+    LoopThread session;
+    session.ask("get_releases_list", " session_id=\"b-3\"");
+    const std::string tree = session.ask("get_components_for_update");
+    out += std::string("mail offered for removal: ") +
+           (contains(tree, "id=\"mail\"") && contains(tree, "uninstall_support=\"true\"") ? "yes" : tree) + "\n";
+    out += "removal: " +
+           session.ask("component_selection", "",
+                       "<products><product id=\"plumwick\"><components><component id=\"base\" state=\"install\"/>"
+                       "<component id=\"web\" state=\"leave\"/><component id=\"mail\" state=\"remove\"/>"
+                       "</components></product></products>") +
+           "\n";
+    out += "page: " + session.ask("get_current_page") + "\n";
+    followAsThePage(session, out);
+    out += "exit answer: " + test::exchange(socketInside, test::commandRequest("exit")) + "\n";
+    out += "ending: " + session.join() + "\n";
+    return 0;
+}
+
 class WebInstall : public test::WebInstallRoot {};
 
 TEST_F(WebInstall, ASessionInstallsTheChosenReleaseInTheBackground)
@@ -241,6 +332,39 @@ TEST_F(GatedWebInstall, AWebServerThatDiesEndsTheSessionOnceTheInstallationIsOve
     EXPECT_EQ("plumwick-core 2.0-1\nplumwick-web 2.0-1\n", installedPackages());
     // The configuration was restored as after "exit".
     EXPECT_EQ(aptBefore, root.fingerprint({"/etc/apt"}));
+}
+
+// A build that allows uninstalling.
+class WebRemoval : public WebInstall {
+protected:
+    void changeCatalogue(const std::string& directory) override
+    {
+        const std::string descriptor = directory + "/plumwick/debian12-2.0.inf3";
+        std::string text = test::TempDir::readFile(descriptor);
+        text.replace(text.find("<build "), 7, "<build uninstall_support=\"yes\" ");
+        test::replaceFile(descriptor, text);
+    }
+};
+
+// dpkg starts a few seconds after apt-get here: a progress answer that did
+// not follow the removal would end while the package is still there.
+TEST_F(WebRemoval, TheProgressFollowsARemovalToItsEnd)
+{
+    const ThrowawayRoot::Result installed = root.run(driveFullInstall, 300);
+    ASSERT_TRUE(contains(installed.output, "installed: completed\n")) << installed.output << "\n" << root.console();
+    const ThrowawayRoot::Result slowed =
+        root.command("echo 'DPkg::Pre-Invoke {\"sleep 3\";};' >> /srv/apt-no-retries.conf");
+    ASSERT_EQ(0, slowed.status) << slowed.output;
+    const ThrowawayRoot::Result session = root.run(driveRemovalSession, 300);
+    ASSERT_EQ(0, session.status) << session.output << "\n" << root.console();
+    const std::string& out = session.output;
+    for (const char* line : {"mail offered for removal: yes\n", "removal: <quillmate status=\"ok\" />\n",
+                             "page: <quillmate status=\"ok\"><page id=\"installation\" /></quillmate>\n",
+                             "first answer lists the product: yes\n", "started seen: yes\n",
+                             "polling stopped on: completed\n",
+                             "dpkg then listed: plumwick-core\nplumwick-web\n--\n", "ending: returned\n"})
+        EXPECT_TRUE(contains(out, line)) << line << "\n--- out\n" << out;
+    EXPECT_EQ("plumwick-core 2.0-1\nplumwick-web 2.0-1\n", installedPackages());
 }
 
 } // namespace

@@ -15,6 +15,15 @@ function report(name, value) {
     process.stdout.write(name + '=' + String(value).replace(/\\/g, '\\\\').replace(/\n/g, '\\n') + '\n');
 }
 
+// The answers of the progress page's polls, from the first one on.
+const percentageAnswers = [];
+function watchPercentages(page) {
+    page.on('response', async (response) => {
+        if (new URL(response.url()).pathname === '/percentage.html')
+            percentageAnswers.push((await response.text().catch(() => '')).slice(0, 200));
+    });
+}
+
 let shots = 0;
 async function shoot(page, what) {
     shots += 1;
@@ -121,15 +130,17 @@ async function answerSettings(page) {
     await submitAndWait(page, () => page.click('form.components_parameters_list input[type=submit]'));
 }
 
+// The demo packages dpkg lists installed, by name, a line each.
+function listedPackages() {
+    return require('child_process').execSync(
+        "dpkg-query -W -f='${db:Status-Abbrev}${Package}\\n' 'plumwick-*' 2>/dev/null | sed -n 's/^ii *//p' | " +
+        'LC_ALL=C sort', { encoding: 'utf8' });
+}
+
 // Watches the progress page to its end: the gauge's widths, the log, the outcome.
 async function followProgress(page) {
     report('progress_path', pathOf(page));
     const widths = new Set();
-    const answers = [];
-    page.on('response', async (response) => {
-        if (new URL(response.url()).pathname === '/percentage.html')
-            answers.push((await response.text().catch(() => '')).slice(0, 200));
-    });
     const deadline = Date.now() + 90000;
     let shotRunning = false;
     while (Date.now() < deadline) {
@@ -139,7 +150,11 @@ async function followProgress(page) {
                 const e = document.getElementById(id);
                 return !!e && e.style.display !== 'none' && getComputedStyle(e).display !== 'none';
             };
-            return { width: filled ? filled.getAttribute('width') : '', done: shown('successor') };
+            // The OK button may show while a product has started: the end is the outcome's box.
+            return {
+                width: filled ? filled.getAttribute('width') : '',
+                done: shown('msg_success') || shown('error_note'),
+            };
         });
         if (state.width)
             widths.add(state.width);
@@ -147,13 +162,16 @@ async function followProgress(page) {
             shotRunning = true;
             await shoot(page, 'progress');
         }
-        if (state.done)
+        if (state.done) {
+            // What dpkg lists the moment the page shows the outcome.
+            report('packages_at_end', listedPackages());
             break;
+        }
         await page.waitForTimeout(150);
     }
     const seen = Array.from(widths);
     report('gauge_widths', seen.join(' '));
-    report('percentages', answers.join(' | '));
+    report('percentages', percentageAnswers.join(' | '));
     report('gauge_moved', seen.some((w) => w !== '0%' && w !== '') ? 'yes' : 'no');
     report('success_shown', await page.isVisible('#msg_success') ? 'yes' : 'no');
     report('error_note_shown', await page.isVisible('#error_note') ? 'yes' : 'no');
@@ -225,6 +243,21 @@ async function addComponentWalk(page) {
     await toProgress(page, false);
 }
 
+// Removes the mail component of the installed product through its drop-down menu.
+async function removeComponentWalk(page) {
+    await logIn(page);
+    await submitAndWait(page, () => page.click('.add_remove_components a'));
+    report('components_path', pathOf(page));
+    await shoot(page, 'add-components');
+    const item = page.locator('form.components_list li:has(> .component-name:has-text("mail"))').first();
+    await item.locator('> .dropdown-box').click();
+    await item.locator('.dropdown-item', { hasText: 'Remove' }).click();
+    report('mail_state', await item.locator('input[type=hidden]').first().inputValue());
+    await shoot(page, 'add-components-changed');
+    await submitAndWait(page, () => page.click('#continue_button'));
+    await toProgress(page, false);
+}
+
 // Upgrades the installed product to release 2.0.
 async function upgradeWalk(page) {
     await logIn(page);
@@ -253,6 +286,7 @@ const walks = {
     install: installWalk,
     canary: canaryWalk,
     add_component: addComponentWalk,
+    remove_component: removeComponentWalk,
     upgrade: upgradeWalk,
 };
 
@@ -275,6 +309,7 @@ async function main() {
         page = context.pages()[0] || await context.newPage();
         page.setDefaultTimeout(30000);
         page.on('pageerror', (error) => errors.push(error.message));
+        watchPercentages(page);
         page.on('dialog', (dialog) => dialog.accept());
         await walk(page);
         report('xss', await page.evaluate(() => typeof window.__xss));

@@ -194,4 +194,35 @@ TEST_F(ComponentsBrowserTest, CancelPostsTheClearFormOnlyOnceConfirmed)
     EXPECT_EQ("", seen["script_errors"]);
 }
 
+// The drop-down menus of a product that allows uninstalling, from the
+// keyboard: Tab reaches each one shown, Enter or Space opens it, the arrows
+// move among its items, Enter or Space chooses one, Escape closes it.
+TEST_F(ComponentsBrowserTest, DropDownMenusWorkFromTheKeyboard)
+{
+    currentPage("add_components");
+    answer("get_components_for_update",
+           componentsAnswer("<product id=\"suite\" name=\"Suite\" uninstall_support=\"true\"><components>" +
+                            component("core", "up2date", true) + component("mail", "install", false) +
+                            "<group name=\"extras\" description=\"Extras\">" + component("dns", "up2date", true) +
+                            component("ftp", "install", false) + "</group></components></product>"));
+    std::map<std::string, std::string> seen = play("components_keyboard_menus");
+    EXPECT_EQ("box:core text,box:mail text,box:Extras", seen["tab_stops"]);
+    EXPECT_EQ("1", seen["open_after_enter"]);
+    EXPECT_EQ("item:Remove", seen["core_item"]);
+    EXPECT_EQ("0 box:core text", seen["after_choice"]);
+    EXPECT_EQ("remove", seen["core_state"]);
+    EXPECT_EQ("1", seen["open_after_space"]);
+    EXPECT_EQ("item:Leave installed", seen["core_item_now"]);
+    EXPECT_EQ("0 box:core text remove", seen["after_escape"]);
+    EXPECT_EQ("0 expander:Extras", seen["after_tab_away"]);
+    EXPECT_EQ("item:Remove,item:Install,item:Remove,item:Install", seen["group_items"]);
+    EXPECT_EQ("0 suite_core=remove,suite_mail=leave,suite_dns=install,suite_ftp=install,"
+              "suite_components=core mail dns ftp",
+              seen["group_chosen"]);
+    EXPECT_EQ("box:core text,box:mail text,box:Extras,box:dns text,box:ftp text", seen["tab_stops_unfolded"]);
+    EXPECT_EQ("1", seen["open_after_click"]);
+    EXPECT_EQ("0", seen["after_mouse_leave"]);
+    EXPECT_EQ("", seen["script_errors"]);
+}
+
 } // namespace

@@ -132,6 +132,114 @@ async function cancelConfirmed(page, env) {
     await reportEnd(page, env);
 }
 
+// What has the keyboard's focus: a drop-down box by its component's name, a
+// menu item by its text, anything else by its tag and id.
+async function focused(page) {
+    return page.evaluate(() => {
+        const element = document.activeElement;
+        if (!element)
+            return 'nothing';
+        // The name without its hint.
+        const nameOf = (item) => {
+            const name = item.querySelector(':scope > .component-name');
+            if (!name)
+                return '?';
+            const copy = name.cloneNode(true);
+            copy.querySelectorAll('.component-state').forEach((hint) => hint.remove());
+            return copy.textContent.replace(/\u00a0/g, ' ').trim();
+        };
+        if (element.classList.contains('dropdown-box'))
+            return 'box:' + nameOf(element.parentNode);
+        if (element.classList.contains('dropdown-item'))
+            return 'item:' + element.textContent;
+        if (element.classList.contains('plus-minus'))
+            return 'expander:' + nameOf(element.parentNode);
+        return element.tagName.toLowerCase() + (element.id ? '#' + element.id : '');
+    });
+}
+
+async function expandedBoxes(page) {
+    return page.locator('.dropdown-box-expanded').count();
+}
+
+// Tabs from the header's link at the top of the page to the Continue button,
+// noting each stop.
+async function tabStops(page) {
+    await page.focus('#header a');
+    const stops = [];
+    for (let i = 0; i < 20; i++) {
+        await page.keyboard.press('Tab');
+        const stop = await focused(page);
+        if (stop === 'input#continue_button')
+            break;
+        stops.push(stop);
+    }
+    return stops;
+}
+
+async function tabTo(page, wanted) {
+    await page.focus('#header a');
+    for (let i = 0; i < 20 && await focused(page) !== wanted; i++)
+        await page.keyboard.press('Tab');
+    if (await focused(page) !== wanted)
+        throw new Error('Tab does not reach ' + wanted);
+}
+
+async function keyboardMenus(page, env) {
+    await open(page, env, '/add_components.html');
+    env.report('tab_stops', (await tabStops(page)).filter((stop) => stop.startsWith('box:')).join(','));
+
+    // Enter opens, an arrow reaches the one item, Enter chooses it and closes.
+    await tabTo(page, 'box:core text');
+    await page.keyboard.press('Enter');
+    env.report('open_after_enter', await expandedBoxes(page));
+    await page.keyboard.press('ArrowDown');
+    env.report('core_item', await focused(page));
+    await page.keyboard.press('Enter');
+    env.report('after_choice', (await expandedBoxes(page)) + ' ' + await focused(page));
+    env.report('core_state', await page.inputValue('input[name="suite_core"]'));
+
+    // Space opens; Escape closes without a change.
+    await page.keyboard.press(' ');
+    env.report('open_after_space', await expandedBoxes(page));
+    await page.keyboard.press('ArrowDown');
+    env.report('core_item_now', await focused(page));
+    await page.keyboard.press('Escape');
+    env.report('after_escape', (await expandedBoxes(page)) + ' ' + await focused(page) + ' ' +
+        await page.inputValue('input[name="suite_core"]'));
+
+    // Tab away from an open menu closes it.
+    await tabTo(page, 'box:mail text');
+    await page.keyboard.press('Enter');
+    await page.keyboard.press('Tab');
+    env.report('after_tab_away', (await expandedBoxes(page)) + ' ' + await focused(page));
+
+    // A group half chosen offers two items: the arrows move between them.
+    await tabTo(page, 'box:Extras');
+    await page.keyboard.press(' ');
+    const walked = [];
+    for (const key of ['ArrowDown', 'ArrowDown', 'ArrowDown', 'ArrowUp']) {
+        await page.keyboard.press(key);
+        walked.push(await focused(page));
+    }
+    env.report('group_items', walked.join(','));
+    await page.keyboard.press(' ');
+    env.report('group_chosen', (await expandedBoxes(page)) + ' ' + await stateFields(page));
+
+    // A folded group opens from the keyboard too, and Tab then reaches its components.
+    await tabTo(page, 'expander:Extras');
+    await page.keyboard.press('Enter');
+    env.report('tab_stops_unfolded', (await tabStops(page)).filter((stop) => stop.startsWith('box:')).join(','));
+
+    // The mouse as before: a click opens, leaving the box closes.
+    const mail = page.locator('li:has(> .component-name:has-text("mail")) > .dropdown-box');
+    await mail.click();
+    env.report('open_after_click', await expandedBoxes(page));
+    await page.mouse.move(0, 0);
+    env.report('after_mouse_leave', await expandedBoxes(page));
+    await reportEnd(page, env);
+}
+
 module.exports = {
     components_group_check: groupCheck,
     components_radio_groups: radioGroups,
@@ -139,4 +247,5 @@ module.exports = {
     components_submit_unchanged: submitUnchanged,
     components_hostile_texts: hostileTexts,
     components_cancel_confirmed: cancelConfirmed,
+    components_keyboard_menus: keyboardMenus,
 };

@@ -10,6 +10,7 @@
 #include <tinyxml.h>
 
 #include "browser_fixture.h"
+#include "common/messages.h"
 #include "common/quoting.h"
 
 namespace {
@@ -170,6 +171,24 @@ TEST_F(ProgressBrowserTest, LargeLogAndDeltaArriveWhole)
     EXPECT_EQ("true", seen["page_end"]);
     EXPECT_EQ(std::to_string(count), seen["delta_blanks"]);
     EXPECT_GT(std::atol(seen["largest_answer"].c_str()), 1L << 20);
+}
+
+// A poll answered by the login page (the session ended: another login, a
+// restart of the web server, an hour without a request) stops the polling and
+// says so, with a way to the login page; the rows stay as they were.
+TEST_F(ProgressBrowserTest, LostSessionLeadsToTheLogin)
+{
+    answer("get_progress", progressAnswer({{"a", "waiting", "0"}}, pageConsole("running\n")));
+    answer("get_progress_delta", progressAnswer({{"a", "waiting", "0"}}, quoteJsHtml("")));
+    std::map<std::string, std::string> seen = play("progress_lost_session");
+    EXPECT_EQ("block", seen["session_note"]);
+    EXPECT_EQ("0", seen["polls_after_note"]);
+    EXPECT_EQ(Messages::getMessage("web_progress_session_ended"), seen["note_text"]);
+    EXPECT_EQ("block", seen["a_waiting"]);
+    EXPECT_EQ("none", seen["msg_success"]);
+    EXPECT_EQ("none", seen["error_note"]);
+    EXPECT_EQ("none", seen["successor"]);
+    EXPECT_EQ("login page", seen["after_link"]);
 }
 
 } // namespace

@@ -148,6 +148,29 @@ async function largeLog(page) {
     reportTrouble(seen);
 }
 
+// The session ends while the product waits: the poll meets the login page.
+async function lostSession(page) {
+    const polls = watchPolls(page);
+    const seen = await openProgressPage(page);
+    await page.waitForFunction(() => document.getElementById('console_content').textContent.includes('running'));
+    // As after a restart of the web server: the browser's session is unknown there.
+    await page.context().addCookies([{ name: 'sessionID', value: 'unknownunknownunknownunk', url: baseUrl }]);
+    await shownOnceDisplayed(page, 'session_note', 15000).catch(() => {});
+    const sentAtNote = polls.sent;
+    await pause(2500);
+    report('session_note', await displayOf(page, 'session_note'));
+    report('polls_after_note', polls.sent - sentAtNote);
+    for (const id of ['a_waiting', 'msg_success', 'error_note', 'successor', 'progress_indicator'])
+        report(id, await displayOf(page, id));
+    if (await displayOf(page, 'session_note') === 'block') {
+        report('note_text', await page.locator('#session_note p').innerText());
+        await page.click('#session_note a');
+        await page.waitForSelector('#login');
+        report('after_link', 'login page');
+    }
+    reportTrouble(seen);
+}
+
 // The product icons are not what is tested here.
 function withHelpers(play) {
     return async (page, env) => {
@@ -162,4 +185,5 @@ module.exports = {
     progress_failed_product: withHelpers(failedProduct),
     progress_full_gauge: withHelpers(fullGauge),
     progress_large_log: withHelpers(largeLog),
+    progress_lost_session: withHelpers(lostSession),
 };
