@@ -9,6 +9,7 @@
 #include "packages/deb_package.h"
 #include "packages/deb_version.h"
 #include "packages/shell_output.h"
+#include "support/file_copy.h"
 #include "support/failure.h"
 #include "support/log_capture.h"
 #include "support/temp_dir.h"
@@ -98,7 +99,7 @@ TEST(DebPackage, FileNamesNeverReachTheShellAsCommands)
     for (const char* name : names) {
         SCOPED_TRACE(name);
         const std::string file = dir.file(name);
-        boost::filesystem::copy_file(built, file);
+        test::copyFile(built, file);
         DebPackage p("placeholder", "0.1");
         p.setFileName(file);
         EXPECT_EQ(test::failureOf([&] { p.readInfo(); }), "no failure");

@@ -17,6 +17,7 @@
 #include "packages/rpm_dependencies.h"
 #include "packages/rpm_package.h"
 #include "packages/shell_output.h"
+#include "support/file_copy.h"
 #include "support/failure.h"
 #include "support/log_capture.h"
 #include "support/temp_dir.h"
@@ -270,7 +271,7 @@ TEST(RPMPackage, RefusesTruncatedAndForeignFiles)
     const BuiltPackages& built = BuiltPackages::get();
     const test::TempDir dir;
     const std::string truncated = dir.file("truncated.rpm");
-    boost::filesystem::copy_file(built.full, truncated);
+    test::copyFile(built.full, truncated);
     // Cut inside the headers: only they are read here, the payload is not.
     boost::filesystem::resize_file(truncated, 2000);
     const std::string text = dir.write("text.rpm", "not a package at all\n");

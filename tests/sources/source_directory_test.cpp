@@ -17,6 +17,7 @@
 #include "sources/rpm_fixture.h"
 #include "sources/source_directory.h"
 #include "sources/source_kinds.h"
+#include "support/file_copy.h"
 #include "support/failure.h"
 #include "support/log_capture.h"
 #include "support/temp_dir.h"
@@ -48,7 +49,7 @@ protected:
     {
         const std::string target = dir.file(to);
         fs::create_directories(fs::path(target).parent_path());
-        fs::copy_file(from, target);
+        test::copyFile(from, target);
         return target;
     }
     std::string write(const std::string& to, const std::string& content) const
@@ -152,9 +153,9 @@ TEST_F(SourceDirectoryTest, FileThatIsNoPackageFailsNamingItAndKeepsThoseBefore)
     for (const auto& c : cases) {
         test::TempDir root;
         fs::create_directories(root.file("tree/a"));
-        fs::copy_file(alpha, root.file("tree/a/alpha.rpm"));
+        test::copyFile(alpha, root.file("tree/a/alpha.rpm"));
         const std::string bad = root.write("tree/bad.rpm", c.content);
-        fs::copy_file(beta, root.file("tree/beta.rpm"));
+        test::copyFile(beta, root.file("tree/beta.rpm"));
 
         Repository repository;
         SourceDirectory source(&repository, root.file("tree"));

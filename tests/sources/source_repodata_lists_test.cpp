@@ -13,6 +13,7 @@
 #include "resolver/repository.h"
 #include "sources/repodata_fixture.h"
 #include "sources/source_repodata.h"
+#include "support/file_copy.h"
 #include "support/failure.h"
 #include "support/log_capture.h"
 #include "support/temp_dir.h"
@@ -63,7 +64,7 @@ public:
         if (primaryName.find(".gz") != std::string::npos)
             test::shellOutput("gzip -n -c " + root() + "/repodata/primary.plain > " + primaryPath);
         else
-            fs::copy_file(root() + "/repodata/primary.plain", primaryPath, fs::copy_option::overwrite_if_exists);
+            test::copyFile(root() + "/repodata/primary.plain", primaryPath);
         dir_.write("repo/repodata/filelists.xml", fileListText);
         writeIndex("<data type=\"primary\"><checksum type=\"sha256\">" + test::sha256Of(primaryPath) +
                    "</checksum><location href=\"" + primaryName + "\"/></data>\n" +

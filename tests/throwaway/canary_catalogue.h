@@ -16,6 +16,8 @@
 #include <boost/filesystem.hpp>
 #include <tinyxml.h>
 
+#include "support/file_copy.h"
+
 namespace test {
 
 // The markup a text carries after its own words (web_walk/canary.js looks
@@ -106,14 +108,7 @@ inline void makeCanaryCatalogue(const std::string& from, const std::string& to, 
 {
     using namespace canary_detail;
     namespace fs = boost::filesystem;
-    fs::create_directories(to);
-    for (fs::recursive_directory_iterator it(from), end; it != end; ++it) {
-        const fs::path target = fs::path(to) / fs::relative(it->path(), from);
-        if (fs::is_directory(it->path()))
-            fs::create_directories(target);
-        else
-            fs::copy_file(it->path(), target, fs::copy_option::overwrite_if_exists);
-    }
+    test::copyTree(from, to);
 
     const std::string list = to + "/products.inf3";
     TiXmlDocument products = load(list);

@@ -21,6 +21,7 @@
 #include <sys/stat.h>
 
 #include "common/md5.h"
+#include "support/file_copy.h"
 #include "support/temp_dir.h"
 #include "support/text_lines.h"
 #include "support/apt_root_reason.h"
@@ -190,7 +191,7 @@ protected:
     // and the mail relay requiring the web front end.
     void makeCatalogue()
     {
-        fs::copy(DEMO_CATALOGUE, dir.file("catalogue"), fs::copy_options::recursive);
+        test::copyTree(DEMO_CATALOGUE, dir.file("catalogue"));
         for (const char* version : {"1.0", "2.0"}) {
             const std::string path = dir.file("catalogue/plumwick/debian12-" + std::string(version) + ".inf3");
             std::string text = readFile(path);

@@ -25,6 +25,7 @@
 #include "run/feedback.h"
 #include "run/self_upgrade.h"
 #include "run/self_upgrade_record.h"
+#include "support/file_copy.h"
 #include "support/log_capture.h"
 #include "support/temp_dir.h"
 #include "system/proxy_settings.h"
@@ -45,7 +46,7 @@ inline std::string copyDemoCatalogue(const std::string& directory)
     fs::create_directories(directory + "/plumwick");
     for (const char* name : {"products.inf3", "plumwick/product.inf3", "plumwick/debian12-1.0.inf3",
                              "plumwick/debian12-2.0.inf3", "plumwick/patches-2.0.xml"})
-        fs::copy_file(demoCatalogueSource() + "/" + name, directory + "/" + name);
+        test::copyFile(demoCatalogueSource() + "/" + name, directory + "/" + name);
     return directory;
 }
 

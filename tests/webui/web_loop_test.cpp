@@ -30,6 +30,7 @@
 #include "run/self_upgrade_record.h"
 #include "system/curl_downloader.h"
 #include "system/proxy_settings.h"
+#include "support/file_copy.h"
 #include "support/log_capture.h"
 #include "support/loopback.h"
 #include "support/temp_dir.h"
@@ -181,7 +182,7 @@ std::string upgradeCatalogue(const test::TempDir& temp)
 {
     const std::string directory = temp.file("upgrade");
     boost::filesystem::create_directories(directory + "/plumwick");
-    boost::filesystem::copy_file(demoSource + "/products.inf3", directory + "/products.inf3");
+    test::copyFile(demoSource + "/products.inf3", directory + "/products.inf3");
     std::string product = test::TempDir::readFile(demoSource + "/plumwick/product.inf3");
     product.replace(product.find("<keypackages>"), 0, "<required_installer version=\"999.0\"/>\n  ");
     temp.write("upgrade/plumwick/product.inf3", product);
