@@ -28,8 +28,6 @@ std::string formField(const HttpRequest& request, const char* name, std::size_t 
     return boost::algorithm::trim_copy(buffer);
 }
 
-std::string languageOf(const std::string& locale) { return locale.substr(0, locale.find('.')); }
-
 void sendPage(HttpRequest& request, const std::string& sessionId, const Template& page, PageValues& values)
 {
     sendHtmlHeaderWithCookie(request, sessionId);

@@ -95,6 +95,12 @@ std::string webfront::textWithBreaks(const std::string& text)
     return html;
 }
 
+std::string webfront::languageOf(const std::string& locale)
+{
+    const std::string language = locale.substr(0, locale.find('.'));
+    return language == "C" || language == "POSIX" ? "en_US" : language;
+}
+
 std::string webfront::languageSelector(bool submitOnChange)
 {
     return languageSelector(Messages::getLanguageList(), Messages::getLocale(), submitOnChange);
@@ -105,7 +111,7 @@ std::string webfront::languageSelector(const std::vector<std::pair<std::string, 
 {
     if (languages.empty())
         return std::string();
-    const std::string current = locale.substr(0, locale.find('.'));
+    const std::string current = languageOf(locale);
     std::string html = "<select name=\"login_locale\"";
     if (submitOnChange)
         html += " onChange=\"submit()\"";

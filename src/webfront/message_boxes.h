@@ -42,6 +42,11 @@ std::string linkify(const std::string& html);
 // carriage return as one "<br/>" and a newline.
 std::string textWithBreaks(const std::string& text);
 
+// The language of a locale name: the name cut at its first '.', with "C" and
+// "POSIX" (a process started without a language) read as "en_US", the
+// catalogue they load.
+std::string languageOf(const std::string& locale);
+
 // A select element "login_locale" with one option per interface language,
 // the current catalogue's language selected; submitting its form when
 // changed if asked. Empty when there are no languages.

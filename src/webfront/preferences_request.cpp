@@ -5,6 +5,7 @@
 #include "common/messages.h"
 #include "common/path_text.h"
 #include "webfront/backend_exchange.h"
+#include "webfront/message_boxes.h"
 
 namespace webfront {
 
@@ -20,8 +21,6 @@ std::string postedText(const std::string& body, const char* name)
 }
 
 bool postedSwitch(const std::string& body, const char* name) { return postedText(body, name) == "true"; }
-
-std::string beforeDot(const std::string& locale) { return locale.substr(0, locale.find('.')); }
 
 const char* yesNo(bool on) { return on ? "true" : "false"; }
 
@@ -135,8 +134,9 @@ std::string sendPreferences(const PreferencesForm& form) { return sendBackendReq
 std::string postPreferences(HttpRequest& request)
 {
     // Switched first, so that the page after the save is already in the new language.
-    const std::string chosen = beforeDot(postedText(request.input, "login_locale"));
-    if (chosen != beforeDot(Messages::getLocale()))
+    std::string chosen = postedText(request.input, "login_locale");
+    chosen = chosen.substr(0, chosen.find('.'));
+    if (languageOf(chosen) != languageOf(Messages::getLocale()))
         setLocale(chosen);
     return sendPreferences(postedPreferences(request.input));
 }

@@ -152,7 +152,8 @@ protected:
         const std::string site = "https://127.0.0.1:8447";
         const std::string script =
             "cd /root; rm -f /tmp/quillmate3.log\n"
-            "APT_CONFIG=/srv/apt-no-retries.conf " + leakOptions + test::installerInside +
+            // English whatever language the machine has.
+            "LC_ALL=C.UTF-8 APT_CONFIG=/srv/apt-no-retries.conf " + leakOptions + test::installerInside +
             "/brimcore_installer --web-interface --disable-browser --source " + catalogueInside +
             "/ >/tmp/web-run.out 2>&1 &\n"
             "pid=$!\n"

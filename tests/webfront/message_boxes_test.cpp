@@ -132,8 +132,22 @@ TEST(LanguageSelectorTest, ListLocaleAndSubmitCases)
               "        <option value=\"ru_RU\" selected=\"selected\">Russian</option>\n"
               "    </select>",
               webfront::languageSelector(two, "ru_RU.UTF-8", false));
-    EXPECT_EQ(std::string::npos, webfront::languageSelector(two, "C", true).find("selected="));
+    // A process started without a language runs in English.
+    for (const char* english : {"C", "POSIX", "en_US.UTF-8"})
+        EXPECT_NE(std::string::npos,
+                  webfront::languageSelector(two, english, true).find("<option value=\"en_US\" selected=\"selected\">"))
+            << english;
     EXPECT_EQ(std::string::npos, webfront::languageSelector(two, "ru", true).find("selected="));
+}
+
+TEST(LanguageSelectorTest, LanguageOfALocaleName)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"de_DE.UTF-8", "de_DE"}, {"de_DE", "de_DE"}, {"en_US.UTF-8", "en_US"}, {"C", "en_US"},
+        {"POSIX", "en_US"},       {"C.UTF-8", "en_US"}, {"", ""},               {"Cx", "Cx"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.second, webfront::languageOf(c.first)) << c.first;
 }
 
 TEST(MessageBoxesTest, AttributeReaders)

@@ -298,6 +298,7 @@ async function main() {
     const context = await chromium.launchPersistentContext(userDataDir, {
         executablePath: '/usr/bin/chromium',
         headless: true,
+        locale: 'en-US',
         ignoreHTTPSErrors: true,
         acceptDownloads: true,
         args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',

@@ -69,9 +69,11 @@ protected:
     {
         const int port = freeLoopbackPort();
         ::setenv("WEB_SECRET", browserSecret, 1);
-        PeerProcess server({FAKE_SERVER, std::to_string(port), dir_.file("cert.pem"), dir_.file("answers"),
-                                  dir_.file("requests.log")},
-                                 dir_.file("server.err"));
+        // The locale of a machine without any: the pages must be English there too.
+        PeerProcess server({"/usr/bin/env", "-u", "LC_ALL", "-u", "LC_MESSAGES", "-u", "LANGUAGE", "LANG=C",
+                            FAKE_SERVER, std::to_string(port), dir_.file("cert.pem"), dir_.file("answers"),
+                            dir_.file("requests.log")},
+                           dir_.file("server.err"));
         ::unsetenv("WEB_SECRET");
         // The certificate's key takes a moment to make.
         for (int i = 0; i < 300 && !acceptsConnections(port); ++i)

@@ -128,6 +128,7 @@ async function main() {
     const context = await chromium.launchPersistentContext(userDataDir, {
         executablePath: '/usr/bin/chromium',
         headless: true,
+        locale: 'en-US',
         ignoreHTTPSErrors: true,
         args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
                '--disable-background-networking', '--disable-component-update', '--disable-sync'],
