@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include "support/apt_root_reason.h"
+#include "support/browser_check.h"
 #include "support/demo_root_setup.h"
 #include "support/temp_dir.h"
 #include "support/text_lines.h"
@@ -82,27 +83,14 @@ std::map<std::string, std::string> reported(const std::string& text)
     return seen;
 }
 
-std::string missingBrowser()
-{
-    if (::system("command -v node >/dev/null 2>&1") != 0)
-        return "node is not installed";
-    if (::access("/usr/bin/chromium", X_OK) != 0)
-        return "/usr/bin/chromium is not installed";
-    if (!boost::filesystem::exists(std::string(PLAYWRIGHT_CORE) + "/package.json"))
-        return std::string("playwright-core is not installed in ") + PLAYWRIGHT_CORE +
-               " (scripts/test installs it with npm)";
-    return std::string();
-}
-
 class WebWalk : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::string unavailable = test::aptRootUnavailableReason();
-        if (unavailable.empty())
-            unavailable = missingBrowser();
+        const std::string unavailable = test::aptRootUnavailableReason();
         if (!unavailable.empty())
             GTEST_SKIP() << unavailable;
+        BRIM_REQUIRE_BROWSER(PLAYWRIGHT_CORE);
         ASSERT_TRUE(boost::filesystem::exists(std::string(DEMO_CATALOGUE) + "/products.inf3"))
             << "the build makes the demo catalogue (target demo_catalogue)";
         boost::filesystem::create_directories(WALK_SCREENSHOTS);

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "support/browser_check.h"
 #include "support/loopback.h"
 #include "support/peer_process.h"
 #include "support/temp_dir.h"
@@ -35,26 +36,11 @@ inline std::string shellQuoted(const std::string& word)
     return quoted + "'";
 }
 
-// Why the browser cannot run here; empty when it can.
-inline std::string missingTool()
-{
-    if (commandOutput("command -v node >/dev/null 2>&1").exitCode != 0)
-        return "node is not installed";
-    if (::access("/usr/bin/chromium", X_OK) != 0)
-        return "/usr/bin/chromium is not installed";
-    if (!boost::filesystem::exists(std::string(PLAYWRIGHT_CORE) + "/package.json"))
-        return std::string("playwright-core is not installed in ") + PLAYWRIGHT_CORE +
-               " (scripts/test installs it with npm)";
-    return "";
-}
-
 class BrowserTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const std::string missing = missingTool();
-        if (!missing.empty())
-            GTEST_SKIP() << missing;
+        BRIM_REQUIRE_BROWSER(PLAYWRIGHT_CORE);
         boost::filesystem::create_directories(dir_.file("answers"));
         dir_.write("answers/get_current_page.xml", answerText("ok", "<page id=\"releases\"/>"));
     }
