@@ -4,11 +4,14 @@
 // the machine's APT configuration must come out as it went in.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include <boost/filesystem.hpp>
+#include <tinyxml.h>
 
 #include "support/demo_root_setup.h"
 #include "support/text_lines.h"
@@ -232,3 +235,36 @@ TEST_F(DemoInstall, SkipCleanupLeavesTheProductSourceInPlace)
 }
 
 } // namespace
+
+// A refused value must be told why: every setting of the demo that checks its
+// value (a type other than a plain string, or a bound) has an error text.
+TEST(DemoCatalogue, EverySettingWithACheckHasAnErrorText)
+{
+    const char* const unchecked[] = {"id", "type", "default-value", "behaviour", "lock"};
+    int settings = 0;
+    for (const char* release : {"1.0", "2.0"}) {
+        const std::string path = std::string(DEMO_CATALOGUE) + "/plumwick/debian12-" + release + ".inf3";
+        TiXmlDocument document(path);
+        ASSERT_TRUE(document.LoadFile()) << path;
+        TiXmlHandle root(document.RootElement());
+        for (TiXmlElement* component = root.FirstChildElement("component").ToElement(); component;
+             component = component->NextSiblingElement("component"))
+            for (TiXmlElement* package = component->FirstChildElement("package"); package;
+                 package = package->NextSiblingElement("package"))
+                for (TiXmlElement* setting = TiXmlHandle(package).FirstChild("settings").FirstChildElement("setting").ToElement();
+                     setting; setting = setting->NextSiblingElement("setting")) {
+                    ++settings;
+                    bool checked = std::string(setting->Attribute("type") ? setting->Attribute("type") : "") != "string";
+                    for (const TiXmlAttribute* a = setting->FirstAttribute(); a; a = a->Next())
+                        checked = checked || std::find(std::begin(unchecked), std::end(unchecked),
+                                                       std::string(a->Name())) == std::end(unchecked);
+                    const TiXmlElement* text = setting->FirstChildElement("error-message");
+                    if (checked) {
+                        EXPECT_TRUE(text && text->GetText() && *text->GetText())
+                            << release << ": " << setting->Attribute("id");
+                    }
+                }
+    }
+    EXPECT_GT(settings, 0);
+}
+

@@ -234,13 +234,12 @@ TEST_F(WebWalk, AddsTheMailComponent)
     EXPECT_EQ("plumwick-core 2.0-1\nplumwick-mail 2.0-1\nplumwick-web 2.0-1\n", packages);
 }
 
-// A build that allows uninstalling: the mail component goes through its
+// The demo's 2.0 build allows uninstalling: the mail component goes through its
 // drop-down menu, and the page tells of success only once dpkg no longer
 // lists the package. dpkg starts a few seconds after apt-get here, so a page
 // that did not follow the removal would end while the package is still there.
 TEST_F(WebWalk, RemovesTheMailComponent)
 {
-    editCopy("debian12-2.0.inf3", "s|<build |<build uninstall_support=\"yes\" |");
     const ThrowawayRoot::Result installed =
         batch("--select-product-id plumwick --select-release-id plumwick-2.0 --installation-type full");
     ASSERT_EQ(0, installed.status) << installed.output;

@@ -334,17 +334,8 @@ TEST_F(GatedWebInstall, AWebServerThatDiesEndsTheSessionOnceTheInstallationIsOve
     EXPECT_EQ(aptBefore, root.fingerprint({"/etc/apt"}));
 }
 
-// A build that allows uninstalling.
-class WebRemoval : public WebInstall {
-protected:
-    void changeCatalogue(const std::string& directory) override
-    {
-        const std::string descriptor = directory + "/plumwick/debian12-2.0.inf3";
-        std::string text = test::TempDir::readFile(descriptor);
-        text.replace(text.find("<build "), 7, "<build uninstall_support=\"yes\" ");
-        test::replaceFile(descriptor, text);
-    }
-};
+// The demo's 2.0 build allows uninstalling.
+using WebRemoval = WebInstall;
 
 // dpkg starts a few seconds after apt-get here: a progress answer that did
 // not follow the removal would end while the package is still there.
