@@ -4,13 +4,17 @@ and through libsolv, alternating in one run.
 
     bench/debian_universe.py BUILD_DIR [RUNS]      (a Release build)
 
-Takes the largest package list apt keeps in /var/lib/apt/lists, converts it
-with debian_to_records.py, checks that the records read and written back are
+Takes the largest package list apt keeps in /var/lib/apt/lists, cuts the '~'
+parts off its versions (tilde_free.py), so that the repository's plain version
+order and libsolv's Debian order read the relations alike, converts it with
+debian_to_records.py, checks that the records read and written back are
 byte-identical, then runs bench/debian_universe and a small C driver against
 libsolv (built here; needs libsolv-dev) RUNS times each (5 by default), one
 after the other. Prints min and median of every phase, of the whole process
 (load, indexes, resolve, exit) and of peak memory, with the ratios, and the
-cost of a repository copy.
+cost of a repository copy. The two orders still part on a few relations
+without '~' (">> 2.36" against 2.36-9, a letter against a digit in a
+revision): the unresolved counts printed show how many packages that leaves.
 """
 import glob
 import os
@@ -23,6 +27,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from debian_to_records import convert  # noqa: E402
+from tilde_free import cut_list  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 DECOMPRESS = {".lz4": ["lz4cat"], ".gz": ["zcat"], ".xz": ["xzcat"], ".zst": ["zstdcat"]}
@@ -73,7 +78,7 @@ def main():
         source, text = package_list()
         records = os.path.join(work, "universe.records")
         trimmed = os.path.join(work, "universe.trimmed")
-        count, requirements = convert(text, records, trimmed)
+        count, requirements = convert(cut_list(text), records, trimmed)
         print("%s: %d packages, %d requirements" % (os.path.basename(source), count, requirements))
 
         written = os.path.join(work, "written")

@@ -45,6 +45,7 @@ sys.path.insert(0, HERE)
 from apt_simulate import Apt, largest_list  # noqa: E402
 from check_resolution import System, check, matches, read_records, read_result  # noqa: E402
 from debian_to_records import convert, list_text  # noqa: E402
+from tilde_free import cut_tilde  # noqa: E402
 
 # A made-up package that needs a name nothing provides: the failing case.
 MADE_UP = "brim-unsatisfiable"
@@ -59,14 +60,6 @@ def add_made_up(paths):
                 "R:libbrim-missing1\nP:%s = 1.0-1\nX:\n" % (MADE_UP, MADE_UP, "0" * 32, MADE_UP))
     with open(paths["universe.trimmed"], "a") as f:
         f.write("Package: %s\nVersion: 1.0-1\nArchitecture: amd64\nDepends: bash, libbrim-missing1\n\n" % MADE_UP)
-
-
-def cut_tilde(version):
-    """The version without the '~' part of its upstream text and of its revision."""
-    epoch, colon, rest = version.rpartition(":")
-    upstream, dash, revision = rest.rpartition("-") if "-" in rest else (rest, "", "")
-    upstream, revision = upstream.split("~")[0], revision.split("~")[0]
-    return epoch + colon + upstream + (dash + revision if revision else "")
 
 
 def tilde_free(path):
