@@ -57,7 +57,7 @@ CheckData readCheckData(const std::string& idsDir, Findings& findings)
         findings.push_back({path, 1, "ids", "the exception list cannot be read"});
         return data;
     }
-    static const std::set<std::string> kinds = {"gap", "twice", "lines", "markup", "same", "english"};
+    static const std::set<std::string> kinds = {"gap", "twice", "lines", "markup", "blanks", "same", "english"};
     std::string line;
     int lineNo = 0;
     while (std::getline(in, line)) {

@@ -14,7 +14,9 @@
 //   gap      the locale's table leaves the id out (it shows English)
 //   twice    the id may stand twice in the table, with the same text
 //   lines    the locale gives the row leading/trailing line breaks of its own
-//   markup   the locale gives the web row markup of its own
+//   markup   the locale places the web row's <br> tags its own way
+//            (every other tag stays as in English)
+//   blanks   the locale drops a blank at an end of the English text
 //   same     the row is meant to equal its English text
 //   english  the id is in the English table only (LOCALE is "-")
 // Plain values, read once by the checker's one thread.

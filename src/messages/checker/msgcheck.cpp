@@ -17,6 +17,9 @@ const std::vector<std::string> fullLocales = {"ja_JP", "nl_NL", "ru_RU", "zh_CN"
 // Tables still partial: they may lack list ids, never add others.
 const std::vector<std::string> partialLocales = {"de_DE", "es_ES", "fr_FR", "it_IT"};
 const std::vector<std::string> areas = {"main", "web", "errors"};
+// Tables that keep the blank with which an English piece meets its neighbour;
+// Japanese and Chinese set no blanks between words.
+const std::vector<std::string> spacedLocales = {"nl_NL", "ru_RU", "pl_PL"};
 
 bool contains(const std::vector<std::string>& v, const std::string& s)
 {
@@ -123,7 +126,8 @@ int main(int argc, char** argv)
             for (const TableRow& row : table.rows) {
                 RowContext context{table.path, area, englishTable.find(row.id),
                                    data.listed("markup", locale, area, row.id),
-                                   data.listed("lines", locale, area, row.id)};
+                                   data.listed("lines", locale, area, row.id),
+                                   contains(spacedLocales, locale) && !data.listed("blanks", locale, area, row.id)};
                 checkText(context, row, findings);
             }
         }

@@ -52,8 +52,19 @@ Tokens tags(const std::string& text, std::string& outside)
     return found;
 }
 
-// Menu letters "X)" (a Latin capital not inside a word) and defaults "[X]".
-Tokens menuLetters(const std::string& text)
+bool asciiLetter(char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+bool asciiDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// What the console compares of a menu: letters "X)" (a Latin capital not
+// inside a word), defaults "[X]" and choice numbers "(1)".
+Tokens menuTokens(const std::string& text)
 {
     Tokens found;
     for (size_t i = 0; i + 1 < text.size(); ++i) {
@@ -63,6 +74,29 @@ Tokens menuLetters(const std::string& text)
             found.push_back(std::string(1, c) + ")");
         if (c == '[' && i + 2 < text.size() && text[i + 1] >= 'A' && text[i + 1] <= 'Z' && text[i + 2] == ']')
             found.push_back(text.substr(i, 3));
+        if (c == '(' && asciiDigit(text[i + 1])) {
+            size_t end = i + 1;
+            while (end < text.size() && asciiDigit(text[end]))
+                ++end;
+            if (end < text.size() && text[end] == ')')
+                found.push_back(text.substr(i, end - i + 1));
+        }
+    }
+    return found;
+}
+
+// The words "Yes" and "No" standing alone in Latin letters, in order.
+Tokens answerWords(const std::string& text)
+{
+    Tokens found;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (i > 0 && asciiLetter(text[i - 1]))
+            continue;
+        for (const std::string& word : {std::string("Yes"), std::string("No")}) {
+            size_t end = i + word.size();
+            if (text.compare(i, word.size(), word) == 0 && (end == text.size() || !asciiLetter(text[end])))
+                found.push_back(word);
+        }
     }
     return found;
 }
@@ -100,7 +134,20 @@ const std::set<std::string> freeTextPrompts = {
     "source_enter_path", "source_enter_url", "source_enter_target", "proxy_enter_host",
     "proxy_enter_port", "proxy_enter_username", "proxy_enter_password", "ask_customer_feedback"};
 
+// Console lines that tell the operator to type the words Yes or No.
+const std::set<std::string> answerWordRows = {"strong_yesno_bottom"};
+
 const char* const templateRow = "web_components_group_hint_selected";
+const char* const breakTag = "<br>";
+
+Tokens withoutBreakTags(Tokens tokens)
+{
+    Tokens kept;
+    for (const std::string& t : tokens)
+        if (t != breakTag)
+            kept.push_back(t);
+    return kept;
+}
 
 } // namespace
 
@@ -136,11 +183,14 @@ void checkText(const RowContext& context, const TableRow& row, Findings& finding
             report("markup", "'<' or '&' outside a tag");
         if (plainWebTexts.count(row.id) && !markup.empty())
             report("markup", "holds plain text, no markup");
-        if (context.english && !context.ownMarkup) {
+        if (context.english) {
             std::string ignored;
             Tokens theirs = tags(context.english->text, ignored);
-            if (markup != theirs)
+            if (!context.ownBreakTags && markup != theirs)
                 report("markup", "tags " + joined(markup) + " differ from English " + joined(theirs));
+            if (context.ownBreakTags && withoutBreakTags(markup) != withoutBreakTags(theirs))
+                report("markup", "tags other than <br>, " + joined(withoutBreakTags(markup)) +
+                                     ", differ from English " + joined(withoutBreakTags(theirs)));
         }
     }
 
@@ -161,11 +211,27 @@ void checkText(const RowContext& context, const TableRow& row, Findings& finding
             report("line-breaks", "leading or trailing line breaks differ from English");
     }
 
+    // The blank with which a piece meets its neighbour (a value, the operator's
+    // input, a link, the next piece) is part of the piece.
+    if (context.english && context.endBlanks && !context.english->text.empty()) {
+        const std::string& e = context.english->text;
+        if (e.front() == ' ' && (text.empty() || text.front() != ' '))
+            report("end-blanks", "lost the blank at the start of the English text");
+        if (e.back() == ' ' && (text.empty() || text.back() != ' '))
+            report("end-blanks", "lost the blank at the end of the English text");
+    }
+
     if (context.area == "main" && context.english) {
-        Tokens menu = menuLetters(text);
-        Tokens theirs = menuLetters(context.english->text);
+        Tokens menu = menuTokens(text);
+        Tokens theirs = menuTokens(context.english->text);
         if (menu != theirs)
-            report("menu", "letters " + joined(menu) + " differ from English " + joined(theirs));
+            report("menu", "letters and numbers " + joined(menu) + " differ from English " + joined(theirs));
+    }
+    if (context.area == "main" && context.english && answerWordRows.count(row.id)) {
+        Tokens mineWords = answerWords(text);
+        Tokens theirs = answerWords(context.english->text);
+        if (mineWords != theirs)
+            report("answer-words", "the words to type, " + joined(mineWords) + ", differ from English " + joined(theirs));
     }
     if (context.area == "main" && freeTextPrompts.count(row.id)) {
         // The console appends " [default]: " itself; a full-width colon or
