@@ -67,7 +67,7 @@ void InstallZypper::readDryRunOutput(const std::string& command, int exitCode)
 
     TiXmlElement* summary = root->FirstChildElement("install-summary");
     if (!summary)
-        throw internalError("InstallZypper", __LINE__);
+        throw internalError("InstallZypper", 135);
     addSolvables(summary, "to-install", installMode);
     addSolvables(summary, "to-remove", removeMode);
     for (const char* list : {"to-upgrade", "to-downgrade", "to-upgrade-change-arch", "to-downgrade-change-arch",
@@ -165,7 +165,7 @@ void InstallZypper::addSolvables(TiXmlElement* summary, const std::string& listN
             LogRecord(2) << "  add to remove list " << *remover << std::endl;
             installList.push_back(remover);
         } else {
-            throw internalError("InstallZypper", __LINE__);
+            throw internalError("InstallZypper", 191);
         }
     }
 }

@@ -202,7 +202,7 @@ TEST_F(InstallZypperTest, DryRunOutputThatIsNotTheExpectedDocument)
         int status;
         const char* failure;
     } cases[] = {
-        {"<stream><message>a</message></stream>", 0, "internal"},
+        {"<stream><message>a</message></stream>", 0, "InstallZypper, line 135"},
         {"<other/>", 0, "Root element name not match"},
         {"<stream><message>a", 1, "xml"},
         {"<stream><message/></stream>", 1, "Text node not found in element 'message'"},
@@ -218,15 +218,23 @@ TEST_F(InstallZypperTest, DryRunOutputThatIsNotTheExpectedDocument)
         } catch (const tinybind::err& e) {
             text = "xml: " + e.text;
         } catch (const error& e) {
-            text = e.getClass() == error::e_internal ? "internal" : e.getText();
+            text = e.getText();
         }
         if (std::string(c.failure) == "xml")
             EXPECT_EQ(text.compare(0, 5, "xml: "), 0) << text;
-        else if (std::string(c.failure) == "internal")
-            EXPECT_EQ(text, "internal");
         else
             EXPECT_NE(text.find(c.failure), std::string::npos) << text;
     }
+}
+
+TEST_F(InstallZypperTest, AnUnknownListModeIsTheInternalErrorOfItsOwnLine)
+{
+    TiXmlDocument document;
+    document.Parse("<install-summary><to-install><solvable type='package' name='a'/></to-install></install-summary>");
+    error e;
+    test::failureOf([&] { backEnd()->addSolvables(document.RootElement(), "to-install", 2); }, &e);
+    EXPECT_EQ(e.getClass(), error::e_internal);
+    EXPECT_NE(e.getText().find("InstallZypper, line 191"), std::string::npos) << e.getText();
 }
 
 TEST_F(InstallZypperTest, InstallRunsOnceAndItsFileGoesOnlyAfterSuccess)
