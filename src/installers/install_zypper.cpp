@@ -9,6 +9,7 @@
 #include "common/options.h"
 #include "common/shell_quote.h"
 #include "common/tee_log.h"
+#include "installers/zypper_output_file.h"
 #include "packages/dependency.h"
 #include "progress/cancellation.h"
 #include "progress/products_progress.h"
@@ -17,7 +18,7 @@
 InstallZypper::InstallZypper(Repository* repository_, ComponentManager* components_,
                              SystemPackageLookup* configurator_)
     : Installer(repository_, components_, configurator_, nullptr), debug(Options::instance().debug),
-      tempDirectory("/tmp"), installDone(false)
+      tempDirectory("/tmp"), installDone(false), keepOutput(false)
 {
     // zypper installs everything in one run: PREP, that run, POST.
     ignoreSystemOnly = true;
@@ -25,8 +26,8 @@ InstallZypper::InstallZypper(Repository* repository_, ComponentManager* componen
 
 InstallZypper::~InstallZypper()
 {
-    if (installDone && !outputPath.empty() && ::unlink(outputPath.c_str()) != 0)
-        LogRecord(1) << "Cannot remove " << outputPath << std::endl;
+    if (!outputPath.empty() && !keepOutput)
+        removeZypperOutputFile(outputPath);
 }
 
 std::string InstallZypper::packageArguments(const cpkgs_t& list)
@@ -75,6 +76,7 @@ void InstallZypper::installPackages(cpkgs_t& list, bool)
             throw error(error::e_packages, error::r_none, error::s_broken, error::su_need)
                 << Messages::getMessage("err_pkginst_zypper");
     } catch (const error& e) {
+        keepOutput = true;
         if (!cancellation::isStopped())
             TeeLog(-1) << "Zypper failed to install packages:" << std::endl
                        << "Error: " + e.getText() << std::endl

@@ -17,14 +17,15 @@ class TiXmlElement;
 //
 // Every name goes into the commands quoted where the shell would read it
 // otherwise (a removal "-NAME" is one word). The dry run's output goes to a new
-// private file in `tempDirectory`, kept for inspection unless the installation
-// succeeded. A stop request reaches zypper's install run as SIGTERM, and the
-// run is waited for, never killed: zypper then ends once its rpm transaction is
-// through.
+// private file in `tempDirectory`, kept for inspection only when the dry run
+// or the installation failed, and then only until the next dry run. A stop
+// request reaches zypper's install run as SIGTERM, and the run is waited for,
+// never killed: zypper then ends once its rpm transaction is through.
 class InstallZypper : public Installer {
 public:
     InstallZypper(Repository* repository, ComponentManager* components, SystemPackageLookup* configurator);
-    // Deletes the dry run's output file once the installation succeeded.
+    // Deletes the dry run's output file unless the dry run or the
+    // installation failed (installers/zypper_output_file.h).
     ~InstallZypper() override;
 
     // The bootstrapper packages and the requested component changes, then what
@@ -63,6 +64,8 @@ public:
     // The dry run's output file; empty before the first dry run.
     std::string outputPath;
     bool installDone;
+    // The output file stays for inspection: the dry run or the install failed.
+    bool keepOutput;
 
 private:
     // Runs the dry run into a new output file; returns zypper's exit code.

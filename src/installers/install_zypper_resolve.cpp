@@ -15,6 +15,7 @@
 #include "common/replace_file.h"
 #include "common/tee_log.h"
 #include "common/tinybind.h"
+#include "installers/zypper_output_file.h"
 #include "components/component_manager.h"
 #include "packages/dependency.h"
 #include "packages/version.h"
@@ -49,11 +50,20 @@ cpkgs_t& InstallZypper::resolveAll()
 
     logProgressStep("searching_need_pkgs", Messages::getMessage("searching_need_pkgs"));
     const std::string command = dryRunCommand(installList);
-    const int exitCode = runDryRun(command);
-    if (exitCode != 0)
-        TeeLog(2) << "zypper exited with code " << exitCode << std::endl;
-
-    readDryRunOutput(command, exitCode);
+    keepOutput = false;
+    try {
+        const int exitCode = runDryRun(command);
+        if (exitCode != 0)
+            TeeLog(2) << "zypper exited with code " << exitCode << std::endl;
+        readDryRunOutput(command, exitCode);
+    } catch (...) {
+        // Kept for inspection until the next dry run or the next run's sweep.
+        if (!outputPath.empty()) {
+            keepOutput = true;
+            LogRecord(1) << "See zypper output in the file " << outputPath << std::endl;
+        }
+        throw;
+    }
     return installList;
 }
 
@@ -77,14 +87,9 @@ void InstallZypper::readDryRunOutput(const std::string& command, int exitCode)
 
 int InstallZypper::runDryRun(const std::string& command)
 {
-    // A new private file each time: root never writes through a name someone
-    // else could have made first.
-    std::string path = tempDirectory + "/brim-zypper-output-XXXXXX.xml";
-    FdGuard fd(::mkstemps(&path[0], 4));
-    if (fd.get() < 0) {
-        const int why = errno;
-        throw fileWriteError(FileStep::open, path, why);
-    }
+    outputPath.clear();
+    std::string path;
+    FdGuard fd(makeZypperOutputFile(tempDirectory, path));
     outputPath = path;
 
     int exitCode = 0;
@@ -101,7 +106,6 @@ int InstallZypper::runDryRun(const std::string& command)
         exitCode = dryRun.wait();
     } catch (const error& e) {
         TeeLog(0) << "Error: " + e.getText() << std::endl;
-        LogRecord(1) << "See zypper output in the file " << outputPath << std::endl;
         throw error(errkind::dependencies) << Messages::getMessage("err_installation_stopped");
     }
     if (::close(fd.release()) != 0) {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 #include <boost/filesystem.hpp>
@@ -16,6 +17,7 @@
 #include "components/qm_component.h"
 #include "components/tree_fixture.h"
 #include "installers/install_zypper.h"
+#include "installers/zypper_output_file.h"
 #include "packages/dependency.h"
 #include "resolver/fixture_source.h"
 #include "resolver/repository.h"
@@ -276,6 +278,62 @@ TEST_F(InstallZypperTest, AFailedInstallIsReportedAndKeepsTheFile)
                                              "Return code: 8\n");
     }
     EXPECT_EQ(outputFiles().size(), 1u);
+}
+
+// One output file at most: a listing's goes with its back end, a failed dry
+// run's stays for inspection until the next dry run starts.
+TEST_F(InstallZypperTest, AtMostOneDryRunOutputStays)
+{
+    web->packages = named({"web-core"});
+    const std::string summary = "<stream><install-summary/></stream>";
+    canned(1, summary);
+    backEnd()->resolveAll();
+    EXPECT_TRUE(outputFiles().empty()) << "a listing leaves nothing";
+
+    canned(2, "<stream><message>no luck</message></stream>", 4);
+    EXPECT_NE(test::failureOf([&] { backEnd()->resolveAll(); }), "no failure");
+    const std::vector<std::string> failed = outputFiles();
+    ASSERT_EQ(failed.size(), 1u) << "a failed dry run's stays";
+
+    canned(3, summary);
+    {
+        std::unique_ptr<InstallZypper> b = backEnd();
+        b->resolveAll();
+        EXPECT_EQ(outputFiles(), std::vector<std::string>{b->outputPath}) << "the earlier one went";
+        // Resolving again.
+        canned(4, summary);
+        b->resolveAll();
+        EXPECT_EQ(outputFiles(), std::vector<std::string>{b->outputPath});
+    }
+    EXPECT_TRUE(outputFiles().empty());
+}
+
+TEST_F(InstallZypperTest, StartUpSweepsOnlyDryRunOutputsOfItsOwnUser)
+{
+    const std::vector<std::string> ours = {"brim-zypper-output-a1B2c3.xml", "brim-zypper-output-ZZZZZZ.xml"};
+    const std::vector<std::string> others = {"brim-zypper-output-a1B2c.xml", "brim-zypper-output-a1B2c3.xml.1",
+                                             "brim-zypper-output-a1-2c3.xml", "other.xml"};
+    for (const std::string& name : ours)
+        temp.write(name, "<stream/>");
+    for (const std::string& name : others)
+        temp.write(name, "<stream/>");
+    ::mkdir(temp.file("foreign").c_str(), 0755);
+    temp.write("foreign/x", "");
+    const std::string foreign = temp.file("brim-zypper-output-f0r31g.xml");
+    temp.write("brim-zypper-output-f0r31g.xml", "");
+    ASSERT_EQ(::chown(foreign.c_str(), 65534, 65534), 0);
+    ::symlink(temp.file("foreign/x").c_str(), temp.file("brim-zypper-output-l1nk00.xml").c_str());
+    ::mkdir(temp.file("brim-zypper-output-d1r000.xml").c_str(), 0700);
+
+    sweepStaleZypperOutputs(temp.path());
+
+    for (const std::string& name : ours)
+        EXPECT_FALSE(boost::filesystem::exists(temp.file(name))) << name;
+    for (const std::string& name : others)
+        EXPECT_TRUE(boost::filesystem::exists(temp.file(name))) << name;
+    EXPECT_TRUE(boost::filesystem::exists(foreign));
+    EXPECT_TRUE(boost::filesystem::exists(temp.file("foreign/x")));
+    EXPECT_TRUE(boost::filesystem::is_directory(temp.file("brim-zypper-output-d1r000.xml")));
 }
 
 TEST_F(InstallZypperTest, AStopReachesZypperWhichIsWaitedForAndNotReported)
