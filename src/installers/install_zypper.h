@@ -34,7 +34,9 @@ public:
     cpkgs_t& resolveAll() override;
     // One zypper install run; a non-zero status raises err_pkginst_zypper, a run
     // that cannot be made err_pkginst_zypper_exec. Described in the error report
-    // unless the run is being stopped.
+    // unless the run is being stopped. Status 106 (repositories skipped) after
+    // which rpm's database shows the whole request done is only a warning that
+    // names the skipped repositories.
     void installPackages(cpkgs_t& list, bool skipBuildPackages) override;
     // zypper fetches the packages itself.
     void downloadPackages(bool systemOnly) override;
@@ -51,6 +53,12 @@ public:
     // err_installation_stopped raised. XML that is not well-formed or lacks the
     // "stream" root raises tinybind's error either way.
     void readDryRunOutput(const std::string& command, int exitCode);
+
+    // zypper's exit code when it skipped repositories it could not read.
+    static constexpr int repositoriesSkipped = 106;
+    // Whether rpm's database holds every package of `list` and none that a
+    // remover of it takes away; false when rpm cannot be asked.
+    static bool requestDone(const cpkgs_t& list);
 
     // Which of the summary's lists are read, and as what.
     enum ListMode { installMode = 0, removeMode = 1 };

@@ -1,6 +1,7 @@
 // zypper's dry run and the reading of its summary.
 #include "installers/install_zypper.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +17,7 @@
 #include "common/tee_log.h"
 #include "common/tinybind.h"
 #include "installers/zypper_output_file.h"
+#include "installers/zypper_skipped_repositories.h"
 #include "components/component_manager.h"
 #include "packages/dependency.h"
 #include "packages/version.h"
@@ -133,7 +135,20 @@ void InstallZypper::failDryRun(TiXmlElement* root, const std::string& command, i
     TeeLog(-1) << "Zypper failed to resolve packages:" << std::endl
                << "Command line: " + command << std::endl
                << "Return code: " << exitCode << std::endl;
-    throw error(errkind::dependencies) << Messages::getMessage("err_installation_stopped");
+    std::vector<std::string> skipped;
+    if (exitCode == repositoriesSkipped) {
+        for (tinybind::ChildIterator child(root, "message"); !child.atEnd(); ++child)
+            for (const std::string& alias : skippedRepositories(tinybind::getText(*child)))
+                if (std::find(skipped.begin(), skipped.end(), alias) == skipped.end())
+                    skipped.push_back(alias);
+    }
+    if (skipped.empty())
+        throw error(errkind::dependencies) << Messages::getMessage("err_installation_stopped");
+    // The operator learns which repositories to fix before trying again.
+    error e(errkind::dependencies);
+    e << formatMessage("err_zypper_repos_skipped", listedRepositories(skipped));
+    e.nextPart(errkind::dependencies) << Messages::getMessage("err_installation_stopped");
+    throw e;
 }
 
 void InstallZypper::addSolvables(TiXmlElement* summary, const std::string& listName, int mode)

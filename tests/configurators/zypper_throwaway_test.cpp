@@ -25,6 +25,7 @@
 #include "resolver/repository.h"
 #include "sources/system_reader_env.h"
 #include "support/failure.h"
+#include "support/log_capture.h"
 #include "system/file_fetcher.h"
 
 namespace {
@@ -270,6 +271,47 @@ TEST_F(ZypperThrowawayTest, AnUnmetRequirementShowsZyppersProblemAndStops)
                         "--force-resolution -- zt-needy \n"
                         "Return code: 4\n"
                         "output kept: 1\n");
+}
+
+// zypper's 106: a repository it could not read was skipped. The install run
+// goes on when rpm shows everything done; the dry run stops, naming it.
+TEST_F(ZypperThrowawayTest, AnUnreachableRepositoryAfterTheDryRunOnlyWarns)
+{
+    const test::ThrowawayRoot::Result r = zypperRoot.root.run([](std::string& out) {
+        ZypperRun run({"zt-app"});
+        run.zypper.configure();
+        std::unique_ptr<InstallZypper> b = run.backEnd();
+        b->resolveAll();
+        test::shellOutput("/usr/bin/zypper -q addrepo -t rpm-md file:///srv/nowhere gone-away");
+        errorreport::takeBuffer();
+        test::LogCapture log(0);
+        out += test::failureOf([&] { b->installPackages(b->installList, false); }) + "\n";
+        out += "installed: " + std::to_string(ZypperRun::installed("zt-app") && ZypperRun::installed("zt-lib")) + "\n";
+        const bool warned =
+            log.text().find(formatMessage("zypper_repos_skipped_warning", "'gone-away'")) != std::string::npos;
+        out += "warned: " + std::to_string(warned) + "\n";
+        out += "done: " + std::to_string(b->installDone) + "\n";
+        out += errorreport::takeBuffer();
+        return 0;
+    });
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(r.output, "no failure\ninstalled: 1\nwarned: 1\ndone: 1\n");
+}
+
+TEST_F(ZypperThrowawayTest, AnUnreachableRepositoryStopsTheDryRunNamingIt)
+{
+    const test::ThrowawayRoot::Result r = zypperRoot.root.run([](std::string& out) {
+        test::shellOutput("/usr/bin/zypper -q addrepo -t rpm-md file:///srv/nowhere gone-away");
+        ZypperRun run({"zt-app"});
+        run.zypper.configure();
+        std::unique_ptr<InstallZypper> b = run.backEnd();
+        out += test::failureOf([&] { b->resolveAll(); });
+        out += "installed: " + std::to_string(ZypperRun::installed("zt-app")) + "\n";
+        return 0;
+    });
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(r.output, "Installation will not continue\n" + formatMessage("err_zypper_repos_skipped", "'gone-away'") +
+                            "\ninstalled: 0\n");
 }
 
 TEST_F(ZypperThrowawayTest, AFailingPreStepIsReportedWithZyppersCode)

@@ -18,6 +18,7 @@
 #include "components/tree_fixture.h"
 #include "installers/install_zypper.h"
 #include "installers/zypper_output_file.h"
+#include "installers/zypper_skipped_repositories.h"
 #include "packages/dependency.h"
 #include "resolver/fixture_source.h"
 #include "resolver/repository.h"
@@ -334,6 +335,42 @@ TEST_F(InstallZypperTest, StartUpSweepsOnlyDryRunOutputsOfItsOwnUser)
     EXPECT_TRUE(boost::filesystem::exists(foreign));
     EXPECT_TRUE(boost::filesystem::exists(temp.file("foreign/x")));
     EXPECT_TRUE(boost::filesystem::is_directory(temp.file("brim-zypper-output-d1r000.xml")));
+}
+
+TEST(ZypperSkippedRepositories, AreReadFromZyppersLines)
+{
+    const struct {
+        const char* text;
+        std::vector<std::string> aliases;
+    } cases[] = {
+        {"Warning: Skipping repository 'bad' because of the above error.\n", {"bad"}},
+        {"Skipping repository 'a b' because of the above error.\nSkipping repository 'c' because of the above "
+         "error.\nWarning: Skipping repository 'a b' because of the above error.\n",
+         {"a b", "c"}},
+        {"Skipping repository 'cut\n' because of the above error.", {}},
+        {"Retrieving repository 'good' metadata\n", {}},
+        {"", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(skippedRepositories(c.text), c.aliases);
+    }
+    EXPECT_EQ(listedRepositories({"a", "b c"}), "'a', 'b c'");
+}
+
+// 106 is a success only when rpm's database shows the request done; here it
+// holds nothing.
+TEST_F(InstallZypperTest, SkippedRepositoriesWithThePackagesMissingStayAFailure)
+{
+    test::TempDir home;
+    test::ScopedEnv privateDatabase("HOME", home.path());
+    canned(1, "Warning: Skipping repository 'bad' because of the above error.\n", 106);
+    cpkgs_t list = named({"web-core"});
+    std::unique_ptr<InstallZypper> b = backEnd();
+    EXPECT_EQ(test::failureOf([&] { b->installPackages(list, false); }),
+              "The Zypper utility failed to install the required packages.\n");
+    EXPECT_FALSE(b->installDone);
+    EXPECT_NE(errorreport::takeBuffer().find("Return code: 106\n"), std::string::npos);
 }
 
 TEST_F(InstallZypperTest, AStopReachesZypperWhichIsWaitedForAndNotReported)
