@@ -43,7 +43,8 @@ public:
     Installer* createInstaller(ComponentManager* components) override;
     // up2date is never asked: always null.
     Package* lookupPackage(const std::string& name) override;
-    // The script, then the block of the missing source lines.
+    // The script, then the block of the missing source lines. When the block
+    // cannot be written, the backup taken for it goes before the error does.
     void doConfigureSystem() override;
     void restore() override;
 

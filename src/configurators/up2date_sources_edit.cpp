@@ -56,6 +56,15 @@ std::set<std::string> strippedLines(const std::string& content)
     return lines;
 }
 
+void dropBackup(const std::string& backup)
+{
+    try {
+        fileops::remove(backup);
+    } catch (const error& e) {
+        LogRecord(1) << "Warning: cannot remove " << backup << ": " << e.getText() << std::endl;
+    }
+}
+
 } // namespace
 
 std::string Up2dateConfigurator::sourceLine(const BuildTreeSource& source) const
@@ -103,5 +112,14 @@ void Up2dateConfigurator::appendSourceLines()
     }
     if (block.empty())
         return;
-    aptfile::replace(path, original + "\n" + markerLines + block, 0644, existed ? backup : std::string());
+    try {
+        aptfile::replace(path, original + "\n" + markerLines + block, 0644, existed ? backup : std::string());
+    } catch (...) {
+        // The file was replaced whole or not at all, so it is still the
+        // original; a configure that fails is never restored, so its backup
+        // goes here.
+        if (existed)
+            dropBackup(backup);
+        throw;
+    }
 }

@@ -92,10 +92,22 @@ void YumConfigurator::doConfigureSystem()
     // Every section is checked before the file is touched.
     std::set<std::string> ids;
     const std::string text = repositoryFileText(ids);
-    aptfile::replace(yumPath(repositoryFile), text, 0644);
+    const std::string path = yumPath(repositoryFile);
+    const bool existed = fileops::exists(path);
+    const std::string earlier = existed ? aptfile::read(path) : std::string();
+    aptfile::replace(path, text, 0644);
+    const std::set<std::string> earlierIds = repoIds;
     repoIds = ids;
 
-    writeHelperScript();
+    try {
+        writeHelperScript();
+    } catch (...) {
+        // A configure that fails is never restored: what this pass wrote goes
+        // back here, before its error does.
+        repoIds = earlierIds;
+        takeBackRepositoryFile(existed, earlier);
+        throw;
+    }
 
     const std::string commands[] = {
         "chcon system_u:object_r:rpm_exec_t:s0 " + quoteShellIfNeeded(yumPath(helperScript)),
@@ -144,6 +156,19 @@ std::string YumConfigurator::doCheckConfiguration()
         result = "Failed to check system configuration - Yum utility finished with errors. Installation may fail.\n";
     }
     return result + errors.str();
+}
+
+void YumConfigurator::takeBackRepositoryFile(bool existed, const std::string& earlier)
+{
+    const std::string path = yumPath(repositoryFile);
+    try {
+        if (existed)
+            aptfile::replace(path, earlier, 0644, path);
+        else
+            fileops::remove(path);
+    } catch (const error& e) {
+        LogRecord(1) << "Warning: cannot take back " << path << ": " << e.getText() << std::endl;
+    }
 }
 
 void YumConfigurator::restore()

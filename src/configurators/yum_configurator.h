@@ -46,7 +46,9 @@ public:
     // The priorities plugin, the repository file, the helper script, its
     // SELinux label and "yum clean all". A release id or location with a line
     // break raises `error` naming it before the file is touched; a failed
-    // write raises err_filewrite1 or err_filewrite2.
+    // write raises err_filewrite1 or err_filewrite2. When the helper cannot be
+    // written, the repository file and `repoIds` are put back as they were
+    // before the pass, then the error goes on.
     void doConfigureSystem() override;
     // The helper's warnings about the system's repositories; never raises.
     std::string doCheckConfiguration() override;
@@ -103,6 +105,10 @@ public:
 private:
     void installPrioritiesPlugin();
     void writeHelperScript();
+    // The repository file as it was before a pass: `earlier` again, or gone
+    // when it did not exist. A failure is only logged: the pass's own error
+    // is the one that goes on.
+    void takeBackRepositoryFile(bool existed, const std::string& earlier);
 };
 
 #endif

@@ -42,7 +42,7 @@ const char* kindWord(Package::type_t kind)
 
 ZypperConfigurator::ZypperConfigurator(const std::string&, SourceManager* sources_, Repository* repository_)
     : sources(sources_), repository(repository_), zypperProgram("/usr/bin/zypper"),
-      vendorFile("/etc/zypp/vendors.d/brimcore.vendor")
+      vendorFile("/etc/zypp/vendors.d/brimcore.vendor"), reposDir("/etc/zypp/repos.d")
 {
 }
 
@@ -88,7 +88,7 @@ void ZypperConfigurator::doConfigureSystem()
                 continue;
             const std::string location = tree->location();
             refuseLineBreak(location);
-            added.push_back(boost::shared_ptr<Repo>(new Repo(id, location)));
+            added.push_back(boost::shared_ptr<Repo>(new Repo(id, location, reposDir)));
             repos.push_back(added.back());
         }
     } catch (...) {

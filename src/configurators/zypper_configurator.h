@@ -1,6 +1,7 @@
 #ifndef BRIM_CONFIGURATORS_ZYPPER_CONFIGURATOR_H
 #define BRIM_CONFIGURATORS_ZYPPER_CONFIGURATOR_H
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "common/checked_pointer.h"
 #include "common/error.h"
 #include "configurators/system_specific_configurator.h"
+#include "configurators/zypper_repo_file.h"
 
 class BuildTreeSource;
 class Repository;
@@ -22,7 +24,9 @@ class SourceManager;
 //
 // Ids and locations go into the commands quoted where the shell would read them
 // otherwise; one with a line break is refused before zypper sees it. A pass
-// that fails removes the repositories it added before its error goes on.
+// that fails removes the repositories it added before its error goes on. An
+// operator's repository under one of the product's aliases is set aside while
+// the product's has the alias and put back, byte for byte, when it goes.
 //
 // Holds plain links to the run's SourceManager and Repository, which it never
 // deletes. Used from the thread that drives the run; no lock. Every zypper
@@ -32,13 +36,24 @@ public:
     // One repository this configurator added to zypper.
     struct Repo {
         // Adds it ("zypper addrepo"), after a failure once more with a removal
-        // in between; raises err_addrepo_zypper when that does not help.
-        Repo(const std::string& id, const std::string& location);
-        // "zypper removerepo"; its status is not looked at, but a command ended
-        // by a signal or exiting 255 raises.
+        // in between; raises err_addrepo_zypper when that does not help. When
+        // the alias's file in `reposDir` names another URL, that repository
+        // is the operator's: its file is kept in `other` before the removal,
+        // and put back at once when the add still fails.
+        Repo(const std::string& id, const std::string& location,
+             const std::string& reposDir = "/etc/zypp/repos.d");
+        // "zypper removerepo", then the operator's file put back; the removal's
+        // status is not looked at, but a command ended by a signal or exiting
+        // 255 raises, and so does a file that cannot be put back.
         void remove() const;
 
         std::string id;
+        // The operator's repository file this one displaced; null when none.
+        std::unique_ptr<OtherRepoFile> other;
+
+    private:
+        // Puts `saved` back when the removal took it; a failure is logged.
+        static void putBackIfGone(const OtherRepoFile* saved);
     };
 
     // The source location is accepted and unused: the sources name their own.
@@ -83,6 +98,7 @@ public:
     // Fixed paths; tests point them into a temporary directory.
     std::string zypperProgram;
     std::string vendorFile;
+    std::string reposDir;
 
 private:
     void writeVendorFile() const;

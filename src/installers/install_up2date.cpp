@@ -6,6 +6,7 @@
 #include "common/log.h"
 #include "common/messages.h"
 #include "common/shell_quote.h"
+#include "packages/dependency.h"
 #include "components/component_manager.h"
 #include "installers/tool_failure_report.h"
 #include "progress/cancellation.h"
@@ -18,6 +19,12 @@
 namespace {
 
 const std::uint32_t installStage = 4;
+
+// A remover names the installed package it takes away; up2date-nox only installs.
+bool isRemover(const Package* package)
+{
+    return package->getType() == 'd' && package->getObsolete(0);
+}
 
 } // namespace
 
@@ -57,6 +64,8 @@ std::string InstallUp2date::packageNames(const cpkgs_t& list, Selection selectio
 {
     std::string names;
     for (const Package* package : list) {
+        if (isRemover(package))
+            continue;
         const std::string name = package->getName();
         if (isUpdatePackage(name) == (selection == updatePackages))
             names += quoteShellIfNeeded(name) + " ";
@@ -68,10 +77,13 @@ void InstallUp2date::installPackages(cpkgs_t& list, bool)
 {
     if (ProductsProgress* progress = ProductsProgress::instance())
         progress->markStarted();
+    // Taken first: the transaction that removes several packages turns their
+    // removers into installed-package records.
     const std::string regular = packageNames(list, regularPackages);
+    const std::string updates = packageNames(list, updatePackages);
+    removePackages(list);
     if (!regular.empty())
         runUp2date(regular);
-    const std::string updates = packageNames(list, updatePackages);
     if (!updates.empty())
         runUp2date(updates);
 }
@@ -97,4 +109,17 @@ void InstallUp2date::runUp2date(const std::string& names)
             reportToolFailure("Up2data failed to install packages:", e, command, returnCode, output.str());
         throw;
     }
+}
+
+void InstallUp2date::removePackages(const cpkgs_t& list)
+{
+    cpkgs_t removers;
+    for (Package* package : list)
+        if (isRemover(package))
+            removers.push_back(package);
+    if (removers.empty())
+        return;
+    // First, so that what they make way for can come: rpm takes them, one
+    // "rpm -e" or one transaction for several, as the rpm back end does.
+    installGroup(removers);
 }

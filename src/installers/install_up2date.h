@@ -8,7 +8,8 @@
 // The back end of old RedHat systems served by up2date: hands the names of the
 // packages the components ask for to "up2date-nox", which resolves and fetches
 // them itself, in up to two runs (regular packages, then update and hotfix
-// packages), between the PREP and POST actions. Same ownership, thread and
+// packages), between the PREP and POST actions. up2date-nox installs only:
+// removals go with rpm before those runs. Same ownership, thread and
 // failure rules as Installer.
 //
 // Every name goes into the command quoted where the shell would read it
@@ -25,7 +26,8 @@ public:
     // PREP actions, the up2date runs, POST actions; downloads nothing and runs
     // no failure actions.
     void install(bool systemOnly) override;
-    // Runs up2date-nox for each non-empty group; a non-zero status raises
+    // Removes what the list's removers name with rpm (removePackages), then
+    // runs up2date-nox for each non-empty group; a non-zero status raises
     // err_pkginst_up2date (the second group is then not tried), a run that
     // cannot be made err_pkginst_up2date_exec. Failures are described in the
     // error report unless the run is being stopped.
@@ -34,12 +36,16 @@ public:
     // Which names packageNames takes.
     enum Selection { regularPackages = 1, updatePackages = 2 };
     // The names of the selected packages in list order, each quoted where
-    // needed and followed by one blank.
+    // needed and followed by one blank; removers are left out.
     static std::string packageNames(const cpkgs_t& list, Selection selection);
     // Whether `name` belongs to the update and hotfix run.
     static bool isUpdatePackage(const std::string& name);
 
 private:
+    // The installed packages the list's removers name go with rpm, as in an
+    // install group; its failures (described in the error report) go on and
+    // no up2date-nox run follows.
+    void removePackages(const cpkgs_t& list);
     // One up2date-nox run; the failure of either kind goes on as `error`.
     void runUp2date(const std::string& names);
 };

@@ -17,14 +17,15 @@ class TiXmlElement;
 //
 // Every name goes into the commands quoted where the shell would read it
 // otherwise (a removal "-NAME" is one word). The dry run's output goes to a new
-// private file in `tempDirectory`, kept for inspection unless the installation
-// succeeded. A stop request reaches zypper's install run as SIGTERM, and the
-// run is waited for, never killed: zypper then ends once its rpm transaction is
-// through.
+// private file in `tempDirectory`, kept for inspection only when the dry run
+// or the installation failed, and then only until the next dry run. A stop
+// request reaches zypper's install run as SIGTERM, and the run is waited for,
+// never killed: zypper then ends once its rpm transaction is through.
 class InstallZypper : public Installer {
 public:
     InstallZypper(Repository* repository, ComponentManager* components, SystemPackageLookup* configurator);
-    // Deletes the dry run's output file once the installation succeeded.
+    // Deletes the dry run's output file unless the dry run or the
+    // installation failed (installers/zypper_output_file.h).
     ~InstallZypper() override;
 
     // The bootstrapper packages and the requested component changes, then what
@@ -33,7 +34,9 @@ public:
     cpkgs_t& resolveAll() override;
     // One zypper install run; a non-zero status raises err_pkginst_zypper, a run
     // that cannot be made err_pkginst_zypper_exec. Described in the error report
-    // unless the run is being stopped.
+    // unless the run is being stopped. Status 106 (repositories skipped) after
+    // which rpm's database shows the whole request done is only a warning that
+    // names the skipped repositories.
     void installPackages(cpkgs_t& list, bool skipBuildPackages) override;
     // zypper fetches the packages itself.
     void downloadPackages(bool systemOnly) override;
@@ -51,6 +54,12 @@ public:
     // "stream" root raises tinybind's error either way.
     void readDryRunOutput(const std::string& command, int exitCode);
 
+    // zypper's exit code when it skipped repositories it could not read.
+    static constexpr int repositoriesSkipped = 106;
+    // Whether rpm's database holds every package of `list` and none that a
+    // remover of it takes away; false when rpm cannot be asked.
+    static bool requestDone(const cpkgs_t& list);
+
     // Which of the summary's lists are read, and as what.
     enum ListMode { installMode = 0, removeMode = 1 };
     // Appends to the install list what one list of the dry run's summary names.
@@ -63,6 +72,8 @@ public:
     // The dry run's output file; empty before the first dry run.
     std::string outputPath;
     bool installDone;
+    // The output file stays for inspection: the dry run or the install failed.
+    bool keepOutput;
 
 private:
     // Runs the dry run into a new output file; returns zypper's exit code.

@@ -1,6 +1,7 @@
 // zypper's dry run and the reading of its summary.
 #include "installers/install_zypper.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +16,8 @@
 #include "common/replace_file.h"
 #include "common/tee_log.h"
 #include "common/tinybind.h"
+#include "installers/zypper_output_file.h"
+#include "installers/zypper_skipped_repositories.h"
 #include "components/component_manager.h"
 #include "packages/dependency.h"
 #include "packages/version.h"
@@ -49,11 +52,20 @@ cpkgs_t& InstallZypper::resolveAll()
 
     logProgressStep("searching_need_pkgs", Messages::getMessage("searching_need_pkgs"));
     const std::string command = dryRunCommand(installList);
-    const int exitCode = runDryRun(command);
-    if (exitCode != 0)
-        TeeLog(2) << "zypper exited with code " << exitCode << std::endl;
-
-    readDryRunOutput(command, exitCode);
+    keepOutput = false;
+    try {
+        const int exitCode = runDryRun(command);
+        if (exitCode != 0)
+            TeeLog(2) << "zypper exited with code " << exitCode << std::endl;
+        readDryRunOutput(command, exitCode);
+    } catch (...) {
+        // Kept for inspection until the next dry run or the next run's sweep.
+        if (!outputPath.empty()) {
+            keepOutput = true;
+            LogRecord(1) << "See zypper output in the file " << outputPath << std::endl;
+        }
+        throw;
+    }
     return installList;
 }
 
@@ -67,7 +79,7 @@ void InstallZypper::readDryRunOutput(const std::string& command, int exitCode)
 
     TiXmlElement* summary = root->FirstChildElement("install-summary");
     if (!summary)
-        throw internalError("InstallZypper", __LINE__);
+        throw internalError("InstallZypper", 135);
     addSolvables(summary, "to-install", installMode);
     addSolvables(summary, "to-remove", removeMode);
     for (const char* list : {"to-upgrade", "to-downgrade", "to-upgrade-change-arch", "to-downgrade-change-arch",
@@ -77,14 +89,9 @@ void InstallZypper::readDryRunOutput(const std::string& command, int exitCode)
 
 int InstallZypper::runDryRun(const std::string& command)
 {
-    // A new private file each time: root never writes through a name someone
-    // else could have made first.
-    std::string path = tempDirectory + "/brim-zypper-output-XXXXXX.xml";
-    FdGuard fd(::mkstemps(&path[0], 4));
-    if (fd.get() < 0) {
-        const int why = errno;
-        throw fileWriteError(FileStep::open, path, why);
-    }
+    outputPath.clear();
+    std::string path;
+    FdGuard fd(makeZypperOutputFile(tempDirectory, path));
     outputPath = path;
 
     int exitCode = 0;
@@ -101,7 +108,6 @@ int InstallZypper::runDryRun(const std::string& command)
         exitCode = dryRun.wait();
     } catch (const error& e) {
         TeeLog(0) << "Error: " + e.getText() << std::endl;
-        LogRecord(1) << "See zypper output in the file " << outputPath << std::endl;
         throw error(errkind::dependencies) << Messages::getMessage("err_installation_stopped");
     }
     if (::close(fd.release()) != 0) {
@@ -129,7 +135,20 @@ void InstallZypper::failDryRun(TiXmlElement* root, const std::string& command, i
     TeeLog(-1) << "Zypper failed to resolve packages:" << std::endl
                << "Command line: " + command << std::endl
                << "Return code: " << exitCode << std::endl;
-    throw error(errkind::dependencies) << Messages::getMessage("err_installation_stopped");
+    std::vector<std::string> skipped;
+    if (exitCode == repositoriesSkipped) {
+        for (tinybind::ChildIterator child(root, "message"); !child.atEnd(); ++child)
+            for (const std::string& alias : skippedRepositories(tinybind::getText(*child)))
+                if (std::find(skipped.begin(), skipped.end(), alias) == skipped.end())
+                    skipped.push_back(alias);
+    }
+    if (skipped.empty())
+        throw error(errkind::dependencies) << Messages::getMessage("err_installation_stopped");
+    // The operator learns which repositories to fix before trying again.
+    error e(errkind::dependencies);
+    e << formatMessage("err_zypper_repos_skipped", listedRepositories(skipped));
+    e.nextPart(errkind::dependencies) << Messages::getMessage("err_installation_stopped");
+    throw e;
 }
 
 void InstallZypper::addSolvables(TiXmlElement* summary, const std::string& listName, int mode)
@@ -165,7 +184,7 @@ void InstallZypper::addSolvables(TiXmlElement* summary, const std::string& listN
             LogRecord(2) << "  add to remove list " << *remover << std::endl;
             installList.push_back(remover);
         } else {
-            throw internalError("InstallZypper", __LINE__);
+            throw internalError("InstallZypper", 191);
         }
     }
 }

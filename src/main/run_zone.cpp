@@ -12,6 +12,7 @@
 #include "common/messages.h"
 #include "common/options.h"
 #include "common/tee_log.h"
+#include "installers/zypper_output_file.h"
 #include "main/background_run.h"
 #include "main/failure_handlers.h"
 #include "main/final_report.h"
@@ -149,6 +150,7 @@ void runRunZone()
         // Holding the lock, no other run can be writing these right now.
         removeHomeTemporaries(get_home_dir());
         sweepStaleSocketDirectories();
+        sweepStaleZypperOutputs();
         applyProxySettings(options.proxyHost, options.proxyPort, options.proxyUser, options.proxyPassword);
         installSignalHandlers();
         runWorkingMode(options.mode);

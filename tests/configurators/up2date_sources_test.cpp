@@ -6,6 +6,7 @@
 #include "common/error.h"
 #include "configurators/up2date_fixture.h"
 #include "support/failure.h"
+#include "support/file_size_limit.h"
 #include "support/log_capture.h"
 
 namespace {
@@ -148,6 +149,26 @@ TEST_F(Up2dateSources, ABackupLeftByAnInterruptedRunIsPutBackAtConstruction)
     root.write(backupPath, original);
     make();
     EXPECT_EQ(sources(), original);
+    EXPECT_FALSE(has(backupPath));
+}
+
+// A full disk while the block is appended: configure fails and is never
+// restored, so it takes its backup back itself.
+TEST_F(Up2dateSources, AnAppendThatFailsLeavesNoBackupAndTheFileAsItWas)
+{
+    addBuild("r1", "prod");
+    // Larger than the script, which is written first and must fit.
+    const std::string large = original + std::string(8000, '#') + "\n";
+    root.write(sourcesPath, large);
+    Up2dateConfigurator& c = make();
+    std::string text;
+    {
+        test::FileSizeLimit full(large.size());
+        text = test::failureOf([&] { c.configure(); });
+    }
+    EXPECT_NE(text.find("Failed to configure the up2date utility."), std::string::npos) << text;
+    EXPECT_FALSE(c.configured);
+    EXPECT_EQ(sources(), large);
     EXPECT_FALSE(has(backupPath));
 }
 

@@ -12,6 +12,7 @@
 #include "installers/install_yum.h"
 #include "packages/package.h"
 #include "support/failure.h"
+#include "support/file_size_limit.h"
 
 namespace {
 
@@ -113,6 +114,56 @@ TEST_F(YumConfiguratorTest, AFileThatCannotBeWrittenFails)
     EXPECT_EQ(text.compare(0, 20, formatMessage("err_filewrite1", root.file(repoFile), "").substr(0, 20)), 0) << text;
     EXPECT_NE(text.find(root.file(repoFile)), std::string::npos) << text;
     EXPECT_EQ(e.getClass(), error::e_system);
+}
+
+// A full disk after the repository file: the pass takes its file back before
+// the error goes on, since a failed configure is never restored.
+TEST_F(YumConfiguratorTest, AHelperThatCannotBeWrittenTakesTheRepositoryFileBack)
+{
+    addBuild("r1", "one");
+    const struct {
+        const char* what;
+        const char* before;
+    } cases[] = {
+        {"no file before", nullptr},
+        {"a file left by an interrupted run", "[left]\nbaseurl=http://old/\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        boost::filesystem::remove(root.file(repoFile));
+        boost::filesystem::remove(root.file(helperFile));
+        if (c.before)
+            root.write(repoFile, c.before);
+        YumConfigurator& yum = make();
+        std::string text;
+        {
+            test::FileSizeLimit full(yumHelperScript().size() / 2);
+            text = test::failureOf([&] { yum.configure(); });
+        }
+        EXPECT_NE(text.find(root.file(helperFile)), std::string::npos) << text;
+        EXPECT_FALSE(yum.configured);
+        if (c.before)
+            EXPECT_EQ(root.read(repoFile), c.before);
+        else
+            EXPECT_FALSE(has(root.file(repoFile)));
+        EXPECT_TRUE(yum.repoIds.empty());
+    }
+}
+
+TEST_F(YumConfiguratorTest, AFailedReconfigurationPutsTheEarlierFileAndIdsBack)
+{
+    addBuild("r1", "one");
+    YumConfigurator& yum = make();
+    yum.configure();
+    const std::string earlier = root.read(repoFile);
+    addBuild("r2", "two");
+    boost::filesystem::remove(root.file(helperFile));
+    {
+        test::FileSizeLimit full(yumHelperScript().size() / 2);
+        EXPECT_NE(test::failureOf([&] { yum.reconfigureSources(); }), "no failure");
+    }
+    EXPECT_EQ(root.read(repoFile), earlier);
+    EXPECT_EQ(yum.repoIds, (std::set<std::string>{"r1-dist"}));
 }
 
 TEST_F(YumConfiguratorTest, ThePluginIsInstalledOnlyWhenItsConfigurationIsMissing)

@@ -12,6 +12,7 @@
 #include "common/messages.h"
 #include "common/tee_log.h"
 #include "configurators/zypper_configurator.h"
+#include "configurators/zypper_repo_file.h"
 #include "configurators/zypper_root_fixture.h"
 #include "resolver/fixture_source.h"
 #include "resolver/repository.h"
@@ -336,6 +337,44 @@ TEST_F(ZypperConfiguratorTest, CheckZypperWantsTheProgramAndVersion0116OrLater)
         EXPECT_EQ(errorreport::takeBuffer().find("Info: zypper version is 0.11.5\n") != std::string::npos,
                   c.installed && std::string(c.installed) == "0.11.5");
     }
+}
+
+TEST(ZypperRepoUrl, StoredFormsOfTheAddedLocationCountAsTheSame)
+{
+    const struct {
+        const char* stored;
+        const char* location;
+        bool same;
+    } cases[] = {
+        {"dir:/srv/t/r1/dist", "/srv/t/r1/dist/", true},
+        {"file:/srv/t/r1/dist", "file:///srv/t/r1/dist/", true},
+        {"http://updates.example.com/p/dist/", "http://updates.example.com/p/dist/", true},
+        {"http://updates.example.com/p/dist", "http://updates.example.com/p/dist/", true},
+        {"dir:/srv/t/r2/dist", "/srv/t/r1/dist/", false},
+        {"http://mirror.example.com/p/dist/", "http://updates.example.com/p/dist/", false},
+        {"", "/", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(sameRepoUrl(c.stored, c.location), c.same) << c.stored << " " << c.location;
+}
+
+// Only a file whose section names another URL is the operator's.
+TEST(ZypperRepoUrl, TheOperatorsFileIsSavedWithItsModeAndBytes)
+{
+    test::TempDir dir;
+    EXPECT_EQ(otherRepoFile(dir.path(), "R1-dist", "/srv/r1/dist/"), nullptr) << "no file";
+    dir.write("R1-dist.repo", "[R1-dist]\nbaseurl=dir:/srv/r1/dist\n");
+    EXPECT_EQ(otherRepoFile(dir.path(), "R1-dist", "/srv/r1/dist/"), nullptr) << "a leftover";
+    const std::string mine = "# mine\n[other]\nbaseurl=dir:/srv/r1/dist\n[R1-dist]\nbaseurl = http://x/y\n";
+    ::chmod(dir.write("R1-dist.repo", mine).c_str(), 0604);
+    const std::unique_ptr<OtherRepoFile> saved = otherRepoFile(dir.path(), "R1-dist", "/srv/r1/dist/");
+    ASSERT_NE(saved, nullptr);
+    ::unlink(dir.file("R1-dist.repo").c_str());
+    saved->putBack();
+    EXPECT_EQ(dir.read("R1-dist.repo"), mine);
+    struct stat st;
+    ASSERT_EQ(::stat(dir.file("R1-dist.repo").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0604u);
 }
 
 } // namespace

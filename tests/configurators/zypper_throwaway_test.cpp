@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
 
 #include <boost/filesystem.hpp>
+#include <sys/stat.h>
 
 #include "common/error.h"
 #include "common/messages.h"
@@ -23,6 +25,7 @@
 #include "resolver/repository.h"
 #include "sources/system_reader_env.h"
 #include "support/failure.h"
+#include "support/log_capture.h"
 #include "system/file_fetcher.h"
 
 namespace {
@@ -152,6 +155,75 @@ TEST_F(ZypperThrowawayTest, AFailingFirstPassLeavesZyppersListAsItWas)
                         "removerepo R1-dist\nremoverepo R1-thirdparty\n");
 }
 
+// The operator's own repository under a product alias, written by hand.
+const char* const operatorsFile = "# mine, not the product's\n[R1-dist]\nname=Operator's\nenabled=1\n"
+                                  "autorefresh=0\nbaseurl = dir:/srv/zypper-toys/r2/dist\ntype=rpm-md\n";
+
+std::string operatorsFileNow()
+{
+    return test::shellOutput("stat -c %a /etc/zypp/repos.d/R1-dist.repo 2>&1; cat /etc/zypp/repos.d/R1-dist.repo 2>&1");
+}
+
+TEST_F(ZypperThrowawayTest, AnOperatorsRepositoryUnderAProductAliasComesBackByteForByte)
+{
+    const test::ThrowawayRoot::Result r = zypperRoot.root.run([](std::string& out) {
+        test::shellOutput("mkdir -p /etc/zypp/repos.d");
+        std::ofstream("/etc/zypp/repos.d/R1-dist.repo") << operatorsFile;
+        ::chmod("/etc/zypp/repos.d/R1-dist.repo", 0640);
+        const std::string before = operatorsFileNow();
+        ZypperRun run;
+        run.zypper.configure();
+        out += "during: " + test::shellOutput("grep baseurl /etc/zypp/repos.d/R1-dist.repo");
+        run.zypper.restoreIfConfigured();
+        out += "back: " + std::to_string(operatorsFileNow() == before) + "\n";
+        out += ZypperRun::aliases();
+        return 0;
+    });
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(r.output, "during: baseurl=dir:/srv/zypper-toys/r1/dist\nback: 1\nR1-dist\n");
+}
+
+TEST_F(ZypperThrowawayTest, AnOperatorsRepositoryComesBackAfterAFailedPass)
+{
+    const test::ThrowawayRoot::Result r = zypperRoot.root.run([](std::string& out) {
+        test::shellOutput("mkdir -p /etc/zypp/repos.d");
+        std::ofstream("/etc/zypp/repos.d/R1-dist.repo") << operatorsFile;
+        ::chmod("/etc/zypp/repos.d/R1-dist.repo", 0640);
+        const std::string before = operatorsFileNow();
+        ZypperRun run;
+        // A second build of release R1: its id repeats after R1's two adds.
+        const boost::shared_ptr<Build> again = test::loadedBuild("r2/suse.inf3");
+        again->_inf->_release_id = "R1";
+        run.manager.dropSource(run.r2);
+        run.manager.addBuildSources(run.fetcher, again);
+        out += test::failureOf([&] { run.zypper.configure(); });
+        run.zypper.restoreIfConfigured();
+        out += "back: " + std::to_string(operatorsFileNow() == before) + "\n";
+        return 0;
+    });
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(r.output, "Unable to configure sources to zypper: Used Release and Addons have not uniq IDs.\nback: 1\n");
+}
+
+TEST_F(ZypperThrowawayTest, ALeftoverOfAnEarlierRunIsReplacedAndGoesForGood)
+{
+    const test::ThrowawayRoot::Result r = zypperRoot.root.run([](std::string& out) {
+        test::shellOutput("/usr/bin/zypper -q addrepo -t rpm-md /srv/zypper-toys/r1/dist/ R1-dist");
+        ZypperRun run;
+        run.zypper.configure();
+        out += ZypperRun::calls();
+        run.zypper.restoreIfConfigured();
+        out += "left: " + ZypperRun::aliases() + "\n";
+        return 0;
+    });
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(r.output, "addrepo -t rpm-md /srv/zypper-toys/r1/dist/ R1-dist\nremoverepo R1-dist\n"
+                        "addrepo -t rpm-md /srv/zypper-toys/r1/dist/ R1-dist\n"
+                        "addrepo -t rpm-md /srv/zypper-toys/r1/thirdparty/ R1-thirdparty\n"
+                        "addrepo -t rpm-md /srv/zypper-toys/r2/dist/ R2-dist\n"
+                        "left: \n");
+}
+
 TEST_F(ZypperThrowawayTest, TheDryRunIsReadBackAndOneRunInstallsEverything)
 {
     const test::ThrowawayRoot::Result r = zypperRoot.root.run([](std::string& out) {
@@ -199,6 +271,47 @@ TEST_F(ZypperThrowawayTest, AnUnmetRequirementShowsZyppersProblemAndStops)
                         "--force-resolution -- zt-needy \n"
                         "Return code: 4\n"
                         "output kept: 1\n");
+}
+
+// zypper's 106: a repository it could not read was skipped. The install run
+// goes on when rpm shows everything done; the dry run stops, naming it.
+TEST_F(ZypperThrowawayTest, AnUnreachableRepositoryAfterTheDryRunOnlyWarns)
+{
+    const test::ThrowawayRoot::Result r = zypperRoot.root.run([](std::string& out) {
+        ZypperRun run({"zt-app"});
+        run.zypper.configure();
+        std::unique_ptr<InstallZypper> b = run.backEnd();
+        b->resolveAll();
+        test::shellOutput("/usr/bin/zypper -q addrepo -t rpm-md file:///srv/nowhere gone-away");
+        errorreport::takeBuffer();
+        test::LogCapture log(0);
+        out += test::failureOf([&] { b->installPackages(b->installList, false); }) + "\n";
+        out += "installed: " + std::to_string(ZypperRun::installed("zt-app") && ZypperRun::installed("zt-lib")) + "\n";
+        const bool warned =
+            log.text().find(formatMessage("zypper_repos_skipped_warning", "'gone-away'")) != std::string::npos;
+        out += "warned: " + std::to_string(warned) + "\n";
+        out += "done: " + std::to_string(b->installDone) + "\n";
+        out += errorreport::takeBuffer();
+        return 0;
+    });
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(r.output, "no failure\ninstalled: 1\nwarned: 1\ndone: 1\n");
+}
+
+TEST_F(ZypperThrowawayTest, AnUnreachableRepositoryStopsTheDryRunNamingIt)
+{
+    const test::ThrowawayRoot::Result r = zypperRoot.root.run([](std::string& out) {
+        test::shellOutput("/usr/bin/zypper -q addrepo -t rpm-md file:///srv/nowhere gone-away");
+        ZypperRun run({"zt-app"});
+        run.zypper.configure();
+        std::unique_ptr<InstallZypper> b = run.backEnd();
+        out += test::failureOf([&] { b->resolveAll(); });
+        out += "installed: " + std::to_string(ZypperRun::installed("zt-app")) + "\n";
+        return 0;
+    });
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(r.output, "Installation will not continue\n" + formatMessage("err_zypper_repos_skipped", "'gone-away'") +
+                            "\ninstalled: 0\n");
 }
 
 TEST_F(ZypperThrowawayTest, AFailingPreStepIsReportedWithZyppersCode)

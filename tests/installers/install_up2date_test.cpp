@@ -15,7 +15,9 @@
 #include "components/qm_component.h"
 #include "components/tree_fixture.h"
 #include "installers/install_up2date.h"
+#include "installers/rpm_transaction_program.h"
 #include "installers/stage_actions.h"
+#include "packages/shell_output.h"
 #include "resolver/fixture_source.h"
 #include "resolver/repository.h"
 #include "sources/system_reader_env.h"
@@ -197,6 +199,65 @@ TEST_F(InstallUp2dateTest, AStopReachesUp2dateWhichIsWaitedForAndNotReported)
     EXPECT_EQ(record.read("events"), "waiting\nsignalled\nfinished\n") << "ended by itself, long after the grace";
     EXPECT_EQ(errorreport::takeBuffer(), "");
     EXPECT_EQ(calls().find("hqt-updates-1"), std::string::npos);
+}
+
+// up2date-nox installs only; the packages a removal names go with rpm, whose
+// private database (HOME) is the oracle: zt-old, zt-older and zt-kept are in it.
+class Up2dateRemovalTest : public InstallUp2dateTest {
+protected:
+    Up2dateRemovalTest()
+    {
+        RpmTransactionProgram::path = BRIM_RPM_TRANSACTION_PROGRAM;
+        for (const char* name : {"zt-old", "zt-older", "zt-kept"}) {
+            const std::string spec =
+                rpms.write(std::string(name) + ".spec", "Name: " + std::string(name) +
+                                                            "\nVersion: 1.0\nRelease: 1\nSummary: t\n"
+                                                            "License: none\nBuildArch: noarch\n%description\nt\n%files\n");
+            test::shellOutput("rpmbuild -bb --quiet --define '_topdir " + rpms.file("top") + "' " + spec + " 2>&1");
+        }
+        test::shellOutput("rpm -i --justdb --nodeps " + rpms.file("top/RPMS/noarch/*.rpm") + " 2>&1");
+    }
+
+    // Installs httpd with up2date and removes `removed`; what rpm still lists.
+    std::string installRemoving(const std::vector<std::string>& removed)
+    {
+        web->packages = named({"httpd"});
+        for (const std::string& name : removed) {
+            Package* old = packages.add(test::makePackage(name, "1.0-1", "noarch", 's'));
+            old->addProvide(name + " = 1.0-1");
+            web->packages.push_back(env.repository.addRemoverFor(name));
+        }
+        std::unique_ptr<InstallUp2date> b = backEnd();
+        b->resolveAll();
+        b->install(false);
+        return installed();
+    }
+    static std::string installed() { return test::shellOutput("rpm -qa --qf '%{NAME}\\n' | sort"); }
+
+    test::TempDir rpms;
+    test::ScopedEnv home{"HOME", rpms.path()};
+};
+
+TEST_F(Up2dateRemovalTest, OneRemovalGoesWithRpm)
+{
+    ASSERT_EQ(installed(), "zt-kept\nzt-old\nzt-older\n");
+    EXPECT_EQ(installRemoving({"zt-old"}), "zt-kept\nzt-older\n");
+    EXPECT_EQ(calls(), "stage prep\nup2date-nox [--nosig] [httpd]\nstage post\n");
+    EXPECT_EQ(errorreport::takeBuffer(), "");
+}
+
+TEST_F(Up2dateRemovalTest, SeveralRemovalsGoInOneRpmTransaction)
+{
+    EXPECT_EQ(installRemoving({"zt-old", "zt-older"}), "zt-kept\n");
+    EXPECT_EQ(calls(), "stage prep\nup2date-nox [--nosig] [httpd]\nstage post\n");
+}
+
+TEST_F(Up2dateRemovalTest, ARemovalRpmRefusesFailsTheRun)
+{
+    error e;
+    EXPECT_NE(test::failureOf([&] { installRemoving({"zt-absent"}); }, &e), "no failure");
+    EXPECT_NE(errorreport::takeBuffer().find("rpm -e --allmatches"), std::string::npos);
+    EXPECT_EQ(installed(), "zt-kept\nzt-old\nzt-older\n");
 }
 
 TEST_F(InstallUp2dateTest, ResolveTakesTheSelectionAsItIsOnce)

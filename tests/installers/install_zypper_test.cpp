@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 #include <boost/filesystem.hpp>
@@ -16,6 +17,8 @@
 #include "components/qm_component.h"
 #include "components/tree_fixture.h"
 #include "installers/install_zypper.h"
+#include "installers/zypper_output_file.h"
+#include "installers/zypper_skipped_repositories.h"
 #include "packages/dependency.h"
 #include "resolver/fixture_source.h"
 #include "resolver/repository.h"
@@ -202,7 +205,7 @@ TEST_F(InstallZypperTest, DryRunOutputThatIsNotTheExpectedDocument)
         int status;
         const char* failure;
     } cases[] = {
-        {"<stream><message>a</message></stream>", 0, "internal"},
+        {"<stream><message>a</message></stream>", 0, "InstallZypper, line 135"},
         {"<other/>", 0, "Root element name not match"},
         {"<stream><message>a", 1, "xml"},
         {"<stream><message/></stream>", 1, "Text node not found in element 'message'"},
@@ -218,15 +221,23 @@ TEST_F(InstallZypperTest, DryRunOutputThatIsNotTheExpectedDocument)
         } catch (const tinybind::err& e) {
             text = "xml: " + e.text;
         } catch (const error& e) {
-            text = e.getClass() == error::e_internal ? "internal" : e.getText();
+            text = e.getText();
         }
         if (std::string(c.failure) == "xml")
             EXPECT_EQ(text.compare(0, 5, "xml: "), 0) << text;
-        else if (std::string(c.failure) == "internal")
-            EXPECT_EQ(text, "internal");
         else
             EXPECT_NE(text.find(c.failure), std::string::npos) << text;
     }
+}
+
+TEST_F(InstallZypperTest, AnUnknownListModeIsTheInternalErrorOfItsOwnLine)
+{
+    TiXmlDocument document;
+    document.Parse("<install-summary><to-install><solvable type='package' name='a'/></to-install></install-summary>");
+    error e;
+    test::failureOf([&] { backEnd()->addSolvables(document.RootElement(), "to-install", 2); }, &e);
+    EXPECT_EQ(e.getClass(), error::e_internal);
+    EXPECT_NE(e.getText().find("InstallZypper, line 191"), std::string::npos) << e.getText();
 }
 
 TEST_F(InstallZypperTest, InstallRunsOnceAndItsFileGoesOnlyAfterSuccess)
@@ -268,6 +279,98 @@ TEST_F(InstallZypperTest, AFailedInstallIsReportedAndKeepsTheFile)
                                              "Return code: 8\n");
     }
     EXPECT_EQ(outputFiles().size(), 1u);
+}
+
+// One output file at most: a listing's goes with its back end, a failed dry
+// run's stays for inspection until the next dry run starts.
+TEST_F(InstallZypperTest, AtMostOneDryRunOutputStays)
+{
+    web->packages = named({"web-core"});
+    const std::string summary = "<stream><install-summary/></stream>";
+    canned(1, summary);
+    backEnd()->resolveAll();
+    EXPECT_TRUE(outputFiles().empty()) << "a listing leaves nothing";
+
+    canned(2, "<stream><message>no luck</message></stream>", 4);
+    EXPECT_NE(test::failureOf([&] { backEnd()->resolveAll(); }), "no failure");
+    const std::vector<std::string> failed = outputFiles();
+    ASSERT_EQ(failed.size(), 1u) << "a failed dry run's stays";
+
+    canned(3, summary);
+    {
+        std::unique_ptr<InstallZypper> b = backEnd();
+        b->resolveAll();
+        EXPECT_EQ(outputFiles(), std::vector<std::string>{b->outputPath}) << "the earlier one went";
+        // Resolving again.
+        canned(4, summary);
+        b->resolveAll();
+        EXPECT_EQ(outputFiles(), std::vector<std::string>{b->outputPath});
+    }
+    EXPECT_TRUE(outputFiles().empty());
+}
+
+TEST_F(InstallZypperTest, StartUpSweepsOnlyDryRunOutputsOfItsOwnUser)
+{
+    const std::vector<std::string> ours = {"brim-zypper-output-a1B2c3.xml", "brim-zypper-output-ZZZZZZ.xml"};
+    const std::vector<std::string> others = {"brim-zypper-output-a1B2c.xml", "brim-zypper-output-a1B2c3.xml.1",
+                                             "brim-zypper-output-a1-2c3.xml", "other.xml"};
+    for (const std::string& name : ours)
+        temp.write(name, "<stream/>");
+    for (const std::string& name : others)
+        temp.write(name, "<stream/>");
+    ::mkdir(temp.file("foreign").c_str(), 0755);
+    temp.write("foreign/x", "");
+    const std::string foreign = temp.file("brim-zypper-output-f0r31g.xml");
+    temp.write("brim-zypper-output-f0r31g.xml", "");
+    ASSERT_EQ(::chown(foreign.c_str(), 65534, 65534), 0);
+    ::symlink(temp.file("foreign/x").c_str(), temp.file("brim-zypper-output-l1nk00.xml").c_str());
+    ::mkdir(temp.file("brim-zypper-output-d1r000.xml").c_str(), 0700);
+
+    sweepStaleZypperOutputs(temp.path());
+
+    for (const std::string& name : ours)
+        EXPECT_FALSE(boost::filesystem::exists(temp.file(name))) << name;
+    for (const std::string& name : others)
+        EXPECT_TRUE(boost::filesystem::exists(temp.file(name))) << name;
+    EXPECT_TRUE(boost::filesystem::exists(foreign));
+    EXPECT_TRUE(boost::filesystem::exists(temp.file("foreign/x")));
+    EXPECT_TRUE(boost::filesystem::is_directory(temp.file("brim-zypper-output-d1r000.xml")));
+}
+
+TEST(ZypperSkippedRepositories, AreReadFromZyppersLines)
+{
+    const struct {
+        const char* text;
+        std::vector<std::string> aliases;
+    } cases[] = {
+        {"Warning: Skipping repository 'bad' because of the above error.\n", {"bad"}},
+        {"Skipping repository 'a b' because of the above error.\nSkipping repository 'c' because of the above "
+         "error.\nWarning: Skipping repository 'a b' because of the above error.\n",
+         {"a b", "c"}},
+        {"Skipping repository 'cut\n' because of the above error.", {}},
+        {"Retrieving repository 'good' metadata\n", {}},
+        {"", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(skippedRepositories(c.text), c.aliases);
+    }
+    EXPECT_EQ(listedRepositories({"a", "b c"}), "'a', 'b c'");
+}
+
+// 106 is a success only when rpm's database shows the request done; here it
+// holds nothing.
+TEST_F(InstallZypperTest, SkippedRepositoriesWithThePackagesMissingStayAFailure)
+{
+    test::TempDir home;
+    test::ScopedEnv privateDatabase("HOME", home.path());
+    canned(1, "Warning: Skipping repository 'bad' because of the above error.\n", 106);
+    cpkgs_t list = named({"web-core"});
+    std::unique_ptr<InstallZypper> b = backEnd();
+    EXPECT_EQ(test::failureOf([&] { b->installPackages(list, false); }),
+              "The Zypper utility failed to install the required packages.\n");
+    EXPECT_FALSE(b->installDone);
+    EXPECT_NE(errorreport::takeBuffer().find("Return code: 106\n"), std::string::npos);
 }
 
 TEST_F(InstallZypperTest, AStopReachesZypperWhichIsWaitedForAndNotReported)
