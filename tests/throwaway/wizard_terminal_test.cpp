@@ -404,7 +404,8 @@ TEST_F(WizardTerminal, TheProductListFileAsSourceInstallsAsItsDirectoryDoes)
 }
 
 // On a fresh install, dropping the required core asks to drop the web front
-// end too; yes brings the refusal, and both keep their selection.
+// end too; yes brings the refusal, and both keep their selection (the
+// required core shows its mark without brackets).
 TEST_F(WizardTerminal, ARefusedComponentChangeKeepsTheSelection)
 {
     std::vector<Step> toPackages = typesToPackagesPage();
@@ -422,7 +423,7 @@ TEST_F(WizardTerminal, ARefusedComponentChangeKeepsTheSelection)
         {{"Unable to exclude the component", "it is required component.", "(press Enter to continue)"}, "", "", ""},
     }));
     ASSERT_TRUE(term->waitUntilGone("(press Enter to continue)"));
-    ASSERT_TRUE(walk({{{"1. [*] Plumwick core service", "2. [*] Plumwick web front end", "3. [ ] Plumwick mail relay",
+    ASSERT_TRUE(walk({{{"1.  *  Plumwick core service", "2. [*] Plumwick web front end", "3. [ ] Plumwick mail relay",
                         "desired action [N]:"},
                        "",
                        "",
