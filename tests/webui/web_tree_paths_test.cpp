@@ -194,9 +194,10 @@ TEST_F(WebLoopTreePaths, AChoiceThatPullsDependenciesIsConfirmedBySendingItAgain
     EXPECT_TRUE(contains(out.substr(out.find("id=\"mail\"", mail)), "markedForInstall=\"true\"")) << out;
 }
 
-// A choice that drops the required core on a fresh install is refused whole:
-// the relay it would add and the web front end it would drop keep their marks.
-TEST_F(WebLoopTreePaths, ARefusedChoiceLeavesTheSelectionAsItWas)
+// A choice that drops the required core on a fresh install is refused whole;
+// the components list answers the refusal until a choice is taken, and the
+// next choice is taken as it stands.
+TEST_F(WebLoopTreePaths, ARefusedChoiceIsAnsweredAndTheNextOneTaken)
 {
     const std::string out = session([](RootSession& s, std::string& out) {
         s.ask("get_releases_list");
@@ -205,11 +206,14 @@ TEST_F(WebLoopTreePaths, ARefusedChoiceLeavesTheSelectionAsItWas)
         const std::string choice =
             chooseComponents(install("mail") + "<component id=\"base\" state=\"remove\"/>");
         out += "refused: " + s.ask("component_selection", "", choice) + "\n";
+        out += "taken: " + s.ask("component_selection", "", chooseComponents(install("web"))) + "\n";
         out += "components: " + s.ask("get_components_list") + "\n";
     });
     EXPECT_TRUE(contains(out, "page: " + pageAnswer("components") + "\n")) << out;
-    EXPECT_TRUE(contains(out, "refused: <quillmate status=\"error\"")) << out;
-    EXPECT_TRUE(contains(out, "it is required component.")) << out;
+    EXPECT_TRUE(contains(out, "refused: <quillmate status=\"error\" error_message=\"Unable to exclude the component "
+                              "plumwick/base:&#x0A;it is required component.&#x0A;\" error_class=\"user\" />\n"))
+        << out;
+    EXPECT_TRUE(contains(out, "taken: " + test::plainOk + "\n")) << out;
     const std::size_t at = out.find("components: ");
     ASSERT_NE(std::string::npos, at) << out;
     const std::string components = out.substr(at, out.find('\n', at) - at);
