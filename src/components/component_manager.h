@@ -102,6 +102,7 @@ public:
     // touching the tree; false when a conflict remains.
     bool resolveComponents(ComponentsChangeset* changeset);
     // Writes the changeset's requests into the tree: removals, installs, leaves.
+    // A setter's refusal of any entry is raised before anything is written.
     void applyChangeset(const ComponentsChangeset& changeset);
     // Resolves and applies {component: request}; an unresolvable change throws.
     void changeComponentState(QmComponent& component, int request);

@@ -306,6 +306,17 @@ void ComponentManager::applyChangeset(const ComponentsChangeset& changeset)
     std::map<std::string, ComponentsChangeset> byProduct;
     for (const auto& entry : changeset.requests)
         byProduct[entry.first->getProductId()].requests.insert(entry);
+    // A refused entry refuses the whole change: each is checked before any is
+    // made, so the tree never holds half of one.
+    for (const auto& product : byProduct) {
+        const ComponentsChangeset& part = product.second;
+        MarkSpecifiedNamesComponents removals(*this, product.first, part.getRemovals(), QmCompNode::REQ_REMOVE, true);
+        accept(removals);
+        MarkSpecifiedNamesComponents installs(*this, product.first, part.getInstalls(), QmCompNode::REQ_INSTALL, true);
+        accept(installs);
+        MarkSpecifiedNamesComponents leaves(*this, product.first, part.getLeaves(), QmCompNode::REQ_LEAVE, true);
+        accept(leaves);
+    }
     for (const auto& product : byProduct) {
         const ComponentsChangeset& part = product.second;
         // Removals reach the components before installations.

@@ -160,28 +160,43 @@ bool QmComponent::requiresCurrent(const QmComponent& other, const ComponentsChan
     return names(other.hardwiredWith, name) && ComponentsChangeset::givenOrEmpty(changeset).willBeInstalledOlder(other);
 }
 
-void QmComponent::setInstall()
+void QmComponent::checkInstall() const
 {
     if (getInstallMode() == NOT_AVAILABLE)
         throw error(errkind::repository) << formatMessage("err_comp_notavail", getFullName());
-    request = REQ_INSTALL;
 }
 
-void QmComponent::setRemove()
+void QmComponent::checkRemove() const
 {
     if (getInstallMode() == NOT_AVAILABLE)
         throw error(errkind::repository) << formatMessage("err_comp_notavail", getFullName());
     if (required && isInstalled() && request != REQ_REMOVE)
         throw error(error::e_user, error::r_none, error::s_stable, error::su_none)
             << formatMessage("err_comprem_required", getFullName());
+}
+
+void QmComponent::checkLeave() const
+{
+    if (required && !isInstalled() && request == REQ_INSTALL)
+        throw error(error::e_user, error::r_none, error::s_stable, error::su_none)
+            << formatMessage("err_comp_required", getFullName());
+}
+
+void QmComponent::setInstall()
+{
+    checkInstall();
+    request = REQ_INSTALL;
+}
+
+void QmComponent::setRemove()
+{
+    checkRemove();
     request = REQ_REMOVE;
 }
 
 void QmComponent::setLeave()
 {
-    if (required && !isInstalled() && request == REQ_INSTALL)
-        throw error(error::e_user, error::r_none, error::s_stable, error::su_none)
-            << formatMessage("err_comp_required", getFullName());
+    checkLeave();
     request = REQ_LEAVE;
 }
 

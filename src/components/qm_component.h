@@ -87,6 +87,11 @@ public:
     void setRemove();
     void setLeave();
     void setInstallRequired();
+    // The refusals of the three guarded setters alone: each throws what its
+    // setter would throw now, and changes nothing.
+    void checkInstall() const;
+    void checkRemove() const;
+    void checkLeave() const;
     // For the micro-update manager; also marks the release of `build`. Never
     // cleared during the run.
     void setMicroUpdateAvailable();

@@ -40,9 +40,34 @@ void ComponentManager::SelectedCounter::leaveRadioGroup(QmRadioGroup&)
 ComponentManager::MarkSpecifiedNamesComponents::MarkSpecifiedNamesComponents(ComponentManager& manager,
                                                                              const std::string& productId,
                                                                              const std::vector<std::string>& names,
-                                                                             int request)
-    : manager(manager), productId(productId), request(request), names(names.begin(), names.end()), finished(false)
+                                                                             int request, bool checkOnly)
+    : manager(manager), productId(productId), request(request), checkOnly(checkOnly),
+      names(names.begin(), names.end()), finished(checkOnly)
 {
+}
+
+void ComponentManager::MarkSpecifiedNamesComponents::setInstall(QmComponent& component) const
+{
+    if (checkOnly)
+        component.checkInstall();
+    else
+        component.setInstall();
+}
+
+void ComponentManager::MarkSpecifiedNamesComponents::setRemove(QmComponent& component) const
+{
+    if (checkOnly)
+        component.checkRemove();
+    else
+        component.setRemove();
+}
+
+void ComponentManager::MarkSpecifiedNamesComponents::setLeave(QmComponent& component) const
+{
+    if (checkOnly)
+        component.checkLeave();
+    else
+        component.setLeave();
 }
 
 ComponentManager::MarkSpecifiedNamesComponents::~MarkSpecifiedNamesComponents()
@@ -95,24 +120,25 @@ void ComponentManager::MarkSpecifiedNamesComponents::visit(QmComponent& componen
         return;
     const int mode = component.getInstallMode();
     if (mode == QmCompNode::NOT_AVAILABLE) {
-        LogRecord(2) << " skip component " + component.name + ": not available" << std::endl;
+        if (!checkOnly)
+            LogRecord(2) << " skip component " + component.name + ": not available" << std::endl;
         return;
     }
     switch (request) {
     case QmCompNode::REQ_LEAVE:
-        component.setLeave();
+        setLeave(component);
         break;
     case QmCompNode::REQ_INSTALL:
         if (mode == QmCompNode::INSTALLED)
-            component.setLeave();
+            setLeave(component);
         else
-            component.setInstall();
+            setInstall(component);
         break;
     case QmCompNode::REQ_REMOVE:
         if (mode == QmCompNode::NOT_INSTALLED)
-            component.setLeave();
+            setLeave(component);
         else
-            component.setRemove();
+            setRemove(component);
         break;
     default:
         throw error(errkind::internal);
@@ -129,13 +155,13 @@ void ComponentManager::MarkSpecifiedNamesComponents::enterRadioGroup(QmRadioGrou
             return;
         QmComponent* choice = group.getCurrentChoice();
         if (choice->getInstallMode() != QmCompNode::NOT_AVAILABLE)
-            choice->setInstall();
+            setInstall(*choice);
     } else if (request == QmCompNode::REQ_REMOVE) {
         if (!group.hasSelection())
             return;
         QmComponent* choice = group.getCurrentChoice();
         if (choice->getInstallMode() != QmCompNode::NOT_AVAILABLE)
-            choice->setRemove();
+            setRemove(*choice);
     }
 }
 

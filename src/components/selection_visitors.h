@@ -44,11 +44,15 @@ private:
 // err_comprem_required) pass out of the walk; changes made before stay. Should
 // finish() not be reached, the destructor writes the same warning, so it is
 // not lost while an error unwinds.
+//
+// With `checkOnly` the walk changes nothing and logs nothing: it raises the
+// error the same walk would raise, so that a caller can refuse a whole change
+// before any of it is made.
 class ComponentManager::MarkSpecifiedNamesComponents : public ComponentManager::Visitor {
 public:
     // An empty product id matches components of every product.
     MarkSpecifiedNamesComponents(ComponentManager& manager, const std::string& productId,
-                                 const std::vector<std::string>& names, int request);
+                                 const std::vector<std::string>& names, int request, bool checkOnly = false);
     // Only writes the warning that finish() did not; never throws.
     ~MarkSpecifiedNamesComponents() override;
 
@@ -66,9 +70,15 @@ private:
     bool take(const std::string& name, const std::string& nodeProductId);
     void warnNotFound() const;
 
+    // The setter for `request`, or its check alone.
+    void setInstall(QmComponent& component) const;
+    void setRemove(QmComponent& component) const;
+    void setLeave(QmComponent& component) const;
+
     ComponentManager& manager;
     const std::string productId;
     const int request;
+    const bool checkOnly;
     std::set<std::string> names;
     bool finished;
 };

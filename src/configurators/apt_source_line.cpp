@@ -22,12 +22,11 @@ std::string currentForm(const std::string& location, const std::string& aptSourc
     std::string base = (slash == std::string::npos ? std::string() : location.substr(0, slash)) + "/";
     LogRecord(3) << "DEBUG: getSourceLine: src 1 = " << base << std::endl;
     const std::string fileName = slash == std::string::npos ? location : location.substr(slash + 1);
-    if (!fileName.empty()) {
-        // The location names the product list inside the distribution directory
-        // that apt_source names again: keep the directory once.
-        const std::string::size_type first = aptSource.find('/');
-        if (first == std::string::npos)
-            throw error(errkind::broken_data) << formatMessage("err_apt_source_form", aptSource);
+    // The location may name the product list inside the distribution directory
+    // that apt_source names again: keep the directory once. A source without a
+    // '/' names no such directory, so the base stays whole, as for a directory.
+    const std::string::size_type first = aptSource.find('/');
+    if (!fileName.empty() && first != std::string::npos) {
         const std::string::size_type blank = aptSource.find(' ', first + 1);
         const std::string stop =
             aptSource.substr(first + 1, blank == std::string::npos ? std::string::npos : blank - first - 1);

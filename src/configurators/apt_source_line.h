@@ -11,9 +11,7 @@
 // becomes the line's "[signed-by=...]" option. Logs how it was computed.
 //
 // Returns "" when both apt_source and apt_repository are empty (nothing to point
-// at). Raises `error` (err_apt_source_form) when the location names a file and
-// apt_source has no '/' to tell the distribution directory by, and
-// (err_apt_source_break) when any input holds a line break.
+// at). Raises `error` (err_apt_source_break) when any input holds a line break.
 std::string aptSourceLine(const std::string& location, const std::string& aptRepository,
                           const std::string& aptSource, const std::string& productDirectory,
                           const std::string& vendor, const std::string& signedBy);

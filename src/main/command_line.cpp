@@ -14,6 +14,7 @@
 #include "common/process_helpers.h"
 #include "common/secret_mask.h"
 #include "common/setting_line.h"
+#include "main/proxy_port_setting.h"
 #include "reporters/reporter.h"
 #include "system/opsys.h"
 
@@ -417,7 +418,7 @@ void CommandLineParser::apply(int option, const std::string& name, const char* a
     case o_target: o.target = value; break;
     case o_add_source: o.addSource(value, true); break;
     case o_proxy_host: o.proxyHost = value; break;
-    case o_proxy_port: o.proxyPort = static_cast<int>(std::strtol(value.c_str(), nullptr, 10)); break;
+    case o_proxy_port: o.proxyPort = proxyPortSetting("--proxy-port", value); break;
     case o_proxy_user: o.proxyUser = value; break;
     case o_proxy_password: o.proxyPassword = value; break;
     case o_enable_xml_output: Reporter::xml_output = true; break;

@@ -13,6 +13,7 @@
 #include "common/own_file.h"
 #include "common/secret_mask.h"
 #include "common/setting_line.h"
+#include "main/proxy_port_setting.h"
 #include "run/self_upgrade_proxy_handover.h"
 #include "system/opsys.h"
 
@@ -64,9 +65,7 @@ const RcKey rcKeys[] = {
     {"TARGET", [](Options& o, const std::string&, const std::string& v) { o.target = v; }},
     {"PROXY_HOST", [](Options& o, const std::string&, const std::string& v) { o.proxyHost = v; }},
     {"PROXY_PORT",
-     [](Options& o, const std::string&, const std::string& v) {
-         o.proxyPort = static_cast<int>(std::strtol(v.c_str(), nullptr, 10));
-     }},
+     [](Options& o, const std::string& k, const std::string& v) { o.proxyPort = proxyPortSetting(k, v); }},
     {"PROXY_USER", [](Options& o, const std::string&, const std::string& v) { o.proxyUser = v; }},
     {"PROXY_PASSWORD", [](Options& o, const std::string&, const std::string& v) { o.proxyPassword = v; }},
     {"ALLOW_KERNEL_INSTALL",

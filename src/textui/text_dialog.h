@@ -50,6 +50,8 @@ public:
     std::string readPassword(const std::string& prompt, const std::string& defaultText) const;
     // Digits, '+' and '-' only, within 32 bits; with NO_DEFAULT an empty line is 0.
     int readNumber(const std::string& prompt, int defaultValue) const;
+    // readNumber within 1-65535; other numbers are refused as non-numbers are.
+    int readPort(const std::string& prompt, int defaultValue) const;
     float readFloat(const std::string& prompt, float defaultValue) const;
     std::string readEmail(const std::string& prompt, const std::string& defaultText) const;
     std::string readDomain(const std::string& prompt, const std::string& defaultText) const;

@@ -9,6 +9,7 @@
 #include "common/error.h"
 #include "common/fileops.h"
 #include "common/messages.h"
+#include "common/port_range.h"
 #include "common/regexp.h"
 #include "textui/console_line.h"
 
@@ -72,6 +73,16 @@ int TextDialog::readNumber(const std::string& prompt, int defaultValue) const
         int value = 0;
         if (lineNumber(line, value))
             return value;
+        *console_.out << Messages::getMessage("wizard_invalid_input") << "\n";
+    }
+}
+
+int TextDialog::readPort(const std::string& prompt, int defaultValue) const
+{
+    for (;;) {
+        const int port = readNumber(prompt, defaultValue);
+        if (isPortInRange(port))
+            return port;
         *console_.out << Messages::getMessage("wizard_invalid_input") << "\n";
     }
 }

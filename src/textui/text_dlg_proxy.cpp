@@ -29,7 +29,7 @@ void TextDlgProxy::changeServer()
     // The current host is not offered: Enter alone means no proxy.
     proxy.host = readHost(Messages::getMessage("proxy_enter_host"), "");
     if (!proxy.host.empty())
-        proxy.port = readNumber(Messages::getMessage("proxy_enter_port"), 3128);
+        proxy.port = readPort(Messages::getMessage("proxy_enter_port"), 3128);
 }
 
 void TextDlgProxy::changeAuthentication()

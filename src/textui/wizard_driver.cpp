@@ -10,6 +10,7 @@
 #include "common/tee_log.h"
 #include "progress/cancellation.h"
 #include "progress/progress.h"
+#include "run/error_report.h"
 #include "run/self_upgrade.h"
 #include "textui/dlg_maker.h"
 #include "textui/wizard_machine.h"
@@ -26,6 +27,8 @@ void WizardMachine::run()
 {
     Progress().stage(1, 10);
     Progress().step("check_system_packages", Messages::getMessage("check_system_packages"));
+    // A restarted run never passes the source page, yet its errors name the source too.
+    ErrorReport::setSourceUrl(state.source.text());
     choosePage();
     loop();
     // The pages' links go before the objects they point at.

@@ -7,6 +7,7 @@
 #include "common/error.h"
 #include "common/messages.h"
 #include "common/options.h"
+#include "common/port_range.h"
 #include "common/secret_mask.h"
 #include "common/source_url.h"
 #include "common/tinybind.h"
@@ -15,8 +16,8 @@
 
 namespace {
 
-// The port as the operator typed it: stringToInt's rule within int. False,
-// with the reason, for a text that is no such number.
+// The port as the operator typed it: stringToInt's rule within int, and a
+// TCP port. False, with the reason, for a text that is no such number.
 bool readPort(const std::string& text, int& port, std::string& refused)
 {
     std::int64_t value = 0;
@@ -28,6 +29,10 @@ bool readPort(const std::string& text, int& port, std::string& refused)
     }
     if (value < INT_MIN || value > INT_MAX) {
         refused = Messages::getMessage("err_non_digit");
+        return false;
+    }
+    if (!isPortInRange(value)) {
+        refused = Messages::getMessage("err_port_range");
         return false;
     }
     port = static_cast<int>(value);

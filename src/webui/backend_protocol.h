@@ -109,7 +109,8 @@ public:
     // Overwrites `preferences` from the "source", "proxy" and "ports"
     // sections that `request` (the request's "preferences") holds. False when
     // a section was refused: each refusal is an "error" child of its section,
-    // a proxy port that is no number (err_non_digit) among them, and the answer
+    // a proxy port that is no number (err_non_digit) or outside 1-65535
+    // (err_port_range) among them, and the answer
     // is "bad_values" with a copy of `request` (passwords emptied, mirror URLs
     // without theirs). A proxy "use" other than "true" clears host, user and
     // password; an "auth" "use" other than "true" (or no "auth") clears user

@@ -405,6 +405,15 @@ bool WebSession::answerComponentsAndApplyChoice()
         }
         LogRecord(3) << "DEBUG: web_ui: select specified components\n";
         ComponentManager& components = *objects.components;
+        // A refused name refuses the whole choice before the tree is touched.
+        for (const BackendProtocol::ComponentNameLists& choice : componentSelect) {
+            ComponentManager::MarkSpecifiedNamesComponents install(components, choice.productId, choice.installNames,
+                                                                   QmCompNode::REQ_INSTALL, true);
+            components.accept(install);
+            ComponentManager::MarkSpecifiedNamesComponents remove(components, choice.productId, choice.removeNames,
+                                                                  QmCompNode::REQ_REMOVE, true);
+            components.accept(remove);
+        }
         for (const BackendProtocol::ComponentNameLists& choice : componentSelect) {
             ComponentManager::setRequestForProduct(components.nodes.begin(), components.nodes.end(),
                                                    QmCompNode::REQ_LEAVE, choice.productId);

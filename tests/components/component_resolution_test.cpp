@@ -255,17 +255,47 @@ TEST(ApplyChangesetTest, ReportsNamesNotFoundLeavesFirst)
               log.text());
 }
 
-TEST(ApplyChangesetTest, SetterErrorPassesAndEarlierWalksStay)
+// The whole changeset is checked before any of it is applied: an entry a
+// setter refuses leaves every request as it was, whichever walk it is in.
+TEST(ApplyChangesetTest, ARefusedEntryLeavesTheTreeAsItWas)
 {
-    test::Tree tree;
-    QmComponent& b = tree.add("b", C::INSTALLED);
-    QmComponent& c = tree.add("c", C::NOT_INSTALLED);
-    c.setInstallRequired();
-    ComponentsChangeset changeset;
-    changeset.setRequest(b, C::REQ_REMOVE);
-    changeset.setRequest(c, C::REQ_LEAVE);
-    EXPECT_THROW(tree.manager.applyChangeset(changeset), error);
-    EXPECT_EQ("panel/b=R panel/c=I", requests(tree.manager));
+    struct Case {
+        const char* what;
+        int refusedMode;
+        int refusedRequest;
+        const char* message;
+    } const cases[] = {
+        // A required core not installed yet, its dependant dropped first: the
+        // dependant's removal would come before the core's refused leave.
+        {"refused leave", C::NOT_INSTALLED, C::REQ_LEAVE, "Unable to exclude the component panel/core"},
+        {"refused removal", C::INSTALLED, C::REQ_REMOVE, "Unable to remove the component panel/core"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::Tree tree;
+        QmComponent& core = tree.add("core", c.refusedMode);
+        core.setInstallRequired();
+        QmComponent& web = tree.add("web", C::NOT_INSTALLED);
+        web.request = C::REQ_INSTALL;
+        QmComponent& old = tree.add("old", C::INSTALLED);
+        old.request = C::REQ_LEAVE;
+        QmComponent& fresh = tree.add("fresh", C::NOT_INSTALLED);
+        fresh.request = C::REQ_UNSPECIFIED;
+        const std::string before = requests(tree.manager);
+        ComponentsChangeset changeset;
+        changeset.setRequest(core, c.refusedRequest);
+        changeset.setRequest(web, C::REQ_REMOVE);
+        changeset.setRequest(old, C::REQ_REMOVE);
+        changeset.setRequest(fresh, C::REQ_INSTALL);
+        test::LogCapture log(3);
+        try {
+            tree.manager.applyChangeset(changeset);
+            ADD_FAILURE() << "no error";
+        } catch (const error& e) {
+            EXPECT_NE(std::string::npos, e.getText().find(c.message)) << e.getText();
+        }
+        EXPECT_EQ(before, requests(tree.manager));
+    }
 }
 
 TEST(ChangeComponentStateTest, AppliesTheResolvedChangeOrRefuses)
@@ -293,42 +323,6 @@ TEST(ChangeComponentStateTest, AppliesTheResolvedChangeOrRefuses)
             << e.getText();
     }
     EXPECT_EQ("panel/web=I panel/php=I panel/admin=L panel/gone=L", requests(tree.manager));
-}
-
-} // namespace
-
-namespace {
-
-// A failing setter stops the application where it happens, so what was
-// already applied shows the order: removals, then installs, then leaves.
-TEST(ApplyChangesetTest, RemovalsThenInstallsThenLeaves)
-{
-    {
-        test::Tree tree;
-        QmComponent& kept = tree.add("kept", C::INSTALLED);
-        kept.setInstallRequired(); // removing it fails
-        QmComponent& fresh = tree.add("fresh", C::NOT_INSTALLED);
-        fresh.request = C::REQ_UNSPECIFIED;
-        ComponentsChangeset changeset;
-        changeset.setRequest(fresh, C::REQ_INSTALL);
-        changeset.setRequest(kept, C::REQ_REMOVE);
-        EXPECT_THROW(tree.manager.applyChangeset(changeset), error);
-        EXPECT_EQ(C::REQ_UNSPECIFIED, fresh.request) << "an install ran before the removals";
-    }
-    {
-        test::Tree tree;
-        QmComponent& old = tree.add("old", C::INSTALLED);
-        QmComponent& fresh = tree.add("fresh", C::NOT_INSTALLED);
-        QmComponent& stuck = tree.add("stuck", C::NOT_INSTALLED);
-        stuck.setInstallRequired(); // leaving it fails
-        ComponentsChangeset changeset;
-        changeset.setRequest(stuck, C::REQ_LEAVE);
-        changeset.setRequest(fresh, C::REQ_INSTALL);
-        changeset.setRequest(old, C::REQ_REMOVE);
-        EXPECT_THROW(tree.manager.applyChangeset(changeset), error);
-        EXPECT_EQ(C::REQ_REMOVE, old.request);
-        EXPECT_EQ(C::REQ_INSTALL, fresh.request);
-    }
 }
 
 } // namespace

@@ -47,16 +47,30 @@ TEST(AptSourceLine, LinesForLocationsAndBothForms)
             << c.location << " | " << c.aptSource << " | " << c.aptRepository;
 }
 
-TEST(AptSourceLine, ASourceWithoutDirectoryUnderAFileLocationIsBrokenData)
+// A source without a directory part names nothing to cut: the product list's
+// location gives the line that its directory gives.
+TEST(AptSourceLine, ASourceWithoutDirectoryKeepsTheLocationsDirectoryWhole)
 {
     Messages::init();
-    error raised;
-    const std::string text =
-        test::failureOf([] { aptSourceLine("/srv/a/products.inf3", "", "stable main", "", "Debian", ""); }, &raised);
-    EXPECT_NE(text.find("'stable main'"), std::string::npos) << text;
-    EXPECT_EQ(raised.getClass(), error::e_repository);
-    // Without a file name there is nothing to cut, and the line is fine.
-    EXPECT_EQ(aptSourceLine("/srv/a/", "", "stable main", "", "Debian", ""), "deb file:///srv/a/stable main");
+    struct Case {
+        const char* location;
+        const char* aptSource;
+        const char* productDir;
+        const char* line;
+    } const cases[] = {
+        {"/srv/plumwick/products.inf3", "repo bookworm-plumwick-1.0 main", "plumwick",
+         "deb file:///srv/plumwick/plumwick/repo bookworm-plumwick-1.0 main"},
+        {"/srv/plumwick/", "repo bookworm-plumwick-1.0 main", "plumwick",
+         "deb file:///srv/plumwick/plumwick/repo bookworm-plumwick-1.0 main"},
+        // The stop text would have been "main" without the '/' rule: /srv/main/ stays whole.
+        {"/srv/main/products.inf3", "stable main", "", "deb file:///srv/main/stable main"},
+        {"/srv/a/", "stable main", "", "deb file:///srv/a/stable main"},
+        {"http://updates.example.com/plumwick/products.inf3", "repo stable main", "p",
+         "deb http://updates.example.com/plumwick/p/repo stable main"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(aptSourceLine(c.location, "", c.aptSource, c.productDir, "Debian", ""), c.line)
+            << c.location << " | " << c.aptSource;
 }
 
 TEST(AptSourceLine, ALineBreakInAnyInputIsBrokenData)

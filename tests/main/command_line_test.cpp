@@ -389,6 +389,26 @@ TEST_F(CommandLine, DeprecatedOptionsOnlyWarn)
     EXPECT_NE(log.text().find(expected), std::string::npos) << log.text();
 }
 
+// The option keeps what it reads, as it always did, but says when it can be no port.
+TEST_F(CommandLine, AProxyPortOutsideTheRangeIsKeptWithAWarning)
+{
+    const struct {
+        const char* typed;
+        int port;
+        bool warned;
+    } cases[] = {{"-5", -5, true}, {"0", 0, true}, {"abc", 0, true}, {"65536", 65536, true},
+                 {"1", 1, false},  {"65535", 65535, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        test::LogCapture log(0);
+        ASSERT_EQ(parse({"--proxy-port", c.typed}), "");
+        EXPECT_EQ(c.port, options.proxyPort);
+        const std::string warning =
+            "Warning: the proxy port " + std::to_string(c.port) + " of --proxy-port is outside 1-65535\n";
+        EXPECT_EQ(c.warned, log.text().find(warning) != std::string::npos) << log.text();
+    }
+}
+
 TEST_F(CommandLine, LeavesTheCallersVectorAsTyped)
 {
     test::Argv args({"stray", "--debug"});

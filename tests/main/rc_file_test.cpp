@@ -152,6 +152,24 @@ TEST_F(RcFile, ValuesFollowTheLineSyntax)
     EXPECT_EQ(options.proxyPort, 0);
 }
 
+TEST_F(RcFile, AProxyPortOutsideTheRangeIsKeptWithAWarning)
+{
+    const struct {
+        const char* line;
+        int port;
+        bool warned;
+    } cases[] = {{"PROXY_PORT=-5\n", -5, true}, {"PROXY_PORT=99999\n", 99999, true}, {"PROXY_PORT=8080\n", 8080, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        test::LogCapture log(0);
+        ASSERT_EQ(read(c.line), "");
+        EXPECT_EQ(c.port, options.proxyPort);
+        const std::string warning =
+            "Warning: the proxy port " + std::to_string(c.port) + " of PROXY_PORT is outside 1-65535\n";
+        EXPECT_EQ(c.warned, log.text().find(warning) != std::string::npos) << log.text();
+    }
+}
+
 TEST_F(RcFile, YesNoKeysAcceptOnlyFourWords)
 {
     ASSERT_EQ(read("DEBUG=yes\n"), "");

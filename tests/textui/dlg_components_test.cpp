@@ -149,6 +149,30 @@ TEST(DlgComponentsTest, ForcedChangesAreAskedAndAppliedOnlyOnYes)
     }
 }
 
+// Dropping the required base on a fresh install asks to drop what needs it;
+// yes brings the refusal, and the dependant keeps its selection.
+TEST(DlgComponentsTest, AYesToARefusedChangeLeavesTheSelection)
+{
+    test::Tree tree;
+    QmComponent& base = tree.add("base", C::NOT_INSTALLED);
+    QmComponent& web = tree.add("web", C::NOT_INSTALLED);
+    web.requiredNames = {"base"};
+    web.request = C::REQ_INSTALL;
+    test::ScriptedDlgMaker questions;
+    test::PageStub<DlgComponents> dialog(&tree.manager, questions);
+    questions.answers = {Dialog::yes};
+    try {
+        dialog.toggleComponent(base);
+        ADD_FAILURE() << "no error";
+    } catch (const error& e) {
+        EXPECT_EQ("Unable to exclude the component panel/base:\nit is required component.\n", e.getText());
+    }
+    ASSERT_EQ(1u, questions.asked.size());
+    EXPECT_NE(std::string::npos, questions.asked[0].text.find("remove following components: web"))
+        << questions.asked[0].text;
+    EXPECT_EQ(std::string("**"), std::string({base.getMark(), web.getMark()}));
+}
+
 // What the resolver drags along is listed by kind; no is covered above.
 TEST(DlgComponentsTest, SideEffectsAreListedByKind)
 {

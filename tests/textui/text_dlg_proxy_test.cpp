@@ -107,6 +107,12 @@ TEST(TextDlgProxy, Actions)
         {"a refused host is asked again", proxyOf("", 3128, "", ""), "s\nlocalhost\n10.0.0.2\n3129\nn\n",
          proxyOf("10.0.0.2", 3129, "", ""),
          " Use proxy at host:port 10.0.0.2:3129\n Do not use proxy authentication.\n"},
+        // A port outside 1-65535 is refused as a non-number is, and asked again.
+        {"ports outside the range are asked again", proxyOf("", 3128, "", ""),
+         "s\n10.0.0.1\n-5\n0\n65536\nabc\n65535\nn\n", proxyOf("10.0.0.1", 65535, "", ""),
+         " Use proxy at host:port 10.0.0.1:65535\n Do not use proxy authentication.\n"},
+        {"the lowest port", proxyOf("", 3128, "", ""), "s\n10.0.0.1\n1\nn\n", proxyOf("10.0.0.1", 1, "", ""),
+         " Use proxy at host:port 10.0.0.1:1\n Do not use proxy authentication.\n"},
         {"user and password", proxyOf("10.0.0.1", 3128, "", ""), "a\njoe\nPw9x\nPw9x\nn\n",
          proxyOf("10.0.0.1", 3128, "joe", "Pw9x"),
          " Use proxy at host:port 10.0.0.1:3128\n Authenticate at proxy as user joe\n"},

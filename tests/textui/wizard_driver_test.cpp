@@ -16,6 +16,7 @@
 #include "common/error.h"
 #include "common/error_kinds.h"
 #include "components/component_manager.h"
+#include "run/error_report.h"
 #include "support/log_capture.h"
 #include "textui/dlg_inst_types.h"
 #include "textui/dlg_maker.h"
@@ -492,6 +493,27 @@ TEST_F(WizardDriver, NothingToInstallEndsOnTheComponentsStep)
     EXPECT_EQ(1, work.count("installPatchesOnly"));
     EXPECT_EQ(0, pages.made("disk"));
     EXPECT_NE(std::string::npos, log.text().find("You already have the latest version")) << log.text();
+}
+
+// The source of the start is the error report's from the first page on,
+// also for a run restarted after a self-upgrade, which skips the source page.
+TEST_F(WizardDriver, TheStartingSourceIsHandedToTheErrorReport)
+{
+    struct Case {
+        bool explicitMode;
+        const char* firstPage;
+    };
+    for (const Case& c : {Case{false, "hello"}, Case{true, "releases"}}) {
+        SCOPED_TRACE(c.firstPage);
+        ScriptedPages fresh;
+        RecordingWork stand;
+        settings.interactionModeExplicit = c.explicitMode;
+        ErrorReport::setSourceUrl("");
+        fresh.script.push_back({c.firstPage, quit, nullptr});
+        textui::runWizard(fresh, stand, settings);
+        EXPECT_EQ("http://repo.example/suite/", ErrorReport::sourceUrl());
+    }
+    ErrorReport::setSourceUrl("");
 }
 
 TEST_F(WizardDriver, TheLoggedSourceHidesItsPassword)

@@ -60,6 +60,7 @@ struct Outcome {
     std::string lastLogLine;
     // Whether /etc/apt is byte for byte what it was before the run.
     bool aptUnchanged = false;
+    std::string log;
 };
 
 class DemoInstall : public ::testing::Test {
@@ -79,16 +80,19 @@ protected:
         aptBefore = root.fingerprint({"/etc/apt"});
     }
 
-    // Runs the installer with `arguments` after the source option and collects what it left.
-    Outcome install(const std::string& arguments)
+    // Runs the installer with `arguments` after the source option and collects
+    // what it left; `source` is the catalogue's directory unless given.
+    Outcome install(const std::string& arguments, std::string source = std::string())
     {
+        if (source.empty())
+            source = catalogueInside + std::string("/");
         // The status server a batch run leaves behind for monitors would hold
         // the run's output open for many minutes; a status query stops it once
         // the run has finished, as it does for an operator.
         const std::string installer = "APT_CONFIG=/srv/apt-no-retries.conf " + leakOptions + "timeout 240 " +
                                       binaryInside + "/brimcore_installer ";
-        const std::string run = "rm -f /tmp/quillmate3.log; cd /root && " + installer + "--source " + catalogueInside +
-                                "/ " + arguments + "; status=$?; " + installer +
+        const std::string run = "rm -f /tmp/quillmate3.log; cd /root && " + installer + "--source " + source + " " +
+                                arguments + "; status=$?; " + installer +
                                 "--query-status >/dev/null 2>&1; exit $status";
         const ThrowawayRoot::Result result = root.command(run);
         Outcome outcome;
@@ -102,6 +106,7 @@ protected:
         const Lines log = lines(root.command("grep -v '^[[:space:]]*$' /tmp/quillmate3.log | tail -n 1").output);
         outcome.lastLogLine = log.empty() ? std::string() : log.back();
         outcome.aptUnchanged = root.fingerprint({"/etc/apt"}) == aptBefore;
+        outcome.log = root.command("cat /tmp/quillmate3.log").output;
         return outcome;
     }
 
@@ -191,6 +196,28 @@ TEST_F(DemoInstall, AFailureInXmlExitsZeroWithTheCommandsErrorStatus)
         EXPECT_TRUE(outcome.aptUnchanged);
     }
 }
+
+// The catalogue named by its product list, as --help shows, installs as the
+// catalogue named by its directory, through the same APT source line.
+class DemoInstallSourceForm : public DemoInstall, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(DemoInstallSourceForm, InstallsTheTypicalComponents)
+{
+    const Outcome outcome = install(release("1.0") + "--installation-type typical",
+                                    catalogueInside + std::string("/") + GetParam());
+    EXPECT_EQ(0, outcome.status) << outcome.output;
+    EXPECT_TRUE(contains(outcome.output, appliedText)) << outcome.output;
+    EXPECT_EQ(Lines({"plumwick-core 1.0-1", "plumwick-web 1.0-1"}), outcome.packages);
+    EXPECT_TRUE(outcome.aptUnchanged);
+    EXPECT_TRUE(contains(outcome.log, std::string("] file://") + catalogueInside +
+                                          "/plumwick/repo bookworm-plumwick-1.0 main'\n"))
+        << outcome.log;
+}
+
+INSTANTIATE_TEST_SUITE_P(BothForms, DemoInstallSourceForm, ::testing::Values("", "products.inf3"),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                             return info.param.empty() ? std::string("Directory") : std::string("ProductList");
+                         });
 
 // With --skip-cleanup the product's APT source stays where the run put it,
 // whether the run listed, failed or installed; without it a listing puts

@@ -382,6 +382,63 @@ TEST_F(WizardTerminal, InstallsFromTheWelcomePageAsTheGoldenScreensShow)
             << it->path() << " was not met";
 }
 
+// The source page's own example, the product list file, installs as the
+// catalogue's directory does.
+TEST_F(WizardTerminal, TheProductListFileAsSourceInstallsAsItsDirectoryDoes)
+{
+    std::vector<Step> steps = toTypesPage();
+    ASSERT_EQ("/srv/plumwick/", steps[3].answer);
+    steps[3].answer = "/srv/plumwick/products.inf3";
+    start();
+    ASSERT_TRUE(walk(steps));
+    ASSERT_TRUE(walk(typesToPackagesPage()));
+    ASSERT_TRUE(walk({{packagesPage, "", "", ""}}));
+    EXPECT_TRUE(term->waitFor("The changes were applied successfully.", 120));
+
+    const Outcome outcome = finish();
+    EXPECT_EQ(0, outcome.status) << outcome.log;
+    EXPECT_EQ(typicalPackages, outcome.packages);
+    EXPECT_EQ(outcome.aptBefore, outcome.aptAfter);
+    EXPECT_TRUE(contains(outcome.log, "Sources page: source=/srv/plumwick/products.inf3")) << outcome.log;
+    EXPECT_TRUE(contains(outcome.log, "] file:///srv/plumwick/plumwick/repo bookworm-plumwick-2.0 main'"))
+        << outcome.log;
+}
+
+// On a fresh install, dropping the required core asks to drop the web front
+// end too; yes brings the refusal, and both keep their selection (the
+// required core shows its mark without brackets).
+TEST_F(WizardTerminal, ARefusedComponentChangeKeepsTheSelection)
+{
+    std::vector<Step> toPackages = typesToPackagesPage();
+    ASSERT_EQ("components", toPackages[1].screen);
+    toPackages[1].answer = "1";
+    start();
+    ASSERT_TRUE(walk(toTypesPage()));
+    ASSERT_TRUE(walk({toPackages[0], toPackages[1]}));
+    ASSERT_TRUE(walk({
+        {{"To toggle this component state you also need to", "remove following components: web",
+          "Type Y for yes, or N for No:"},
+         "Y",
+         "",
+         ""},
+        {{"Unable to exclude the component", "it is required component.", "(press Enter to continue)"}, "", "", ""},
+    }));
+    ASSERT_TRUE(term->waitUntilGone("(press Enter to continue)"));
+    ASSERT_TRUE(walk({{{"1.  *  Plumwick core service", "2. [*] Plumwick web front end", "3. [ ] Plumwick mail relay",
+                        "desired action [N]:"},
+                       "",
+                       "",
+                       ""}}));
+    ASSERT_TRUE(walk(std::vector<Step>(toPackages.begin() + 2, toPackages.end())));
+    ASSERT_TRUE(walk({{packagesPage, "", "", ""}}));
+    EXPECT_TRUE(term->waitFor("The changes were applied successfully.", 120));
+
+    const Outcome outcome = finish();
+    EXPECT_EQ(0, outcome.status) << outcome.log;
+    EXPECT_EQ(typicalPackages, outcome.packages);
+    EXPECT_EQ(outcome.aptBefore, outcome.aptAfter);
+}
+
 // Ctrl-D at a menu, a message box, a line reader and the password reader,
 // and Ctrl-C at a menu and the password reader, each after the configurator
 // has changed APT's configuration: the run ends with the error in the final

@@ -289,27 +289,46 @@ TEST_F(BackendAnswersPreferences, ARefusedRequestComesBackWithoutTheMirrorsPassw
               handedOver(protocol));
 }
 
-TEST_F(BackendAnswersPreferences, AProxyPortThatIsNoNumberIsMarkedOnTheProxy)
+TEST_F(BackendAnswersPreferences, AProxyPortThatIsNoPortNumberIsMarkedOnTheProxy)
 {
-    const char* ports[] = {"80a", "0x50", "99999999999", "1 2"};
-    for (const char* port : ports) {
-        SCOPED_TRACE(port);
+    const std::string noNumber = "Invalid number format.";
+    const std::string outside = "The port must be a number from 1 to 65535.";
+    const struct {
+        const char* port;
+        std::string error;
+    } cases[] = {
+        {"80a", noNumber}, {"0x50", noNumber}, {"99999999999", noNumber}, {"1 2", noNumber},
+        {"-5", outside},   {"0", outside},     {"65536", outside},       {"2147483647", outside},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.port);
         BackendProtocol protocol;
         protocol.reset();
         tinybind::Document request = tinybind::Document::fromText(
             std::string("<preferences><source type='orvane'><target path='/dl'/></source>"
                         "<proxy use='true' host='h' port='") +
-            port + "'><auth use='true' user='u' password='pw'/></proxy></preferences>");
+            c.port + "'><auth use='true' user='u' password='pw'/></proxy></preferences>");
         WebPreferences preferences = current();
+        const int portBefore = preferences.proxy.port;
         EXPECT_FALSE(protocol.parsePreferences(preferences, request.RootElement()));
+        EXPECT_EQ(portBefore, preferences.proxy.port);
         const std::string text = handedOver(protocol);
         EXPECT_EQ(answerDeclaration + "<quillmate status=\"bad_values\"><preferences><source type=\"orvane\">"
                                       "<target path=\"/dl\" /></source><proxy use=\"true\" host=\"h\" port=\"" +
-                      port +
-                      "\"><auth use=\"true\" user=\"u\" password=\"\" /><error>Invalid number format.</error>"
-                      "</proxy></preferences></quillmate>",
+                      c.port + "\"><auth use=\"true\" user=\"u\" password=\"\" /><error>" + c.error +
+                      "</error></proxy></preferences></quillmate>",
                   text);
         EXPECT_TRUE(test::xmllintAccepts(text));
+    }
+    // The edges of the range are ports.
+    for (const char* port : {"1", "65535"}) {
+        BackendProtocol protocol;
+        protocol.reset();
+        tinybind::Document request = tinybind::Document::fromText(
+            std::string("<preferences><proxy use='true' host='h' port='") + port + "'/></preferences>");
+        WebPreferences preferences = current();
+        EXPECT_TRUE(protocol.parsePreferences(preferences, request.RootElement())) << port;
+        EXPECT_EQ(std::stoi(port), preferences.proxy.port);
     }
 }
 

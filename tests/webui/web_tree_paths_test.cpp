@@ -194,6 +194,41 @@ TEST_F(WebLoopTreePaths, AChoiceThatPullsDependenciesIsConfirmedBySendingItAgain
     EXPECT_TRUE(contains(out.substr(out.find("id=\"mail\"", mail)), "markedForInstall=\"true\"")) << out;
 }
 
+// A choice that drops the required core on a fresh install is refused whole;
+// the components list answers the refusal until a choice is taken, and the
+// next choice is taken as it stands.
+TEST_F(WebLoopTreePaths, ARefusedChoiceIsAnsweredAndTheNextOneTaken)
+{
+    const std::string out = session([](RootSession& s, std::string& out) {
+        s.ask("get_releases_list");
+        out += "selected: " + s.ask("product_selection", "", selectRelease("plumwick-1.0", "typical", true)) + "\n";
+        out += "page: " + s.page() + "\n";
+        const std::string choice =
+            chooseComponents(install("mail") + "<component id=\"base\" state=\"remove\"/>");
+        out += "refused: " + s.ask("component_selection", "", choice) + "\n";
+        out += "taken: " + s.ask("component_selection", "", chooseComponents(install("web"))) + "\n";
+        out += "components: " + s.ask("get_components_list") + "\n";
+    });
+    EXPECT_TRUE(contains(out, "page: " + pageAnswer("components") + "\n")) << out;
+    EXPECT_TRUE(contains(out, "refused: <quillmate status=\"error\" error_message=\"Unable to exclude the component "
+                              "plumwick/base:&#x0A;it is required component.&#x0A;\" error_class=\"user\" />\n"))
+        << out;
+    EXPECT_TRUE(contains(out, "taken: " + test::plainOk + "\n")) << out;
+    const std::size_t at = out.find("components: ");
+    ASSERT_NE(std::string::npos, at) << out;
+    const std::string components = out.substr(at, out.find('\n', at) - at);
+    const auto marked = [&components](const std::string& name) {
+        const std::size_t element = components.find("<component id=\"" + name + "\"");
+        if (element == std::string::npos)
+            return std::string("missing");
+        const std::string text = components.substr(element, components.find("/>", element) - element);
+        return std::string(contains(text, "markedForInstall=\"true\"") ? "install" : "no");
+    };
+    EXPECT_EQ("install", marked("base")) << components;
+    EXPECT_EQ("install", marked("web")) << components;
+    EXPECT_EQ("no", marked("mail")) << components;
+}
+
 TEST_F(WebLoopTreePaths, ExaminationFindingsWaitUntilTheOperatorIgnoresThem)
 {
     ASSERT_EQ(0, root.command("echo 'a shared host' > /etc/plumwick-web.forbidden").status);
