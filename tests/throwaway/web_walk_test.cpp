@@ -47,7 +47,7 @@ const char* const checkScript =
     "echo \"See https://plumwick.example/upgrade-notes before going on.\" >&2\n"
     "exit 1\n";
 
-const char* const emailRefusal = "Give the address of a mailbox, such as ops@example.org.";
+const char* const emailRefusal = "Enter an e-mail address such as admin@example.com.";
 
 // One word for /bin/sh.
 std::string shellWord(const std::string& text)
@@ -189,11 +189,8 @@ TEST_F(WebWalk, InstallsRelease2ThroughEveryPage)
 {
     makeCheckWarn();
     // The packages install in a blink: a slow last action keeps the gauge up
-    // for the page's once-a-second poll to see. The address setting gets a
-    // text to show when it is refused.
+    // for the page's once-a-second poll to see.
     editCopy("debian12-2.0.inf3", "s|exec-cmd=\"echo 'post base 2.0'|exec-cmd=\"sleep 3; echo 'post base 2.0'|");
-    editCopy("debian12-2.0.inf3", "s|<name>Administrator's e-mail</name>|&<error-message>" +
-                                      std::string(emailRefusal) + "</error-message>|");
     std::map<std::string, std::string> seen = play("install");
     SCOPED_TRACE(trail);
     EXPECT_EQ("", seen["failure"]);

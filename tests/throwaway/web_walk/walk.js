@@ -89,10 +89,20 @@ async function chooseRelease(page, version, type, preview) {
     await submitAndWait(page, () => page.click('#submitProds'));
 }
 
-// Ticks the check box of the component whose shown name holds `name`.
+// Chooses to install the component whose shown name holds `name`: its check
+// box, or "Install" in its drop-down menu where the build can also remove.
 async function tickComponent(page, name) {
-    const label = page.locator('form.components_list label', { hasText: name }).first();
-    await label.locator('input[type=checkbox]').check();
+    await page.locator('form.components_list li').first().waitFor();
+    const box = page.locator('form.components_list label', { hasText: name }).locator('input[type=checkbox]');
+    if (await box.count()) {
+        await box.first().check();
+        return;
+    }
+    const item = page.locator('form.components_list li',
+        { has: page.locator(':scope > .component-name', { hasText: name }) }).first();
+    await item.locator(':scope > .dropdown-box').click();
+    await item.locator('.dropdown-item:visible', { hasText: /^\s*Install\s*$/ }).click();
+    report('chosen_' + name.replace(/\W+/g, '_'), await item.locator('input[type=hidden]').first().inputValue());
 }
 
 async function passExamination(page) {
