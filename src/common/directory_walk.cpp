@@ -1,6 +1,7 @@
 #include "common/directory_walk.h"
 
 #include <cerrno>
+#include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -94,4 +95,24 @@ int walkDirectoryAt(int baseFd, const std::string& relative, const DirectoryWalk
     }
     failure.walked.clear();
     return dir.release();
+}
+
+std::vector<std::string> directoryEntryNames(int dirFd)
+{
+    std::vector<std::string> names;
+    const int listFd = ::openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listFd < 0)
+        return names;
+    DIR* listing = ::fdopendir(listFd);
+    if (!listing) {
+        ::close(listFd);
+        return names;
+    }
+    while (const dirent* entry = ::readdir(listing)) {
+        const std::string name = entry->d_name;
+        if (name != "." && name != "..")
+            names.push_back(name);
+    }
+    ::closedir(listing);
+    return names;
 }

@@ -46,4 +46,9 @@ struct WalkFailure {
 // errno set. Thread-compatible.
 int walkDirectoryAt(int baseFd, const std::string& relative, const DirectoryWalk& how, WalkFailure& failure);
 
+// The names in the directory open as `dirFd`, "." and ".." left out; the
+// listing has a descriptor of its own, so `dirFd` stays as it was. A directory
+// that cannot be listed gives no names.
+std::vector<std::string> directoryEntryNames(int dirFd);
+
 #endif

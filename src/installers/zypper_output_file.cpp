@@ -3,13 +3,13 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
-#include <dirent.h>
 #include <fcntl.h>
 #include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
+#include "common/directory_walk.h"
 #include "common/error.h"
 #include "common/error_kinds.h"
 #include "common/fd_guard.h"
@@ -41,24 +41,6 @@ void removeLogged(const std::string& path)
 {
     if (::unlink(path.c_str()) != 0 && errno != ENOENT)
         LogRecord(1) << "Cannot remove " << path << ": " << systemErrorText(errno) << std::endl;
-}
-
-std::vector<std::string> outputNames(int dirFd)
-{
-    std::vector<std::string> names;
-    const int listFd = ::openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (listFd < 0)
-        return names;
-    DIR* listing = ::fdopendir(listFd);
-    if (!listing) {
-        ::close(listFd);
-        return names;
-    }
-    while (const dirent* entry = ::readdir(listing))
-        if (isOutputName(entry->d_name))
-            names.push_back(entry->d_name);
-    ::closedir(listing);
-    return names;
 }
 
 } // namespace
@@ -95,7 +77,9 @@ void sweepStaleZypperOutputs(const std::string& directory)
     FdGuard dir(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir.get() < 0)
         return;
-    for (const std::string& name : outputNames(dir.get())) {
+    for (const std::string& name : directoryEntryNames(dir.get())) {
+        if (!isOutputName(name))
+            continue;
         struct stat st;
         // What another user made there, or anything but a plain file, is not ours.
         if (::fstatat(dir.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) ||

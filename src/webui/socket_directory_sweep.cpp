@@ -3,12 +3,12 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
+#include "common/directory_walk.h"
 #include "common/fd_guard.h"
 #include "common/log.h"
 #include "common/private_file.h"
@@ -33,28 +33,6 @@ struct NameForm {
     }
 };
 
-// The names in the directory open as `dirFd`, "." and ".." left out; the
-// listing has a descriptor of its own, so `dirFd` stays as it was.
-std::vector<std::string> entryNames(int dirFd)
-{
-    std::vector<std::string> names;
-    const int listFd = ::openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (listFd < 0)
-        return names;
-    DIR* listing = ::fdopendir(listFd);
-    if (!listing) {
-        ::close(listFd);
-        return names;
-    }
-    while (const dirent* entry = ::readdir(listing)) {
-        const std::string name = entry->d_name;
-        if (name != "." && name != "..")
-            names.push_back(name);
-    }
-    ::closedir(listing);
-    return names;
-}
-
 void warnLeft(const std::string& path, const std::string& why)
 {
     LogRecord(1) << "Warning: " << path << ", left by an earlier web interface, stays: " << why << std::endl;
@@ -65,7 +43,7 @@ void warnLeft(const std::string& path, const std::string& why)
 bool emptyOfSockets(int dirFd, const std::string& path)
 {
     bool empty = true;
-    for (const std::string& name : entryNames(dirFd)) {
+    for (const std::string& name : directoryEntryNames(dirFd)) {
         const std::string shown = path + "/" + name;
         struct stat status;
         if (name != webui::backendSocketName) {
@@ -149,7 +127,7 @@ void sweepStaleSocketDirectories(const std::string& pattern)
         return;
     }
     const std::string shownParent = parent == "/" ? "" : parent;
-    for (const std::string& name : entryNames(parentFd.get()))
+    for (const std::string& name : directoryEntryNames(parentFd.get()))
         if (form.fits(name))
             sweepOne(parentFd.get(), shownParent, name);
 }

@@ -164,13 +164,19 @@ std::string operatorsFileNow()
     return test::shellOutput("stat -c %a /etc/zypp/repos.d/R1-dist.repo 2>&1; cat /etc/zypp/repos.d/R1-dist.repo 2>&1");
 }
 
+// Puts the operator's own repository under the product's alias; what it is then.
+std::string putOperatorsFile()
+{
+    test::shellOutput("mkdir -p /etc/zypp/repos.d");
+    std::ofstream("/etc/zypp/repos.d/R1-dist.repo") << operatorsFile;
+    ::chmod("/etc/zypp/repos.d/R1-dist.repo", 0640);
+    return operatorsFileNow();
+}
+
 TEST_F(ZypperThrowawayTest, AnOperatorsRepositoryUnderAProductAliasComesBackByteForByte)
 {
     const test::ThrowawayRoot::Result r = zypperRoot.root.run([](std::string& out) {
-        test::shellOutput("mkdir -p /etc/zypp/repos.d");
-        std::ofstream("/etc/zypp/repos.d/R1-dist.repo") << operatorsFile;
-        ::chmod("/etc/zypp/repos.d/R1-dist.repo", 0640);
-        const std::string before = operatorsFileNow();
+        const std::string before = putOperatorsFile();
         ZypperRun run;
         run.zypper.configure();
         out += "during: " + test::shellOutput("grep baseurl /etc/zypp/repos.d/R1-dist.repo");
@@ -186,10 +192,7 @@ TEST_F(ZypperThrowawayTest, AnOperatorsRepositoryUnderAProductAliasComesBackByte
 TEST_F(ZypperThrowawayTest, AnOperatorsRepositoryComesBackAfterAFailedPass)
 {
     const test::ThrowawayRoot::Result r = zypperRoot.root.run([](std::string& out) {
-        test::shellOutput("mkdir -p /etc/zypp/repos.d");
-        std::ofstream("/etc/zypp/repos.d/R1-dist.repo") << operatorsFile;
-        ::chmod("/etc/zypp/repos.d/R1-dist.repo", 0640);
-        const std::string before = operatorsFileNow();
+        const std::string before = putOperatorsFile();
         ZypperRun run;
         // A second build of release R1: its id repeats after R1's two adds.
         const boost::shared_ptr<Build> again = test::loadedBuild("r2/suse.inf3");
