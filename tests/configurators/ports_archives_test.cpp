@@ -137,10 +137,15 @@ TEST_F(PortsArchivesTest, RestoreClearsWhatAKilledRunLeftAndPutsBackAMovedTree)
 bool processMentions(const std::string& text)
 {
     for (fs::directory_iterator it("/proc"), end; it != end; ++it) {
-        std::ifstream in((it->path() / "cmdline").string(), std::ios::binary);
-        const std::string line((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        if (line.find(text) != std::string::npos)
-            return true;
+        // A process that ends while it is read fails the read (ESRCH), which
+        // the stream buffer throws.
+        try {
+            std::ifstream in((it->path() / "cmdline").string(), std::ios::binary);
+            const std::string line((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            if (line.find(text) != std::string::npos)
+                return true;
+        } catch (const std::exception&) {
+        }
     }
     return false;
 }
