@@ -258,6 +258,19 @@ protected:
         met.push_back(name + ".txt");
     }
 
+    // Confirms the packages page, waits for the success and checks that the
+    // typical components are installed with APT's configuration as before.
+    Outcome installTypical()
+    {
+        EXPECT_TRUE(walk({{packagesPage, "", "", ""}}));
+        EXPECT_TRUE(term->waitFor("The changes were applied successfully.", 120));
+        const Outcome outcome = finish();
+        EXPECT_EQ(0, outcome.status) << outcome.log;
+        EXPECT_EQ(typicalPackages, outcome.packages);
+        EXPECT_EQ(outcome.aptBefore, outcome.aptAfter);
+        return outcome;
+    }
+
     // Waits for the helper's answer (written also after the terminal is gone).
     Outcome finish(int timeoutSeconds = 120)
     {
@@ -392,13 +405,8 @@ TEST_F(WizardTerminal, TheProductListFileAsSourceInstallsAsItsDirectoryDoes)
     start();
     ASSERT_TRUE(walk(steps));
     ASSERT_TRUE(walk(typesToPackagesPage()));
-    ASSERT_TRUE(walk({{packagesPage, "", "", ""}}));
-    EXPECT_TRUE(term->waitFor("The changes were applied successfully.", 120));
 
-    const Outcome outcome = finish();
-    EXPECT_EQ(0, outcome.status) << outcome.log;
-    EXPECT_EQ(typicalPackages, outcome.packages);
-    EXPECT_EQ(outcome.aptBefore, outcome.aptAfter);
+    const Outcome outcome = installTypical();
     EXPECT_TRUE(contains(outcome.log, "Sources page: source=/srv/plumwick/products.inf3")) << outcome.log;
     EXPECT_TRUE(contains(outcome.log, "] file:///srv/plumwick/plumwick/repo bookworm-plumwick-2.0 main'"))
         << outcome.log;
@@ -430,13 +438,7 @@ TEST_F(WizardTerminal, ARefusedComponentChangeKeepsTheSelection)
                        "",
                        ""}}));
     ASSERT_TRUE(walk(std::vector<Step>(toPackages.begin() + 2, toPackages.end())));
-    ASSERT_TRUE(walk({{packagesPage, "", "", ""}}));
-    EXPECT_TRUE(term->waitFor("The changes were applied successfully.", 120));
-
-    const Outcome outcome = finish();
-    EXPECT_EQ(0, outcome.status) << outcome.log;
-    EXPECT_EQ(typicalPackages, outcome.packages);
-    EXPECT_EQ(outcome.aptBefore, outcome.aptAfter);
+    installTypical();
 }
 
 // Ctrl-D at a menu, a message box, a line reader and the password reader,
