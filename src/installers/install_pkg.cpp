@@ -111,6 +111,8 @@ void InstallPkg::install(bool systemOnly)
             << "failed to set environment variable with setenv() call: " + systemErrorText(why);
     }
 
+    if (stageActions)
+        stageActions->changesBegin(*components);
     if (!systemOnly)
         installPrep();
     ports_configurator->preInstall();
@@ -123,6 +125,8 @@ void InstallPkg::install(bool systemOnly)
             stageActions->performPkgsFailureActions(*components);
         throw;
     }
+    if (stageActions)
+        stageActions->packagesDone(*components);
 
     if (!systemOnly)
         installPost();

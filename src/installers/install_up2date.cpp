@@ -1,4 +1,5 @@
 #include "installers/install_up2date.h"
+#include "installers/stage_actions.h"
 
 #include <sstream>
 
@@ -50,8 +51,12 @@ void InstallUp2date::install(bool systemOnly)
 {
     Progress().stage(installStage, 1);
     logProgressStep("install", Messages::getMessage("installling_pkgs"));
+    if (stageActions)
+        stageActions->changesBegin(*components);
     installPrep();
     installPackages(installList, systemOnly);
+    if (stageActions)
+        stageActions->packagesDone(*components);
     installPost();
 }
 

@@ -24,6 +24,8 @@ error stageFailed(const char* messageId)
 void Installer::install(bool systemOnly)
 {
     downloadPackages(systemOnly);
+    if (stageActions)
+        stageActions->changesBegin(*components);
 
     Progress().stage(installStage, 1);
     logProgressStep("install_start", Messages::getMessage("installling_pkgs"));
@@ -40,6 +42,8 @@ void Installer::install(bool systemOnly)
             stageActions->performPkgsFailureActions(*components);
         throw;
     }
+    if (stageActions)
+        stageActions->packagesDone(*components);
 
     if (full)
         installPost();

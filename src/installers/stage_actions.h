@@ -16,6 +16,10 @@ public:
     virtual bool performStageActions(ComponentManager& components, const std::string& stage) = 0;
     // After a failed package installation: the "pkgs" stage's "rollback".
     virtual void performPkgsFailureActions(ComponentManager& components) = 0;
+    // Just before the installation's first change to the system (after the
+    // downloads), and once its package step is complete.
+    virtual void changesBegin(ComponentManager&) {}
+    virtual void packagesDone(ComponentManager&) {}
 };
 
 #endif

@@ -17,6 +17,7 @@
 #include "main/failure_handlers.h"
 #include "main/final_report.h"
 #include "main/home_temporaries.h"
+#include "main/interrupted_run_notice.h"
 #include "main/mirroring_run.h"
 #include "main/pending_subsystems.h"
 #include "main/web_front_body.h"
@@ -147,6 +148,7 @@ void runRunZone()
         confirmBackgroundStart(false);
 
         Log::open(logFileName(options.separateLogs), options.truncateLog);
+        announceInterruptedRuns();
         // Holding the lock, no other run can be writing these right now.
         removeHomeTemporaries(get_home_dir());
         sweepStaleSocketDirectories();

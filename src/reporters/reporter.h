@@ -26,7 +26,9 @@ public:
     std::ostream& report(std::ostream& out) const { return put(out); }
 
     // Writes the XML answer of this outcome on one line, with a copy of `data`
-    // (may be null) as the root's only child; the caller keeps `data`. Every
+    // (may be null) as the root's first child, then an "interrupted_run" element
+    // for each product an interrupted run left (common/run_record.h); the
+    // caller keeps `data`. Every
     // value is made fit for XML (xmlSafeText) on the way: give them raw.
     std::ostream& printXml(std::ostream& out, const TiXmlElement* data) const;
 

@@ -2,6 +2,7 @@
 
 #include <tinyxml.h>
 
+#include "common/run_record.h"
 #include "common/xml_safe_text.h"
 
 namespace {
@@ -37,6 +38,14 @@ std::ostream& Reporter::printXml(std::ostream& out, const TiXmlElement* data) co
     }
     if (data)
         root->InsertEndChild(*data);
+    // What an interrupted earlier run left unfinished comes with every answer.
+    for (const RunRecord::Product& product : runrecord::foundAtStart()) {
+        TiXmlElement interrupted("interrupted_run");
+        interrupted.SetAttribute("product_id", product.productId);
+        interrupted.SetAttribute("release_id", product.releaseId);
+        interrupted.SetAttribute("last_step", runrecord::lastStepToken(product));
+        root->InsertEndChild(interrupted);
+    }
     // Messages carry whatever the operator, a file or a server put in them.
     makeXmlSafe(document);
 

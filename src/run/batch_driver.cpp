@@ -37,10 +37,12 @@
 #include "run/error_report.h"
 #include "run/feedback.h"
 #include "run/installation_steps.h"
+#include "run/interrupted_run_resume.h"
 #include "run/loading_steps.h"
 #include "run/preparation_steps.h"
 #include "run/release_selections.h"
 #include "run/run_objects.h"
+#include "run/run_record_keeper.h"
 #include "run/self_upgrade.h"
 #include "run/system_reader_source.h"
 #include "sources/running_system_facts.h"
@@ -200,6 +202,7 @@ void BatchRun::loadComponents()
 
 void BatchRun::requestChanges()
 {
+    resumeInterruptedRuns(*objects.components);
     applyComponentRequests(*objects.components, *objects.catalogue, options.componentSelections);
     for (const std::string& name : options.packagesToRemove)
         objects.components->packages.push_back(objects.repository.repository->addRemoverFor(name));
@@ -211,7 +214,7 @@ bool BatchRun::hasChanges()
     objects.components->getCurrentChanges(&changes);
     // Packages named for removal are a change of their own, with or without
     // any component request.
-    if (!changes.requests.empty() || !objects.components->packages.empty())
+    if (!changes.requests.empty() || !objects.components->packages.empty() || RunRecordKeeper::resumesAny())
         return true;
     LogRecord(0) << Messages::getMessage("components_allready_installed") << std::endl;
     return false;
@@ -350,7 +353,7 @@ void BatchRun::run()
         printPackages();
         endWithSuccess();
     }
-    if (objects.installer->getInstallList().empty()) {
+    if (objects.installer->getInstallList().empty() && !RunRecordKeeper::resumesAny()) {
         if (!objects.microUpdates->installPatches(objects.installer.get(), repository.repository.get()))
             LogRecord(0) << Messages::getMessage("components_allready_installed") << std::endl;
         return;

@@ -6,6 +6,7 @@
 #include "components/component_manager.h"
 #include "components/qm_component.h"
 #include "run/bootstrapper_actions.h"
+#include "run/run_record_keeper.h"
 
 namespace {
 
@@ -26,9 +27,13 @@ public:
         LogRecord(3) << component.name + ": get component specific actions for " + match_.sequence + "/" +
                             match_.stage + "/" + match_.operation
                      << std::endl;
-        for (const std::unique_ptr<Bootstrapper::Action>& action : own->actions) {
-            if (match_.matches(*action))
-                actions_.push_back(action.get());
+        for (std::size_t i = 0; i < own->actions.size(); ++i) {
+            Bootstrapper::Action& action = *own->actions[i];
+            if (!match_.matches(action))
+                continue;
+            action.productId = component.getProductId();
+            action.recordId = match_.sequence + " " + component.getFullName() + " " + std::to_string(i);
+            actions_.push_back(&action);
         }
     }
 
@@ -37,12 +42,20 @@ private:
     Bootstrapper::actions_t& actions_;
 };
 
-// Stops at the first failed action.
-bool runActions(const Bootstrapper::actions_t& actions)
+// Stops at the first failed action. With `recorded`, an action the run record
+// holds as done (an interrupted run ran it) is passed over, and each that
+// succeeds is recorded.
+bool runActions(const Bootstrapper::actions_t& actions, bool recorded)
 {
     for (Bootstrapper::Action* action : actions) {
+        if (recorded && RunRecordKeeper::isDone(action->productId, action->recordId)) {
+            LogRecord(2) << "Action " << action->recordId << " already ran in the interrupted run" << std::endl;
+            continue;
+        }
         if (!action->execute())
             return false;
+        if (recorded)
+            RunRecordKeeper::actionDone(action->productId, action->recordId);
     }
     return true;
 }
@@ -72,13 +85,16 @@ void getActionsSequence(ComponentManager& components, const SequenceMatch& match
 
 bool performStageActions(ComponentManager& components, const std::string& step)
 {
+    // Only the steps before and after the packages are recorded: "pkgs"
+    // actions run around the package step, which the record follows as a whole.
+    const bool recorded = step == "prep" || step == "post";
     actions_t actions;
     getActionsSequence(components, SequenceMatch(step, "execute", ""), actions);
-    const bool ok = runActions(actions);
+    const bool ok = runActions(actions, recorded);
 
     actions.clear();
     getActionsSequence(components, SequenceMatch(step, ok ? "commit" : "rollback", ""), actions);
-    runActions(actions);
+    runActions(actions, recorded && ok);
     return ok;
 }
 
@@ -86,7 +102,7 @@ bool performPkgsFailureActions(ComponentManager& components)
 {
     actions_t actions;
     getActionsSequence(components, SequenceMatch("pkgs", "rollback", ""), actions);
-    return runActions(actions);
+    return runActions(actions, false);
 }
 
 } // namespace Bootstrapper

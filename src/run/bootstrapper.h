@@ -31,6 +31,11 @@ public:
     std::string stage;
     std::int32_t sequenceOrder;
     std::string operation;
+    // Set when the action is collected for a run: its component's product, and
+    // its name in the run record ("prep COMPONENT N", N its place among the
+    // component's actions).
+    std::string productId;
+    std::string recordId;
 };
 
 // One shell command: it runs as "/bin/sh -c <command>" (shell syntax is what

@@ -1,6 +1,7 @@
 #include "run/bootstrapper_stage_actions.h"
 
 #include "run/bootstrapper.h"
+#include "run/run_record_keeper.h"
 
 bool BootstrapperStageActions::performStageActions(ComponentManager& components, const std::string& stage)
 {
@@ -11,4 +12,14 @@ void BootstrapperStageActions::performPkgsFailureActions(ComponentManager& compo
 {
     // The package error goes on whatever the rollback answers.
     Bootstrapper::performPkgsFailureActions(components);
+}
+
+void BootstrapperStageActions::changesBegin(ComponentManager& components)
+{
+    RunRecordKeeper::begin(components);
+}
+
+void BootstrapperStageActions::packagesDone(ComponentManager&)
+{
+    RunRecordKeeper::stepDone("packages");
 }

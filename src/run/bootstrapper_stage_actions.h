@@ -5,11 +5,14 @@
 
 // The install actions as the drivers hand them to createInstaller
 // (run/installer_assembly.h): the back end's stages run Bootstrapper's
-// functions. Stateless; one per run, owned by the driver.
+// functions, and the run record follows them (run/run_record_keeper.h).
+// Stateless; one per run, owned by the driver.
 class BootstrapperStageActions : public StageActions {
 public:
     bool performStageActions(ComponentManager& components, const std::string& stage) override;
     void performPkgsFailureActions(ComponentManager& components) override;
+    void changesBegin(ComponentManager& components) override;
+    void packagesDone(ComponentManager& components) override;
 };
 
 #endif

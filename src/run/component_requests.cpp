@@ -12,6 +12,7 @@
 #include "components/component_manager.h"
 #include "components/selection_visitors.h"
 #include "run/installation_type_selection.h"
+#include "run/run_record_keeper.h"
 
 namespace {
 
@@ -66,6 +67,11 @@ void applyComponentRequests(ComponentManager& components, const BuildManager& ca
             break;
         }
         case Options::ComponentSelection::installation_type:
+            // An interrupted run of the release is taken up as it was asked for.
+            if (RunRecordKeeper::resumes(productId)) {
+                LogRecord(3) << "the interrupted run's components stay selected\n";
+                break;
+            }
             if (!catalogue.getInstalledProductVersion(productId).empty())
                 throw error(error::e_user, error::r_none, error::s_stable, error::su_none)
                     << Messages::getMessage("err_no_inst_types");

@@ -9,6 +9,7 @@
 #include "progress/cancellation.h"
 #include "run/error_report.h"
 #include "run/installer_assembly.h"
+#include "run/run_record_keeper.h"
 
 std::unique_ptr<Installer> createRunInstaller(Repository& repository, ComponentManager& components,
                                               SystemSpecificConfigurator* configurator, StageActions& stageActions,
@@ -23,7 +24,9 @@ std::unique_ptr<Installer> createRunInstaller(Repository& repository, ComponentM
 
 bool resolveRunPackages(Installer& installer, MicroUpdateManager& microUpdates)
 {
-    if (installer.resolveAll().empty())
+    // A run that takes up an interrupted one still has its actions and
+    // micro-updates to do when every package is there.
+    if (installer.resolveAll().empty() && !RunRecordKeeper::resumesAny())
         return false;
     microUpdates.setForceReinstall();
     return true;
@@ -48,5 +51,7 @@ void installResolvedRun(Installer& installer, MicroUpdateManager& microUpdates, 
     installer.install(systemOnly);
     microUpdates.cleanInstalledMUDB(&catalogue);
     microUpdates.installPatches(&installer, &repository);
+    RunRecordKeeper::stepDone("micro-updates");
+    RunRecordKeeper::finish();
     LogRecord(0) << Messages::getMessage("install_ok") << std::endl;
 }

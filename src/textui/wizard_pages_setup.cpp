@@ -7,6 +7,8 @@
 #include "common/error_kinds.h"
 #include "common/log.h"
 #include "common/messages.h"
+#include "common/run_record.h"
+#include "common/run_record_notice.h"
 #include "common/secret_mask.h"
 #include "run/error_report.h"
 #include "run/self_upgrade.h"
@@ -33,8 +35,12 @@ D& pageData(const std::unique_ptr<Dialog>& dialog, const char* what)
 
 WizardMachine::Step WizardMachine::welcome()
 {
-    if (!state.hello)
+    if (!state.hello) {
+        // The console's notice went by with the first page: the operator reads it here.
+        for (const RunRecord::Product& product : runrecord::foundAtStart())
+            dialogs.makeMessage(interruptedRunNotice(product))->show();
         state.hello = dialogs.makeHello();
+    }
     state.result = state.hello->show();
     if (state.result != Dialog::next)
         return Step::byResult;

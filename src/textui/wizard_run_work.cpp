@@ -14,6 +14,7 @@
 #include "configurators/configurator_choice.h"
 #include "run/error_report.h"
 #include "run/installation_steps.h"
+#include "run/interrupted_run_resume.h"
 #include "run/loading_steps.h"
 #include "run/preparation_steps.h"
 #include "run/products_without_upgrade.h"
@@ -129,6 +130,7 @@ void WizardRunWork::checkInstalledState()
     ComponentManager& components = *checked_pointer<ComponentManager>(objects.components.get());
     ::checkInstalledState(*objects.repository.repository, objects.configurator.get(), components,
                           *objects.microUpdates);
+    resumeInterruptedRuns(components);
     QmComponent* base = components.getBaseComponent(std::string());
     if (base && base->getInstallMode() == QmCompNode::OLDER_INSTALLED)
         components.selectBaseComponent();

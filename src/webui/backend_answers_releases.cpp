@@ -10,6 +10,7 @@
 #include "common/checked_pointer.h"
 #include "common/error.h"
 #include "common/log.h"
+#include "common/run_record.h"
 #include "common/tinybind.h"
 #include "run/feedback.h"
 
@@ -81,6 +82,15 @@ void BackendProtocol::sendReleasesList(BuildManager& buildManager, const Install
                 open.product->SetAttribute("current_version", installed);
             if (buildManager.isProductSelected(product._id))
                 open.product->SetAttribute("selected", "true");
+            // A run of the product that was cut short: the page says so.
+            for (const RunRecord::Product& interrupted : runrecord::foundAtStart()) {
+                if (interrupted.productId != product._id)
+                    continue;
+                TiXmlElement* element = new TiXmlElement("interrupted_run");
+                element->SetAttribute("release_id", interrupted.releaseId);
+                element->SetAttribute("last_step", runrecord::lastStepToken(interrupted));
+                open.product->LinkEndChild(element);
+            }
             if (!product._product_site.empty()) {
                 TiXmlElement* site = new TiXmlElement("product_site");
                 site->SetAttribute("src", product._product_site);

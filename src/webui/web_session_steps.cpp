@@ -32,9 +32,11 @@
 #include "run/components_examine.h"
 #include "run/error_report.h"
 #include "run/installation_steps.h"
+#include "run/interrupted_run_resume.h"
 #include "run/installation_type_selection.h"
 #include "run/loading_steps.h"
 #include "run/preparation_steps.h"
+#include "run/run_record_keeper.h"
 #include "run/self_upgrade.h"
 #include "run/system_reader_source.h"
 #include "sources/running_system_facts.h"
@@ -278,6 +280,7 @@ void WebSession::loadBuilds()
             lastConfigurationWarning = warning;
         }
         checkInstalledState(repository, objects.configurator.get(), components, *objects.microUpdates);
+        resumeInterruptedRuns(components);
         components.selectBaseComponent();
         {
             ComponentManager::MarkComponentsForUpgrade upgrades;
@@ -328,7 +331,7 @@ void WebSession::presetInstallationTypes()
         bool customised = false;
         ComponentManager& components = *objects.components;
         for (const BackendProtocol::ProductSelection& selection : requestedReleases)
-            if (!selection.installationType.empty() &&
+            if (!selection.installationType.empty() && !RunRecordKeeper::resumes(selection.productId) &&
                 !objects.catalogue->getInstalledProductVersion(selection.productId).empty()) {
                 // As the batch run refuses it; the operator's slip is no failure of the session.
                 const error refused = error(error::e_user, error::r_none, error::s_stable, error::su_none)
@@ -338,7 +341,8 @@ void WebSession::presetInstallationTypes()
                 return;
             }
         for (const BackendProtocol::ProductSelection& selection : requestedReleases) {
-            if (!selection.installationType.empty())
+            // An interrupted run of the release is taken up as it was asked for.
+            if (!selection.installationType.empty() && !RunRecordKeeper::resumes(selection.productId))
                 selectComponentsByInstallationType(components, selection.installationType, selection.productId);
             if (selection.customize || selection.installationType == "Custom")
                 customised = true;

@@ -6,6 +6,7 @@
 
 #include <tinyxml.h>
 
+#include "common/run_record.h"
 #include "common/tinybind.h"
 #include "reporters/reporter.h"
 #include "support/stderr_capture.h"
@@ -192,6 +193,28 @@ TEST_F(ReporterTest, PrintXmlCopiesTheCallersElementAndRepeatsItself)
     EXPECT_EQ(second.str(), first.str());
     // The caller's element stays its own: not adopted into the answer's document.
     EXPECT_EQ(data.Parent(), nullptr);
+}
+
+TEST_F(ReporterTest, AnInterruptedRunFoundAtStartFollowsTheDataInEveryAnswer)
+{
+    Reporter::xml_output = true;
+    xmlStatusPrefix = "install_";
+    runrecord::setFoundAtStart({{"plumwick", "plumwick-1.0", {"base"}, {}, {}, {"prep plumwick/base 0", "packages"}},
+                                {"other", "other-2.0", {}, {}, {}, {}}});
+    ListingReporter listing;
+    const std::string answer = print(listing);
+    const std::string error = print(Reporter(Reporter::STATUS_ERROR, "failed", "user"));
+    runrecord::setFoundAtStart({});
+
+    const std::string interrupted = "<interrupted_run product_id=\"plumwick\" release_id=\"plumwick-1.0\" "
+                                    "last_step=\"packages\" /><interrupted_run product_id=\"other\" "
+                                    "release_id=\"other-2.0\" last_step=\"none\" />";
+    EXPECT_EQ(answer, declaration +
+                          "<quillmate status=\"install_ok\"><releases><release id=\"r1\">first</release>"
+                          "<empty /></releases>" + interrupted + "</quillmate>\n");
+    EXPECT_EQ(error, declaration +
+                         "<quillmate status=\"install_error\" error_message=\"failed\" error_class=\"user\">" +
+                         interrupted + "</quillmate>\n");
 }
 
 } // namespace

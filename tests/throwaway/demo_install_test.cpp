@@ -110,10 +110,32 @@ protected:
         return outcome;
     }
 
+    // Starts the installer with `arguments` in the background and sends it
+    // `signal` (KILL as a crash or the out-of-memory killer would, INT as
+    // Ctrl-C does) once the shell condition `ready` holds; then ends what
+    // matches `leftover` (pkill -f, when given), waits until no apt-get is left
+    // and ends the status server. Answers the interrupted run's output.
+    std::string installAndInterrupt(const std::string& arguments, const std::string& signal, const std::string& ready,
+                                    const std::string& leftover)
+    {
+        const std::string installer = "APT_CONFIG=/srv/apt-no-retries.conf " + leakOptions + binaryInside +
+                                      "/brimcore_installer ";
+        const std::string run =
+            "rm -f /tmp/quillmate3.log; cd /root && " + installer + "--source " + catalogueInside + "/ " + arguments +
+            " > /tmp/interrupted.out 2>&1 & pid=$!; i=0; until " + ready +
+            "; do i=$((i+1)); if [ $i -gt 1800 ]; then echo 'never ready'; break; fi; sleep 0.1; done; "
+            "kill -" + signal + " $pid; wait $pid; " + (leftover.empty() ? "" : "pkill -9 -f '" + leftover + "'; ") +
+            "i=0; while pgrep -x apt-get >/dev/null && [ $i -lt 1200 ]; do i=$((i+1)); sleep 0.1; done; " +
+            installer + "--query-status >/dev/null 2>&1; cat /tmp/interrupted.out";
+        return root.command(run).output;
+    }
+
     ThrowawayRoot root;
     std::string aptBefore;
     std::string leakOptions;
 };
+
+const char* const runRecord = "/var/brimcore/run-in-progress";
 
 TEST_F(DemoInstall, InstallsByTypeUpgradesAndRemovesAComponent)
 {
@@ -151,6 +173,8 @@ TEST_F(DemoInstall, InstallsByTypeUpgradesAndRemovesAComponent)
         EXPECT_EQ(step.actions, outcome.actions);
         EXPECT_TRUE(outcome.aptUnchanged) << root.fingerprint({"/etc/apt"}) << "\nwas\n" << aptBefore;
         EXPECT_TRUE(contains(outcome.lastLogLine, step.logEnds)) << outcome.lastLogLine;
+        // A run that ends well leaves no record of itself.
+        EXPECT_NE(0, root.command(std::string("test -e ") + runRecord).status);
         if (HasFailure())
             return;
     }
@@ -194,6 +218,87 @@ TEST_F(DemoInstall, AFailureInXmlExitsZeroWithTheCommandsErrorStatus)
         EXPECT_TRUE(contains(outcome.output, examineText)) << outcome.output;
         EXPECT_EQ(Lines(), outcome.packages);
         EXPECT_TRUE(outcome.aptUnchanged);
+    }
+}
+
+// A run cut short leaves its record; the next run names it, and the same
+// request finishes it: the packages still missing, the action cut short and
+// those after it, the micro-update; what ran before is not run again.
+TEST_F(DemoInstall, AnInterruptedRunIsNamedAndTheSameRequestFinishesIt)
+{
+    // An action that sleeps while /tmp/slow exists, and a dpkg that starts a
+    // few seconds late and ignores Ctrl-C, as apt-get lets dpkg finish.
+    const std::string slowAction = std::string("sed -i \"s|echo 'post base 2.0'|if [ -e /tmp/slow ]; then sleep 3600; "
+                                               "fi; echo 'post base 2.0'|\" ") +
+                                   catalogueInside + "/plumwick/debian12-2.0.inf3";
+    // (apt-get also asks dpkg things at its start: only its package runs,
+    // which report through --status-fd, wait.)
+    const std::string slowDpkg = "printf '#!/bin/sh\\ntrap \"\" INT\\ncase \"$*\" in *--status-fd*) "
+                                 "[ ! -e /tmp/slow ] || { touch /tmp/dpkg-started; sleep 4; } ;; esac\\n"
+                                 "exec dpkg \"$@\"\\n' > /srv/slow-dpkg && chmod 755 /srv/slow-dpkg && "
+                                 "echo 'Dir::Bin::dpkg \"/srv/slow-dpkg\";' >> /srv/apt-no-retries.conf";
+    const std::string inPostAction =
+        "grep -q 'post web 2.0' /var/lib/plumwick/actions.log 2>/dev/null && pgrep -f 'sleep 3600' >/dev/null";
+    const std::string inDpkgWrapper = "test -e /tmp/dpkg-started";
+    struct Case {
+        const char* what;
+        std::string setUp;
+        const char* signal;
+        std::string ready;
+        const char* leftover;
+        const char* lastStep;
+        const char* lastStepToken;
+    } cases[] = {
+        {"killed in a post action", slowAction, "KILL", inPostAction, "sleep 3600", "a post-installation action",
+         "post-action"},
+        {"Ctrl-C while dpkg installs", slowDpkg, "INT", inDpkgWrapper, "", "a pre-installation action", "pre-action"},
+        {"killed while apt-get installs", slowDpkg, "KILL", inDpkgWrapper, "", "a pre-installation action",
+         "pre-action"},
+    };
+    // Each case starts from a root without the product, its micro-update records
+    // and its run record.
+    const std::string clean = std::string("rm -rf /var/lib/plumwick /var/brimcore /root/.quillmate "
+                                          "/tmp/dpkg-started && "
+                                          "{ dpkg --purge plumwick-mail plumwick-web plumwick-core >/dev/null 2>&1; "
+                                          "true; } && rm -rf ") + catalogueInside + " && " + test::demoRootSetUp(true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(0, root.command(clean + " && touch /tmp/slow && " + c.setUp).status);
+        const std::string interrupted = installAndInterrupt(release("2.0") + "--installation-type full", c.signal,
+                                                            c.ready, c.leftover);
+        EXPECT_FALSE(contains(interrupted, "never ready")) << interrupted;
+        EXPECT_EQ("600\n", root.command(std::string("stat -c %a ") + runRecord).output) << interrupted;
+        const std::string record = root.command(std::string("cat ") + runRecord).output;
+        EXPECT_TRUE(contains(record, "product\tplumwick\tplumwick-2.0\n")) << record;
+        EXPECT_FALSE(contains(record, "micro-updates")) << record;
+
+        // A listing names it in its XML answer and leaves it.
+        const Outcome listing = install("--enable-xml-output " + release("2.0") + "--show-components");
+        EXPECT_TRUE(contains(listing.output, std::string("<interrupted_run product_id=\"plumwick\" release_id=\"plumwick-2.0\" "
+                                             "last_step=\"") + c.lastStepToken + "\" />"))
+            << listing.output;
+
+        ASSERT_EQ(0, root.command("rm /tmp/slow").status);
+        const Outcome finished = install(release("2.0") + "--installation-type full");
+        EXPECT_EQ(0, finished.status) << finished.output;
+        EXPECT_TRUE(contains(finished.output, std::string("An earlier run of the installer was interrupted while it "
+                                                          "was changing plumwick to release plumwick-2.0. The last "
+                                                          "step it completed: ") + c.lastStep + "."))
+            << finished.output;
+        EXPECT_TRUE(contains(finished.output, appliedText)) << finished.output;
+        EXPECT_EQ(Lines({"plumwick-core 2.0-1", "plumwick-mail 2.0-1", "plumwick-web 2.0-1"}), finished.packages);
+        EXPECT_EQ(Lines({"prep base 2.0", "post web 2.0", "post base 2.0"}), finished.actions)
+            << record << finished.log;
+        EXPECT_EQ("patch 2.0-1\n", root.command("cat /var/lib/plumwick/patch-level").output);
+        EXPECT_NE(0, root.command(std::string("test -e ") + runRecord).status);
+        EXPECT_EQ("", root.command("dpkg --audit").output);
+
+        // Finished, the product is installed as any other: no installation type for it.
+        const Outcome again = install(release("2.0") + "--installation-type full");
+        EXPECT_EQ(1, again.status) << again.output;
+        EXPECT_TRUE(contains(again.output, "You cannot select installation type for already installed products."))
+            << again.output;
+        EXPECT_FALSE(contains(again.output, "An earlier run")) << again.output;
     }
 }
 

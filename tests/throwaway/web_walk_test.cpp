@@ -273,6 +273,39 @@ TEST_F(WebWalk, UpgradesFromRelease1To2)
     EXPECT_EQ("plumwick-core 2.0-1\nplumwick-web 2.0-1\n", packages);
 }
 
+// A batch run killed in its last post action: the releases page names it, and
+// the components page finishes it, running that action once and the others
+// not again.
+TEST_F(WebWalk, FinishesARunThatWasCutShort)
+{
+    editCopy("debian12-2.0.inf3", "s|exec-cmd=\"echo 'post base 2.0'|exec-cmd=\"if [ -e /tmp/slow ]; then sleep 3600; "
+                                  "fi; echo 'post base 2.0'|");
+    const std::string installer = "APT_CONFIG=/srv/apt-no-retries.conf " + leakOptions + test::installerInside +
+                                  "/brimcore_installer --source " + catalogueInside + "/ ";
+    const ThrowawayRoot::Result killed = root.command(
+        "touch /tmp/slow; cd /root && " + installer +
+        "--select-product-id plumwick --select-release-id plumwick-2.0 --installation-type full >/tmp/killed.out "
+        "2>&1 & pid=$!; i=0; until grep -q 'post web 2.0' /var/lib/plumwick/actions.log 2>/dev/null && "
+        "pgrep -f 'sleep 3600' >/dev/null; do i=$((i+1)); [ $i -lt 1800 ] || break; sleep 0.1; done; "
+        "kill -9 $pid; wait $pid; pkill -9 -f 'sleep 3600'; " + installer + "--query-status >/dev/null 2>&1; "
+        "rm /tmp/slow; test -e /var/brimcore/run-in-progress");
+    ASSERT_EQ(0, killed.status) << killed.output;
+    std::map<std::string, std::string> seen = play("resume");
+    SCOPED_TRACE(trail);
+    EXPECT_EQ("", seen["failure"]);
+    EXPECT_TRUE(contains(seen["interrupted_notice"], "An earlier run of the installer was interrupted while it was "
+                                                     "changing plumwick to release plumwick-2.0."))
+        << seen["interrupted_notice"];
+    EXPECT_EQ("/install_progress.html", seen["progress_path"]);
+    EXPECT_EQ("yes", seen["success_shown"]);
+    EXPECT_EQ("0", seen["page_errors"]) << seen["page_error_texts"];
+    EXPECT_EQ("plumwick-core 2.0-1\nplumwick-mail 2.0-1\nplumwick-web 2.0-1\n", packages);
+    EXPECT_EQ("prep base 2.0\npost web 2.0\npost base 2.0\n",
+              root.command("cat /var/lib/plumwick/actions.log").output);
+    EXPECT_EQ("patch 2.0-1\n", root.command("cat /var/lib/plumwick/patch-level").output);
+    EXPECT_NE(0, root.command("test -e /var/brimcore/run-in-progress").status);
+}
+
 // The install walk over a copy whose catalogue texts, examination message
 // and install action output carry markup: on every page the markup neither
 // runs nor makes an element, the texts show as they are, every page's script

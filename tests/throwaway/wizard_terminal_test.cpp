@@ -211,8 +211,10 @@ protected:
     }
 
     // Starts the installer on the terminal with `arguments`; `setup` runs in
-    // the root first.
-    void start(const std::vector<std::string>& arguments = {}, const std::string& setup = std::string())
+    // the root first. With `again` a second run follows the first in the same
+    // root (its outcome in out/first).
+    void start(const std::vector<std::string>& arguments = {}, const std::string& setup = std::string(),
+               bool again = false)
     {
         std::vector<std::string> argv = {WIZARD_TERMINAL_RUN,
                                          "--out",
@@ -223,6 +225,8 @@ protected:
                                          dir.file("catalogue")};
         if (!setup.empty())
             argv.insert(argv.end(), {"--setup", dir.write("setup.sh", setup)});
+        if (again)
+            argv.push_back("--again");
         argv.push_back("--");
         argv.insert(argv.end(), arguments.begin(), arguments.end());
         term.reset(new TmuxSession(argv));
@@ -513,6 +517,38 @@ TEST_F(WizardTerminal, KillingTheTerminalOnThePackagesPageEndsTheRun)
     EXPECT_TRUE(contains(outcome.log, "Error: Interrupted by user") ||
                 contains(outcome.log, "Error: You have just finished your session by pressing Ctrl + D."))
         << outcome.log;
+}
+
+// Ctrl-C while dpkg installs: dpkg finishes, and the run ends without its post
+// actions. The next run says so before its first page, and the same request
+// finishes the product: each post action once, the micro-update applied.
+TEST_F(WizardTerminal, CtrlCWhileDpkgInstallsIsFinishedByTheSameRequest)
+{
+    // dpkg starts a few seconds after apt-get and ignores the terminal's Ctrl-C,
+    // as apt-get lets it finish.
+    start({},
+          "printf '#!/bin/sh\\ntrap \"\" INT\\nsleep 5\\nexec dpkg \"$@\"\\n' > /srv/slow-dpkg\n"
+          "chmod 755 /srv/slow-dpkg\n"
+          "printf 'Dir::Bin::dpkg \"/srv/slow-dpkg\";\\n' >> /srv/apt-no-retries.conf\n",
+          true);
+    ASSERT_TRUE(walk(toTypesPage()));
+    ASSERT_TRUE(walk(typesToPackagesPage()));
+    ASSERT_TRUE(walk({{packagesPage, "", "", ""}}));
+    ASSERT_TRUE(term->waitFor("The following NEW packages will be installed"));
+    term->press("C-c");
+
+    ASSERT_TRUE(term->waitFor(std::vector<std::string>{
+        "An earlier run of the installer was interrupted while it was changing plumwick", "(press Enter to continue)"}))
+        << term->lastScreen();
+    EXPECT_EQ("1", readFile(dir.file("out/first/status")));
+    EXPECT_TRUE(contains(readFile(dir.file("out/first/log")), "Interrupted by user"));
+    EXPECT_EQ(typicalPackages, lines(readFile(dir.file("out/first/packages"))));
+    term->answer("");
+    std::vector<Step> again = toTypesPage();
+    again.pop_back(); // the feedback question was answered by the first run
+    ASSERT_TRUE(walk(again)) << term->lastScreen();
+    ASSERT_TRUE(term->waitFor("Select an action [N]:")) << term->lastScreen();
+    ADD_FAILURE() << term->lastScreen();
 }
 
 // Back from the packages page: an unchanged selection passes on without a

@@ -2,7 +2,7 @@
 // the demo catalogue, for a test that drives the terminal (tmux), and then
 // writes what the run left into a directory of that test:
 //
-//   wizard_terminal_run --out DIR --build DIR --catalogue DIR [--setup FILE] [--] [ARGUMENT]...
+//   wizard_terminal_run --out DIR --build DIR --catalogue DIR [--setup FILE] [--again] [--] [ARGUMENT]...
 //
 // --build is the folder of the built installer, --catalogue a demo catalogue
 // (copied to /srv/plumwick inside, its keyring named in root's rc file),
@@ -13,8 +13,11 @@
 // log), stty (the terminal's settings as `stty -a` shows them after the run,
 // empty when the terminal is gone), leftover (processes of this terminal's session still running after
 // the installer ended, empty when none) and last "done", so a waiting test
-// knows the rest is complete. It ignores SIGHUP and the terminal's SIGINT
-// itself, so it writes its answer when the terminal is lost or Ctrl-C'd too.
+// knows the rest is complete. With --again the installer runs twice in the same
+// root: after the first run its status, packages and log go into --out's
+// "first" folder, then the second run starts. It ignores SIGHUP and the
+// terminal's SIGINT itself, so it writes its answer when the terminal is lost
+// or Ctrl-C'd too.
 // Exits 77 when the machine allows no throwaway root, then writes only "done"
 // holding the reason.
 #include <chrono>
@@ -125,7 +128,8 @@ std::string leftover()
 
 int usage()
 {
-    std::cerr << "usage: wizard_terminal_run --out DIR --build DIR --catalogue DIR [--setup FILE] [--] [ARGUMENT]...\n";
+    std::cerr << "usage: wizard_terminal_run --out DIR --build DIR --catalogue DIR [--setup FILE] [--again] [--] "
+                 "[ARGUMENT]...\n";
     return 2;
 }
 
@@ -134,6 +138,7 @@ int usage()
 int main(int argc, char** argv)
 {
     std::string out, build, catalogue, setup;
+    bool again = false;
     std::vector<std::string> arguments;
     int i = 1;
     for (; i < argc; ++i) {
@@ -141,6 +146,10 @@ int main(int argc, char** argv)
         if (word == "--") {
             ++i;
             break;
+        }
+        if (word == "--again") {
+            again = true;
+            continue;
         }
         if (i + 1 >= argc)
             break;
@@ -197,6 +206,16 @@ int main(int argc, char** argv)
         }
         writeFile(out + "/apt-before", root.fingerprint({"/etc/apt"}));
 
+        // The demo packages dpkg lists as installed, "name version" sorted.
+        const std::string installed = "dpkg-query -W -f='${db:Status-Abbrev}${Package} ${Version}\\n' 'plumwick-*' "
+                                      "2>/dev/null | sed -n 's/^ii *//p' | LC_ALL=C sort";
+        if (again) {
+            const int first = root.interactive(command);
+            boost::filesystem::create_directory(out + "/first");
+            writeFile(out + "/first/status", std::to_string(first));
+            writeFile(out + "/first/packages", root.command(installed).output);
+            writeFile(out + "/first/log", root.command("cat /tmp/quillmate3.log").output);
+        }
         const int status = root.interactive(command);
 
         writeFile(out + "/leftover", leftover());
@@ -205,10 +224,7 @@ int main(int argc, char** argv)
         if (std::system(stty.c_str()) != 0)
             writeFile(out + "/stty", "");
         writeFile(out + "/status", std::to_string(status));
-        writeFile(out + "/packages",
-                  root.command("dpkg-query -W -f='${db:Status-Abbrev}${Package} ${Version}\\n' 'plumwick-*' "
-                               "2>/dev/null | sed -n 's/^ii *//p' | LC_ALL=C sort")
-                      .output);
+        writeFile(out + "/packages", root.command(installed).output);
         writeFile(out + "/apt-after", root.fingerprint({"/etc/apt"}));
         writeFile(out + "/log", root.command("cat /tmp/quillmate3.log").output);
         writeFile(out + "/done.new", "");

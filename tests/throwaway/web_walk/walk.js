@@ -278,6 +278,22 @@ async function upgradeWalk(page) {
     await toProgress(page, false);
 }
 
+// Finishes a run that was cut short: the releases page names it, and the
+// components page goes on with what that run was asked for.
+async function resumeWalk(page) {
+    await logIn(page);
+    await submitAndWait(page, () => page.click('.install_upgrade_product a'));
+    report('releases_path', pathOf(page));
+    report('interrupted_notice', await page.locator('.msg-warning').first().innerText());
+    await shoot(page, 'releases-interrupted');
+    await submitAndWait(page, () => page.goto(baseUrl + '/summary.html'));
+    await submitAndWait(page, () => page.click('.add_remove_components a'));
+    report('components_path', pathOf(page));
+    await shoot(page, 'add-components');
+    await submitAndWait(page, () => page.click('#continue_button'));
+    await toProgress(page, false);
+}
+
 // The install walk over the catalogue whose texts carry markup; every
 // page it comes to is looked over (canary.js).
 async function canaryWalk(page) {
@@ -298,6 +314,7 @@ const walks = {
     add_component: addComponentWalk,
     remove_component: removeComponentWalk,
     upgrade: upgradeWalk,
+    resume: resumeWalk,
 };
 
 async function main() {

@@ -1,0 +1,234 @@
+#include "common/run_record.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <mutex>
+#include <fcntl.h>
+#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "common/fd_guard.h"
+#include "common/private_file.h"
+#include "common/replace_file.h"
+
+namespace {
+
+const char* const fileName = "run-in-progress";
+const char* const firstLine = "# brimcore run in progress";
+
+std::vector<std::string> fieldsOf(const std::string& line)
+{
+    std::vector<std::string> fields;
+    std::string::size_type start = 0;
+    for (;;) {
+        const std::string::size_type tab = line.find('\t', start);
+        fields.push_back(line.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
+        if (tab == std::string::npos)
+            return fields;
+        start = tab + 1;
+    }
+}
+
+// A tab or a line end inside a value would change what the record says.
+bool fitsALine(const std::string& value)
+{
+    return !value.empty() && value.find_first_of("\t\r\n") == std::string::npos;
+}
+
+void putList(std::ostringstream& text, const char* key, const RunRecord::Product& product,
+             const std::vector<std::string>& names)
+{
+    for (const std::string& name : names) {
+        if (fitsALine(name))
+            text << key << '\t' << product.productId << '\t' << name << '\n';
+    }
+}
+
+bool isStep(const std::string& step)
+{
+    if (step == "packages" || step == "micro-updates")
+        return true;
+    // "prep COMPONENT N": the component's name may hold blanks, the number not.
+    const std::string::size_type last = step.rfind(' ');
+    const std::string kind = step.substr(0, 5);
+    return (kind == "prep " || kind == "post ") && last != std::string::npos && last > 5 &&
+           last + 1 < step.size() && step.find_first_not_of("0123456789", last + 1) == std::string::npos;
+}
+
+} // namespace
+
+RunRecord::Product* RunRecord::find(const std::string& productId)
+{
+    for (Product& product : products) {
+        if (product.productId == productId)
+            return &product;
+    }
+    return nullptr;
+}
+
+const RunRecord::Product* RunRecord::find(const std::string& productId) const
+{
+    return const_cast<RunRecord*>(this)->find(productId);
+}
+
+namespace runrecord {
+
+std::string& directory()
+{
+    static std::string path = "/var/brimcore";
+    return path;
+}
+
+std::string path()
+{
+    return directory() + "/" + fileName;
+}
+
+std::string toText(const RunRecord& record)
+{
+    std::ostringstream text;
+    text << firstLine << '\n';
+    for (const RunRecord::Product& product : record.products) {
+        if (!fitsALine(product.productId) || !fitsALine(product.releaseId))
+            continue;
+        text << "product\t" << product.productId << '\t' << product.releaseId << '\n';
+        putList(text, "install", product, product.install);
+        putList(text, "upgrade", product, product.upgrade);
+        putList(text, "remove", product, product.remove);
+        for (const std::string& step : product.done) {
+            if (fitsALine(step))
+                text << "done\t" << product.productId << '\t' << step << '\n';
+        }
+    }
+    return text.str();
+}
+
+RunRecord fromText(const std::string& text)
+{
+    RunRecord record;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        const std::vector<std::string> fields = fieldsOf(line);
+        if (fields.size() != 3 || fields[1].empty() || fields[2].empty())
+            continue;
+        const std::string& key = fields[0];
+        if (key == "product") {
+            if (!record.find(fields[1]))
+                record.products.push_back(RunRecord::Product{fields[1], fields[2], {}, {}, {}, {}});
+            continue;
+        }
+        RunRecord::Product* product = record.find(fields[1]);
+        if (!product)
+            continue;
+        if (key == "install")
+            product->install.push_back(fields[2]);
+        else if (key == "upgrade")
+            product->upgrade.push_back(fields[2]);
+        else if (key == "remove")
+            product->remove.push_back(fields[2]);
+        else if (key == "done" && isStep(fields[2]))
+            product->done.push_back(fields[2]);
+    }
+    return record;
+}
+
+bool read(RunRecord& record, std::string& why)
+{
+    record = RunRecord();
+    const int fd = ::open(path().c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT)
+            return false;
+        why = systemErrorText(errno);
+        return false;
+    }
+    FdGuard guard(fd);
+    struct stat status;
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        why = "it is not a regular file";
+        return false;
+    }
+    std::string text;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            why = systemErrorText(errno);
+            return false;
+        }
+        if (got == 0)
+            break;
+        text.append(buffer, static_cast<std::size_t>(got));
+    }
+    record = fromText(text);
+    return true;
+}
+
+bool write(const RunRecord& record, std::string& why)
+{
+    if (::mkdir(directory().c_str(), 0755) != 0 && errno != EEXIST) {
+        why = systemErrorText(errno);
+        return false;
+    }
+    const int dirFd = openDirectoryNoFollow(directory(), why);
+    if (dirFd < 0)
+        return false;
+    FdGuard guard(dirFd);
+    struct stat written;
+    return replaceFileAt(dirFd, fileName, toText(record), written, why, 0600);
+}
+
+bool remove(std::string& why)
+{
+    if (::unlink(path().c_str()) == 0 || errno == ENOENT)
+        return true;
+    why = systemErrorText(errno);
+    return false;
+}
+
+std::string lastStepToken(const RunRecord::Product& product)
+{
+    if (product.done.empty())
+        return "none";
+    const std::string& last = product.done.back();
+    if (last.compare(0, 5, "prep ") == 0)
+        return "pre-action";
+    if (last.compare(0, 5, "post ") == 0)
+        return "post-action";
+    return last;
+}
+
+namespace {
+
+std::mutex foundGuard;
+std::vector<RunRecord::Product> found;
+
+} // namespace
+
+std::vector<RunRecord::Product> foundAtStart()
+{
+    std::lock_guard<std::mutex> lock(foundGuard);
+    return found;
+}
+
+void setFoundAtStart(const std::vector<RunRecord::Product>& products)
+{
+    std::lock_guard<std::mutex> lock(foundGuard);
+    found = products;
+}
+
+void forgetFound(const std::vector<std::string>& productIds)
+{
+    std::lock_guard<std::mutex> lock(foundGuard);
+    found.erase(std::remove_if(found.begin(), found.end(),
+                               [&](const RunRecord::Product& product) {
+                                   return std::find(productIds.begin(), productIds.end(), product.productId) !=
+                                          productIds.end();
+                               }),
+                found.end());
+}
+
+} // namespace runrecord

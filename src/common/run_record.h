@@ -1,0 +1,69 @@
+#ifndef BRIM_COMMON_RUN_RECORD_H
+#define BRIM_COMMON_RUN_RECORD_H
+
+#include <string>
+#include <vector>
+
+// The record of a run that changes the system: which products and releases it
+// changes, the components it was asked to install, upgrade or remove, and each
+// step it has completed. It stands in the record directory from the run's first
+// change until the run ends successfully, so a run that finds it knows that an
+// earlier one was cut short and where. It holds no secret.
+//
+// Read and written only while the installer lock is held. Plain data and file
+// operations; one thread at a time.
+struct RunRecord {
+    struct Product {
+        std::string productId;
+        std::string releaseId;
+        std::vector<std::string> install;
+        std::vector<std::string> upgrade;
+        std::vector<std::string> remove;
+        // Completed steps, oldest first: "prep COMPONENT N" and "post COMPONENT N"
+        // for the Nth action of a component (its full name), "packages",
+        // "micro-updates".
+        std::vector<std::string> done;
+    };
+    std::vector<Product> products;
+
+    Product* find(const std::string& productId);
+    const Product* find(const std::string& productId) const;
+};
+
+namespace runrecord {
+
+// Where the record lives: "/var/brimcore"; tests point it elsewhere first.
+std::string& directory();
+// The record's path in `directory()`.
+std::string path();
+
+// The record as its file holds it, and back. Lines that make no sense are
+// skipped, so a damaged record still names what it can.
+std::string toText(const RunRecord& record);
+RunRecord fromText(const std::string& text);
+
+// Reads the record: false when there is none (nothing at the path); a record
+// that cannot be read is false too, with `why` set.
+bool read(RunRecord& record, std::string& why);
+// Replaces the record whole (0600, root's, the directory made when missing);
+// false with `why` set when it cannot.
+bool write(const RunRecord& record, std::string& why);
+// Removes the record; true when none is left.
+bool remove(std::string& why);
+
+// The tokens of a product's last completed step: "none", "pre-action",
+// "packages", "post-action", "micro-updates".
+std::string lastStepToken(const RunRecord::Product& product);
+
+// What the run found in the record at its start and has not finished since, for
+// the reports and the web pages; empty until the run has read the record.
+// Guarded by a mutex of its own (the web interface installs on a thread of its
+// own while its pages ask).
+std::vector<RunRecord::Product> foundAtStart();
+void setFoundAtStart(const std::vector<RunRecord::Product>& products);
+// The run has finished these products: they are no longer named.
+void forgetFound(const std::vector<std::string>& productIds);
+
+} // namespace runrecord
+
+#endif

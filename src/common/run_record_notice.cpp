@@ -1,0 +1,31 @@
+#include "common/run_record_notice.h"
+
+#include "common/messages.h"
+
+namespace {
+
+std::string stepText(const std::string& token)
+{
+    if (token == "pre-action")
+        return Messages::getMessage("interrupted_step_pre_action");
+    if (token == "packages")
+        return Messages::getMessage("interrupted_step_packages");
+    if (token == "post-action")
+        return Messages::getMessage("interrupted_step_post_action");
+    if (token == "micro-updates")
+        return Messages::getMessage("interrupted_step_micro_updates");
+    return Messages::getMessage("interrupted_step_none");
+}
+
+} // namespace
+
+std::string interruptedRunNotice(const std::string& productId, const std::string& releaseId,
+                                 const std::string& lastStep)
+{
+    return formatMessage("interrupted_run_notice", productId, releaseId, stepText(lastStep));
+}
+
+std::string interruptedRunNotice(const RunRecord::Product& product)
+{
+    return interruptedRunNotice(product.productId, product.releaseId, runrecord::lastStepToken(product));
+}

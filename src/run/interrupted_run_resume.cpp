@@ -1,0 +1,80 @@
+#include "run/interrupted_run_resume.h"
+
+#include <algorithm>
+
+#include "catalogue/build.h"
+#include "catalogue/release.h"
+#include "common/log.h"
+#include "common/run_record.h"
+#include "components/comp_node.h"
+#include "components/component_manager.h"
+#include "components/qm_component.h"
+#include "run/run_record_keeper.h"
+
+namespace {
+
+// Whether the tree holds the product's components in the recorded release.
+class ReleaseLoaded : public ComponentManager::Visitor {
+public:
+    explicit ReleaseLoaded(const RunRecord::Product& product) : product_(product) {}
+
+    void visit(QmComponent& component) override
+    {
+        if (component.getProductId() == product_.productId && component.build && component.build->_parent &&
+            component.build->_parent->_id == product_.releaseId)
+            found = true;
+    }
+
+    bool found = false;
+
+private:
+    const RunRecord::Product& product_;
+};
+
+// Asks for the recorded components as the interrupted run did, whatever they
+// look like now: one installed by that run still has its actions to run.
+class RequestAgain : public ComponentManager::Visitor {
+public:
+    explicit RequestAgain(const RunRecord::Product& product) : product_(product) {}
+
+    void visit(QmComponent& component) override
+    {
+        if (component.getProductId() != product_.productId ||
+            component.getInstallMode() == QmCompNode::NOT_AVAILABLE)
+            return;
+        if (listed(product_.install, component.name) || listed(product_.upgrade, component.name))
+            component.setInstall();
+        else if (listed(product_.remove, component.name) && component.isInstalled())
+            component.setRemove();
+    }
+
+private:
+    static bool listed(const std::vector<std::string>& names, const std::string& name)
+    {
+        return std::find(names.begin(), names.end(), name) != names.end();
+    }
+
+    const RunRecord::Product& product_;
+};
+
+} // namespace
+
+void resumeInterruptedRuns(ComponentManager& components)
+{
+    RunRecordKeeper::clearResumed();
+    RunRecord record;
+    std::string why;
+    if (!runrecord::read(record, why))
+        return;
+    for (const RunRecord::Product& product : record.products) {
+        ReleaseLoaded loaded(product);
+        components.accept(loaded);
+        if (!loaded.found)
+            continue;
+        LogRecord(2) << "Taking up the interrupted run of " << product.productId << " (release "
+                     << product.releaseId << ")" << std::endl;
+        RequestAgain again(product);
+        components.accept(again);
+        RunRecordKeeper::markResumed(product.productId);
+    }
+}

@@ -1,0 +1,196 @@
+#include "run/run_record_keeper.h"
+
+#include <algorithm>
+#include <mutex>
+#include <vector>
+
+#include "catalogue/build.h"
+#include "catalogue/release.h"
+#include "common/log.h"
+#include "common/messages.h"
+#include "common/run_record.h"
+#include "components/comp_node.h"
+#include "components/component_manager.h"
+#include "components/qm_component.h"
+
+namespace {
+
+std::mutex guard;
+// The record as this run last wrote it, and the products this run changes.
+RunRecord record;
+std::vector<std::string> ownProducts;
+// Those of them an interrupted run had left in the record.
+std::vector<std::string> resumed;
+// The products this run was asked to take up.
+std::vector<std::string> takenUp;
+bool keeping = false;
+
+void addOnce(std::vector<std::string>& names, const std::string& name)
+{
+    if (std::find(names.begin(), names.end(), name) == names.end())
+        names.push_back(name);
+}
+
+std::string releaseOf(const QmComponent& component)
+{
+    return component.build && component.build->_parent ? component.build->_parent->_id : std::string();
+}
+
+// This run's entries: a product for each component that changes.
+class Changes : public ComponentManager::Visitor {
+public:
+    void visit(QmComponent& component) override
+    {
+        const bool install = component.request == QmCompNode::REQ_INSTALL;
+        const bool remove = component.request == QmCompNode::REQ_REMOVE;
+        const std::string productId = component.getProductId();
+        if ((!install && !remove) || productId.empty())
+            return;
+        RunRecord::Product* product = products.find(productId);
+        if (!product) {
+            products.products.push_back(RunRecord::Product{productId, releaseOf(component), {}, {}, {}, {}});
+            product = &products.products.back();
+        }
+        if (remove)
+            addOnce(product->remove, component.name);
+        else if (component.isInstalled())
+            addOnce(product->upgrade, component.name);
+        else
+            addOnce(product->install, component.name);
+    }
+
+    RunRecord products;
+};
+
+void save()
+{
+    std::string why;
+    if (!runrecord::write(record, why))
+        LogRecord(1) << "WARNING: Unable to write the record of this run to " << runrecord::path() << ": " << why
+                     << std::endl;
+}
+
+void merge(std::vector<std::string>& into, const std::vector<std::string>& from)
+{
+    for (const std::string& name : from)
+        addOnce(into, name);
+}
+
+} // namespace
+
+namespace RunRecordKeeper {
+
+void begin(ComponentManager& components)
+{
+    Changes changes;
+    components.accept(changes);
+    std::lock_guard<std::mutex> lock(guard);
+    std::string why;
+    if (!runrecord::read(record, why) && !why.empty())
+        LogRecord(1) << "WARNING: Unable to read " << runrecord::path() << ": " << why << std::endl;
+    ownProducts.clear();
+    resumed.clear();
+    for (RunRecord::Product& product : changes.products.products) {
+        ownProducts.push_back(product.productId);
+        RunRecord::Product* earlier = record.find(product.productId);
+        if (earlier && earlier->releaseId == product.releaseId) {
+            resumed.push_back(product.productId);
+            merge(earlier->install, product.install);
+            merge(earlier->upgrade, product.upgrade);
+            merge(earlier->remove, product.remove);
+            continue;
+        }
+        if (earlier) {
+            LogRecord(1) << formatMessage("interrupted_run_closed", earlier->productId, earlier->releaseId)
+                         << std::endl;
+            *earlier = product;
+        } else {
+            record.products.push_back(product);
+        }
+    }
+    keeping = !ownProducts.empty();
+    if (keeping)
+        save();
+}
+
+void stepDone(const std::string& step)
+{
+    std::lock_guard<std::mutex> lock(guard);
+    if (!keeping)
+        return;
+    for (const std::string& productId : ownProducts) {
+        if (RunRecord::Product* product = record.find(productId))
+            product->done.push_back(step);
+    }
+    save();
+}
+
+void actionDone(const std::string& productId, const std::string& step)
+{
+    std::lock_guard<std::mutex> lock(guard);
+    if (!keeping)
+        return;
+    if (RunRecord::Product* product = record.find(productId)) {
+        product->done.push_back(step);
+        save();
+    }
+}
+
+bool isDone(const std::string& productId, const std::string& step)
+{
+    std::lock_guard<std::mutex> lock(guard);
+    const RunRecord::Product* product = keeping ? record.find(productId) : nullptr;
+    return product && std::find(product->done.begin(), product->done.end(), step) != product->done.end();
+}
+
+void finish()
+{
+    std::lock_guard<std::mutex> lock(guard);
+    takenUp.clear();
+    if (!keeping)
+        return;
+    keeping = false;
+    for (const std::string& productId : resumed) {
+        if (const RunRecord::Product* product = record.find(productId))
+            LogRecord(1) << formatMessage("interrupted_run_closed", product->productId, product->releaseId)
+                         << std::endl;
+    }
+    record.products.erase(std::remove_if(record.products.begin(), record.products.end(),
+                                         [](const RunRecord::Product& product) {
+                                             return std::find(ownProducts.begin(), ownProducts.end(),
+                                                              product.productId) != ownProducts.end();
+                                         }),
+                          record.products.end());
+    // What the run found at its start is finished now: the reports stop naming it.
+    runrecord::forgetFound(ownProducts);
+    ownProducts.clear();
+    std::string why;
+    if (record.products.empty() ? !runrecord::remove(why) : !runrecord::write(record, why))
+        LogRecord(1) << "WARNING: Unable to update " << runrecord::path() << ": " << why << std::endl;
+}
+
+void markResumed(const std::string& productId)
+{
+    std::lock_guard<std::mutex> lock(guard);
+    addOnce(takenUp, productId);
+}
+
+void clearResumed()
+{
+    std::lock_guard<std::mutex> lock(guard);
+    takenUp.clear();
+}
+
+bool resumes(const std::string& productId)
+{
+    std::lock_guard<std::mutex> lock(guard);
+    return std::find(takenUp.begin(), takenUp.end(), productId) != takenUp.end();
+}
+
+bool resumesAny()
+{
+    std::lock_guard<std::mutex> lock(guard);
+    return !takenUp.empty();
+}
+
+} // namespace RunRecordKeeper

@@ -1,0 +1,46 @@
+#ifndef BRIM_RUN_RUN_RECORD_KEEPER_H
+#define BRIM_RUN_RUN_RECORD_KEEPER_H
+
+#include <string>
+
+class ComponentManager;
+
+// Keeps the record of the run in progress (common/run_record.h) up to date as
+// the installation goes: written before the first change, a line more for each
+// step completed, this run's products taken out when it ends successfully.
+// Products of an earlier interrupted run that this run does not change keep
+// their entries. A record that cannot be written is warned about in the log
+// and the run goes on.
+//
+// One installation at a time (the installer lock); a mutex guards the state,
+// since the web interface installs on a thread of its own.
+namespace RunRecordKeeper {
+
+// Before the run's first change: records the products and releases the
+// selected components change and the components asked for. The steps of an
+// interrupted run of the same product and release are kept; an entry for
+// another release of the product gives way, with a log line.
+void begin(ComponentManager& components);
+
+// A step of every product of this run: "packages", "micro-updates".
+void stepDone(const std::string& step);
+// An action of one product: "prep COMPONENT N" or "post COMPONENT N".
+void actionDone(const std::string& productId, const std::string& step);
+// Whether the record holds `step` as completed for the product.
+bool isDone(const std::string& productId, const std::string& step);
+
+// The run ended successfully: its products leave the record (the file goes
+// when none is left), and no product is taken up any more.
+void finish();
+
+// A product whose interrupted run this run takes up (run/interrupted_run_resume.h):
+// its installation goes ahead even when no package is missing, so that the
+// actions and micro-updates left are done.
+void markResumed(const std::string& productId);
+void clearResumed();
+bool resumes(const std::string& productId);
+bool resumesAny();
+
+} // namespace RunRecordKeeper
+
+#endif

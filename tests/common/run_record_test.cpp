@@ -1,0 +1,144 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <boost/filesystem.hpp>
+
+#include "common/run_record.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+// Points the record into a directory of the test's own, made by the first write.
+class RunRecordFile : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        saved = runrecord::directory();
+        runrecord::directory() = dir.file("state");
+    }
+    void TearDown() override { runrecord::directory() = saved; }
+
+    test::TempDir dir;
+    std::string saved;
+};
+
+RunRecord sample()
+{
+    RunRecord record;
+    record.products.push_back({"plumwick", "plumwick-1.0", {"base", "web"}, {"core"}, {"mail"},
+                               {"prep plumwick/base 0", "packages", "post plumwick/two words 12"}});
+    record.products.push_back({"other", "other-2.0", {"x"}, {}, {}, {}});
+    return record;
+}
+
+bool operator==(const RunRecord::Product& a, const RunRecord::Product& b)
+{
+    return a.productId == b.productId && a.releaseId == b.releaseId && a.install == b.install &&
+           a.upgrade == b.upgrade && a.remove == b.remove && a.done == b.done;
+}
+
+TEST(RunRecordText, ComesBackAsItWasWritten)
+{
+    const RunRecord record = sample();
+    const RunRecord back = runrecord::fromText(runrecord::toText(record));
+    ASSERT_EQ(2u, back.products.size());
+    EXPECT_TRUE(back.products[0] == record.products[0]);
+    EXPECT_TRUE(back.products[1] == record.products[1]);
+}
+
+TEST(RunRecordText, LinesThatMakeNoSenseAreSkipped)
+{
+    const RunRecord record = runrecord::fromText("# comment\n"
+                                                 "product\tp\tp-1\n"
+                                                 "garbage\n"
+                                                 "install\tp\n"
+                                                 "install\tunknown\tx\n"
+                                                 "install\tp\tbase\textra\n"
+                                                 "done\tp\tprep p/base\n"
+                                                 "done\tp\tprep p/base x1\n"
+                                                 "done\tp\tinstall everything\n"
+                                                 "done\tp\tpost p/base 3\n"
+                                                 "done\tp\tpackages\n"
+                                                 "remove\tp\tmail");
+    ASSERT_EQ(1u, record.products.size());
+    const RunRecord::Product& p = record.products[0];
+    EXPECT_TRUE(p.install.empty());
+    EXPECT_EQ(std::vector<std::string>{"mail"}, p.remove);
+    EXPECT_EQ((std::vector<std::string>{"post p/base 3", "packages"}), p.done);
+}
+
+TEST(RunRecordText, AValueThatWouldBreakItsLineIsLeftOut)
+{
+    RunRecord record;
+    record.products.push_back({"p", "p-1", {"good", "bad\nproduct\tevil\tx"}, {}, {}, {"packages"}});
+    record.products.push_back({"q\tr", "q-1", {}, {}, {}, {}});
+    const RunRecord back = runrecord::fromText(runrecord::toText(record));
+    ASSERT_EQ(1u, back.products.size());
+    EXPECT_EQ(std::vector<std::string>{"good"}, back.products[0].install);
+}
+
+TEST(RunRecordText, LastStepTokens)
+{
+    const struct {
+        std::vector<std::string> done;
+        const char* token;
+    } cases[] = {
+        {{}, "none"},
+        {{"prep p/base 0"}, "pre-action"},
+        {{"prep p/base 0", "packages"}, "packages"},
+        {{"packages", "post p/web 1"}, "post-action"},
+        {{"packages", "micro-updates"}, "micro-updates"},
+    };
+    for (const auto& c : cases) {
+        RunRecord::Product product{"p", "p-1", {}, {}, {}, c.done};
+        EXPECT_EQ(c.token, runrecord::lastStepToken(product));
+    }
+}
+
+TEST_F(RunRecordFile, IsWrittenForRootAloneReadBackAndRemoved)
+{
+    RunRecord record;
+    std::string why;
+    EXPECT_FALSE(runrecord::read(record, why));
+    EXPECT_EQ("", why);
+
+    ASSERT_TRUE(runrecord::write(sample(), why)) << why;
+    struct stat status;
+    ASSERT_EQ(0, ::stat(runrecord::path().c_str(), &status));
+    EXPECT_EQ(0600u, status.st_mode & 07777);
+
+    ASSERT_TRUE(runrecord::read(record, why)) << why;
+    ASSERT_EQ(2u, record.products.size());
+    EXPECT_TRUE(record.products[0] == sample().products[0]);
+
+    // A second write replaces the first whole.
+    RunRecord shorter;
+    shorter.products.push_back(sample().products[1]);
+    ASSERT_TRUE(runrecord::write(shorter, why)) << why;
+    ASSERT_TRUE(runrecord::read(record, why));
+    ASSERT_EQ(1u, record.products.size());
+    EXPECT_EQ("other", record.products[0].productId);
+
+    EXPECT_TRUE(runrecord::remove(why));
+    EXPECT_FALSE(runrecord::read(record, why));
+    EXPECT_EQ("", why);
+    EXPECT_TRUE(runrecord::remove(why));
+}
+
+TEST_F(RunRecordFile, ALinkAtItsPlaceIsNeitherFollowedNorReplaced)
+{
+    dir.write("elsewhere", "product\tp\tp-1\n");
+    boost::filesystem::create_directory(runrecord::directory());
+    boost::filesystem::create_symlink(dir.file("elsewhere"), runrecord::path());
+    RunRecord record;
+    std::string why;
+    EXPECT_FALSE(runrecord::read(record, why));
+    EXPECT_NE("", why);
+    EXPECT_FALSE(runrecord::write(sample(), why));
+    EXPECT_EQ("product\tp\tp-1\n", dir.read("elsewhere"));
+}
+
+} // namespace
