@@ -524,17 +524,19 @@ TEST_F(WizardTerminal, KillingTheTerminalOnThePackagesPageEndsTheRun)
 // finishes the product: each post action once, the micro-update applied.
 TEST_F(WizardTerminal, CtrlCWhileDpkgInstallsIsFinishedByTheSameRequest)
 {
-    // dpkg starts a few seconds after apt-get and ignores the terminal's Ctrl-C,
-    // as apt-get lets it finish.
+    // dpkg's package runs (those that report through --status-fd) start a few
+    // seconds late and ignore Ctrl-C, as apt-get lets dpkg finish.
     start({},
-          "printf '#!/bin/sh\\ntrap \"\" INT\\nsleep 5\\nexec dpkg \"$@\"\\n' > /srv/slow-dpkg\n"
+          "printf '#!/bin/sh\\ntrap \"\" INT\\ncase \"$*\" in *--status-fd*) [ -e /tmp/dpkg-slept ] || "
+          "{ touch /tmp/dpkg-slept; sleep 5; } ;; esac\\nexec dpkg \"$@\"\\n' > /srv/slow-dpkg\n"
           "chmod 755 /srv/slow-dpkg\n"
           "printf 'Dir::Bin::dpkg \"/srv/slow-dpkg\";\\n' >> /srv/apt-no-retries.conf\n",
           true);
     ASSERT_TRUE(walk(toTypesPage()));
     ASSERT_TRUE(walk(typesToPackagesPage()));
     ASSERT_TRUE(walk({{packagesPage, "", "", ""}}));
-    ASSERT_TRUE(term->waitFor("The following NEW packages will be installed"));
+    ASSERT_TRUE(term->waitFor("newly installed"));
+    std::this_thread::sleep_for(std::chrono::seconds(1));
     term->press("C-c");
 
     ASSERT_TRUE(term->waitFor(std::vector<std::string>{
@@ -545,8 +547,11 @@ TEST_F(WizardTerminal, CtrlCWhileDpkgInstallsIsFinishedByTheSameRequest)
     EXPECT_EQ(typicalPackages, lines(readFile(dir.file("out/first/packages"))));
     term->answer("");
     std::vector<Step> again = toTypesPage();
-    again.pop_back(); // the feedback question was answered by the first run
+    // The product and its release come chosen; the feedback question was answered.
+    again.resize(again.size() - 4);
     ASSERT_TRUE(walk(again)) << term->lastScreen();
+    ASSERT_TRUE(term->waitFor("2. (*) Plumwick Demo Suite 2.0 (currently installed)")) << term->lastScreen();
+    term->answer("");
     ASSERT_TRUE(term->waitFor("Select an action [N]:")) << term->lastScreen();
     ADD_FAILURE() << term->lastScreen();
 }
