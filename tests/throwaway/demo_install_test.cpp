@@ -197,6 +197,34 @@ TEST_F(DemoInstall, AFailureInXmlExitsZeroWithTheCommandsErrorStatus)
     }
 }
 
+// A package that dpkg shows unpacked but not configured is not installed,
+// whoever left it so: a request that takes it in again has apt-get configure it
+// (dpkg's journal is clean), and the run does not succeed with it left so.
+TEST_F(DemoInstall, AnUnpackedPackageIsConfiguredByTheNextRequestForIt)
+{
+    const Lines all1 = {"plumwick-core 1.0-1", "plumwick-mail 1.0-1", "plumwick-web 1.0-1"};
+    ASSERT_EQ(all1, install(release("1.0") + "--installation-type full").packages);
+    // Its component on its own, which the run once found installed, and the
+    // installation type, which it once refused for an installed product.
+    for (const char* request : {"--install-component base", "--installation-type full"}) {
+        SCOPED_TRACE(request);
+        const ThrowawayRoot::Result unpacked = root.command(
+            std::string("dpkg --unpack ") + catalogueInside + "/plumwick/repo/pool/plumwick-core_1.0-1_all.deb && "
+            "dpkg-query -W -f '${db:Status-Abbrev}\\n' plumwick-core && dpkg --audit");
+        ASSERT_TRUE(contains(unpacked.output, "iU")) << unpacked.output;
+        ASSERT_TRUE(contains(unpacked.output, " plumwick-core ")) << unpacked.output;
+
+        const Outcome outcome = install(release("1.0") + request);
+
+        EXPECT_EQ(0, outcome.status) << outcome.output;
+        EXPECT_TRUE(contains(outcome.output, appliedText)) << outcome.output;
+        EXPECT_TRUE(contains(outcome.log, "Setting up plumwick-core (1.0-1) ...")) << outcome.log;
+        EXPECT_EQ(all1, outcome.packages);
+        EXPECT_EQ("", root.command("dpkg --audit").output);
+        EXPECT_TRUE(outcome.aptUnchanged);
+    }
+}
+
 // The catalogue named by its product list, as --help shows, installs as the
 // catalogue named by its directory, through the same APT source line.
 class DemoInstallSourceForm : public DemoInstall, public ::testing::WithParamInterface<std::string> {};
