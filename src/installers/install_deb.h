@@ -25,6 +25,10 @@ public:
     InstallDeb(Repository* repository, ComponentManager* components, SystemPackageLookup* configurator,
                const std::string& aptGetPath = "/usr/bin/apt-get");
     cpkgs_t& resolveAll() override;
+    // One apt-get run over the list. When apt-get refuses because dpkg was
+    // interrupted, the error (err_dpkg_interrupted) names the packages that dpkg
+    // left unconfigured and the command "dpkg --configure -a", which is left to
+    // the operator: it configures every pending package, not only the list's.
     void installPackages(cpkgs_t& list, bool skipBuildPackages) override;
     // Nothing to fetch: apt-get downloads while it installs.
     void downloadPackages(bool systemOnly) override;

@@ -444,6 +444,70 @@ TEST_F(InstallDebTest, FailedInstallRunIsReportedByteForByte)
               errorreport::takeBuffer());
 }
 
+// dpkg cut short leaves its journal: apt-get refuses until "dpkg --configure -a"
+// has run, which configures every pending package, not only the product's. The
+// run names the packages that dpkg left unconfigured (the list's, else all)
+// and leaves the command to the operator.
+TEST_F(InstallDebTest, InterruptedDpkgNamesTheUnconfiguredPackagesAndLeavesTheCommand)
+{
+    const auto stanza = [](const std::string& name, const std::string& status) {
+        return "Package: " + name + "\nStatus: " + status +
+               "\nMaintainer: t <t@example.com>\nArchitecture: all\nVersion: 1.0\nDescription: t\n\n";
+    };
+    struct Case {
+        const char* what;
+        std::string status;
+        const char* named;
+    };
+    const Case cases[] = {
+        {"the list's own",
+         stanza("p", "install ok half-configured") + stanza("q", "install ok unpacked") +
+             stanza("other", "install ok half-installed") + stanza("r", "install ok installed"),
+         "p, q"},
+        {"none of the list's",
+         stanza("p", "install ok installed") + stanza("q", "install ok installed") +
+             stanza("other", "install ok half-installed") + stanza("zlast", "install ok unpacked"),
+         "other, zlast"},
+        {"none at all", stanza("p", "install ok installed"), "?"},
+    };
+    for (const char* folder : {"dpkg", "dpkg/info", "dpkg/updates"})
+        ::mkdir(env.dir.file(folder).c_str(), 0755);
+    canned("apt-get-install",
+           "E: dpkg was interrupted, you must manually run 'dpkg --configure -a' to correct the problem. \n", 100);
+    cpkgs_t list = {built("p", "1.2-3"), offered("q", "1.0"), env.repository.addRemoverFor("r"), requirer("s")};
+    std::unique_ptr<InstallDeb> deb = backEnd();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        env.dir.write("dpkg/status", c.status);
+        record.write("calls", "");
+
+        error e;
+        const std::string text = "dpkg was interrupted and left these packages unconfigured: " +
+                                 std::string(c.named) +
+                                 ". Run 'dpkg --configure -a' (it configures every package that is pending, not "
+                                 "only these), then run the installer again.";
+        EXPECT_EQ(text + "\n", test::failureOf([&] { deb->installPackages(list, false); }, &e));
+        EXPECT_EQ(error::e_packages, e.getClass());
+        EXPECT_EQ(error::r_none, e.getReportCode());
+        EXPECT_EQ(error::s_broken, e.getState());
+        EXPECT_EQ(error::su_need, e.getSupport());
+        EXPECT_EQ("Apt failed to install packages:\n"
+                  "Error: " +
+                      text +
+                      "\n\n"
+                      "Command line: " +
+                      prefix +
+                      " install -- 'p=1.2-3' 'q' 'r-' 's' \n"
+                      "Return code: 100\n"
+                      "Output:\n"
+                      "E: dpkg was interrupted, you must manually run 'dpkg --configure -a' to correct the "
+                      "problem. \n\n",
+                  errorreport::takeBuffer());
+        // apt-get alone ran: nobody ran dpkg for the operator.
+        EXPECT_EQ(std::vector<std::string>{prefixArgs + " [install] [--] [p=1.2-3] [q] [r-] [s]"}, calls());
+    }
+}
+
 TEST_F(InstallDebTest, InstallRunThatCannotRunAddsItsOwnPart)
 {
     cpkgs_t list = {offered("q", "1.0")};

@@ -111,3 +111,17 @@ TEST(TranslatedWordingTest, PolishUpgradeIsNotAnUpdate)
         EXPECT_NE(std::string::npos, text.find("podnoszenie parametrów")) << id << ": " << text;
     }
 }
+
+// The operator types the command as it stands, whatever the language, and
+// learns which packages wait for it.
+TEST(TranslatedWordingTest, InterruptedDpkgTextKeepsTheCommandVerbatim)
+{
+    for (auto load : {msgcat::load_en_US_errors, msgcat::load_ja_JP_errors, msgcat::load_nl_NL_errors,
+                      msgcat::load_ru_RU_errors, msgcat::load_zh_CN_errors, msgcat::load_zh_TW_errors,
+                      msgcat::load_pl_PL_errors}) {
+        const std::string text = table(load).at("err_dpkg_interrupted");
+        EXPECT_NE(std::string::npos, text.find("'dpkg --configure -a'")) << text;
+        const std::string shown = formatted(text, {"plumwick-core, plumwick-web"});
+        EXPECT_NE(std::string::npos, shown.find("plumwick-core, plumwick-web")) << shown;
+    }
+}

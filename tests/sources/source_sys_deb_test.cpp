@@ -35,6 +35,7 @@ protected:
         ::mkdir(env.dir.file("admin/updates").c_str(), 0755);
         useStatus(stanza("inst", "install ok installed", "1.0-1", "amd64") +
                   stanza("unp", "install ok unpacked", "2.0", "all") +
+                  stanza("half", "install ok half-configured", "2.1-1", "amd64") +
                   stanza("cfg", "deinstall ok config-files", "3.0-1", "amd64") +
                   stanza("held", "hold ok installed", "4.0-1", "amd64") +
                   stanza("ep", "install ok installed", "1:2.3.4-5ubuntu1", "amd64") +
@@ -47,15 +48,16 @@ protected:
     std::unique_ptr<test::ScopedEnv> admin;
 };
 
-TEST_F(SourceSysDebTest, ListsWhatIsWantedForInstallation)
+// Only what dpkg shows installed: an unpacked or half-configured package is not.
+TEST_F(SourceSysDebTest, ListsTheInstalledPackagesOnly)
 {
     SourceSysDeb source(&env.repository);
     env.repository.readBriefInfo();
 
     EXPECT_TRUE(source.isBriefLoaded());
     const std::vector<std::string> installed = env.installed();
-    EXPECT_EQ((std::multiset<std::string>{"inst 1.0-1 amd64", "unp 2.0 all", "ep 1:2.3.4-5ubuntu1 amd64",
-                                          "plain 7 all", "libm 1.0-2 amd64", "libm 1.0-2 i386"}),
+    EXPECT_EQ((std::multiset<std::string>{"inst 1.0-1 amd64", "ep 1:2.3.4-5ubuntu1 amd64", "plain 7 all",
+                                          "libm 1.0-2 amd64", "libm 1.0-2 i386"}),
               std::multiset<std::string>(installed.begin(), installed.end()));
     for (const Package* p : env.repository.getPackages()) {
         EXPECT_EQ(&source, p->getSource());
@@ -76,6 +78,7 @@ TEST_F(SourceSysDebTest, DirectVersionQuery)
         {"ep", "1:2.3.4"},
         {"plain", "7"},
         {"unp", ""},  // unpacked, not installed
+        {"half", ""},
         {"cfg", ""},
         {"libm", ""}, // one name, two packages
         {"nosuch", ""},
@@ -135,10 +138,11 @@ TEST(SourceSysDebMachine, AgreesWithDpkgQuery)
     std::multiset<std::string> expected;
     for (const std::string& line :
          test::shellLines("dpkg-query -W -f '${Status} ${Package} ${Version} ${Architecture}\\n'")) {
-        if (line.compare(0, 11, "install ok ") != 0)
+        const std::string installed = "install ok installed ";
+        if (line.compare(0, installed.size(), installed) != 0)
             continue;
-        // "install ok <state> name version arch"
-        expected.insert(line.substr(line.find(' ', 11) + 1));
+        // "install ok installed name version arch"
+        expected.insert(line.substr(installed.size()));
     }
     const std::vector<std::string> installed = env.installed();
     EXPECT_FALSE(expected.empty());

@@ -302,6 +302,90 @@ TEST_F(DemoInstall, AnInterruptedRunIsNamedAndTheSameRequestFinishesIt)
     }
 }
 
+// A package that dpkg shows unpacked but not configured is not installed,
+// whoever left it so: a request that takes it in again has apt-get configure it
+// (dpkg's journal is clean), and the run does not succeed with it left so.
+TEST_F(DemoInstall, AnUnpackedPackageIsConfiguredByTheNextRequestForIt)
+{
+    const Lines all1 = {"plumwick-core 1.0-1", "plumwick-mail 1.0-1", "plumwick-web 1.0-1"};
+    ASSERT_EQ(all1, install(release("1.0") + "--installation-type full").packages);
+    // Its component on its own, which the run once found installed, and the
+    // installation type, which it once refused for an installed product.
+    for (const char* request : {"--install-component base", "--installation-type full"}) {
+        SCOPED_TRACE(request);
+        const ThrowawayRoot::Result unpacked = root.command(
+            std::string("dpkg --unpack ") + catalogueInside + "/plumwick/repo/pool/plumwick-core_1.0-1_all.deb && "
+            "dpkg-query -W -f '${db:Status-Abbrev}\\n' plumwick-core && dpkg --audit");
+        ASSERT_TRUE(contains(unpacked.output, "iU")) << unpacked.output;
+        ASSERT_TRUE(contains(unpacked.output, " plumwick-core ")) << unpacked.output;
+
+        const Outcome outcome = install(release("1.0") + request);
+
+        EXPECT_EQ(0, outcome.status) << outcome.output;
+        EXPECT_TRUE(contains(outcome.output, appliedText)) << outcome.output;
+        EXPECT_TRUE(contains(outcome.log, "Setting up plumwick-core (1.0-1) ...")) << outcome.log;
+        EXPECT_EQ(all1, outcome.packages);
+        EXPECT_EQ("", root.command("dpkg --audit").output);
+        EXPECT_TRUE(outcome.aptUnchanged);
+    }
+}
+
+// dpkg killed while it configures a package (with SIGKILL, as when the
+// installer, apt-get and dpkg are cut off) leaves its journal in
+// /var/lib/dpkg/updates: apt-get then refuses to run. The same request again
+// fails naming the package and the command the operator must run, and does not
+// run that command itself (it configures every pending package).
+TEST_F(DemoInstall, DpkgKilledWhileConfiguringStopsTheNextRunWithTheCommand)
+{
+    const std::string base = release("1.0") + "--install-component base";
+    ASSERT_EQ(Lines{"plumwick-core 1.0-1"}, install(base).packages);
+    // The same version of the core, made here with a postinst that waits while
+    // /srv/hold-postinst stands; dpkg and its postinst are killed meanwhile.
+    const ThrowawayRoot::Result killed = root.command(
+        "set -e; mkdir -p /srv/slow-core/DEBIAN /srv/slow-core/usr/share/plumwick-core; "
+        "echo 1.0-1 > /srv/slow-core/usr/share/plumwick-core/version; "
+        "printf 'Package: plumwick-core\\nVersion: 1.0-1\\nArchitecture: all\\n"
+        "Maintainer: Plumwick Demo Works <demo@example.invalid>\\nDescription: a slow postinst\\n' "
+        "> /srv/slow-core/DEBIAN/control; "
+        "printf '#!/bin/sh\\ntouch /srv/postinst-started\\n"
+        "while [ -e /srv/hold-postinst ]; do sleep 0.1; done\\n' > /srv/slow-core/DEBIAN/postinst; "
+        "chmod 755 /srv/slow-core/DEBIAN/postinst; "
+        "dpkg-deb --root-owner-group --build /srv/slow-core /srv/slow-core.deb >/dev/null; "
+        "dpkg --unpack /srv/slow-core.deb >/dev/null; touch /srv/hold-postinst; "
+        // dpkg leads a process group of its own, which takes in its postinst.
+        "setsid dpkg --configure plumwick-core >/dev/null 2>&1 & dpkg=$!; "
+        "for i in $(seq 600); do [ -e /srv/postinst-started ] && break; sleep 0.1; done; "
+        "[ -e /srv/postinst-started ]; kill -9 -$dpkg; wait $dpkg || true; "
+        "dpkg-query -W -f '${db:Status-Abbrev}\\n' plumwick-core");
+    ASSERT_EQ(0, killed.status) << killed.output;
+    ASSERT_TRUE(contains(killed.output, "iF")) << killed.output;
+    const std::string journal = root.command("ls /var/lib/dpkg/updates").output;
+    ASSERT_NE("", journal) << "dpkg's journal holds the interrupted run";
+
+    const Outcome outcome = install(base);
+
+    EXPECT_NE(0, outcome.status) << outcome.output;
+    EXPECT_FALSE(contains(outcome.output, appliedText)) << outcome.output;
+    EXPECT_TRUE(contains(outcome.output, "dpkg was interrupted and left these packages unconfigured: plumwick-core. "
+                                         "Run 'dpkg --configure -a' (it configures every package that is pending, "
+                                         "not only these), then run the installer again."))
+        << outcome.output;
+    // Nobody configured it for the operator: the journal and the package stand as dpkg left them.
+    EXPECT_EQ(journal, root.command("ls /var/lib/dpkg/updates").output);
+    EXPECT_EQ("iF \n", root.command("dpkg-query -W -f '${db:Status-Abbrev}\\n' plumwick-core").output);
+    EXPECT_TRUE(outcome.aptUnchanged);
+
+    // What the message asks of the operator, and the same request again, ends configured.
+    ASSERT_EQ(0, root.command("rm /srv/hold-postinst").status);
+    const ThrowawayRoot::Result configured = root.command("dpkg --configure -a && dpkg --audit");
+    EXPECT_EQ(0, configured.status) << configured.output;
+    const Outcome again = install(base);
+    EXPECT_EQ(0, again.status) << again.output;
+    EXPECT_TRUE(contains(again.output, alreadyText)) << again.output;
+    EXPECT_EQ(Lines{"plumwick-core 1.0-1"}, again.packages);
+    EXPECT_EQ("", root.command("dpkg --audit").output);
+}
+
 // The catalogue named by its product list, as --help shows, installs as the
 // catalogue named by its directory, through the same APT source line.
 class DemoInstallSourceForm : public DemoInstall, public ::testing::WithParamInterface<std::string> {};
