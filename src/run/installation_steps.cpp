@@ -48,9 +48,14 @@ void installResolvedRun(Installer& installer, MicroUpdateManager& microUpdates, 
     if (cancellation::isStopped())
         throw error(error::e_user, error::r_again, error::s_unsure, error::su_none)
             << Messages::getMessage("user_canceled");
-    installer.install(systemOnly);
-    microUpdates.cleanInstalledMUDB(&catalogue);
-    microUpdates.installPatches(&installer, &repository);
+    try {
+        installer.install(systemOnly);
+        microUpdates.cleanInstalledMUDB(&catalogue);
+        microUpdates.installPatches(&installer, &repository);
+    } catch (...) {
+        RunRecordKeeper::leave();
+        throw;
+    }
     RunRecordKeeper::stepDone("micro-updates");
     RunRecordKeeper::finish();
     LogRecord(0) << Messages::getMessage("install_ok") << std::endl;

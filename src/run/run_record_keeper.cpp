@@ -169,6 +169,15 @@ void finish()
         LogRecord(1) << "WARNING: Unable to update " << runrecord::path() << ": " << why << std::endl;
 }
 
+void leave()
+{
+    std::lock_guard<std::mutex> lock(guard);
+    keeping = false;
+    takenUp.clear();
+    ownProducts.clear();
+    resumed.clear();
+}
+
 void markResumed(const std::string& productId)
 {
     std::lock_guard<std::mutex> lock(guard);

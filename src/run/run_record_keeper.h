@@ -32,6 +32,9 @@ bool isDone(const std::string& productId, const std::string& step);
 // The run ended successfully: its products leave the record (the file goes
 // when none is left), and no product is taken up any more.
 void finish();
+// The installation failed or was stopped: the record stays as it stands for
+// the next run, and this one keeps it no longer.
+void leave();
 
 // A product whose interrupted run this run takes up (run/interrupted_run_resume.h):
 // its installation goes ahead even when no package is missing, so that the

@@ -7,6 +7,7 @@
 
 #include "common/error.h"
 #include "common/messages.h"
+#include "common/run_record.h"
 #include "common/tinybind.h"
 #include "components/tree_fixture.h"
 #include "installers/installer.h"
@@ -14,6 +15,7 @@
 #include "resolver/repository.h"
 #include "run/bootstrapper_actions.h"
 #include "run/bootstrapper_stage_actions.h"
+#include "run/run_record_keeper.h"
 #include "support/log_capture.h"
 #include "support/temp_dir.h"
 
@@ -70,6 +72,9 @@ TEST_P(BootstrapperStageActionsTest, BackEndRunsTheStagesAroundThePackages)
     Messages::setLocale("en_US");
     test::LogCapture log(3);
     test::TempDir dir;
+    // The run record goes where the test keeps its files, never into the machine's.
+    const std::string recordDirectory = runrecord::directory();
+    runrecord::directory() = dir.file("state");
     ::setenv("RAN", dir.file("ran").c_str(), 1);
     test::Tree tree;
     QmComponent& component = tree.add("a", QmComponent::NOT_INSTALLED);
@@ -92,6 +97,8 @@ TEST_P(BootstrapperStageActionsTest, BackEndRunsTheStagesAroundThePackages)
         message = e.getText();
     }
     ::unsetenv("RAN");
+    RunRecordKeeper::leave();
+    runrecord::directory() = recordDirectory;
 
     const std::string id = GetParam().message;
     const std::string expected = id.compare(0, 4, "err_") == 0 ? Messages::getMessage(id.c_str()) + "\n" : id;

@@ -26,7 +26,7 @@ protected:
     }
     void TearDown() override
     {
-        RunRecordKeeper::finish();
+        RunRecordKeeper::leave();
         std::string why;
         runrecord::remove(why);
         runrecord::directory() = saved;

@@ -238,7 +238,7 @@ TEST_F(DemoInstall, AnInterruptedRunIsNamedAndTheSameRequestFinishesIt)
                                  "exec dpkg \"$@\"\\n' > /srv/slow-dpkg && chmod 755 /srv/slow-dpkg && "
                                  "echo 'Dir::Bin::dpkg \"/srv/slow-dpkg\";' >> /srv/apt-no-retries.conf";
     const std::string inPostAction =
-        "grep -q 'post web 2.0' /var/lib/plumwick/actions.log 2>/dev/null && pgrep -f 'sleep 3600' >/dev/null";
+        "grep -q 'post web 2.0' /var/lib/plumwick/actions.log 2>/dev/null && pgrep -f 'sleep 360[0]' >/dev/null";
     const std::string inDpkgWrapper = "test -e /tmp/dpkg-started";
     struct Case {
         const char* what;
@@ -249,7 +249,7 @@ TEST_F(DemoInstall, AnInterruptedRunIsNamedAndTheSameRequestFinishesIt)
         const char* lastStep;
         const char* lastStepToken;
     } cases[] = {
-        {"killed in a post action", slowAction, "KILL", inPostAction, "sleep 3600", "a post-installation action",
+        {"killed in a post action", slowAction, "KILL", inPostAction, "sleep 360[0]", "a post-installation action",
          "post-action"},
         {"Ctrl-C while dpkg installs", slowDpkg, "INT", inDpkgWrapper, "", "a pre-installation action", "pre-action"},
         {"killed while apt-get installs", slowDpkg, "KILL", inDpkgWrapper, "", "a pre-installation action",

@@ -286,8 +286,8 @@ TEST_F(WebWalk, FinishesARunThatWasCutShort)
         "touch /tmp/slow; cd /root && " + installer +
         "--select-product-id plumwick --select-release-id plumwick-2.0 --installation-type full >/tmp/killed.out "
         "2>&1 & pid=$!; i=0; until grep -q 'post web 2.0' /var/lib/plumwick/actions.log 2>/dev/null && "
-        "pgrep -f 'sleep 3600' >/dev/null; do i=$((i+1)); [ $i -lt 1800 ] || break; sleep 0.1; done; "
-        "kill -9 $pid; wait $pid; pkill -9 -f 'sleep 3600'; " + installer + "--query-status >/dev/null 2>&1; "
+        "pgrep -f 'sleep 360[0]' >/dev/null; do i=$((i+1)); [ $i -lt 1800 ] || break; sleep 0.1; done; "
+        "kill -9 $pid; wait $pid; pkill -9 -f 'sleep 360[0]'; " + installer + "--query-status >/dev/null 2>&1; "
         "rm /tmp/slow; test -e /var/brimcore/run-in-progress");
     ASSERT_EQ(0, killed.status) << killed.output;
     std::map<std::string, std::string> seen = play("resume");

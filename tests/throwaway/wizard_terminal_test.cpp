@@ -545,6 +545,7 @@ TEST_F(WizardTerminal, CtrlCWhileDpkgInstallsIsFinishedByTheSameRequest)
     EXPECT_EQ("1", readFile(dir.file("out/first/status")));
     EXPECT_TRUE(contains(readFile(dir.file("out/first/log")), "Interrupted by user"));
     EXPECT_EQ(typicalPackages, lines(readFile(dir.file("out/first/packages"))));
+    EXPECT_EQ("prep base 2.0\n", readFile(dir.file("out/first/actions")));
     term->answer("");
     std::vector<Step> again = toTypesPage();
     // The product and its release come chosen; the feedback question was answered.
@@ -552,8 +553,29 @@ TEST_F(WizardTerminal, CtrlCWhileDpkgInstallsIsFinishedByTheSameRequest)
     ASSERT_TRUE(walk(again)) << term->lastScreen();
     ASSERT_TRUE(term->waitFor("2. (*) Plumwick Demo Suite 2.0 (currently installed)")) << term->lastScreen();
     term->answer("");
-    ASSERT_TRUE(term->waitFor("Select an action [N]:")) << term->lastScreen();
-    ADD_FAILURE() << term->lastScreen();
+    // The components the cut run was asked for come selected.
+    ASSERT_TRUE(walk({{{"Main components list for Plumwick Demo Suite", "1.  *  Plumwick core service",
+                        "2. [=] Plumwick web front end", "3. [ ] Plumwick mail relay", "desired action [N]:"},
+                       "",
+                       "",
+                       ""}}))
+        << term->lastScreen();
+    // The settings were answered by the cut run; nothing is left to install,
+    // but its post actions and the micro-update are.
+    const Step diskSpace = typesToPackagesPage()[2];
+    ASSERT_EQ("diskspace", diskSpace.screen);
+    ASSERT_TRUE(walk({diskSpace, {{"There are 0 packages required", "Select an action [N]:"}, "", "", ""}}))
+        << term->lastScreen();
+    EXPECT_TRUE(term->waitFor("The changes were applied successfully.", 120)) << term->lastScreen();
+    const Outcome outcome = finish();
+    EXPECT_EQ(0, outcome.status) << outcome.log;
+    EXPECT_EQ(typicalPackages, outcome.packages);
+    EXPECT_EQ(outcome.aptBefore, outcome.aptAfter);
+    EXPECT_TRUE(contains(outcome.log, "Action prep plumwick/base 0 already ran in the interrupted run")) << outcome.log;
+    EXPECT_EQ("prep base 2.0\npost web 2.0\npost base 2.0\n", readFile(dir.file("out/actions")));
+    EXPECT_TRUE(contains(outcome.log, "Patches were installed successfully.")) << outcome.log;
+    EXPECT_TRUE(contains(outcome.log, "The record of the interrupted run of plumwick (release plumwick-2.0) is removed."))
+        << outcome.log;
 }
 
 // Back from the packages page: an unchanged selection passes on without a

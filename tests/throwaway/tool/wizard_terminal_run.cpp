@@ -9,6 +9,7 @@
 // --setup a shell script run inside before the installer. The installer starts
 // in / with the ARGUMENTs. Into --out go: status (the installer's exit
 // status), packages (the installed demo packages, "name version" sorted),
+// actions (the lines the demo's install actions wrote),
 // apt-before and apt-after (fingerprints of /etc/apt), log (the installer's
 // log), stty (the terminal's settings as `stty -a` shows them after the run,
 // empty when the terminal is gone), leftover (processes of this terminal's session still running after
@@ -209,11 +210,13 @@ int main(int argc, char** argv)
         // The demo packages dpkg lists as installed, "name version" sorted.
         const std::string installed = "dpkg-query -W -f='${db:Status-Abbrev}${Package} ${Version}\\n' 'plumwick-*' "
                                       "2>/dev/null | sed -n 's/^ii *//p' | LC_ALL=C sort";
+        const std::string actions = "cat /var/lib/plumwick/actions.log 2>/dev/null";
         if (again) {
             const int first = root.interactive(command);
             boost::filesystem::create_directory(out + "/first");
             writeFile(out + "/first/status", std::to_string(first));
             writeFile(out + "/first/packages", root.command(installed).output);
+            writeFile(out + "/first/actions", root.command(actions).output);
             writeFile(out + "/first/log", root.command("cat /tmp/quillmate3.log").output);
         }
         const int status = root.interactive(command);
@@ -225,6 +228,7 @@ int main(int argc, char** argv)
             writeFile(out + "/stty", "");
         writeFile(out + "/status", std::to_string(status));
         writeFile(out + "/packages", root.command(installed).output);
+        writeFile(out + "/actions", root.command(actions).output);
         writeFile(out + "/apt-after", root.fingerprint({"/etc/apt"}));
         writeFile(out + "/log", root.command("cat /tmp/quillmate3.log").output);
         writeFile(out + "/done.new", "");

@@ -278,11 +278,12 @@ async function upgradeWalk(page) {
     await toProgress(page, false);
 }
 
-// Finishes a run that was cut short: the releases page names it, and the
-// components page goes on with what that run was asked for.
+// Finishes a run that was cut short: the releases page names it (opened by
+// its address: with every package there the summary offers no upgrade), and
+// the components page goes on with what that run was asked for.
 async function resumeWalk(page) {
     await logIn(page);
-    await submitAndWait(page, () => page.click('.install_upgrade_product a'));
+    await submitAndWait(page, () => page.goto(baseUrl + '/iup.html'));
     report('releases_path', pathOf(page));
     report('interrupted_notice', await page.locator('.msg-warning').first().innerText());
     await shoot(page, 'releases-interrupted');
