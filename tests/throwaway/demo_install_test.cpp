@@ -379,11 +379,18 @@ TEST_F(DemoInstall, DpkgKilledWhileConfiguringStopsTheNextRunWithTheCommand)
     ASSERT_EQ(0, root.command("rm /srv/hold-postinst").status);
     const ThrowawayRoot::Result configured = root.command("dpkg --configure -a && dpkg --audit");
     EXPECT_EQ(0, configured.status) << configured.output;
+    // The failed run had run its pre action and left its record: the same
+    // request names it and finishes it with the post action.
     const Outcome again = install(base);
     EXPECT_EQ(0, again.status) << again.output;
-    EXPECT_TRUE(contains(again.output, alreadyText)) << again.output;
+    EXPECT_TRUE(contains(again.output, "An earlier run of the installer was interrupted while it was changing "
+                                       "plumwick to release plumwick-1.0."))
+        << again.output;
+    EXPECT_TRUE(contains(again.output, appliedText)) << again.output;
+    EXPECT_EQ(Lines({"prep base 1.0", "post base 1.0", "prep base 1.0", "post base 1.0"}), again.actions);
     EXPECT_EQ(Lines{"plumwick-core 1.0-1"}, again.packages);
     EXPECT_EQ("", root.command("dpkg --audit").output);
+    EXPECT_NE(0, root.command(std::string("test -e ") + runRecord).status);
 }
 
 // The catalogue named by its product list, as --help shows, installs as the
