@@ -139,7 +139,7 @@ ChildProcess::Handle ChildProcess::start(ChildLaunch launch, std::istream& input
         launch.errorOutput = child->errorPipe_.write;
     }
     child->pid_ = startChild(launch, &child->startError_);
-    if (launch.ownProcessGroup)
+    if (launch.ownProcessGroup || launch.ownSession)
         child->target_ = ChildReaper::wholeGroup;
 
     // Our copies of the child's ends would keep the pipes from ever ending.

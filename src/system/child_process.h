@@ -37,8 +37,8 @@ public:
     // logs the command (credentials masked) at level 3.
     static ChildLaunch shellLaunch(const std::string& command, ChildLaunch::Environment environment);
     // A program as `launch` describes it; its descriptors become the pipes or
-    // files. A launch with its own process group is signalled as a group.
-    // Throws `error` (errkind::spawn_failed) when the pipes or files
+    // files. A launch with its own process group or session is signalled as a
+    // group. Throws `error` (errkind::spawn_failed) when the pipes or files
     // cannot be made or no child can be started.
     static Handle start(ChildLaunch launch, std::istream& input, std::ostream& output, std::ostream& errorOutput,
                         Collection collection = throughPipes);

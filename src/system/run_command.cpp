@@ -63,8 +63,9 @@ int runToEnd(const std::string& text, ChildLaunch launch, CommandKind kind, bool
     // to the whole group.
     launch.ownProcessGroup = true;
     // A package tool must finish its transaction even when the installer is
-    // killed: a broken pipe must not end it.
+    // killed: nothing of the installer's terminal or output may end it.
     const bool tool = kind != CommandKind::ordinary;
+    launch.ownSession = tool;
     ChildProcess::Handle child = ChildProcess::start(launch, input, collected, collected,
                                                      tool ? ChildProcess::throughFiles : ChildProcess::throughPipes);
     child->setStopMode(kind == CommandKind::packageTool ? ChildReaper::stopPackageTool

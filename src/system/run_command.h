@@ -26,8 +26,9 @@ enum class CommandKind {
 // non-zero codes only with `checkStatus`. Returns the exit code.
 //
 // A package tool (any kind but `ordinary`) does not depend on the installer's
-// life: it writes into a private file that the run follows, not a pipe, so
-// that it finishes its transaction when the installer is killed or crashes.
+// life: it writes into a private file that the run follows, not a pipe, and
+// leads a session of its own without a controlling terminal, so that it
+// finishes its transaction when the installer is killed or crashes.
 int runCommand(const char* command, bool logOutput, bool checkStatus, std::ostream* out,
                CommandKind kind = CommandKind::ordinary);
 // The same for a command a product brings along: its environment lacks the

@@ -62,6 +62,17 @@ inline std::vector<pid_t> liveMembers(pid_t group)
     return members;
 }
 
+// The state letter /proc shows for process `pid` ('T' stopped, 'Z' ended and
+// not yet collected, ...); 0 when there is no such process.
+inline char stateOf(pid_t pid)
+{
+    for (const ProcessEntry& process : processTable()) {
+        if (process.pid == pid)
+            return process.state;
+    }
+    return 0;
+}
+
 // True while process `pid` exists and has not ended.
 inline bool isRunning(pid_t pid)
 {

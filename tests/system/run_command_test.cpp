@@ -4,6 +4,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -245,6 +246,68 @@ TEST(RunCommand, APackageToolGoesOnWhenItsParentIsKilled)
         const test::OrphanedRun run = test::killParentMidRun(
             [&] { runCommand(command.c_str(), false, false, nullptr, c.kind); },
             [&] { return ::access(started.c_str(), F_OK) == 0; }, 20);
+        ASSERT_TRUE(run.started);
+        ASSERT_TRUE(run.grouped);
+        EXPECT_TRUE(run.ended);
+        EXPECT_EQ(c.finishes, ::access(done.c_str(), F_OK) == 0);
+    }
+}
+
+// Makes the calling process (a forked child) lead a new session whose
+// controlling terminal is a new pseudo-terminal, as the operator's terminal is
+// the wizard's: a command it starts in a group of its own is in the background
+// there. False when no terminal could be made. The master side stays open.
+bool takeNewControllingTerminal()
+{
+    if (::setsid() < 0)
+        return false;
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0)
+        return false;
+    const char* name = ::ptsname(master);
+    // Opened without O_NOCTTY by a session leader without a terminal: it
+    // becomes the session's controlling terminal.
+    const int slave = name ? ::open(name, O_RDWR) : -1;
+    if (slave < 0)
+        return false;
+    ::close(slave);
+    return true;
+}
+
+// The installer runs on a terminal (the wizard's) and a package tool's script
+// asks that terminal a question. Outside the terminal's session the tool is
+// refused at once and goes on; inside it, in a background group, it would stop
+// at the question, and the installer's death would end it with a hang-up.
+TEST(RunCommand, APackageToolIsOutOfReachOfTheInstallersTerminal)
+{
+    struct Case {
+        CommandKind kind;
+        bool finishes;
+    };
+    const Case cases[] = {
+        {CommandKind::packageTool, true},
+        {CommandKind::rpmTool, true},
+        {CommandKind::ordinary, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(kindName(c.kind));
+        test::TempDir dir;
+        const std::string asking = dir.file("asking");
+        const std::string asked = dir.file("asked");
+        const std::string done = dir.file("done");
+        const std::string command = "sh -c 'echo $$ > " + asking + ".tmp; mv " + asking + ".tmp " + asking +
+                                    "; read answer </dev/tty; touch " + asked + "; sleep 0.5; touch " + done + "'";
+        const test::OrphanedRun run = test::killParentMidRun(
+            [&] {
+                if (takeNewControllingTerminal())
+                    runCommand(command.c_str(), false, false, nullptr, c.kind);
+            },
+            // Once the question is asked: the script is stopped at it, or past it.
+            [&] {
+                const pid_t script = std::atoi(test::TempDir::readFile(asking).c_str());
+                return script > 0 && (::access(asked.c_str(), F_OK) == 0 || test::stateOf(script) == 'T');
+            },
+            20);
         ASSERT_TRUE(run.started);
         ASSERT_TRUE(run.grouped);
         EXPECT_TRUE(run.ended);
