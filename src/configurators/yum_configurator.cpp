@@ -20,12 +20,13 @@ const char* const prioritiesConf = "etc/yum/pluginconf.d/priorities.conf";
 
 // Runs `command` to its end with empty input, echoing its output and error;
 // the output is returned, the exit status not looked at. A stop request does
-// not end it: yum is left to finish.
+// not end it, nor does the installer's end (the output goes to a followed
+// file): yum is left to finish.
 std::string runEchoed(const std::string& command)
 {
     std::istringstream input;
     std::ostringstream output;
-    ChildProcess::Handle child = ChildProcess::start(command, input, output, output);
+    ChildProcess::Handle child = ChildProcess::start(command, input, output, output, ChildProcess::throughFiles);
     try {
         child->wait(true);
     } catch (...) {
@@ -131,7 +132,7 @@ std::string YumConfigurator::doCheckConfiguration()
     std::ostringstream errors;
     int status = 0;
     try {
-        ChildProcess::Handle child = ChildProcess::start(command, input, output, errors);
+        ChildProcess::Handle child = ChildProcess::start(command, input, output, errors, ChildProcess::throughFiles);
         try {
             status = child->wait(false);
         } catch (...) {

@@ -18,11 +18,12 @@
 namespace {
 
 // Runs the helper to its end, echoing what it prints: a stop request does not
-// interrupt yum's transaction.
+// interrupt yum's transaction, and since the helper writes into files that are
+// followed, not pipes, neither does the installer's end.
 int runHelper(const std::string& command, std::ostream& output, std::ostream& errors)
 {
     std::istringstream input;
-    ChildProcess::Handle child = ChildProcess::start(command, input, output, errors);
+    ChildProcess::Handle child = ChildProcess::start(command, input, output, errors, ChildProcess::throughFiles);
     int status = 0;
     try {
         status = child->wait(true);

@@ -58,7 +58,8 @@ public:
     // Records in the run's repository what an installed group changed.
     void updateSystemRepository(const cpkgs_t& group);
     // Removes and upgrades a group holding removers in one rpm transaction, run
-    // by a child program whose output goes to the log.
+    // by a child program whose output goes to the log; the program finishes the
+    // transaction alone when the installer is gone.
     void installWithRpmTransaction(cpkgs_t& group);
     // A group that rpm -U mishandles on one old system and that needs rpm -i.
     bool isRpmInstallQuirk(const cpkgs_t& group) const;

@@ -108,8 +108,10 @@ void Installer::installWithRpmTransaction(cpkgs_t& group)
     launch.output = pipe.write;
     launch.errorOutput = pipe.write;
     // A stop reaches the scriptlets as well, and the program is waited for: a
-    // transaction killed half-way leaves the rpm database half-written.
-    launch.ownProcessGroup = true;
+    // transaction killed half-way leaves the rpm database half-written. For the
+    // same reason no signal of the installer's terminal reaches it, also once
+    // the installer has gone; the program itself goes on when the pipe breaks.
+    launch.ownSession = true;
     pid_t pid;
     try {
         pid = startChild(launch);

@@ -14,6 +14,7 @@
 #include "common/error_kinds.h"
 #include "common/messages.h"
 #include "packages/package.h"
+#include "system/gone_reader.h"
 
 namespace {
 
@@ -33,6 +34,18 @@ struct ReadHeader {
     Header header = nullptr;
     ~ReadHeader() { headerFree(header); }
 };
+
+// librpm's own progress report, after a look at the pipe to the installer:
+// once nobody reads it, the scriptlets still to come write to /dev/null, as
+// their writes to a broken pipe would fail or end them, and with them their
+// packages.
+void* progressReport(const void* header, const rpmCallbackType what, const rpm_loff_t amount,
+                     const rpm_loff_t total, fnpyKey key, rpmCallbackData data)
+{
+    silenceIfReaderGone(1);
+    silenceIfReaderGone(2);
+    return rpmShowProgress(header, what, amount, total, key, data);
+}
 
 } // namespace
 
@@ -131,7 +144,7 @@ void RpmTransaction::run()
     const rpmprobFilterFlags filter = rpmtsFilterFlags(transactionSet_);
     rpmtsSetFlags(transactionSet_, rpmtsFlags(transactionSet_));
     rpmtsClean(transactionSet_);
-    rpmtsSetNotifyCallback(transactionSet_, rpmShowProgress, reinterpret_cast<rpmCallbackData>(static_cast<std::intptr_t>(INSTALL_LABEL)));
+    rpmtsSetNotifyCallback(transactionSet_, progressReport, reinterpret_cast<rpmCallbackData>(static_cast<std::intptr_t>(INSTALL_LABEL)));
 
     std::cout.flush();
     std::cerr.flush();

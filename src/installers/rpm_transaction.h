@@ -15,8 +15,10 @@ class Package;
 // Lives only in the program that carries out a transaction for the installer
 // (one instance per process, never in the threaded installer process), which
 // relays what librpm and this class print on standard output and standard
-// error. Owns its transaction set and the problem set it last took. Failures
-// are `error`; remove() only prints them.
+// error. Once nobody reads that output any more (the installer was killed),
+// the run points it at /dev/null before each step, so that the scriptlets
+// still to come do not fail on the broken pipe. Owns its transaction set and
+// the problem set it last took. Failures are `error`; remove() only prints them.
 class RpmTransaction {
 public:
     // Reads the rpm configuration and opens the database for writing.

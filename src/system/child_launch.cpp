@@ -71,7 +71,7 @@ public:
         if (!launch_.directory.empty() && ::chdir(launch_.directory.c_str()) != 0)
             fail(launch_.setupFailure, report);
         // Before the exec, which startChild waits for: the group exists once it returns.
-        if (launch_.ownProcessGroup && ::setpgid(0, 0) != 0)
+        if (launch_.ownSession ? ::setsid() < 0 : launch_.ownProcessGroup && ::setpgid(0, 0) != 0)
             fail(launch_.setupFailure, report);
         // Leave at once so that the program is nobody's child to wait for.
         if (launch_.detached && ::fork() != 0)

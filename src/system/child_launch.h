@@ -46,6 +46,12 @@ struct ChildLaunch {
     // that runs it. Left off, the child stays in ours and a terminal's Ctrl-C
     // reaches it directly.
     bool ownProcessGroup = false;
+    // The child leads a session of its own, and so a process group of its own
+    // (as above), without a controlling terminal: no hang-up or job-control
+    // signal of the installer's terminal reaches it, also once the installer
+    // has gone, and it cannot stop on a read from that terminal. A program
+    // that must outlive the installer (a package tool) runs so.
+    bool ownSession = false;
     // A failed directory change or redirection, and a failed exec; by default
     // "<argv[0]>: " and a line end. The child then ends with failureStatus.
     FailureLine setupFailure;

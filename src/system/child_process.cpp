@@ -1,5 +1,6 @@
 #include "system/child_process.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -20,10 +21,43 @@ const std::size_t chunkSize = 4096;
 // After the child has been reaped, everything it wrote sits in the pipe; a pipe
 // holds at most this much by default. More can only come from a grandchild.
 const std::size_t drainLimit = 1024 * 1024;
+// A file gives no sign when it grows: the loop looks again after this long.
+const int followCycleMs = 10;
+// What one look at the files takes at most, so that a command writing without
+// pause does not keep the loop from a stop request or the child's end.
+const std::size_t followLimit = 16 * chunkSize;
 
 void echoBytes(const char* data, std::size_t length)
 {
     writeAllToPipe(2, data, length);
+}
+
+// Copies what `file` got since the last read, up to `limit` bytes, into
+// `target` (and descriptor 2 with `echo`); returns how much it took.
+std::size_t takeFrom(FollowedOutput& file, std::ostream& target, bool echo, std::size_t limit)
+{
+    char buffer[chunkSize];
+    std::size_t taken = 0;
+    while (taken < limit) {
+        const ssize_t got = file.readNew(buffer, std::min(sizeof buffer, limit - taken));
+        if (got <= 0)
+            break;
+        target.write(buffer, got);
+        if (echo)
+            echoBytes(buffer, static_cast<std::size_t>(got));
+        taken += static_cast<std::size_t>(got);
+    }
+    return taken;
+}
+
+// Everything the child wrote is in the file once it has ended: taken up to
+// what the file holds now, as a background process of the command may go on
+// writing.
+void drainFile(FollowedOutput& file, std::ostream& target, bool echo)
+{
+    const off_t end = file.written();
+    if (end > file.offset())
+        takeFrom(file, target, echo, static_cast<std::size_t>(end - file.offset()));
 }
 
 ssize_t readRetrying(int fd, char* buffer, std::size_t size)
@@ -81,24 +115,31 @@ ChildLaunch ChildProcess::shellLaunch(const std::string& command, ChildLaunch::E
 }
 
 ChildProcess::Handle ChildProcess::start(const std::string& command, std::istream& input, std::ostream& output,
-                                         std::ostream& errorOutput)
+                                         std::ostream& errorOutput, Collection collection)
 {
-    return start(shellLaunch(command, ChildLaunch::cLocale), input, output, errorOutput);
+    return start(shellLaunch(command, ChildLaunch::cLocale), input, output, errorOutput, collection);
 }
 
 ChildProcess::Handle ChildProcess::start(ChildLaunch launch, std::istream& input, std::ostream& output,
-                                         std::ostream& errorOutput)
+                                         std::ostream& errorOutput, Collection collection)
 {
     Handle child(new ChildProcess(input, output, errorOutput));
     createPipe(child->inputPipe_);
-    createPipe(child->outputPipe_);
-    createPipe(child->errorPipe_);
-
     launch.input = child->inputPipe_.read;
-    launch.output = child->outputPipe_.write;
-    launch.errorOutput = child->errorPipe_.write;
+    if (collection == throughFiles) {
+        child->outputFile_.reset(new FollowedOutput);
+        if (&errorOutput != &output)
+            child->errorFile_.reset(new FollowedOutput);
+        launch.output = child->outputFile_->descriptor();
+        launch.errorOutput = (child->errorFile_ ? child->errorFile_ : child->outputFile_)->descriptor();
+    } else {
+        createPipe(child->outputPipe_);
+        createPipe(child->errorPipe_);
+        launch.output = child->outputPipe_.write;
+        launch.errorOutput = child->errorPipe_.write;
+    }
     child->pid_ = startChild(launch, &child->startError_);
-    if (launch.ownProcessGroup)
+    if (launch.ownProcessGroup || launch.ownSession)
         child->target_ = ChildReaper::wholeGroup;
 
     // Our copies of the child's ends would keep the pipes from ever ending.
@@ -166,8 +207,19 @@ bool ChildProcess::readChunk(int& fd, std::ostream& target, bool echo)
     return true;
 }
 
+bool ChildProcess::followFiles(bool echo)
+{
+    const bool output = outputFile_ && takeFrom(*outputFile_, *output_, echo, followLimit) > 0;
+    const bool errors = errorFile_ && takeFrom(*errorFile_, *errorOutput_, echo, followLimit) > 0;
+    return output || errors;
+}
+
 void ChildProcess::drainAfterEnd(bool echo)
 {
+    if (outputFile_)
+        drainFile(*outputFile_, *output_, echo);
+    if (errorFile_)
+        drainFile(*errorFile_, *errorOutput_, echo);
     // Takes what is there without waiting: a background process of the command
     // may hold the pipes open for as long as it likes.
     struct Source {
@@ -204,14 +256,16 @@ int ChildProcess::wait(bool echo)
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeLimitMs_);
 
     for (;;) {
-        if (inputPipe_.write == -1 && outputPipe_.read == -1 && errorPipe_.read == -1 && timeLimitMs_ <= 0) {
+        if (inputPipe_.write == -1 && outputPipe_.read == -1 && errorPipe_.read == -1 && !outputFile_ &&
+            timeLimitMs_ <= 0) {
             reaper_->wait();
             return reaped();
         }
 
+        const bool followed = outputFile_ && followFiles(echo);
         struct pollfd entries[3] = {
             {inputPipe_.write, POLLOUT, 0}, {outputPipe_.read, POLLIN, 0}, {errorPipe_.read, POLLIN, 0}};
-        if (::poll(entries, 3, 1) < 0) {
+        if (::poll(entries, 3, !outputFile_ ? 1 : followed ? 0 : followCycleMs) < 0) {
             for (struct pollfd& entry : entries)
                 entry.revents = 0;
         }

@@ -62,7 +62,12 @@ int runToEnd(const std::string& text, ChildLaunch launch, CommandKind kind, bool
     // The shell does not pass a signal on to the command it runs: the stop goes
     // to the whole group.
     launch.ownProcessGroup = true;
-    ChildProcess::Handle child = ChildProcess::start(launch, input, collected, collected);
+    // A package tool must finish its transaction even when the installer is
+    // killed: nothing of the installer's terminal or output may end it.
+    const bool tool = kind != CommandKind::ordinary;
+    launch.ownSession = tool;
+    ChildProcess::Handle child = ChildProcess::start(launch, input, collected, collected,
+                                                     tool ? ChildProcess::throughFiles : ChildProcess::throughPipes);
     child->setStopMode(kind == CommandKind::packageTool ? ChildReaper::stopPackageTool
                        : kind == CommandKind::rpmTool   ? ChildReaper::stopRpmTool
                                                         : ChildReaper::stopOnRequest);

@@ -24,6 +24,11 @@ enum class CommandKind {
 // as `kind` says, returns once every process of it has ended and raises the
 // cancellation error. A signal or exit code 255 always raise an error; other
 // non-zero codes only with `checkStatus`. Returns the exit code.
+//
+// A package tool (any kind but `ordinary`) does not depend on the installer's
+// life: it writes into a private file that the run follows, not a pipe, and
+// leads a session of its own without a controlling terminal, so that it
+// finishes its transaction when the installer is killed or crashes.
 int runCommand(const char* command, bool logOutput, bool checkStatus, std::ostream* out,
                CommandKind kind = CommandKind::ordinary);
 // The same for a command a product brings along: its environment lacks the

@@ -21,7 +21,8 @@ namespace test {
 //                  zt-lib), zt-needy (requires what nobody provides),
 //                  zt-failpre (its %pre fails), zt-slow (its %pre notes its
 //                  start in /var/tmp/zt-slow-started, sleeps slowPreSeconds,
-//                  then touches /var/tmp/zt-slow-done);
+//                  then touches /var/tmp/zt-slow-done), zt-late (requires
+//                  zt-slow, so that it comes after it);
 //   r1/thirdparty: zt-extra;
 //   r2/dist:       no package.
 // Built once per test process.
@@ -57,6 +58,7 @@ private:
              "%pre\ntouch /var/tmp/zt-slow-started\nsleep " + std::to_string(slowPreSeconds) +
                  "\ntouch /var/tmp/zt-slow-done\n",
              "r1/dist"},
+            {"zt-late", "Requires: zt-slow\n", "r1/dist"},
             {"zt-extra", "", "r1/thirdparty"},
         };
         std::string script = "set -e; cd " + dir_.path() + "; mkdir -p tree/r1/dist tree/r1/thirdparty tree/r2/dist; ";

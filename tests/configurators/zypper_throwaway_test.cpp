@@ -25,6 +25,7 @@
 #include "resolver/repository.h"
 #include "sources/system_reader_env.h"
 #include "support/failure.h"
+#include "support/killed_parent.h"
 #include "support/log_capture.h"
 #include "system/file_fetcher.h"
 
@@ -367,6 +368,31 @@ TEST_F(ZypperThrowawayTest, AStopDuringTheSlowPreStepWaitsForZypperToFinish)
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_EQ(r.output, Messages::getMessage("user_canceled") + "\n"
                         "done marker: 1\ninstalled: 1\nstopped: 1\nreport: \n");
+}
+
+// The installer is killed while zypper installs (zt-slow's pre step holds the
+// transaction, and zt-late comes after it): zypper finishes the whole
+// transaction alone, where a broken pipe once ended it between two packages.
+TEST_F(ZypperThrowawayTest, AKilledInstallerLeavesZypperToInstallEveryPackage)
+{
+    const test::ThrowawayRoot::Result r = zypperRoot.root.run([](std::string& out) {
+        ZypperRun run({"zt-app", "zt-late"});
+        run.zypper.configure();
+        std::unique_ptr<InstallZypper> b = run.backEnd();
+        b->resolveAll();
+        const test::OrphanedRun killed = test::killParentMidRun(
+            [&] { b->installPackages(b->installList, false); },
+            [] { return boost::filesystem::exists("/var/tmp/zt-slow-started"); }, 120);
+        out += "killed mid-way: " + std::to_string(killed.started && killed.grouped) + "\n";
+        out += "zypper ended: " + std::to_string(killed.ended) + "\n";
+        for (const char* name : {"zt-lib", "zt-app", "zt-slow", "zt-late"})
+            out += std::string(name) + ": " + std::to_string(ZypperRun::installed(name)) + "\n";
+        run.zypper.restoreIfConfigured();
+        return 0;
+    });
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(r.output, "killed mid-way: 1\nzypper ended: 1\nzt-lib: 1\nzt-app: 1\nzt-slow: 1\nzt-late: 1\n")
+        << zypperRoot.root.console();
 }
 
 } // namespace

@@ -18,6 +18,7 @@
 #include "progress/child_reaper.h"
 #include "resolver/fixture_source.h"
 #include "resolver/repository.h"
+#include "support/killed_parent.h"
 #include "support/log_capture.h"
 #include "support/process_group.h"
 #include "support/temp_dir.h"
@@ -255,6 +256,28 @@ TEST_F(RpmTransactionTest, StopRequestEndsASlowScriptletWithinSeconds)
     EXPECT_NE(log.text().find("DEBUG: send SIGINT to child process"), std::string::npos) << log.text();
     EXPECT_EQ(log.text().find("SIGKILL"), std::string::npos) << log.text();
     EXPECT_EQ(installedPackages(), "");
+}
+
+// The installer is killed while the program runs the transaction: the program
+// finishes it alone, with the scriptlets that write once the pipe is broken.
+TEST_F(RpmTransactionTest, TransactionFinishesWhenTheInstallerIsKilled)
+{
+    const std::string started = dir.file("pre-started");
+    const std::string slow = package("slow", "1.0", "%pre\ntouch " + started + "\nsleep 2\n");
+    const std::string late = package("late", "1.0",
+                                     "Requires: slow\n%pre\necho 'pre of late'\necho 'pre of late' >&2\n"
+                                     "%post\necho 'post of late'\n");
+    buildAndInstall();
+    const cpkgs_t group = {repository.addRemoverFor("ghost"), offered("late", "1.0", late),
+                           offered("slow", "1.0", slow)};
+
+    const test::OrphanedRun run = test::killParentMidRun([&] { install(group); },
+                                                         [&] { return ::access(started.c_str(), F_OK) == 0; }, 60);
+
+    ASSERT_TRUE(run.started);
+    ASSERT_TRUE(run.grouped);
+    EXPECT_TRUE(run.ended);
+    EXPECT_EQ(installedPackages(), "late-1.0 slow-1.0 ");
 }
 
 // The relay and the judging of the end, with stand-in programs.

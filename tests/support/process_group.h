@@ -62,6 +62,17 @@ inline std::vector<pid_t> liveMembers(pid_t group)
     return members;
 }
 
+// The state letter /proc shows for process `pid` ('T' stopped, 'Z' ended and
+// not yet collected, ...); 0 when there is no such process.
+inline char stateOf(pid_t pid)
+{
+    for (const ProcessEntry& process : processTable()) {
+        if (process.pid == pid)
+            return process.state;
+    }
+    return 0;
+}
+
 // True while process `pid` exists and has not ended.
 inline bool isRunning(pid_t pid)
 {
@@ -72,19 +83,25 @@ inline bool isRunning(pid_t pid)
     return false;
 }
 
-// The group that a child of this process leads (a command started in a group
-// of its own), waiting up to `seconds` for one to appear; 0 when none did.
-inline pid_t childGroupLeader(double seconds = 10)
+// The group that a child of `parent` leads (a command started in a group of
+// its own), waiting up to `seconds` for one to appear; 0 when none did.
+inline pid_t childGroupLeaderOf(pid_t parent, double seconds)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     do {
         for (const ProcessEntry& process : processTable()) {
-            if (process.parent == ::getpid() && process.group == process.pid)
+            if (process.parent == parent && process.group == process.pid)
                 return process.pid;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     } while (std::chrono::steady_clock::now() < deadline);
     return 0;
+}
+
+// The same for a child of this process.
+inline pid_t childGroupLeader(double seconds = 10)
+{
+    return childGroupLeaderOf(::getpid(), seconds);
 }
 
 // Forks a child that runs `setup`, says it is there, and then waits for signals

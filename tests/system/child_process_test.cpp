@@ -56,13 +56,17 @@ TEST(ChildProcess, EchoCopiesTheInputToStandardError)
 
 TEST(ChildProcess, OutputAndErrorGoToTheirStreams)
 {
-    std::istringstream input;
-    std::ostringstream output;
-    std::ostringstream errors;
-    ChildProcess::Handle child = ChildProcess::start("echo out; echo err >&2; exit 4", input, output, errors);
-    EXPECT_EQ(4, exitOf(child->wait(false)));
-    EXPECT_EQ("out\n", output.str());
-    EXPECT_EQ("err\n", errors.str());
+    for (ChildProcess::Collection collection : {ChildProcess::throughPipes, ChildProcess::throughFiles}) {
+        SCOPED_TRACE(collection == ChildProcess::throughFiles ? "files" : "pipes");
+        std::istringstream input("fed\n");
+        std::ostringstream output;
+        std::ostringstream errors;
+        ChildProcess::Handle child =
+            ChildProcess::start("cat; echo out; echo err >&2; exit 4", input, output, errors, collection);
+        EXPECT_EQ(4, exitOf(child->wait(false)));
+        EXPECT_EQ("fed\nout\n", output.str());
+        EXPECT_EQ("err\n", errors.str());
+    }
 }
 
 TEST(ChildProcess, CommandThatReadsNothingDoesNotKillTheFeeder)

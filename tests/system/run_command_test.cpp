@@ -4,6 +4,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -15,6 +16,7 @@
 #include "progress/cancellation.h"
 #include "progress/child_reaper.h"
 #include "support/failure.h"
+#include "support/killed_parent.h"
 #include "support/log_capture.h"
 #include "support/process_group.h"
 #include "support/stderr_capture.h"
@@ -102,64 +104,215 @@ TEST(RunCommand, SignalIsLoggedWithItsNumber)
     EXPECT_NE(std::string::npos, log.text().find(Messages::getMessage("err_exec_signal") + " (9)\n"));
 }
 
+// An ordinary command's output comes through pipes, a package tool's through
+// a followed file: the caller sees the same either way. (An rpm tool's is
+// collected as a package tool's, but it must be one simple command.)
+const CommandKind everyKind[] = {CommandKind::ordinary, CommandKind::packageTool};
+
+std::string kindName(CommandKind kind)
+{
+    return kind == CommandKind::ordinary ? "ordinary" : kind == CommandKind::packageTool ? "package tool" : "rpm tool";
+}
+
 TEST(RunCommand, CollectsOutputAndErrorForTheCaller)
 {
-    std::ostringstream out;
-    EXPECT_EQ(0, runCommand("true", false, true, &out));
-    EXPECT_EQ("", out.str());
+    for (CommandKind kind : everyKind) {
+        SCOPED_TRACE(kindName(kind));
+        std::ostringstream out;
+        EXPECT_EQ(0, runCommand("true", false, true, &out, kind));
+        EXPECT_EQ("", out.str());
 
-    std::ostringstream missing;
-    test::failureOf([&] { runCommand("brim-no-such-command-x", false, true, &missing); });
-    EXPECT_NE(std::string::npos, missing.str().find("not found"));
+        std::ostringstream missing;
+        test::failureOf([&] { runCommand("brim-no-such-command-x", false, true, &missing, kind); });
+        EXPECT_NE(std::string::npos, missing.str().find("not found"));
 
-    std::ostringstream both;
-    EXPECT_EQ(0, runCommand("echo one; echo two >&2", false, false, &both));
-    EXPECT_EQ("one\ntwo\n", both.str());
+        std::ostringstream both;
+        EXPECT_EQ(0, runCommand("echo one; echo two >&2", false, false, &both, kind));
+        EXPECT_EQ("one\ntwo\n", both.str());
+    }
 }
 
 TEST(RunCommand, LogOutputEchoesAndLogsOnce)
 {
-    test::LogCapture log(2);
-    test::StderrCapture stderrFile;
-    EXPECT_EQ(0, runCommand("echo brim-marker", true, false, nullptr));
-    stderrFile.restore();
-    EXPECT_EQ("brim-marker\n", stderrFile.text());
-    EXPECT_EQ(1u, count(log.text(), "brim-marker\n"));
+    for (CommandKind kind : everyKind) {
+        SCOPED_TRACE(kindName(kind));
+        test::LogCapture log(2);
+        test::StderrCapture stderrFile;
+        EXPECT_EQ(0, runCommand("echo brim-marker", true, false, nullptr, kind));
+        stderrFile.restore();
+        EXPECT_EQ("brim-marker\n", stderrFile.text());
+        EXPECT_EQ(1u, count(log.text(), "brim-marker\n"));
+    }
 }
 
 TEST(RunCommand, LargeOutputArrivesWhole)
 {
-    std::ostringstream out;
-    EXPECT_EQ(0, runCommand("head -c 1048576 /dev/zero | tr '\\0' x", false, true, &out));
-    EXPECT_EQ(std::string(1048576, 'x'), out.str());
+    for (CommandKind kind : everyKind) {
+        SCOPED_TRACE(kindName(kind));
+        std::ostringstream out;
+        EXPECT_EQ(0, runCommand("head -c 1048576 /dev/zero | tr '\\0' x", false, true, &out, kind));
+        EXPECT_EQ(std::string(1048576, 'x'), out.str());
+    }
 }
 
 TEST(RunCommand, LastLineBeforeExitIsNeverLost)
 {
-    for (int i = 0; i < 40; ++i) {
-        std::ostringstream out;
-        EXPECT_EQ(0, runCommand("echo last; echo error-last >&2", false, true, &out));
-        ASSERT_EQ("last\nerror-last\n", out.str()) << "run " << i;
+    for (CommandKind kind : everyKind) {
+        SCOPED_TRACE(kindName(kind));
+        for (int i = 0; i < 40; ++i) {
+            std::ostringstream out;
+            EXPECT_EQ(0, runCommand("echo last; echo error-last >&2", false, true, &out, kind));
+            ASSERT_EQ("last\nerror-last\n", out.str()) << "run " << i;
+        }
     }
 }
 
 TEST(RunCommand, BackgroundProcessHoldingThePipesDoesNotHang)
 {
-    const auto start = std::chrono::steady_clock::now();
-    std::ostringstream out;
-    EXPECT_EQ(0, runCommand("sleep 30 & echo $!", false, true, &out));
-    EXPECT_LT(secondsSince(start), 5.0);
-    const int background = std::atoi(out.str().c_str());
-    ASSERT_GT(background, 0);
-    kill(background, SIGKILL);
+    for (CommandKind kind : everyKind) {
+        SCOPED_TRACE(kindName(kind));
+        const auto start = std::chrono::steady_clock::now();
+        std::ostringstream out;
+        EXPECT_EQ(0, runCommand("sleep 30 & echo $!", false, true, &out, kind));
+        EXPECT_LT(secondsSince(start), 5.0);
+        const int background = std::atoi(out.str().c_str());
+        ASSERT_GT(background, 0);
+        kill(background, SIGKILL);
+    }
 }
 
 TEST(RunCommand, ChildSeesOnlyTheStandardDescriptors)
 {
     test::hideInheritedDescriptors();
-    std::ostringstream out;
-    EXPECT_EQ(0, runCommand(test::listChildDescriptors, false, true, &out));
-    EXPECT_EQ(test::onlyStandardDescriptors, out.str());
+    for (CommandKind kind : everyKind) {
+        SCOPED_TRACE(kindName(kind));
+        std::ostringstream out;
+        EXPECT_EQ(0, runCommand(test::listChildDescriptors, false, true, &out, kind));
+        EXPECT_EQ(test::onlyStandardDescriptors, out.str());
+    }
+}
+
+// The file has no name anyone could open or swap, only its owner may read it,
+// output and error share it, and the input is the empty pipe it always was.
+TEST(RunCommand, APackageToolWritesIntoAPrivateFileWithoutAName)
+{
+    for (CommandKind kind : {CommandKind::packageTool, CommandKind::rpmTool}) {
+        SCOPED_TRACE(kindName(kind));
+        std::ostringstream out;
+        EXPECT_EQ(0, runCommand("sh -c \"stat -L -c '%a %u %h %i' /proc/self/fd/1 /proc/self/fd/2; "
+                                "readlink /proc/self/fd/1 /proc/self/fd/0\"",
+                                false, true, &out, kind));
+        std::istringstream lines(out.str());
+        std::string output;
+        std::string error;
+        std::string name;
+        std::string input;
+        std::getline(lines, output);
+        std::getline(lines, error);
+        std::getline(lines, name);
+        std::getline(lines, input);
+        // Mode, owner, and no link to the file from any directory.
+        EXPECT_EQ("600 " + std::to_string(::geteuid()) + " 0 ", output.substr(0, output.rfind(' ') + 1));
+        EXPECT_EQ(output, error);
+        EXPECT_EQ(0u, name.find("/tmp/")) << name;
+        EXPECT_EQ(name.size() - 10, name.rfind(" (deleted)")) << name;
+        EXPECT_EQ(0u, input.find("pipe:")) << input;
+    }
+}
+
+// The installer (here the process that runs the command and follows it) is
+// killed while a package tool still writes: the tool goes on to its end. An
+// ordinary command, which still writes into a pipe, ends there on SIGPIPE.
+TEST(RunCommand, APackageToolGoesOnWhenItsParentIsKilled)
+{
+    struct Case {
+        CommandKind kind;
+        bool finishes;
+    };
+    const Case cases[] = {
+        {CommandKind::packageTool, true},
+        {CommandKind::rpmTool, true},
+        {CommandKind::ordinary, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(kindName(c.kind));
+        test::TempDir dir;
+        const std::string started = dir.file("started");
+        const std::string done = dir.file("done");
+        // One program, as an rpm tool must be: a second of output, then the mark.
+        const std::string command = "sh -c 'touch " + started +
+                                    "; i=0; while [ $i -lt 20 ]; do echo line $i; echo error $i >&2; "
+                                    "i=$((i+1)); sleep 0.05; done; touch " + done + "'";
+        const test::OrphanedRun run = test::killParentMidRun(
+            [&] { runCommand(command.c_str(), false, false, nullptr, c.kind); },
+            [&] { return ::access(started.c_str(), F_OK) == 0; }, 20);
+        ASSERT_TRUE(run.started);
+        ASSERT_TRUE(run.grouped);
+        EXPECT_TRUE(run.ended);
+        EXPECT_EQ(c.finishes, ::access(done.c_str(), F_OK) == 0);
+    }
+}
+
+// Makes the calling process (a forked child) lead a new session whose
+// controlling terminal is a new pseudo-terminal, as the operator's terminal is
+// the wizard's: a command it starts in a group of its own is in the background
+// there. False when no terminal could be made. The master side stays open.
+bool takeNewControllingTerminal()
+{
+    if (::setsid() < 0)
+        return false;
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0)
+        return false;
+    const char* name = ::ptsname(master);
+    // Opened without O_NOCTTY by a session leader without a terminal: it
+    // becomes the session's controlling terminal.
+    const int slave = name ? ::open(name, O_RDWR) : -1;
+    if (slave < 0)
+        return false;
+    ::close(slave);
+    return true;
+}
+
+// The installer runs on a terminal (the wizard's) and a package tool's script
+// asks that terminal a question. Outside the terminal's session the tool is
+// refused at once and goes on; inside it, in a background group, it would stop
+// at the question, and the installer's death would end it with a hang-up.
+TEST(RunCommand, APackageToolIsOutOfReachOfTheInstallersTerminal)
+{
+    struct Case {
+        CommandKind kind;
+        bool finishes;
+    };
+    const Case cases[] = {
+        {CommandKind::packageTool, true},
+        {CommandKind::rpmTool, true},
+        {CommandKind::ordinary, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(kindName(c.kind));
+        test::TempDir dir;
+        const std::string asking = dir.file("asking");
+        const std::string asked = dir.file("asked");
+        const std::string done = dir.file("done");
+        const std::string command = "sh -c 'echo $$ > " + asking + ".tmp; mv " + asking + ".tmp " + asking +
+                                    "; read answer </dev/tty; touch " + asked + "; sleep 0.5; touch " + done + "'";
+        const test::OrphanedRun run = test::killParentMidRun(
+            [&] {
+                if (takeNewControllingTerminal())
+                    runCommand(command.c_str(), false, false, nullptr, c.kind);
+            },
+            // Once the question is asked: the script is stopped at it, or past it.
+            [&] {
+                const pid_t script = std::atoi(test::TempDir::readFile(asking).c_str());
+                return script > 0 && (::access(asked.c_str(), F_OK) == 0 || test::stateOf(script) == 'T');
+            },
+            20);
+        ASSERT_TRUE(run.started);
+        ASSERT_TRUE(run.grouped);
+        EXPECT_TRUE(run.ended);
+        EXPECT_EQ(c.finishes, ::access(done.c_str(), F_OK) == 0);
+    }
 }
 
 class RunCommandCancel : public ::testing::Test {

@@ -8,12 +8,14 @@
 #include <cstdlib>
 #include <iterator>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include <boost/filesystem.hpp>
 #include <tinyxml.h>
 
 #include "support/demo_root_setup.h"
+#include "support/killed_parent.h"
 #include "support/text_lines.h"
 #include "support/apt_root_reason.h"
 #include "support/throwaway_root.h"
@@ -414,6 +416,43 @@ INSTANTIATE_TEST_SUITE_P(BothForms, DemoInstallSourceForm, ::testing::Values("",
                          [](const ::testing::TestParamInfo<std::string>& info) {
                              return info.param.empty() ? std::string("Directory") : std::string("ProductList");
                          });
+
+// The installer is killed with SIGKILL while dpkg installs, between the
+// unpacking and the configuring (a dpkg hook holds the end of the unpacking):
+// apt-get and dpkg finish alone. apt-get lets a broken pipe pass, and so does
+// dpkg behind apt-get's pseudo-terminal; without that terminal (Dpkg::Use-Pty
+// off, as machines are often set up) dpkg writes into the installer's output
+// itself, and a broken pipe there once ended it half-way.
+TEST_F(DemoInstall, AKilledInstallerLeavesAptGetAndDpkgToFinish)
+{
+    const char* const hook = "/usr/local/sbin/brim-slow-unpack";
+    ASSERT_EQ(0, root.command(std::string("printf '#!/bin/sh\\n[ \"$DPKG_HOOK_ACTION\" = unpack ] || exit 0\\n"
+                                          "touch /var/tmp/brim-unpacked\\nsleep 3\\n' > ") +
+                              hook + " && chmod 755 " + hook + " && echo 'post-invoke=" + hook +
+                              "' > /etc/dpkg/dpkg.cfg.d/brim-slow-unpack"
+                              " && echo 'Dpkg::Use-Pty \"0\";' > /etc/apt/apt.conf.d/90brim-no-pty")
+                     .status);
+    const std::string installer = "cd /root && export APT_CONFIG=/srv/apt-no-retries.conf " + leakOptions +
+                                  "&& exec " + binaryInside + "/brimcore_installer --source " + catalogueInside +
+                                  "/ " + release("1.0") + "--installation-type full";
+    const ThrowawayRoot::Result killed = root.run([&installer](std::string& out) {
+        const test::OrphanedRun run = test::killParentMidRun(
+            [&installer] { ::execl("/bin/sh", "sh", "-c", installer.c_str(), static_cast<char*>(nullptr)); },
+            [] { return ::access("/var/tmp/brim-unpacked", F_OK) == 0; }, 200);
+        out += "killed mid-way: " + std::to_string(run.started && run.grouped) + "\n";
+        out += "apt-get ended: " + std::to_string(run.ended) + "\n";
+        return 0;
+    });
+    ASSERT_EQ(0, killed.status) << killed.output << root.console();
+    EXPECT_EQ("killed mid-way: 1\napt-get ended: 1\n", killed.output) << root.console();
+
+    EXPECT_EQ("", root.command("dpkg --audit 2>&1").output);
+    EXPECT_EQ(Lines({"plumwick-core 1.0-1", "plumwick-mail 1.0-1", "plumwick-web 1.0-1"}),
+              lines(root.command("dpkg-query -W -f='${db:Status-Abbrev}${Package} ${Version}\\n' 'plumwick-*' | "
+                                 "sed -n 's/^ii *//p' | LC_ALL=C sort")
+                        .output))
+        << root.console();
+}
 
 // With --skip-cleanup the product's APT source stays where the run put it,
 // whether the run listed, failed or installed; without it a listing puts

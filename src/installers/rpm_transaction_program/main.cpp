@@ -1,7 +1,10 @@
 // Carries out one rpm transaction for the installer, which starts this program
 // with its standard output and standard error on one pipe and judges the
-// outcome by the exit status alone: 0 done, 1 failed.
+// outcome by the exit status alone: 0 done, 1 failed. When the installer has
+// gone (killed, crashed), the transaction still runs to its end: what is
+// written to the broken pipe is lost, and the program goes on.
 
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
@@ -39,6 +42,10 @@ int finish(int code)
 
 int main(int argc, char** argv)
 {
+    // A write to the pipe once the installer has gone fails instead of ending
+    // the program half-way through the transaction; the streams then drop
+    // what follows.
+    std::signal(SIGPIPE, SIG_IGN);
     std::string locale;
     std::vector<std::pair<Step, std::string>> steps;
     for (int i = 1; i < argc; ++i) {
