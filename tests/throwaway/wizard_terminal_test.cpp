@@ -525,18 +525,17 @@ TEST_F(WizardTerminal, KillingTheTerminalOnThePackagesPageEndsTheRun)
 TEST_F(WizardTerminal, CtrlCWhileDpkgInstallsIsFinishedByTheSameRequest)
 {
     // dpkg's package runs (those that report through --status-fd) start a few
-    // seconds late and ignore Ctrl-C, as apt-get lets dpkg finish.
+    // seconds late, saying so, and ignore Ctrl-C, as apt-get lets dpkg finish.
     start({},
           "printf '#!/bin/sh\\ntrap \"\" INT\\ncase \"$*\" in *--status-fd*) [ -e /tmp/dpkg-slept ] || "
-          "{ touch /tmp/dpkg-slept; sleep 5; } ;; esac\\nexec dpkg \"$@\"\\n' > /srv/slow-dpkg\n"
+          "{ touch /tmp/dpkg-slept; echo slow dpkg begins; sleep 5; } ;; esac\\nexec dpkg \"$@\"\\n' > /srv/slow-dpkg\n"
           "chmod 755 /srv/slow-dpkg\n"
           "printf 'Dir::Bin::dpkg \"/srv/slow-dpkg\";\\n' >> /srv/apt-no-retries.conf\n",
           true);
     ASSERT_TRUE(walk(toTypesPage()));
     ASSERT_TRUE(walk(typesToPackagesPage()));
     ASSERT_TRUE(walk({{packagesPage, "", "", ""}}));
-    ASSERT_TRUE(term->waitFor("newly installed"));
-    std::this_thread::sleep_for(std::chrono::seconds(1));
+    ASSERT_TRUE(term->waitFor("slow dpkg begins"));
     term->press("C-c");
 
     ASSERT_TRUE(term->waitFor(std::vector<std::string>{
