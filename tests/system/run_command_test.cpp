@@ -220,21 +220,24 @@ TEST(RunCommand, APackageToolWritesIntoAPrivateFileWithoutAName)
     }
 }
 
+// Package tools finish what they started whatever becomes of the installer;
+// an ordinary command is the control that does not.
+struct ToolCase {
+    CommandKind kind;
+    bool finishes;
+};
+const ToolCase toolCases[] = {
+    {CommandKind::packageTool, true},
+    {CommandKind::rpmTool, true},
+    {CommandKind::ordinary, false},
+};
+
 // The installer (here the process that runs the command and follows it) is
 // killed while a package tool still writes: the tool goes on to its end. An
 // ordinary command, which still writes into a pipe, ends there on SIGPIPE.
 TEST(RunCommand, APackageToolGoesOnWhenItsParentIsKilled)
 {
-    struct Case {
-        CommandKind kind;
-        bool finishes;
-    };
-    const Case cases[] = {
-        {CommandKind::packageTool, true},
-        {CommandKind::rpmTool, true},
-        {CommandKind::ordinary, false},
-    };
-    for (const Case& c : cases) {
+    for (const ToolCase& c : toolCases) {
         SCOPED_TRACE(kindName(c.kind));
         test::TempDir dir;
         const std::string started = dir.file("started");
@@ -280,16 +283,7 @@ bool takeNewControllingTerminal()
 // at the question, and the installer's death would end it with a hang-up.
 TEST(RunCommand, APackageToolIsOutOfReachOfTheInstallersTerminal)
 {
-    struct Case {
-        CommandKind kind;
-        bool finishes;
-    };
-    const Case cases[] = {
-        {CommandKind::packageTool, true},
-        {CommandKind::rpmTool, true},
-        {CommandKind::ordinary, false},
-    };
-    for (const Case& c : cases) {
+    for (const ToolCase& c : toolCases) {
         SCOPED_TRACE(kindName(c.kind));
         test::TempDir dir;
         const std::string asking = dir.file("asking");
