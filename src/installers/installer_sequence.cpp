@@ -35,7 +35,12 @@ void Installer::install(bool systemOnly)
         installPrep();
 
     try {
-        installPackages(installList, !full);
+        // Taking up an interrupted run can find every package in place; the
+        // package tools refuse an empty request.
+        if (!installList.empty())
+            installPackages(installList, !full);
+        else
+            LogRecord(1) << "No package is left to install" << std::endl;
     } catch (error&) {
         LogRecord(3) << "DEBUG: Bootstrapper::performPkgsFailureActions\n";
         if (stageActions)

@@ -101,19 +101,32 @@ protected:
         ASSERT_EQ(0, made.status) << made.output;
     }
 
-    // Runs the installer on `system` over the catalogue with `arguments`.
-    Outcome install(const std::string& system, const std::string& arguments)
+    // The installer's command line up to its own options; `limited` ends it
+    // after two minutes (through a parent process of its own).
+    std::string installer(bool limited = true) const
     {
         const std::string environment = leakOptions + "PYTHONDONTWRITEBYTECODE=1 PYTHONPATH=" + fakeYumInside +
                                         " FAKE_YUM_SCENARIO=/var/tmp/fake-yum-scenario.json FAKE_YUM_RECORD=" +
                                         yumRecord + " ";
-        const std::string installer = environment + "timeout 120 " + binaryInside + "/brimcore_installer ";
+        return environment + (limited ? "timeout 120 " : "") + binaryInside + "/brimcore_installer ";
+    }
+
+    // The installer's options for a run on `system` over the catalogue with `arguments`.
+    static std::string options(const std::string& system, const std::string& arguments)
+    {
+        return std::string("--source ") + catalogueInside + "/ " + system +
+               "--override-os-arch x86_64 --select-product-id tansy " + arguments;
+    }
+
+    // Runs the installer on `system` over the catalogue with `arguments`.
+    Outcome install(const std::string& system, const std::string& arguments)
+    {
         // The status server a batch run leaves behind would hold the root's
         // output open; a status query stops it once the run has ended.
         const ThrowawayRoot::Result result = root.command(
-            std::string("rm -f /tmp/quillmate3.log ") + yumRecord + "; cd /root && " + installer + "--source " +
-            catalogueInside + "/ " + system + "--override-os-arch x86_64 --select-product-id tansy " + arguments +
-            "; status=$?; " + installer + "--query-status >/dev/null 2>&1; exit $status");
+            std::string("rm -f /tmp/quillmate3.log ") + yumRecord + "; cd /root && " + installer() +
+            options(system, arguments) + "; status=$?; " + installer() +
+            "--query-status >/dev/null 2>&1; exit $status");
         Outcome outcome;
         outcome.status = result.status;
         outcome.output = result.output;
@@ -280,6 +293,52 @@ TEST_F(RpmBatch, TheRunsRepositoriesGoUnlessSkipCleanupKeepsThem)
                                   yumRepositoryFile + "; rpm -e --nodeps $(rpm -qa 'tansy-*') 2>/dev/null; true")
                          .status);
     }
+}
+
+// The installer is killed while zypper installs (tansy-mail's pre step holds
+// the transaction): zypper finishes the transaction alone, the run's record
+// stands, and the same command completes the product, running each post
+// action once and never refusing the installation type; after that the type
+// is refused as for any installed product.
+TEST_F(RpmBatch, ZypperFinishesAKilledRunAndTheSameCommandCompletesIt)
+{
+    using Toys = test::RpmToyCatalogue;
+    const std::string request = release("1.0") + "--installation-type full";
+    const ThrowawayRoot::Result killed = root.command(
+        std::string("touch ") + Toys::slowMarker + "; cd /root && " + installer(false) + options(suse, request) +
+        " > /tmp/killed.out 2>&1 & pid=$!; i=0; until test -e " + Toys::slowStarted +
+        "; do i=$((i+1)); if [ $i -gt 1200 ]; then echo 'never started'; break; fi; sleep 0.1; done; "
+        "kill -KILL $pid; wait $pid; i=0; while pgrep -x zypper >/dev/null && [ $i -lt 1200 ]; do i=$((i+1)); "
+        "sleep 0.1; done; pgrep -x zypper >/dev/null && echo 'zypper still runs'; " +
+        installer() + "--query-status >/dev/null 2>&1; cat /tmp/killed.out");
+    EXPECT_FALSE(contains(killed.output, "never started")) << killed.output;
+    EXPECT_FALSE(contains(killed.output, "zypper still runs")) << killed.output;
+    const Lines all1 = {"tansy-core 1.0-1", "tansy-mail 1.0-1", "tansy-web 1.0-1"};
+    EXPECT_EQ(all1, lines(root.command("rpm -qa --qf '%{NAME} %{VERSION}-%{RELEASE}\\n' 'tansy-*' | LC_ALL=C sort")
+                              .output))
+        << killed.output;
+    const std::string actions = std::string("cat ") + Toys::actionsLog + " 2>/dev/null";
+    EXPECT_EQ(Lines({"prep core 1.0"}), lines(root.command(actions).output));
+    EXPECT_EQ("600\n", root.command("stat -c %a /var/brimcore/run-in-progress").output) << killed.output;
+
+    ASSERT_EQ(0, root.command(std::string("rm ") + Toys::slowMarker).status);
+    const Outcome finished = install(suse, request);
+    EXPECT_EQ(0, finished.status) << finished.output;
+    EXPECT_TRUE(contains(finished.output, "An earlier run of the installer was interrupted while it was changing "
+                                          "tansy to release tansy-1.0."))
+        << finished.output;
+    EXPECT_TRUE(contains(finished.output, appliedText)) << finished.output;
+    EXPECT_EQ(all1, finished.packages);
+    EXPECT_EQ(Lines({"prep core 1.0", "post core 1.0", "post web 1.0", "post mail 1.0"}),
+              lines(root.command(actions).output));
+    EXPECT_EQ(Lines(), finished.repositories);
+    EXPECT_NE(0, root.command("test -e /var/brimcore/run-in-progress").status);
+
+    const Outcome again = install(suse, request);
+    EXPECT_EQ(1, again.status) << again.output;
+    EXPECT_TRUE(contains(again.output, "You cannot select installation type for already installed products."))
+        << again.output;
+    EXPECT_FALSE(contains(again.output, "An earlier run")) << again.output;
 }
 
 } // namespace

@@ -18,7 +18,11 @@ namespace test {
 // VERSION-1, the last two requiring tansy-core >= VERSION. Components core,
 // web and mail hold one package each (web and mail require core); the
 // installation type "full" takes all three. A fourth component, ghost, names
-// tansy-ghost, which the repository lacks: installing it fails.
+// tansy-ghost, which the repository lacks: installing it fails. Each of core,
+// web and mail has a post action that appends "post NAME VERSION" to
+// actionsLog; core also a prep action ("prep core VERSION"). tansy-mail's %pre
+// step, while slowMarker exists, touches slowStarted and then sleeps
+// slowSeconds: a run can be cut while the package manager installs.
 //
 // Beside it, shellPackage() provides /bin/sh, which zypper's rpm wants
 // installed before any scriptlet. Built once per test process.
@@ -29,6 +33,11 @@ public:
         static RpmToyCatalogue catalogue;
         return catalogue;
     }
+
+    static constexpr const char* actionsLog = "/var/lib/tansy/actions.log";
+    static constexpr const char* slowMarker = "/var/tmp/tansy-slow";
+    static constexpr const char* slowStarted = "/var/tmp/tansy-mail-started";
+    static const int slowSeconds = 5;
 
     std::string catalogue() const { return dir_.file("catalogue"); }
     // The folder holding the /bin/sh provider, sh-provider.rpm.
@@ -49,9 +58,11 @@ private:
         for (const std::string version : {"1.0", "2.0"}) {
             for (const std::string name : {"core", "web", "mail"}) {
                 const std::string recipe = name + "-" + version + ".build";
+                const std::string slowPre = std::string("%pre\nif [ -e ") + slowMarker + " ]; then touch " +
+                                            slowStarted + "; sleep " + std::to_string(slowSeconds) + "; fi\n";
                 dir_.write(recipe, "Name: tansy-" + name + "\nVersion: " + version + "\n" + head +
                                        (name == "core" ? "" : "Requires: tansy-core >= " + version + "\n") +
-                                       "%description\nt\n%files\n");
+                                       "%description\nt\n" + (name == "mail" ? slowPre : "") + "%files\n");
                 script += build + recipe + "; ";
             }
             const std::string folder = "catalogue/tansy/rpms-" + version;
@@ -89,7 +100,8 @@ private:
         for (const std::string name : {"core", "web", "mail", "ghost"}) {
             components += "  <component name=\"" + name + "\" description=\"Tansy " + name + "\">\n" +
                           "    <keypackages><keypackage name=\"tansy-" + name + "\"/></keypackages>\n" +
-                          (name == "core" ? "" : "    <requires>core</requires>\n") + "    <package name=\"tansy-" +
+                          (name == "core" ? "" : "    <requires>core</requires>\n") + actions(name, version) +
+                          "    <package name=\"tansy-" +
                           name + "\" file=\"tansy-" + name + "-" + version + "-1.noarch.rpm\" version=\"" + version +
                           "\" release=\"1\" arch=\"noarch\" md5=\"\" buildtime=\"0\" size=\"0\"/>\n  </component>\n";
         }
@@ -103,6 +115,19 @@ private:
                "  <installation_types>\n    <type name=\"full\" description=\"Everything\">\n"
                "      <component>core</component><component>web</component><component>mail</component>\n"
                "    </type>\n  </installation_types>\n</build>\n";
+    }
+
+    static std::string actions(const std::string& name, const std::string& version)
+    {
+        if (name == "ghost")
+            return std::string();
+        const auto action = [&](const char* sequence, const char* order) {
+            return std::string("      <action sequence=\"") + sequence + "\" sequence-order=\"" + order +
+                   "\" exec-cmd=\"mkdir -p /var/lib/tansy &amp;&amp; echo '" + sequence + " " + name + " " + version +
+                   "' &gt;&gt; " + actionsLog + "\"/>\n";
+        };
+        return "    <bootstrapper>\n" + (name == "core" ? action("prep", "0") : std::string()) +
+               action("post", name == "core" ? "10" : name == "web" ? "20" : "30") + "    </bootstrapper>\n";
     }
 
     TempDir dir_;
