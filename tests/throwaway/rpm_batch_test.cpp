@@ -341,4 +341,26 @@ TEST_F(RpmBatch, ZypperFinishesAKilledRunAndTheSameCommandCompletesIt)
     EXPECT_FALSE(contains(again.output, "An earlier run")) << again.output;
 }
 
+// An rpm upgrade cut after the new version entered rpm's database and before
+// the old one left it (as by a kill during the new version's %post) leaves the
+// name installed in two versions. The next run counts the newer one: the
+// component is up to date, the rest is upgraded, and the older entry stays for
+// the operator to erase.
+TEST_F(RpmBatch, ANameLeftInTwoVersionsCountsAsTheNewerOne)
+{
+    ASSERT_EQ(0, install(suse, release("1.0") + "--installation-type full").status);
+    ASSERT_EQ(0, root.command(std::string("rpm -i ") + catalogueInside + "/tansy/rpms-2.0/tansy-core-2.0-1.noarch.rpm")
+                     .status);
+
+    const std::string listing = install(suse, release("2.0") + "--show-components --enable-xml-output").output;
+    EXPECT_TRUE(contains(listing, "<component id=\"core\" action=\"up2date\"")) << listing;
+    EXPECT_TRUE(contains(listing, "localversion=\"2.0-1\"")) << listing;
+
+    const Outcome upgraded = install(suse, release("2.0") + "--upgrade-installed-components");
+    EXPECT_EQ(0, upgraded.status) << upgraded.output;
+    EXPECT_TRUE(contains(upgraded.output, appliedText)) << upgraded.output;
+    EXPECT_EQ(Lines({"tansy-core 1.0-1", "tansy-core 2.0-1", "tansy-mail 2.0-1", "tansy-web 2.0-1"}),
+              upgraded.packages);
+}
+
 } // namespace
