@@ -6,9 +6,9 @@
 #include <tinyxml.h>
 
 #include "common/messages.h"
-#include "common/run_record_notice.h"
 #include "webfront/form_encoding.h"
 #include "webfront/html_text.h"
+#include "webfront/interrupted_run_element.h"
 #include "webfront/message_boxes.h"
 #include "webfront/release_choices.h"
 #include "webfront/script_literals.h"
@@ -151,11 +151,9 @@ void setProductSelectionValues(const TiXmlElement* returned, const std::string& 
              product = product->NextSiblingElement("product")) {
             anyProduct = true;
             rows = renderProductRow(*product, values) || rows;
-            const TiXmlElement* interrupted = product->FirstChildElement("interrupted_run");
-            if (interrupted && product->Attribute("id") && interrupted->Attribute("release_id") &&
-                interrupted->Attribute("last_step"))
-                messages.push_back(interruptedRunNotice(product->Attribute("id"), interrupted->Attribute("release_id"),
-                                                        interrupted->Attribute("last_step")));
+            const std::string interrupted = interruptedRunNoticeOf(*product);
+            if (!interrupted.empty())
+                messages.push_back(interrupted);
         }
     }
     if (rows)

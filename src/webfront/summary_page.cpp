@@ -1,6 +1,8 @@
 #include "webfront/summary_page.h"
 
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include <tinyxml.h>
 
@@ -48,7 +50,9 @@ void showPage(HttpRequest& request, const std::string& sessionId)
         }
     }
     setSummaryValues(values, rows);
-    messageBoxes(values, exchange.warnings, exchange.errorText);
+    std::vector<std::string> warnings = exchange.warnings;
+    warnings.insert(warnings.end(), rows.interruptedRuns.begin(), rows.interruptedRuns.end());
+    messageBoxes(values, warnings, exchange.errorText);
     if (exchange.errorText.empty() && !notice.empty())
         values["error_message"] += warningBox(notice);
 

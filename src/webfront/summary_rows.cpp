@@ -12,6 +12,7 @@
 #include "packages/version.h"
 #include "webfront/form_encoding.h"
 #include "webfront/html_text.h"
+#include "webfront/interrupted_run_element.h"
 #include "webfront/message_boxes.h"
 
 namespace webfront {
@@ -179,6 +180,11 @@ private:
 
 void appendProductRow(const TiXmlElement& product, SummaryRows& rows)
 {
+    const std::string interrupted = interruptedRunNoticeOf(product);
+    if (!interrupted.empty()) {
+        rows.interruptedRuns.push_back(interrupted);
+        rows.actions |= summaryInstallOrUpgrade;
+    }
     const char* name = product.Attribute("name");
     if (!name)
         return;

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "webfront/page_values.h"
 
@@ -30,11 +31,14 @@ struct SummaryRows {
     std::string html;          // the table rows, one per product shown
     std::size_t count = 0;     // how many rows
     std::uint32_t actions = 0; // SummaryAction bits
+    // The notices of runs interrupted while changing a product, plain text.
+    std::vector<std::string> interruptedRuns;
 };
 
 // Appends the row of one "product" element. A product without name, or with
 // a release lacking id, action or version, gets no row; the bits its earlier
-// releases set stay. A version (current or a release's) that is empty or
+// releases set stay. A product an interrupted run was changing adds its
+// notice and enables installing or upgrading, where that run is finished. A version (current or a release's) that is empty or
 // that the package model cannot read counts as lacking.
 void appendProductRow(const TiXmlElement& product, SummaryRows& rows);
 

@@ -293,9 +293,11 @@ TEST_F(WebWalk, FinishesARunThatWasCutShort)
     std::map<std::string, std::string> seen = play("resume");
     SCOPED_TRACE(trail);
     EXPECT_EQ("", seen["failure"]);
-    EXPECT_TRUE(contains(seen["interrupted_notice"], "An earlier run of the installer was interrupted while it was "
-                                                     "changing plumwick to release plumwick-2.0."))
-        << seen["interrupted_notice"];
+    for (const char* notice : {"summary_notice", "interrupted_notice"})
+        EXPECT_TRUE(contains(seen[notice], "An earlier run of the installer was interrupted while it was changing "
+                                           "plumwick to release plumwick-2.0."))
+            << notice << ": " << seen[notice];
+    EXPECT_EQ("/iup.html", seen["releases_path"]);
     EXPECT_EQ("/install_progress.html", seen["progress_path"]);
     EXPECT_EQ("yes", seen["success_shown"]);
     EXPECT_EQ("0", seen["page_errors"]) << seen["page_error_texts"];

@@ -285,6 +285,35 @@ TEST_F(SummaryPageTest, NoProductsWarnsNamingTheSystem)
     }
 }
 
+// A product an interrupted run was changing, its packages all in place: the
+// summary names the run and leads to the releases page that finishes it.
+TEST_F(SummaryPageTest, AnInterruptedRunIsNamedAndInstallingStaysOpen)
+{
+    const std::string product = "<products><product id=\"plumwick\" name=\"Plumwick\" current_version=\"2.0\">"
+                                "<releases><release id=\"plumwick-2.0\" action=\"update\" version=\"2.0\"/>"
+                                "</releases>";
+    const std::string notice = "\t<div class=\"msg-warning\">An earlier run of the installer was interrupted while "
+                               "it was changing plumwick to release plumwick-2.0. The last step it completed: a "
+                               "post-installation action. Ask for the same release again to finish what it left."
+                               "\t</div>\n\n";
+    const struct {
+        const char* what;
+        std::string element;
+        std::string boxes;
+        bool installLink;
+    } cases[] = {
+        {"finished", "", "\n", false},
+        {"interrupted", "<interrupted_run release_id=\"plumwick-2.0\" last_step=\"post-action\"/>", notice, true},
+        {"incomplete element", "<interrupted_run last_step=\"post-action\"/>", "\n", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const HttpRequest r = show(test::answerText("ok", product + c.element + "</product></products>"));
+        EXPECT_EQ(c.boxes, boxesOf(r.output));
+        EXPECT_EQ(c.installLink, contains(actionsOf(r.output), "<a href=\"iup.html\">")) << actionsOf(r.output);
+    }
+}
+
 TEST_F(SummaryPageTest, BadPageIsTheRedirectAlone)
 {
     const HttpRequest r = show(test::answerText("bad_page", richProducts));

@@ -278,12 +278,13 @@ async function upgradeWalk(page) {
     await toProgress(page, false);
 }
 
-// Finishes a run that was cut short: the releases page names it (opened by
-// its address: with every package there the summary offers no upgrade), and
-// the components page goes on with what that run was asked for.
+// Finishes a run that was cut short: the summary and the releases page name
+// it, the summary's install entry leads there though every package is in
+// place, and the components page goes on with what that run was asked for.
 async function resumeWalk(page) {
     await logIn(page);
-    await submitAndWait(page, () => page.goto(baseUrl + '/iup.html'));
+    report('summary_notice', await page.locator('.msg-warning').first().innerText());
+    await submitAndWait(page, () => page.click('.install_upgrade_product a'));
     report('releases_path', pathOf(page));
     report('interrupted_notice', await page.locator('.msg-warning').first().innerText());
     await shoot(page, 'releases-interrupted');

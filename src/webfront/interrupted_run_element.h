@@ -1,0 +1,19 @@
+#ifndef BRIM_WEBFRONT_INTERRUPTED_RUN_ELEMENT_H
+#define BRIM_WEBFRONT_INTERRUPTED_RUN_ELEMENT_H
+
+#include <string>
+
+class TiXmlElement;
+
+// The operator's notice (plain text) of the "interrupted_run" element the
+// backend puts in a product of its releases answer: empty when the product
+// has none or it lacks the product id, release id or last step. The calling
+// thread only (it reads the process's message catalogue); nothing thrown but
+// std::bad_alloc.
+namespace webfront {
+
+std::string interruptedRunNoticeOf(const TiXmlElement& product);
+
+} // namespace webfront
+
+#endif
