@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -214,7 +215,7 @@ protected:
     // the root first. With `again` a second run follows the first in the same
     // root (its outcome in out/first).
     void start(const std::vector<std::string>& arguments = {}, const std::string& setup = std::string(),
-               bool again = false)
+               bool again = false, const std::string& between = std::string())
     {
         std::vector<std::string> argv = {WIZARD_TERMINAL_RUN,
                                          "--out",
@@ -227,6 +228,8 @@ protected:
             argv.insert(argv.end(), {"--setup", dir.write("setup.sh", setup)});
         if (again)
             argv.push_back("--again");
+        if (!between.empty())
+            argv.insert(argv.end(), {"--between", dir.write("between.sh", between)});
         argv.push_back("--");
         argv.insert(argv.end(), arguments.begin(), arguments.end());
         term.reset(new TmuxSession(argv));
@@ -298,6 +301,10 @@ protected:
         outcome.stty = readFile(dir.file("out/stty"));
         return outcome;
     }
+
+    // The second run after one cut while apt-get installed the typical
+    // components (defined with those tests).
+    void finishesTheInterruptedRun();
 
     // A run that ended with an error: status 1, nothing installed, nothing left
     // running, /etc/apt as before.
@@ -519,30 +526,14 @@ TEST_F(WizardTerminal, KillingTheTerminalOnThePackagesPageEndsTheRun)
         << outcome.log;
 }
 
-// Ctrl-C while dpkg installs: dpkg finishes, and the run ends without its post
-// actions. The next run says so before its first page, and the same request
-// finishes the product: each post action once, the micro-update applied.
-TEST_F(WizardTerminal, CtrlCWhileDpkgInstallsIsFinishedByTheSameRequest)
+// The second run after one that was cut while apt-get installed the typical
+// components: it says so before its first page, and the same request finishes
+// the product: each post action once, the micro-update applied.
+void WizardTerminal::finishesTheInterruptedRun()
 {
-    // dpkg's package runs (those that report through --status-fd) start a few
-    // seconds late, saying so, and ignore Ctrl-C, as apt-get lets dpkg finish.
-    start({},
-          "printf '#!/bin/sh\\ntrap \"\" INT\\ncase \"$*\" in *--status-fd*) [ -e /tmp/dpkg-slept ] || "
-          "{ touch /tmp/dpkg-slept; echo slow dpkg begins; sleep 5; } ;; esac\\nexec dpkg \"$@\"\\n' > /srv/slow-dpkg\n"
-          "chmod 755 /srv/slow-dpkg\n"
-          "printf 'Dir::Bin::dpkg \"/srv/slow-dpkg\";\\n' >> /srv/apt-no-retries.conf\n",
-          true);
-    ASSERT_TRUE(walk(toTypesPage()));
-    ASSERT_TRUE(walk(typesToPackagesPage()));
-    ASSERT_TRUE(walk({{packagesPage, "", "", ""}}));
-    ASSERT_TRUE(term->waitFor("slow dpkg begins"));
-    term->press("C-c");
-
     ASSERT_TRUE(term->waitFor(std::vector<std::string>{
         "An earlier run of the installer was interrupted while it was changing plumwick", "(press Enter to continue)"}))
         << term->lastScreen();
-    EXPECT_EQ("1", readFile(dir.file("out/first/status")));
-    EXPECT_TRUE(contains(readFile(dir.file("out/first/log")), "Interrupted by user"));
     EXPECT_EQ(typicalPackages, lines(readFile(dir.file("out/first/packages"))));
     EXPECT_EQ("prep base 2.0\n", readFile(dir.file("out/first/actions")));
     term->answer("");
@@ -554,10 +545,10 @@ TEST_F(WizardTerminal, CtrlCWhileDpkgInstallsIsFinishedByTheSameRequest)
     term->answer("");
     // The components the cut run was asked for come selected.
     ASSERT_TRUE(walk({{{"Main components list for Plumwick Demo Suite", "1.  *  Plumwick core service",
-                        "2. [=] Plumwick web front end", "3. [ ] Plumwick mail relay", "desired action [N]:"},
-                       "",
-                       "",
-                       ""}}))
+                             "2. [=] Plumwick web front end", "3. [ ] Plumwick mail relay", "desired action [N]:"},
+                            "",
+                            "",
+                            ""}}))
         << term->lastScreen();
     // The settings were answered by the cut run; nothing is left to install,
     // but its post actions and the micro-update are.
@@ -575,6 +566,62 @@ TEST_F(WizardTerminal, CtrlCWhileDpkgInstallsIsFinishedByTheSameRequest)
     EXPECT_TRUE(contains(outcome.log, "Patches were installed successfully.")) << outcome.log;
     EXPECT_TRUE(contains(outcome.log, "The record of the interrupted run of plumwick (release plumwick-2.0) is removed."))
         << outcome.log;
+}
+
+// Ctrl-C while dpkg installs: dpkg finishes, and the run ends without its post
+// actions; the next run finishes them.
+TEST_F(WizardTerminal, CtrlCWhileDpkgInstallsIsFinishedByTheSameRequest)
+{
+    // dpkg's package runs (those that report through --status-fd) start a few
+    // seconds late, saying so, and ignore Ctrl-C, as apt-get lets dpkg finish.
+    start({},
+          "printf '#!/bin/sh\\ntrap \"\" INT\\ncase \"$*\" in *--status-fd*) [ -e /tmp/dpkg-slept ] || "
+          "{ touch /tmp/dpkg-slept; echo slow dpkg begins; sleep 5; } ;; esac\\nexec dpkg \"$@\"\\n' > /srv/slow-dpkg\n"
+          "chmod 755 /srv/slow-dpkg\n"
+          "printf 'Dir::Bin::dpkg \"/srv/slow-dpkg\";\\n' >> /srv/apt-no-retries.conf\n",
+          true);
+    ASSERT_TRUE(walk(toTypesPage()));
+    ASSERT_TRUE(walk(typesToPackagesPage()));
+    ASSERT_TRUE(walk({{packagesPage, "", "", ""}}));
+    ASSERT_TRUE(term->waitFor("slow dpkg begins"));
+    term->press("C-c");
+    finishesTheInterruptedRun();
+    EXPECT_EQ("1", readFile(dir.file("out/first/status")));
+    EXPECT_TRUE(contains(readFile(dir.file("out/first/log")), "Interrupted by user"));
+}
+
+// The installer killed (as by the out-of-memory killer) while apt-get
+// installs: apt-get and dpkg finish alone, and the next run finishes the rest.
+TEST_F(WizardTerminal, AnInstallerKilledWhileAptGetInstallsIsFinishedByTheSameRequest)
+{
+    // dpkg's first package run kills the installer among its ancestors, notes
+    // apt-get's pid and goes on a few seconds later; the second run starts
+    // once that apt-get has ended.
+    start({},
+          "cat > /srv/slow-dpkg <<'EOF'\n"
+          "#!/bin/sh\n"
+          "case \"$*\" in *--status-fd*)\n"
+          "  if [ ! -e /tmp/dpkg-slept ]; then\n"
+          "    touch /tmp/dpkg-slept; echo $PPID > /tmp/apt-get.pid; p=$PPID\n"
+          "    while [ \"$p\" -gt 1 ]; do\n"
+          "      if [ \"$(cat /proc/$p/comm)\" = brimcore_instal ]; then kill -9 $p; break; fi\n"
+          "      p=$(sed -n 's/^PPid:[[:space:]]*//p' /proc/$p/status)\n"
+          "    done\n"
+          "    sleep 3\n"
+          "  fi ;;\n"
+          "esac\n"
+          "exec dpkg \"$@\"\n"
+          "EOF\n"
+          "chmod 755 /srv/slow-dpkg\n"
+          "printf 'Dir::Bin::dpkg \"/srv/slow-dpkg\";\\n' >> /srv/apt-no-retries.conf\n",
+          true,
+          "i=0; while [ -e /tmp/apt-get.pid ] && kill -0 \"$(cat /tmp/apt-get.pid)\" 2>/dev/null && [ $i -lt 1200 ]; "
+          "do i=$((i+1)); sleep 0.1; done\n");
+    ASSERT_TRUE(walk(toTypesPage()));
+    ASSERT_TRUE(walk(typesToPackagesPage()));
+    ASSERT_TRUE(walk({{packagesPage, "", "", ""}}));
+    finishesTheInterruptedRun();
+    EXPECT_EQ(std::to_string(128 + SIGKILL), readFile(dir.file("out/first/status")));
 }
 
 // Back from the packages page: an unchanged selection passes on without a

@@ -2,7 +2,8 @@
 // the demo catalogue, for a test that drives the terminal (tmux), and then
 // writes what the run left into a directory of that test:
 //
-//   wizard_terminal_run --out DIR --build DIR --catalogue DIR [--setup FILE] [--again] [--] [ARGUMENT]...
+//   wizard_terminal_run --out DIR --build DIR --catalogue DIR [--setup FILE] [--again [--between FILE]]
+//                       [--] [ARGUMENT]...
 //
 // --build is the folder of the built installer, --catalogue a demo catalogue
 // (copied to /srv/plumwick inside, its keyring named in root's rc file),
@@ -15,8 +16,9 @@
 // empty when the terminal is gone), leftover (processes of this terminal's session still running after
 // the installer ended, empty when none) and last "done", so a waiting test
 // knows the rest is complete. With --again the installer runs twice in the same
-// root: after the first run its status, packages and log go into --out's
-// "first" folder, then the second run starts. It ignores SIGHUP and the
+// root: after the first run the --between script runs inside, then the first
+// run's status, packages and log go into --out's "first" folder, then the
+// second run starts. It ignores SIGHUP and the
 // terminal's SIGINT itself, so it writes its answer when the terminal is lost
 // or Ctrl-C'd too.
 // Exits 77 when the machine allows no throwaway root, then writes only "done"
@@ -129,8 +131,8 @@ std::string leftover()
 
 int usage()
 {
-    std::cerr << "usage: wizard_terminal_run --out DIR --build DIR --catalogue DIR [--setup FILE] [--again] [--] "
-                 "[ARGUMENT]...\n";
+    std::cerr << "usage: wizard_terminal_run --out DIR --build DIR --catalogue DIR [--setup FILE] "
+                 "[--again [--between FILE]] [--] [ARGUMENT]...\n";
     return 2;
 }
 
@@ -138,7 +140,7 @@ int usage()
 
 int main(int argc, char** argv)
 {
-    std::string out, build, catalogue, setup;
+    std::string out, build, catalogue, setup, between;
     bool again = false;
     std::vector<std::string> arguments;
     int i = 1;
@@ -162,6 +164,8 @@ int main(int argc, char** argv)
             catalogue = argv[++i];
         else if (word == "--setup")
             setup = argv[++i];
+        else if (word == "--between")
+            between = argv[++i];
         else
             break;
     }
@@ -213,6 +217,8 @@ int main(int argc, char** argv)
         const std::string actions = "cat /var/lib/plumwick/actions.log 2>/dev/null";
         if (again) {
             const int first = root.interactive(command);
+            if (!between.empty())
+                root.command(readFile(between));
             boost::filesystem::create_directory(out + "/first");
             writeFile(out + "/first/status", std::to_string(first));
             writeFile(out + "/first/packages", root.command(installed).output);
