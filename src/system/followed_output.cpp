@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
+#include <linux/falloc.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +12,23 @@
 #include "common/error_kinds.h"
 
 namespace {
+
+// A file in memory, so a full or read-only file system under `directory`
+// cannot fail the tool's writes; -1 with errno set where the kernel has none.
+int openInMemory()
+{
+    const int fd = ::memfd_create("brim-tool-output", MFD_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags | O_APPEND) != 0 || ::fchmod(fd, 0600) != 0) {
+        const int why = errno;
+        ::close(fd);
+        errno = why;
+        return -1;
+    }
+    return fd;
+}
 
 // An unnamed file in `directory`; -1 with errno set when the file system
 // cannot make one.
@@ -36,8 +55,10 @@ int openUnlinked(const std::string& directory)
 
 } // namespace
 
-FollowedOutput::FollowedOutput(const std::string& directory) : fd_(openUnnamed(directory)), offset_(0)
+FollowedOutput::FollowedOutput(const std::string& directory) : fd_(openInMemory()), offset_(0)
 {
+    if (fd_ < 0)
+        fd_ = openUnnamed(directory);
     // EISDIR: a kernel without O_TMPFILE; EOPNOTSUPP: a file system without it.
     if (fd_ < 0 && (errno == EISDIR || errno == EOPNOTSUPP))
         fd_ = openUnlinked(directory);
@@ -56,8 +77,11 @@ ssize_t FollowedOutput::readNew(char* buffer, std::size_t size)
     do {
         got = ::pread(fd_, buffer, size, offset_);
     } while (got < 0 && errno == EINTR);
-    if (got > 0)
+    if (got > 0) {
+        // What was read is given back; where the file system cannot, it stays.
+        (void)::fallocate(fd_, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, offset_, got);
         offset_ += got;
+    }
     return got;
 }
 

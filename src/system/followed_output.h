@@ -10,11 +10,14 @@
 // ends the child with SIGPIPE; a write to this file succeeds whoever reads it,
 // so a package tool finishes its transaction when the installer is killed.
 //
-// The file never has a name while a child can see it: it is made unnamed
-// (O_TMPFILE) in `directory`, or where that file system cannot, by mkstemp and
-// unlinked at once, before any child is started. So no other user can open,
-// make first or swap it, and nothing of it is left once the installer and the
-// child are gone, however they ended. Its mode is 0600.
+// The file never has a name while a child can see it: it lives in memory
+// (memfd), so a full /tmp cannot fail the tool; on a kernel without that it is
+// made unnamed (O_TMPFILE) in `directory`, or where that file system cannot,
+// by mkstemp and unlinked at once, before any child is started. So no other
+// user can open, make first or swap it, and nothing of it is left once the
+// installer and the child are gone, however they ended. Its mode is 0600.
+// What the parent has read is given back (a hole is punched), so the file
+// holds only what is still unread while the parent follows it.
 //
 // The child gets a copy of the one descriptor, which appends; the parent reads
 // with an offset of its own (pread), so its reads never move the child's writes.

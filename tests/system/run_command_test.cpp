@@ -214,7 +214,8 @@ TEST(RunCommand, APackageToolWritesIntoAPrivateFileWithoutAName)
         // Mode, owner, and no link to the file from any directory.
         EXPECT_EQ("600 " + std::to_string(::geteuid()) + " 0 ", output.substr(0, output.rfind(' ') + 1));
         EXPECT_EQ(output, error);
-        EXPECT_EQ(0u, name.find("/tmp/")) << name;
+        // In memory: no file system's state can fail the tool's writes.
+        EXPECT_EQ(0u, name.find("/memfd:")) << name;
         EXPECT_EQ(name.size() - 10, name.rfind(" (deleted)")) << name;
         EXPECT_EQ(0u, input.find("pipe:")) << input;
     }
