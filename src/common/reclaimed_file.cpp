@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "common/log.h"
+#include "common/planted_directory.h"
 #include "common/private_file.h"
 
 namespace {
@@ -20,6 +21,8 @@ std::string kind(const struct stat& st)
 {
     if (S_ISLNK(st.st_mode))
         return "a symbolic link";
+    if (S_ISDIR(st.st_mode))
+        return "a directory";
     if (!S_ISREG(st.st_mode))
         return "a special file";
     if (st.st_nlink != 1)
@@ -36,19 +39,32 @@ int openReclaimedFile(const std::string& path, int flags, mode_t mode, std::stri
         if (fd >= 0)
             return fd;
         struct stat st;
-        // Missing directory, no permission, or a directory at the path: the
-        // first failure stands. So it does when the entry is ours after all.
-        if (::lstat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode) || usable(st))
+        // Missing directory or no permission: the first failure stands. So it
+        // does when the entry is ours after all, or a directory of our own,
+        // which may hold what we keep there.
+        if (::lstat(path.c_str(), &st) != 0 || usable(st) || (S_ISDIR(st.st_mode) && st.st_uid == geteuid()))
             return -1;
         // A user other than root leaves root's entries alone.
         if (st.st_uid == 0 && geteuid() != 0)
             return -1;
-        if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
+        std::string aside;
+        if (S_ISDIR(st.st_mode)) {
+            // Moved away at once, emptied after: the path is free whatever it holds.
+            std::string failure;
+            if (!movePlantedDirectory(path, aside, failure)) {
+                if (failure.empty())
+                    continue; // gone meanwhile
+                why = failure;
+                return -1;
+            }
+        } else if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
             why = "it cannot be removed: " + systemErrorText(errno);
             return -1;
         }
         LogRecord(0) << "Warning: removed " << path << ", " << kind(st) << " owned by user id " << st.st_uid
                      << ", to create it anew\n";
+        if (!aside.empty())
+            removeMovedDirectory(aside, path);
         do {
             fd = ::open(path.c_str(), flags | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
         } while (fd < 0 && errno == EINTR);

@@ -6,12 +6,14 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 #include "support/failure.h"
 #include "common/lock.h"
 #include "common/messages.h"
 #include "support/hostile_entries.h"
 #include "support/log_capture.h"
+#include "support/planted_directory.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -232,7 +234,89 @@ TEST_F(LockTest, PlantedEntriesAreReplacedAndTheLockWorks)
     }
 }
 
-TEST_F(LockTest, OwnFileIsKeptAndADirectoryStillFails)
+// The directories that moving a planted one aside left beside `path`.
+std::vector<std::string> asides(const std::string& path)
+{
+    const boost::filesystem::path p(path);
+    const std::string prefix = "." + p.filename().string() + ".planted-";
+    std::vector<std::string> found;
+    for (const auto& entry : boost::filesystem::directory_iterator(p.parent_path()))
+        if (entry.path().filename().string().rfind(prefix, 0) == 0)
+            found.push_back(entry.path().string());
+    return found;
+}
+
+// Another user's directory at the fixed path is moved aside and emptied, the
+// links in it never followed, and the lock works in a new file of root's; a
+// FIFO in it keeps nothing waiting.
+TEST_F(LockTest, PlantedDirectoriesAreRemovedAndTheLockWorks)
+{
+    test::Deadline deadline(120);
+    ASSERT_EQ(chmod(dir.path().c_str(), 01777), 0);
+    const std::string outside = dir.file("outside");
+    ASSERT_EQ(mkdir(outside.c_str(), 0755), 0);
+    dir.write("outside/precious", "precious");
+    for (const char* shape : {"empty", "filled"}) {
+        test::plantDirectoryAs(test::nobodyId, Lock::fileName, shape, outside);
+        test::LogCapture log(0);
+        {
+            Lock guard(Lock::run, false);
+            struct stat st;
+            ASSERT_EQ(lstat(Lock::fileName.c_str(), &st), 0) << shape;
+            EXPECT_TRUE(S_ISREG(st.st_mode)) << shape;
+            EXPECT_EQ(st.st_uid, 0u) << shape;
+            EXPECT_EQ(st.st_mode & 0777, 0600u) << shape;
+            pid_t child = fork();
+            if (child == 0) {
+                Lock::closeFile();
+                _exit(Lock::test(Lock::run) == getppid() ? 0 : 1);
+            }
+            int status;
+            waitpid(child, &status, 0);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << shape;
+        }
+        EXPECT_EQ(log.text(), "Warning: removed " + Lock::fileName + ", a directory owned by user id 65534, to create it anew\n")
+            << shape;
+        EXPECT_EQ(dir.read("outside/precious"), "precious") << shape;
+        EXPECT_EQ(asides(Lock::fileName), std::vector<std::string>()) << shape;
+        ASSERT_EQ(unlink(Lock::fileName.c_str()), 0);
+    }
+}
+
+// Past the bounds on depth and entries the rest stays, moved aside into a
+// directory of root's alone, with a warning naming it; the run goes on.
+TEST_F(LockTest, WhatCannotBeRemovedStaysAsideWithAWarning)
+{
+    test::Deadline deadline(120);
+    ASSERT_EQ(chmod(dir.path().c_str(), 01777), 0);
+    for (const char* shape : {"too deep", "too many"}) {
+        test::plantDirectoryAs(test::nobodyId, Lock::fileName, shape);
+        test::LogCapture log(0);
+        {
+            Lock guard(Lock::run, false);
+        }
+        const std::vector<std::string> left = asides(Lock::fileName);
+        ASSERT_EQ(left.size(), 1u) << shape;
+        struct stat st;
+        ASSERT_EQ(lstat(left[0].c_str(), &st), 0);
+        EXPECT_TRUE(S_ISDIR(st.st_mode)) << shape;
+        EXPECT_EQ(st.st_uid, 0u) << shape;
+        EXPECT_EQ(st.st_mode & 07777, 0700u) << shape;
+        EXPECT_TRUE(boost::filesystem::is_directory(left[0] + "/installer.lock")) << shape;
+        EXPECT_NE(log.text().find("Warning: removed " + Lock::fileName + ", a directory owned by user id 65534"),
+                  std::string::npos)
+            << shape << ": " << log.text();
+        EXPECT_NE(log.text().find("Warning: " + left[0] + "/installer.lock"), std::string::npos)
+            << shape << ": " << log.text();
+        ASSERT_EQ(lstat(Lock::fileName.c_str(), &st), 0);
+        EXPECT_TRUE(S_ISREG(st.st_mode)) << shape;
+        boost::filesystem::remove_all(left[0]);
+        ASSERT_EQ(unlink(Lock::fileName.c_str()), 0);
+    }
+}
+
+// A directory of root's own may hold what root keeps there: it is left alone.
+TEST_F(LockTest, OwnFileIsKeptAndOwnDirectoryStillFails)
 {
     {
         Lock guard(Lock::run, false);

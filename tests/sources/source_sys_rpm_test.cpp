@@ -18,6 +18,8 @@
 #include "support/failure.h"
 #include "sources/rpm_fixture.h"
 #include "sources/system_reader_env.h"
+#include "support/hostile_entries.h"
+#include "support/planted_directory.h"
 
 namespace {
 
@@ -239,6 +241,39 @@ TEST_F(SourceSysRPMTest, PlantedCacheFileIsReplacedNeverFollowed)
         EXPECT_TRUE(S_ISREG(st.st_mode));
         EXPECT_EQ(0u, st.st_uid);
         EXPECT_EQ(1u, st.st_nlink);
+    }
+}
+
+// Another user's directory at the cache path, empty or holding links and
+// FIFOs, is moved aside and removed; the list goes to a new file of root's.
+TEST_F(SourceSysRPMTest, PlantedCacheDirectoryIsRemoved)
+{
+    test::Deadline deadline(120);
+    ASSERT_EQ(0, ::chmod(env.dir.path().c_str(), 01777));
+    const std::string outside = env.dir.file("outside");
+    ASSERT_EQ(0, ::mkdir(outside.c_str(), 0755));
+    env.dir.write("outside/precious", "keep me\n");
+    SourceSysRPM source(&env.repository, cacheFile);
+    env.repository.readBriefInfo();
+    for (const char* shape : {"empty", "filled"}) {
+        test::plantDirectoryAs(test::nobodyId, cacheFile, shape, outside);
+        env.log.clear();
+        source.reload();
+        env.repository.readFullInfo();
+        EXPECT_TRUE(source.isFullLoaded()) << shape;
+        EXPECT_EQ(rpmsOwnList(true), readerList(env.repository)) << shape;
+        EXPECT_NE(std::string::npos,
+                  env.log.text().find("Warning: removed " + cacheFile +
+                                      ", a directory owned by user id 65534, to create it anew\n"))
+            << shape << ": " << env.log.text();
+        EXPECT_EQ("keep me\n", env.dir.read("outside/precious")) << shape;
+        struct stat st;
+        ASSERT_EQ(0, ::lstat(cacheFile.c_str(), &st));
+        EXPECT_TRUE(S_ISREG(st.st_mode)) << shape;
+        EXPECT_EQ(0u, st.st_uid) << shape;
+        for (const auto& entry : boost::filesystem::directory_iterator(env.dir.path()))
+            EXPECT_EQ(std::string::npos, entry.path().filename().string().find(".planted-"))
+                << shape << ": " << entry.path();
     }
 }
 
