@@ -1,6 +1,7 @@
 #include "configurators/zypper_configurator.h"
 
 #include <set>
+#include <unistd.h>
 
 #include "catalogue/build.h"
 #include "catalogue/build_inf_file.h"
@@ -11,6 +12,7 @@
 #include "common/quoting.h"
 #include "common/replace_file.h"
 #include "common/private_file.h"
+#include "common/secret_mask.h"
 #include "common/shell_quote.h"
 #include "common/temporary_name.h"
 #include "installers/install_zypper.h"
@@ -26,7 +28,8 @@ const char* const vendorLines = "[main]\nvendors = brimcore,dravik\n";
 void refuseLineBreak(const std::string& text)
 {
     if (text.find_first_of("\r\n") != std::string::npos)
-        throw error(errkind::broken_data) << formatMessage("err_zypper_source_break", quoteC(text));
+        throw error(errkind::broken_data)
+            << formatMessage("err_zypper_source_break", quoteC(maskUrlCredentials(text)));
 }
 
 const char* kindWord(Package::type_t kind)
@@ -42,7 +45,8 @@ const char* kindWord(Package::type_t kind)
 
 ZypperConfigurator::ZypperConfigurator(const std::string&, SourceManager* sources_, Repository* repository_)
     : sources(sources_), repository(repository_), zypperProgram("/usr/bin/zypper"),
-      vendorFile("/etc/zypp/vendors.d/brimcore.vendor"), reposDir("/etc/zypp/repos.d")
+      vendorFile("/etc/zypp/vendors.d/brimcore.vendor"), reposDir("/etc/zypp/repos.d"),
+      credentialsDir("/etc/zypp/credentials.d")
 {
 }
 
@@ -88,7 +92,8 @@ void ZypperConfigurator::doConfigureSystem()
                 continue;
             const std::string location = tree->location();
             refuseLineBreak(location);
-            added.push_back(boost::shared_ptr<Repo>(new Repo(id, location, reposDir)));
+            prepareCredentialsDir(location);
+            added.push_back(boost::shared_ptr<Repo>(new Repo(id, location, reposDir, credentialsDir)));
             repos.push_back(added.back());
         }
     } catch (...) {
@@ -100,6 +105,7 @@ void ZypperConfigurator::doConfigureSystem()
             if (!removeRepos(added, first))
                 LogRecord(1) << "Cannot remove every repository added: " << first.getText() << std::endl;
         }
+        dropCredentialsDir();
         throw;
     }
 
@@ -116,8 +122,24 @@ void ZypperConfigurator::restore()
 {
     LogRecord(0) << Messages::getMessage("process_restore_zypper_sources") << std::endl;
     error first;
-    if (!removeRepos(std::vector<boost::shared_ptr<Repo>>(repos), first))
+    const bool allGone = removeRepos(std::vector<boost::shared_ptr<Repo>>(repos), first);
+    dropCredentialsDir();
+    if (!allGone)
         throw first;
+}
+
+void ZypperConfigurator::prepareCredentialsDir(const std::string& location)
+{
+    if (withoutUrlPasswords(location) == location || fileops::exists(credentialsDir))
+        return;
+    fileops::create_directory(credentialsDir);
+    madeCredentialsDir = true;
+}
+
+void ZypperConfigurator::dropCredentialsDir()
+{
+    if (madeCredentialsDir && repos.empty() && ::rmdir(credentialsDir.c_str()) == 0)
+        madeCredentialsDir = false;
 }
 
 bool ZypperConfigurator::removeRepos(const std::vector<boost::shared_ptr<Repo>>& doomed, error& first)

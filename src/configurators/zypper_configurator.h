@@ -23,7 +23,9 @@ class SourceManager;
 // through "zypper info".
 //
 // Ids and locations go into the commands quoted where the shell would read them
-// otherwise; one with a line break is refused before zypper sees it. A pass
+// otherwise; one with a line break is refused before zypper sees it. A
+// location's password never reaches a command line, zypper's repository file
+// or the log: it waits in a root-only credentials file for the run. A pass
 // that fails removes the repositories it added before its error goes on. An
 // operator's repository under one of the product's aliases is set aside while
 // the product's has the alias and put back, byte for byte, when it goes.
@@ -36,22 +38,42 @@ public:
     // One repository this configurator added to zypper.
     struct Repo {
         // Adds it ("zypper addrepo"), after a failure once more with a removal
-        // in between; raises err_addrepo_zypper when that does not help. When
-        // the alias's file in `reposDir` names another URL, that repository
-        // is the operator's: its file is kept in `other` before the removal,
-        // and put back at once when the add still fails.
+        // in between, and checks that zypper lists it then (zypper's add exits
+        // 0 also when it could write nothing). A password of `location` goes
+        // into a root-only credentials file in `credentialsDir` that the URL
+        // zypper gets names instead. When the alias's file in `reposDir` names
+        // another URL, that repository is the operator's: its file is kept in
+        // `other` before the removal. When the add fails, what it left (the
+        // alias's file, the credentials) goes and the operator's file is put
+        // back; a repository still not listed raises err_zypper_repo_not_added
+        // (err_zypper_repo_not_added_no_space when the file system of
+        // `reposDir` is full), a failed removal its error with a part
+        // err_addrepo_zypper.
         Repo(const std::string& id, const std::string& location,
-             const std::string& reposDir = "/etc/zypp/repos.d");
-        // "zypper removerepo", then the operator's file put back; the removal's
-        // status is not looked at, but a command ended by a signal or exiting
-        // 255 raises, and so does a file that cannot be put back.
+             const std::string& reposDir = "/etc/zypp/repos.d",
+             const std::string& credentialsDir = "/etc/zypp/credentials.d");
+        // "zypper removerepo", then the alias's file removed when zypper left
+        // it (a regular file of the alias alone), the credentials file
+        // removed and the operator's file put back; the removal's status is
+        // not looked at, but a command ended by a signal or exiting 255
+        // raises, and so does a file that cannot be put back.
         void remove() const;
 
         std::string id;
+        // The URL zypper was given: the location without its password.
+        std::string url;
+        std::string reposDir;
+        // The credentials file written for it; empty when none.
+        std::string credentialsFile;
         // The operator's repository file this one displaced; null when none.
         std::unique_ptr<OtherRepoFile> other;
 
     private:
+        // The add with its one retry; true when zypper lists the alias after
+        // an add that exited 0. `saved` gets the operator's file set aside.
+        bool add(std::unique_ptr<OtherRepoFile>& saved) const;
+        // Takes away what a failed add left and puts `saved` back.
+        void dropLeftovers(const OtherRepoFile* saved) const;
         // Puts `saved` back when the removal took it; a failure is logged.
         static void putBackIfGone(const OtherRepoFile* saved);
     };
@@ -99,9 +121,18 @@ public:
     std::string zypperProgram;
     std::string vendorFile;
     std::string reposDir;
+    std::string credentialsDir;
 
 private:
     void writeVendorFile() const;
+    // Makes the credentials directory for `location` when it holds a
+    // password and the directory is missing; noted for dropCredentialsDir.
+    void prepareCredentialsDir(const std::string& location);
+    // Removes the credentials directory this configurator made once no
+    // repository is left; a directory with other files stays.
+    void dropCredentialsDir();
+    bool madeCredentialsDir = false;
+
     // Removes the repositories of `doomed` from zypper and from `repos`, trying
     // each; one that fails stays listed. False, with the first failure in
     // `first`, when any failed.

@@ -1,12 +1,17 @@
 #include "configurators/zypper_repo_file.h"
 
 #include <cerrno>
+#include <dirent.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <vector>
 
 #include <boost/algorithm/string/trim.hpp>
 
 #include "common/error.h"
 #include "common/error_kinds.h"
+#include "common/log.h"
 #include "common/messages.h"
 #include "common/private_file.h"
 #include "common/replace_file.h"
@@ -57,7 +62,89 @@ std::string baseUrl(const std::string& content, const std::string& alias)
     return std::string();
 }
 
+// The file's lines, blanks at either end taken off.
+std::vector<std::string> trimmedLines(const std::string& content)
+{
+    std::vector<std::string> lines;
+    std::string::size_type start = 0;
+    while (start < content.size()) {
+        std::string::size_type end = content.find('\n', start);
+        if (end == std::string::npos)
+            end = content.size();
+        lines.push_back(boost::algorithm::trim_copy(content.substr(start, end - start)));
+        start = end + 1;
+    }
+    return lines;
+}
+
+// zypper reads "NAME.repo" and the "NAME.repo_N" it writes when NAME.repo
+// is taken.
+bool isRepoFileName(const std::string& name)
+{
+    const std::string::size_type dot = name.rfind(".repo");
+    if (dot == std::string::npos || dot == 0)
+        return false;
+    std::string::size_type at = dot + 5;
+    if (at == name.size())
+        return true;
+    if (name[at] != '_' || at + 1 == name.size())
+        return false;
+    for (++at; at < name.size(); ++at)
+        if (name[at] < '0' || name[at] > '9')
+            return false;
+    return true;
+}
+
 } // namespace
+
+bool repoListed(const std::string& reposDir, const std::string& alias)
+{
+    DIR* dir = ::opendir(reposDir.c_str());
+    if (!dir)
+        return false;
+    bool listed = false;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string path = reposDir + "/" + entry->d_name;
+        struct stat st;
+        if (!isRepoFileName(entry->d_name) || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+            continue;
+        std::string content;
+        try {
+            content = aptfile::read(path);
+        } catch (const error&) {
+            continue;
+        }
+        for (const std::string& line : trimmedLines(content))
+            listed = listed || line == "[" + alias + "]";
+        if (listed)
+            break;
+    }
+    ::closedir(dir);
+    return listed;
+}
+
+void removeLeftoverRepoFile(const std::string& reposDir, const std::string& alias, const std::string& location)
+{
+    const std::string path = reposDir + "/" + alias + ".repo";
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return;
+    std::string content;
+    try {
+        content = aptfile::read(path);
+    } catch (const error& e) {
+        LogRecord(1) << "Warning: cannot read " << path << ": " << e.getText() << std::endl;
+        return;
+    }
+    for (const std::string& line : trimmedLines(content))
+        if (!line.empty() && line[0] == '[' && line != "[" + alias + "]")
+            return;
+    const std::string url = baseUrl(content, alias);
+    if (!url.empty() && !sameRepoUrl(url, location))
+        return;
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT)
+        LogRecord(1) << "Warning: cannot remove " << path << ": " << systemErrorText(errno) << std::endl;
+}
 
 bool sameRepoUrl(const std::string& stored, const std::string& location)
 {

@@ -28,6 +28,17 @@ struct OtherRepoFile {
 std::unique_ptr<OtherRepoFile> otherRepoFile(const std::string& reposDir, const std::string& alias,
                                             const std::string& location);
 
+// Whether zypper lists `alias`: a repository file of `reposDir` ("*.repo",
+// "*.repo_N") holds its
+// section. zypper's addrepo exits 0 also when it could write nothing of the
+// file. A directory that cannot be read lists nothing.
+bool repoListed(const std::string& reposDir, const std::string& alias);
+
+// Removes "<reposDir>/<alias>.repo" when it is a regular file (a link is not
+// followed) holding nothing but the alias's section, of `location` or of no
+// URL: what the product's add left, also an empty one. A failure is logged.
+void removeLeftoverRepoFile(const std::string& reposDir, const std::string& alias, const std::string& location);
+
 // Whether a URL as zypper stores it ("dir:/x", "file:/x", without a closing
 // slash) is `location` as the product hands it to "zypper addrepo".
 bool sameRepoUrl(const std::string& stored, const std::string& location);

@@ -35,6 +35,7 @@ class ZypperConfiguratorTest : public ::testing::Test {
 protected:
     ZypperConfiguratorTest()
         : path("PATH", standIns + ":" + std::getenv("PATH")), recordDir("BRIM_STAND_IN_DIR", record.path()),
+          reposDir("BRIM_STAND_IN_REPOS_DIR", repos.path()),
           fetcher("http://updates.example.com/products.inf3", target.path()), manager(&env.repository, kinds()),
           updates(true)
     {
@@ -59,6 +60,8 @@ protected:
     {
         configurator.reset(new ZypperConfigurator("http://updates.example.com/", &manager, &env.repository));
         configurator->vendorFile = vendor.file("etc/zypp/vendors.d/brimcore.vendor");
+        configurator->reposDir = repos.path();
+        configurator->credentialsDir = vendor.file("etc/zypp/credentials.d");
         return *configurator;
     }
 
@@ -80,8 +83,10 @@ protected:
     test::TempDir record;
     test::TempDir target;
     test::TempDir vendor;
+    test::TempDir repos;
     test::ScopedEnv path;
     test::ScopedEnv recordDir;
+    test::ScopedEnv reposDir;
     test::SystemReaderEnv env;
     FileFetcher fetcher;
     SourceManager manager;
@@ -236,7 +241,7 @@ TEST_F(ZypperConfiguratorTest, AnAddThatFailsIsTriedOnceMoreAfterARemoval)
         const char* failure;
     } cases[] = {
         {0, 0, "no failure"},
-        {4, 0, "Unable to add repository to zypper\n"},
+        {4, 0, "The repository \"R1-dist\" could not be added to zypper.\n"},
         {0, 3, "Unable to add repository to zypper\nCommand (zypper) exited with non-zero status (3).\n"},
     };
     for (const auto& c : cases) {
@@ -251,9 +256,65 @@ TEST_F(ZypperConfiguratorTest, AnAddThatFailsIsTriedOnceMoreAfterARemoval)
         status(3, c.addStatus);
         ZypperConfigurator z("", &own, &env.repository);
         z.vendorFile = vendor.file("vendor");
+        z.reposDir = repos.path();
         EXPECT_EQ(test::failureOf([&] { z.configure(); }), c.failure);
         EXPECT_EQ(calls(), add + "zypper [removerepo] [R1-dist]\n" + (c.removeStatus ? "" : add));
         EXPECT_EQ(z.repos.size(), c.failure == std::string("no failure") ? 1u : 0u);
+    }
+}
+
+// zypper reads the password from a root-only file the URL names; the password
+// is on no command line and in no error text.
+TEST_F(ZypperConfiguratorTest, APasswordOfTheSourceGoesIntoACredentialsFileTheUrlNames)
+{
+    const struct {
+        const char* login;     // in the source's URL
+        const char* file;      // the credentials file's content; a failure when null
+    } cases[] = {
+        {"alice:s3cret@", "username=alice\npassword=s3cret\n"},
+        {"al%20ice:s%40c%3Aret@", "username=al ice\npassword=s@c:ret\n"},
+        {"alice:s3c@ret@", "username=alice\npassword=s3c@ret\n"},
+        {"alice:s3c%0Aret@", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.login);
+        forgetCalls();
+        SourceManager own(&env.repository, kinds());
+        FileFetcher secured("http://" + std::string(c.login) + "updates.example.com/products.inf3", target.path());
+        const boost::shared_ptr<Build> b = test::loadedBuild("suse/1/suse.inf3");
+        b->_inf->_release_id = "R1";
+        own.addBuildSources(secured, b);
+        ZypperConfigurator z("", &own, &env.repository);
+        z.vendorFile = vendor.file("vendor");
+        z.reposDir = repos.path();
+        z.credentialsDir = vendor.file("credentials.d");
+        const auto holdsPassword = [](const std::string& text) {
+            return text.find("s3c") != std::string::npos || text.find("s@c") != std::string::npos ||
+                   text.find("s%40c") != std::string::npos;
+        };
+        test::LogCapture log(3);
+        const std::string failure = test::failureOf([&] { z.configure(); });
+        EXPECT_FALSE(holdsPassword(log.text())) << log.text();
+        if (!c.file) {
+            EXPECT_EQ(failure.find("A package source of the product for zypper holds a line break: \"http://alice:***@"), 0u)
+                << failure;
+            EXPECT_FALSE(holdsPassword(failure)) << failure;
+            EXPECT_EQ(calls(), "");
+            EXPECT_FALSE(boost::filesystem::exists(z.credentialsDir));
+            continue;
+        }
+        EXPECT_EQ(failure, "no failure");
+        const std::string user = std::string(c.login).substr(0, std::string(c.login).find(':'));
+        EXPECT_EQ(calls(), "zypper [addrepo] [-t] [rpm-md] [http://" + user +
+                               "@updates.example.com/suse/1/dist/?credentials=brimcore-R1-dist] [R1-dist]\n");
+        const std::string file = z.credentialsDir + "/brimcore-R1-dist";
+        EXPECT_EQ(test::TempDir::readFile(file), c.file);
+        struct stat st;
+        ASSERT_EQ(::stat(file.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0600u);
+
+        z.restoreIfConfigured();
+        EXPECT_FALSE(boost::filesystem::exists(z.credentialsDir)) << "made by the run, gone with it";
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <sstream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -28,6 +29,7 @@
 #include "support/killed_parent.h"
 #include "support/log_capture.h"
 #include "system/file_fetcher.h"
+#include "system/http_test_server.h"
 
 namespace {
 
@@ -38,8 +40,9 @@ const char* const installFixed =
 // (release R1 with its build and thirdparty directories, R2 with its build
 // directory), the configurator, and a component asking for `wanted`.
 struct ZypperRun {
-    explicit ZypperRun(const std::vector<std::string>& wanted = {})
-        : fetcher(std::string(test::ZypperRoot::toysInside) + "/products.inf3", "/tmp"),
+    explicit ZypperRun(const std::vector<std::string>& wanted = {},
+                       const std::string& base = std::string(test::ZypperRoot::toysInside) + "/")
+        : fetcher(base + "products.inf3", "/tmp"),
           manager(&env.repository, test::treeSourceKinds()), offered(&env.repository),
           zypper("", &manager, &env.repository)
     {
@@ -226,6 +229,122 @@ TEST_F(ZypperThrowawayTest, ALeftoverOfAnEarlierRunIsReplacedAndGoesForGood)
                         "addrepo -t rpm-md /srv/zypper-toys/r1/thirdparty/ R1-thirdparty\n"
                         "addrepo -t rpm-md /srv/zypper-toys/r2/dist/ R2-dist\n"
                         "left: \n");
+}
+
+// The toy repositories over HTTP for alice alone ("alice:s3cret" in Base64).
+void serveToysWithLogin(test::HttpTestServer& server)
+{
+    server.server.Get("/(.*)", [](const httplib::Request& request, httplib::Response& response) {
+        if (request.get_header_value("Authorization") != "Basic YWxpY2U6czNjcmV0") {
+            response.status = 401;
+            response.set_header("WWW-Authenticate", "Basic realm=\"toys\"");
+            return;
+        }
+        std::ifstream in(std::string(test::ZypperRoot::toysInside) + "/" + request.matches[1].str(), std::ios::binary);
+        if (!in) {
+            response.status = 404;
+            return;
+        }
+        std::ostringstream bytes;
+        bytes << in.rdbuf();
+        response.set_content(bytes.str(), "application/octet-stream");
+    });
+}
+
+// zypper gets the password from a root-only file its URL names: no command
+// line carries it, no file under /etc/zypp that others read holds it, and the
+// files go with the restore.
+TEST_F(ZypperThrowawayTest, APasswordOfTheSourceReachesZypperOnlyThroughARootOnlyFile)
+{
+    const test::ThrowawayRoot::Result r = zypperRoot.root.run([](std::string& out) {
+        test::HttpTestServer server;
+        serveToysWithLogin(server);
+        const std::string port = std::to_string(server.port());
+        ZypperRun run({"zt-app"}, "http://alice:s3cret@127.0.0.1:" + port + "/");
+        run.zypper.configure();
+        {
+            std::unique_ptr<InstallZypper> b = run.backEnd();
+            for (const Package* p : b->resolveAll())
+                out += std::string(p->getName()) + " ";
+            out += "\n";
+        }
+        std::string calls = ZypperRun::calls();
+        out += "password on a command line: " + std::to_string(calls.find("s3cret") != std::string::npos) + "\n";
+        for (std::string::size_type at = calls.find(port); at != std::string::npos; at = calls.find(port))
+            calls.replace(at, port.size(), "PORT");
+        out += calls.substr(0, calls.find("--non-interactive"));
+        out += test::shellOutput("cd /etc/zypp && grep -rl s3cret . | sort | xargs stat -c '%a %U %n'");
+        out += test::shellOutput("cat /etc/zypp/credentials.d/brimcore-R1-dist");
+        run.zypper.restoreIfConfigured();
+        out += "after: " + test::shellOutput("grep -rl s3cret /etc/zypp; test -e /etc/zypp/credentials.d && echo kept; true");
+        out += ZypperRun::aliases();
+        return 0;
+    });
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(r.output, "zt-app zt-lib \n"
+                        "password on a command line: 0\n"
+                        "addrepo -t rpm-md http://alice@127.0.0.1:PORT/r1/dist/?credentials=brimcore-R1-dist R1-dist\n"
+                        "addrepo -t rpm-md http://alice@127.0.0.1:PORT/r1/thirdparty/?credentials=brimcore-R1-thirdparty "
+                        "R1-thirdparty\n"
+                        "addrepo -t rpm-md http://alice@127.0.0.1:PORT/r2/dist/?credentials=brimcore-R2-dist R2-dist\n"
+                        "600 root ./credentials.d/brimcore-R1-dist\n"
+                        "600 root ./credentials.d/brimcore-R1-thirdparty\n"
+                        "600 root ./credentials.d/brimcore-R2-dist\n"
+                        "username=alice\npassword=s3cret\n"
+                        "after: ");
+}
+
+// zypper's addrepo exits 0 also when it writes an empty file into a full
+// directory; a read-only one makes it fail. Either way the run stops naming the
+// alias, and nothing of the add is left.
+TEST_F(ZypperThrowawayTest, AnAliasZypperCannotWriteStopsTheRunNamingItAndLeavesNoFile)
+{
+    const struct {
+        const char* name;
+        const char* prepare;
+        std::string failure;
+        const char* left;
+    } cases[] = {
+        {"full", "mount -t tmpfs -o size=16k tmpfs /etc/zypp/repos.d && "
+                 "{ dd if=/dev/zero of=/etc/zypp/repos.d/fill bs=4k 2>/dev/null || true; }",
+         formatMessage("err_zypper_repo_not_added_no_space", "\"R1-dist\"", "/etc/zypp/repos.d"), "fill\n"},
+        {"read-only", "mount --bind /etc/zypp/repos.d /etc/zypp/repos.d && "
+                      "mount -o remount,bind,ro /etc/zypp/repos.d",
+         formatMessage("err_zypper_repo_not_added", "\"R1-dist\""), ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string prepare = c.prepare;
+        const test::ThrowawayRoot::Result r = zypperRoot.root.run([&prepare](std::string& out) {
+            Messages::init();
+            test::shellOutput("mkdir -p /etc/zypp/repos.d && " + prepare);
+            ZypperRun run({"zt-app"});
+            out += test::failureOf([&] { run.zypper.configure(); });
+            out += "configured: " + std::to_string(run.zypper.configured) + "\n";
+            out += test::shellOutput("ls /etc/zypp/repos.d");
+            out += ZypperRun::aliases();
+            return 0;
+        });
+        EXPECT_EQ(r.status, 0) << r.output;
+        EXPECT_EQ(r.output, c.failure + "\nconfigured: 0\n" + c.left);
+    }
+}
+
+// The empty file a full directory left once: zypper adds the alias beside it,
+// and the restore takes both.
+TEST_F(ZypperThrowawayTest, AnEmptyFileOfAnEarlierRunGoesWithTheRestore)
+{
+    const test::ThrowawayRoot::Result r = zypperRoot.root.run([](std::string& out) {
+        test::shellOutput("mkdir -p /etc/zypp/repos.d && : > /etc/zypp/repos.d/R1-dist.repo");
+        ZypperRun run;
+        run.zypper.configure();
+        out += "during: " + ZypperRun::aliases();
+        run.zypper.restoreIfConfigured();
+        out += "after: " + test::shellOutput("ls /etc/zypp/repos.d") + ZypperRun::aliases();
+        return 0;
+    });
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(r.output, "during: R1-dist\nR1-thirdparty\nR2-dist\nafter: ");
 }
 
 TEST_F(ZypperThrowawayTest, TheDryRunIsReadBackAndOneRunInstallsEverything)

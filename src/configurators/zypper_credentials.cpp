@@ -1,0 +1,84 @@
+#include "configurators/zypper_credentials.h"
+
+#include <new>
+
+#include <curl/curl.h>
+
+#include "common/error.h"
+#include "common/error_kinds.h"
+#include "common/messages.h"
+#include "common/private_file.h"
+#include "common/quoting.h"
+#include "common/replace_file.h"
+#include "common/secret_mask.h"
+#include "common/temporary_name.h"
+
+namespace {
+
+std::string unescaped(const std::string& text)
+{
+    int length = 0;
+    // The handle is unused by libcurl for decoding.
+    char* plain = curl_easy_unescape(nullptr, text.data(), static_cast<int>(text.size()), &length);
+    if (!plain)
+        throw std::bad_alloc();
+    const std::string result(plain, static_cast<std::string::size_type>(length));
+    curl_free(plain);
+    return result;
+}
+
+// A file name and query value that need no escaping.
+std::string credentialsName(const std::string& alias)
+{
+    std::string name = "brimcore-" + alias;
+    for (char& c : name) {
+        const bool kept = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+                          c == '_' || c == '.';
+        if (!kept)
+            c = '_';
+    }
+    return name;
+}
+
+} // namespace
+
+ZypperCredentials zypperCredentials(const std::string& location, const std::string& alias)
+{
+    ZypperCredentials result;
+    const std::string bare = withoutUrlPasswords(location);
+    if (bare == location) {
+        result.location = location;
+        return result;
+    }
+    // The two differ only by the ":password" taken out after the user.
+    std::string::size_type colon = 0;
+    while (location[colon] == bare[colon])
+        ++colon;
+    const std::string::size_type userStart = location.rfind("://", colon) + 3;
+    result.user = unescaped(location.substr(userStart, colon - userStart));
+    result.password = unescaped(location.substr(colon + 1, location.size() - bare.size() - 1));
+    if ((result.user + result.password).find_first_of(std::string("\r\n\0", 3)) != std::string::npos)
+        throw error(errkind::broken_data) << formatMessage("err_zypper_source_break", quoteC(maskUrlCredentials(location)));
+
+    result.name = credentialsName(alias);
+    const std::string::size_type fragment = bare.find('#');
+    const std::string::size_type end = fragment == std::string::npos ? bare.size() : fragment;
+    const char joint = bare.find('?') < end ? '&' : '?';
+    result.location = bare.substr(0, end) + joint + "credentials=" + result.name + bare.substr(end);
+    return result;
+}
+
+void ZypperCredentials::write(const std::string& directory) const
+{
+    const std::string path = directory + "/" + name;
+    FileReplacement how;
+    how.temporaryPrefix = temporaryPrefixFor(name);
+    how.mode = 0600;
+    const std::string content = "username=" + user + "\npassword=" + password + "\n";
+    how.write = [&content](int fd) { return writeAllTo(fd, content); };
+    const std::optional<ReplaceFailure> failure = replaceEntry(path, how);
+    if (!failure)
+        return;
+    const char* id = failure->step == ReplaceFailure::create ? "err_filewrite1" : "err_filewrite2";
+    throw error(errkind::system) << formatMessage(id, path, systemErrorText(failure->errnum));
+}
