@@ -55,6 +55,9 @@ public:
     // as it is.
     void reconfigureSources() override;
     Installer* createInstaller(ComponentManager* components) override;
+    // The port of an origin (a name with '/'), read from its Makefile, as a new
+    // PkgPackage owned by the caller; null for other names. An option-like
+    // origin raises err_pkg_name_option.
     Package* lookupPackage(const std::string& name) override;
     void doConfigureSystem() override;
     // Cleans the product's ports, then runs all-conflicts and product-pre-cmd
@@ -75,8 +78,10 @@ public:
     // Port and package operations, and the ports archives
     // Installs a port ("category/name") unless an installed package of its
     // short name is as new: first its binary package (pkg_add -r from the
-    // updates site), then by building it. A stop is passed on; other failures
-    // of the binary step fall back to the build, whose error passes on.
+    // updates site), then by building it. A stop is passed on, and so is an
+    // option-like package name (err_pkg_name_option, neither installed nor
+    // built); other failures of the binary step fall back to the build, whose
+    // error passes on.
     void installPort(const std::string& origin);
     // Runs "make TARGET" in the port's directory when it exists; a non-zero exit
     // is only a warning; a failure to run it gets an install_error line.

@@ -10,6 +10,7 @@
 #include "common/shell_quote.h"
 #include "common/string_pool.h"
 #include "common/shell_path.h"
+#include "packages/option_like_name.h"
 #include "packages/pkg_package.h"
 #include "progress/cancellation.h"
 #include "resolver/repository.h"
@@ -37,6 +38,7 @@ Package* BSDPortsConfigurator::lookupPackage(const std::string& name)
 {
     if (name.find('/') == std::string::npos)
         return nullptr;
+    refuseOptionLikeName(name);
     std::unique_ptr<PkgPackage> port = readPort(portsdir, name);
     port->setType('u');
     return port.release();
@@ -45,9 +47,13 @@ Package* BSDPortsConfigurator::lookupPackage(const std::string& name)
 void BSDPortsConfigurator::installPort(const std::string& origin)
 {
     LogRecord(0) << "Installing  port '" << origin << "'..." << std::endl;
+    bool nameRefused = false;
     try {
         const std::unique_ptr<PkgPackage> port = readPort(portsdir, origin);
         const std::string& pkgname = port->getPkgName();
+        // Not a failure of the binary step: such a port is not built either.
+        nameRefused = isOptionLikeName(pkgname);
+        refuseOptionLikeName(pkgname);
         const std::string shortName = pkgname.substr(0, pkgname.find('-'));
         Package* installed = repository->findInstalled(StringPool::intern(shortName.c_str()));
         if (installed) {
@@ -62,14 +68,14 @@ void BSDPortsConfigurator::installPort(const std::string& origin)
         const std::vector<std::string> urls = source_manager->getUpdatesUrls();
         ::setenv("PACKAGESITE", (urls.front() + "/packages/All/").c_str(), 1);
         // A package tool: a stop reaches pkg_add alone and it is waited for.
-        runCommand(("pkg_add -r " + quoteShellIfNeeded(pkgname)).c_str(), false, true, nullptr,
+        runCommand(("pkg_add -r -- " + quoteShellIfNeeded(pkgname)).c_str(), false, true, nullptr,
                    CommandKind::rpmTool);
         source_manager->reloadSystemPackages();
         return;
     } catch (...) {
         // Any other failure of the binary step leads to the build; a stop
         // raised is gone from the stop state once caught, so it goes on here.
-        if (cancellation::isStopped())
+        if (cancellation::isStopped() || nameRefused)
             throw;
     }
     // A stop requested meanwhile starts no build.

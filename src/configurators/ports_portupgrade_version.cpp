@@ -49,7 +49,7 @@ void BSDPortsConfigurator::checkPortupgradeVersion()
             << formatMessage("err_pupgr_port_old", port.getVersion().toString(), minimalVersionShown);
 
     // A package tool: a stop reaches portupgrade alone and it is waited for.
-    const std::string command = "portupgrade -P " + quoteShellIfNeeded(origin);
+    const std::string command = "portupgrade -P -- " + quoteShellIfNeeded(origin);
     runCommand(command.c_str(), true, true, nullptr, CommandKind::rpmTool);
     // portupgrade rebuilds its databases from scratch on its next run.
     removePackageDatabases();

@@ -40,8 +40,9 @@ public:
     void reconfigureSources() override;
     // A new InstallYum owned by the caller.
     Installer* createInstaller(ComponentManager* components) override;
-    // What "yum info NAME" lists last, as a new RPMPackage owned by the caller;
-    // null when yum knows no version or the lookup fails.
+    // What "yum info -- NAME" lists last, as a new RPMPackage owned by the
+    // caller; null when yum knows no version or the lookup fails. An
+    // option-like name raises err_pkg_name_option before yum runs.
     Package* lookupPackage(const std::string& name) override;
     // The priorities plugin, the repository file, the helper script, its
     // SELinux label and "yum clean all". A release id or location with a line
@@ -82,7 +83,7 @@ public:
     static const char* kindWord(char kind);
     // The "yum info" lines' version-release, empty when no version is listed.
     static std::string infoVersion(const std::vector<std::string>& lines);
-    // "env LANG=C LC_ALL=C yum info NAME 2>/dev/null", the name quoted where needed.
+    // "env LANG=C LC_ALL=C yum info -- NAME 2>/dev/null", the name quoted where needed.
     static std::string infoCommand(const std::string& name);
 
     // `relative` under yumRoot.

@@ -5,10 +5,11 @@
 #include "common/regexp.h"
 #include "common/shell_quote.h"
 #include "configurators/info_package_lookup.h"
+#include "packages/option_like_name.h"
 
 std::string YumConfigurator::infoCommand(const std::string& name)
 {
-    return "env LANG=C LC_ALL=C yum info " + quoteShellIfNeeded(name) + " 2>/dev/null";
+    return "env LANG=C LC_ALL=C yum info -- " + quoteShellIfNeeded(name) + " 2>/dev/null";
 }
 
 std::string YumConfigurator::infoVersion(const std::vector<std::string>& lines)
@@ -32,5 +33,6 @@ std::string YumConfigurator::infoVersion(const std::vector<std::string>& lines)
 
 Package* YumConfigurator::lookupPackage(const std::string& name)
 {
+    refuseOptionLikeName(name);
     return lookupByInfo(name, "yum", infoCommand(name), &infoVersion);
 }

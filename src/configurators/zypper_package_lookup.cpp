@@ -1,14 +1,16 @@
-// Package versions as "zypper info" reports them.
+// Package versions as "zypper info" reports them; an option-like name raises
+// err_pkg_name_option before zypper runs.
 #include "configurators/zypper_configurator.h"
 
 #include "common/log.h"
 #include "common/regexp.h"
 #include "common/shell_quote.h"
 #include "configurators/info_package_lookup.h"
+#include "packages/option_like_name.h"
 
 std::string ZypperConfigurator::infoCommand(const std::string& name)
 {
-    return "env LANG=C LC_ALL=C zypper --non-interactive --gpg-auto-import-keys --no-gpg-checks info " +
+    return "env LANG=C LC_ALL=C zypper --non-interactive --gpg-auto-import-keys --no-gpg-checks info -- " +
            quoteShellIfNeeded(name) + " 2>/dev/null";
 }
 
@@ -26,5 +28,6 @@ std::string ZypperConfigurator::versionFromInfo(const std::vector<std::string>& 
 
 Package* ZypperConfigurator::lookupPackage(const std::string& name)
 {
+    refuseOptionLikeName(name);
     return lookupByInfo(name, "zypper", infoCommand(name), &versionFromInfo);
 }

@@ -103,6 +103,8 @@ void InstallPkg::install(bool systemOnly)
     // The ports installed are those of the selection, not the resolver's list.
     installList.clear();
     components->getPackagesToInstall(installList, repository.get(), configurator);
+    // Before the PREP actions and the pre-install targets change anything.
+    refuseOptionLikeOrigins(installList);
 
     // The ports' make files read BATCH: no dialog may wait for an operator.
     if (::setenv("BATCH", "yes", 1) != 0) {

@@ -41,11 +41,14 @@ public:
     void checkPackageSet(const std::vector<std::string>& holdPatterns) override;
     // Work directories cleaned, the selection's ports installed between the
     // PREP and POST actions (neither when `systemOnly`), cleaned again. An
-    // `error` of the ports step runs the pkgs failure actions and goes on.
+    // `error` of the ports step runs the pkgs failure actions and goes on; an
+    // option-like origin is refused before the PREP actions.
     void install(bool systemOnly) override;
     // Installs each port of `list` in order (entries without '/' are not
-    // ports and are skipped); stops at the first failing one with err_port_inst,
-    // or with the runner's error and err_port_inst_exec added.
+    // ports and are skipped); an option-like origin is refused
+    // (err_pkg_name_option) before anything runs. Stops at the first failing
+    // one with err_port_inst, or with the runner's error and err_port_inst_exec
+    // added.
     void installPackages(cpkgs_t& list, bool systemOnly) override;
     // Whether the tree supports "dq-install": its target "dq-install-check" in
     // the base component's first port exits 0. "Main component is empty!" when
@@ -64,6 +67,9 @@ public:
     std::string tempDirectory = "/tmp";
 
 private:
+    // Raises err_pkg_name_option for the first option-like origin among the
+    // list's ports.
+    static void refuseOptionLikeOrigins(const cpkgs_t& list);
     // The portupgrade command for one port, with its progress step reported.
     std::string portupgradeCommand(const Package& package, const std::string& origin, const std::string& args,
                                    bool systemOnly);

@@ -15,6 +15,7 @@
 #include "components/component_manager.h"
 #include "components/qm_component.h"
 #include "installers/ports_tree_state.h"
+#include "packages/option_like_name.h"
 #include "progress/cancellation.h"
 #include "resolver/repository.h"
 #include "sources/log_progress_step.h"
@@ -94,11 +95,21 @@ std::string InstallPkg::portupgradeCommand(const Package& package, const std::st
         command += " ";
         reportStep("install_upgrade_port", origin);
     }
-    return command + quoteShellIfNeeded(origin);
+    return command + "-- " + quoteShellIfNeeded(origin);
+}
+
+void InstallPkg::refuseOptionLikeOrigins(const cpkgs_t& list)
+{
+    for (const Package* package : list) {
+        const std::string origin = package->getFileName();
+        if (origin.find('/') != std::string::npos)
+            refuseOptionLikeName(origin);
+    }
 }
 
 void InstallPkg::installPackages(cpkgs_t& list, bool systemOnly)
 {
+    refuseOptionLikeOrigins(list);
     const bool dqInstall = runInstallCheck();
     // The rc file's arguments stay as given; the default's log files go into
     // the run's directory, made only once a port needs it.

@@ -8,6 +8,7 @@
 #include "common/messages.h"
 #include "common/shell_quote.h"
 #include "packages/dependency.h"
+#include "packages/option_like_name.h"
 #include "components/component_manager.h"
 #include "installers/tool_failure_report.h"
 #include "progress/cancellation.h"
@@ -25,6 +26,14 @@ const std::uint32_t installStage = 4;
 bool isRemover(const Package* package)
 {
     return package->getType() == 'd' && package->getObsolete(0);
+}
+
+// Before the PREP actions change anything; the removers' names go to rpm.
+void refuseOptionLikeNames(const cpkgs_t& list)
+{
+    for (const Package* package : list)
+        if (!isRemover(package))
+            refuseOptionLikeName(package->getName());
 }
 
 } // namespace
@@ -51,6 +60,7 @@ void InstallUp2date::install(bool systemOnly)
 {
     Progress().stage(installStage, 1);
     logProgressStep("install", Messages::getMessage("installling_pkgs"));
+    refuseOptionLikeNames(installList);
     if (stageActions)
         stageActions->changesBegin(*components);
     installPrep();
@@ -72,6 +82,7 @@ std::string InstallUp2date::packageNames(const cpkgs_t& list, Selection selectio
         if (isRemover(package))
             continue;
         const std::string name = package->getName();
+        refuseOptionLikeName(name);
         if (isUpdatePackage(name) == (selection == updatePackages))
             names += quoteShellIfNeeded(name) + " ";
     }
@@ -95,7 +106,7 @@ void InstallUp2date::installPackages(cpkgs_t& list, bool)
 
 void InstallUp2date::runUp2date(const std::string& names)
 {
-    const std::string command = "up2date-nox --nosig " + names;
+    const std::string command = "up2date-nox --nosig -- " + names;
     int returnCode = 0;
     std::ostringstream output;
     try {

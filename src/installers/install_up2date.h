@@ -24,9 +24,11 @@ public:
     // internal error.
     cpkgs_t& resolveAll() override;
     // PREP actions, the up2date runs, POST actions; downloads nothing and runs
-    // no failure actions.
+    // no failure actions. An option-like name (err_pkg_name_option) is refused
+    // before the PREP actions.
     void install(bool systemOnly) override;
-    // Removes what the list's removers name with rpm (removePackages), then
+    // Refuses an option-like name (err_pkg_name_option) before anything runs,
+    // removes what the list's removers name with rpm (removePackages), then
     // runs up2date-nox for each non-empty group; a non-zero status raises
     // err_pkginst_up2date (the second group is then not tried), a run that
     // cannot be made err_pkginst_up2date_exec. Failures are described in the
@@ -36,7 +38,8 @@ public:
     // Which names packageNames takes.
     enum Selection { regularPackages = 1, updatePackages = 2 };
     // The names of the selected packages in list order, each quoted where
-    // needed and followed by one blank; removers are left out.
+    // needed and followed by one blank; removers are left out. Raises
+    // err_pkg_name_option for an option-like name of either selection.
     static std::string packageNames(const cpkgs_t& list, Selection selection);
     // Whether `name` belongs to the update and hotfix run.
     static bool isUpdatePackage(const std::string& name);

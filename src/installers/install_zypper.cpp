@@ -16,6 +16,7 @@
 #include "installers/zypper_output_file.h"
 #include "installers/zypper_skipped_repositories.h"
 #include "packages/dependency.h"
+#include "packages/option_like_name.h"
 #include "progress/cancellation.h"
 #include "progress/products_progress.h"
 #include "system/run_command.h"
@@ -40,8 +41,11 @@ std::string InstallZypper::packageArguments(const cpkgs_t& list)
     std::string arguments = "-- ";
     for (const Package* package : list) {
         const Dependency* removed = package->getType() == 'd' ? package->getObsolete(0) : nullptr;
-        // zypper reads "-NAME" as a removal; quoted whole, it stays one word.
-        const std::string word = removed ? "-" + removed->getName() : std::string(package->getName());
+        const std::string name = removed ? removed->getName() : std::string(package->getName());
+        // After "--" zypper still reads "-NAME" as a removal: only the one made here may be one.
+        refuseOptionLikeName(name);
+        // Quoted whole, "-NAME" stays one word.
+        const std::string word = removed ? "-" + name : name;
         arguments += quoteShellIfNeeded(word) + " ";
     }
     return arguments;
@@ -63,12 +67,12 @@ std::string InstallZypper::installCommand(const cpkgs_t& list) const
 
 void InstallZypper::installPackages(cpkgs_t& list, bool)
 {
-    std::string command;
+    // A refused name is no failure of zypper's.
+    const std::string command = installCommand(list);
     int returnCode = 0;
     std::ostringstream output;
     try {
         try {
-            command = installCommand(list);
             if (ProductsProgress* progress = ProductsProgress::instance())
                 progress->markStarted();
             // A stop reaches zypper alone, which finishes its rpm transaction.

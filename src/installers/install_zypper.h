@@ -42,7 +42,8 @@ public:
     void downloadPackages(bool systemOnly) override;
 
     // "-- ", then each package's name (a remover's: "-" and the removed name),
-    // quoted where needed and followed by one blank.
+    // quoted where needed and followed by one blank. Raises err_pkg_name_option
+    // when a name (a remover's before its "-") is option-like.
     static std::string packageArguments(const cpkgs_t& list);
     // The dry-run and install commands for `list`.
     std::string dryRunCommand(const cpkgs_t& list) const;

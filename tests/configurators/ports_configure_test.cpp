@@ -139,12 +139,12 @@ TEST_F(PortsConfigureTest, PreparesTreeAndToolsInOrderAndRestoreLeavesOnlyTheInc
 
     const std::string site = " PACKAGESITE=WORK/orv/10/upd//packages/All/\n";
     const std::string expected = "pkg_delete {CWD} [old tool]\n"
-                                 "pkg_add {CWD} [-r] [perl-5.8.9]" + site +
+                                 "pkg_add {CWD} [-r] [--] [perl-5.8.9]" + site +
                                  "use.perl {CWD} [port]\n"
-                                 "pkg_add {CWD} [-r] [ruby-1.8.7]" + site +
-                                 "pkg_add {CWD} [-r] [db41-4.1.25]" + site +
-                                 "pkg_add {CWD} [-r] [ruby18-bdb-0.6.5]" + site +
-                                 "pkg_add {CWD} [-r] [portupgrade-2.4.6]" + site +
+                                 "pkg_add {CWD} [-r] [--] [ruby-1.8.7]" + site +
+                                 "pkg_add {CWD} [-r] [--] [db41-4.1.25]" + site +
+                                 "pkg_add {CWD} [-r] [--] [ruby18-bdb-0.6.5]" + site +
+                                 "pkg_add {CWD} [-r] [--] [portupgrade-2.4.6]" + site +
                                  "pkg_delete {CWD} [ports-common-*]\n"
                                  "make {ROOT/usr/ports/dravik/ports-common} [clean] [install]\n";
     EXPECT_EQ(expected, actions());

@@ -11,6 +11,7 @@
 #include "sources/source_manager_fixture.h"
 #include "support/failure.h"
 #include "support/log_capture.h"
+#include "support/option_like_names.h"
 #include "support/stopped_run.h"
 
 namespace {
@@ -104,7 +105,7 @@ TEST_F(PortOperationsTest, InstallPortSkipsPackagesAsNewThenTriesTheBinaryThenBu
         std::string expected;
         const bool asNew = *c.installedVersion && std::string(c.installedVersion) >= "1.0";
         if (!asNew)
-            expected = "pkg_add {" + boost::filesystem::current_path().string() + "} [-r] [p5-Foo-Bar-1.0] " +
+            expected = "pkg_add {" + boost::filesystem::current_path().string() + "} [-r] [--] [p5-Foo-Bar-1.0] " +
                        site + "\n";
         if (c.builds)
             expected += "make {" + dir + "} [all] [install] [clean]\n";
@@ -127,12 +128,29 @@ TEST_F(PortOperationsTest, HostileOriginAndPackageNameStayOneWordEach)
 
     configurator->installPort(origin);
 
-    EXPECT_EQ("pkg_add {" + boost::filesystem::current_path().string() + "} [-r] [x'; touch pwned2; '-1.0] " +
+    EXPECT_EQ("pkg_add {" + boost::filesystem::current_path().string() + "} [-r] [--] [x'; touch pwned2; '-1.0] " +
                   site + "\nmake {" + dir + "} [all] [install] [clean]\n",
               actions());
     EXPECT_FALSE(boost::filesystem::exists("pwned"));
     EXPECT_FALSE(boost::filesystem::exists("pwned2"));
     EXPECT_FALSE(boost::filesystem::exists(dir + "/pwned"));
+}
+
+// The origin looked up and the package name pkg_add would get come from the
+// catalogue's ports tree; such a port is neither installed nor built.
+TEST_F(PortOperationsTest, AnOptionLikeOriginOrPackageNameIsRefusedBeforeAnyToolRuns)
+{
+    for (const char* name : test::optionLikeNames) {
+        SCOPED_TRACE(name);
+        const std::string origin = std::string(name) + "/port";
+        EXPECT_EQ(test::optionLikeRefusal(origin),
+                  test::failureOf([&] { std::unique_ptr<Package>(configurator->lookupPackage(origin)); }));
+        EXPECT_EQ("", takeCalls());
+
+        port("misc/odd", "odd", "1.0", name);
+        EXPECT_EQ(test::optionLikeRefusal(name), test::failureOf([&] { configurator->installPort("misc/odd"); }));
+        EXPECT_EQ("", actions()) << "only make's queries";
+    }
 }
 
 TEST_F(PortOperationsTest, StopDuringThePackageToolReachesItAndStartsNoBuild)

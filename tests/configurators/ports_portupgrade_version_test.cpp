@@ -119,7 +119,7 @@ TEST_F(PortupgradeVersionTest, AnOldPortupgradeIsUpgradedFromTheTreeAndItsDataba
 
         configurator->checkPortupgradeVersion();
 
-        EXPECT_EQ(actions(), std::string("portupgrade [-P] [") + c.origin + "]\n");
+        EXPECT_EQ(actions(), std::string("portupgrade [-P] [--] [") + c.origin + "]\n");
         EXPECT_TRUE(databasesGone());
         EXPECT_EQ(log.text().find("Checking portupgrade version..."), 0u) << log.text();
         EXPECT_NE(log.text().find("need to update\n"), std::string::npos) << log.text();
@@ -149,7 +149,7 @@ TEST_F(PortupgradeVersionTest, AFailingUpgradeOrAMissingPortPassesOnAndKeepsTheD
     tools.write("portupgrade.status", "1");
     takeCalls();
     EXPECT_NE(test::failureOf([&] { configurator->checkPortupgradeVersion(); }), "no failure");
-    EXPECT_EQ(actions(), "portupgrade [-P] [ports-mgmt/portupgrade]\n");
+    EXPECT_EQ(actions(), "portupgrade [-P] [--] [ports-mgmt/portupgrade]\n");
     EXPECT_TRUE(databasesKept());
 }
 

@@ -13,6 +13,7 @@
 #include "packages/package.h"
 #include "support/failure.h"
 #include "support/file_size_limit.h"
+#include "support/option_like_names.h"
 
 namespace {
 
@@ -235,7 +236,7 @@ TEST_F(YumConfiguratorTest, YumInfoGivesTheLastVersionAndRelease)
 
 TEST_F(YumConfiguratorTest, YumInfoTakesAHostileNameAsOneWord)
 {
-    EXPECT_EQ(YumConfigurator::infoCommand("httpd"), "env LANG=C LC_ALL=C yum info httpd 2>/dev/null");
+    EXPECT_EQ(YumConfigurator::infoCommand("httpd"), "env LANG=C LC_ALL=C yum info -- httpd 2>/dev/null");
     const struct {
         const char* name;
         const char* word;
@@ -249,12 +250,25 @@ TEST_F(YumConfiguratorTest, YumInfoTakesAHostileNameAsOneWord)
     make();
     for (const auto& c : cases) {
         EXPECT_EQ(YumConfigurator::infoCommand(c.name),
-                  std::string("env LANG=C LC_ALL=C yum info ") + c.word + " 2>/dev/null");
+                  std::string("env LANG=C LC_ALL=C yum info -- ") + c.word + " 2>/dev/null");
         ::unlink(tools.file("calls").c_str());
         std::unique_ptr<Package> found(configurator->lookupPackage(c.name));
-        EXPECT_EQ(calls(), std::string("yum [info] [") + c.name + "]\n");
+        EXPECT_EQ(calls(), std::string("yum [info] [--] [") + c.name + "]\n");
     }
     EXPECT_FALSE(has("pwned"));
+}
+
+// dnf playing yum reads an option even after "info": such a name is refused
+// as on Debian, and yum never starts.
+TEST_F(YumConfiguratorTest, AnOptionLikeNameIsRefusedBeforeYumRuns)
+{
+    make();
+    for (const char* name : test::optionLikeNames) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(test::failureOf([&] { std::unique_ptr<Package>(configurator->lookupPackage(name)); }),
+                  test::optionLikeRefusal(name));
+    }
+    EXPECT_EQ(calls(), "");
 }
 
 TEST_F(YumConfiguratorTest, TheConfigurationCheckGivesTheHelpersWarnings)

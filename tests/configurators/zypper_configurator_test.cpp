@@ -21,6 +21,7 @@
 #include "sources/system_reader_env.h"
 #include "support/failure.h"
 #include "support/log_capture.h"
+#include "support/option_like_names.h"
 #include "support/temp_dir.h"
 #include "system/file_fetcher.h"
 
@@ -180,7 +181,7 @@ TEST_F(ZypperConfiguratorTest, CommandsQuoteHostileIdsAndLocations)
         EXPECT_EQ(ZypperConfigurator::removeCommand(c.text), std::string("zypper removerepo ") + c.word);
         EXPECT_EQ(ZypperConfigurator::infoCommand(c.text),
                   std::string("env LANG=C LC_ALL=C zypper --non-interactive --gpg-auto-import-keys --no-gpg-checks "
-                              "info ") +
+                              "info -- ") +
                       c.word + " 2>/dev/null");
     }
 
@@ -358,12 +359,24 @@ TEST_F(ZypperConfiguratorTest, LookupReadsTheLastVersionLineOfZypperInfo)
     EXPECT_EQ(found->getVersion().toString(), "1:2.10-3.1");
     EXPECT_EQ(found->getFileName(), "package_from_zypper_info");
     EXPECT_EQ(found->getType(), 'u');
-    EXPECT_EQ(calls(), "zypper [--non-interactive] [--gpg-auto-import-keys] [--no-gpg-checks] [info] [hello]\n");
+    EXPECT_EQ(calls(),
+              "zypper [--non-interactive] [--gpg-auto-import-keys] [--no-gpg-checks] [info] [--] [hello]\n");
 
     record.write("zypper-2.out", "Version: 1.0\n");
     status(2, 1);
     EXPECT_EQ(configurator->lookupPackage("hello"), nullptr) << "a failing query";
     EXPECT_EQ(configurator->lookupPackage("nothing"), nullptr) << "no Version line";
+}
+
+TEST_F(ZypperConfiguratorTest, AnOptionLikeNameIsRefusedBeforeZypperRuns)
+{
+    make();
+    for (const char* name : test::optionLikeNames) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(test::failureOf([&] { std::unique_ptr<Package>(configurator->lookupPackage(name)); }),
+                  test::optionLikeRefusal(name));
+    }
+    EXPECT_EQ(calls(), "");
 }
 
 TEST_F(ZypperConfiguratorTest, CheckZypperWantsTheProgramAndVersion0116OrLater)

@@ -21,6 +21,7 @@
 #include "resolve_fixture.h"
 #include "sources/source_manager.h"
 #include "support/failure.h"
+#include "support/option_like_names.h"
 #include "support/stopped_run.h"
 #include "support/temp_dir.h"
 
@@ -194,9 +195,9 @@ TEST_F(InstallPkgTest, InstallsTheSelectionThroughDqInstallOrPortupgrade)
             const std::string head = "portupgrade {" + cwd() + "} [--verbose] [--use-packages] [-w] [--log-file] [" +
                                      dir + "/qm3_port_%s::%s.log] [--results-file] [" + dir + "/qm3_portupgrade_";
             const std::string exclude = c.systemOnly ? " [--exclude] [dravik/*]" : "";
-            expected += head + "dravik_hqt-base.log]" + exclude + " [-N] [dravik/hqt-base]\n";
-            expected += head + "www_apache22.log]" + exclude + " [www/apache22]\n";
-            expected += head + "misc_it's $(touch pwned).log]" + exclude + " [-N] [" + hostile + "]\n";
+            expected += head + "dravik_hqt-base.log]" + exclude + " [-N] [--] [dravik/hqt-base]\n";
+            expected += head + "www_apache22.log]" + exclude + " [--] [www/apache22]\n";
+            expected += head + "misc_it's $(touch pwned).log]" + exclude + " [-N] [--] [" + hostile + "]\n";
             EXPECT_TRUE(logged("Upgrading the port www/apache22\n"));
             EXPECT_TRUE(logged("Installing the port dravik/hqt-base\n"));
             EXPECT_TRUE(logged(dir)) << "the log names the private directory";
@@ -212,6 +213,27 @@ TEST_F(InstallPkgTest, InstallsTheSelectionThroughDqInstallOrPortupgrade)
     }
 }
 
+// An origin portupgrade would read as an option stops the run before the PREP
+// actions, the install check or any port runs, by either way in.
+TEST_F(InstallPkgTest, AnOptionLikeOriginIsRefusedBeforeAnythingRuns)
+{
+    QmComponent& base = component("base", QmComponent::REQ_INSTALL);
+    int n = 0;
+    for (const char* name : test::optionLikeNames) {
+        SCOPED_TRACE(name);
+        const std::string origin = std::string(name) + "/odd";
+        const std::string suffix = std::to_string(++n);
+        base.packages = {port("hqt-base" + suffix, "dravik/hqt-base"), port("odd" + suffix, origin)};
+        calls.clear();
+        EXPECT_EQ(test::optionLikeRefusal(origin), test::failureOf([&] { newInstaller().install(false); }));
+        EXPECT_EQ(Strings{"cleanWorkDirs"}, calls);
+
+        cpkgs_t list = base.packages;
+        EXPECT_EQ(test::optionLikeRefusal(origin), test::failureOf([&] { newInstaller().installPackages(list, false); }));
+        EXPECT_EQ("", tools.read("calls"));
+    }
+}
+
 TEST_F(InstallPkgTest, PortupgradeArgsReplaceTheWholeDefault)
 {
     tools.write("make-dq-install-check.status", "1");
@@ -224,7 +246,7 @@ TEST_F(InstallPkgTest, PortupgradeArgsReplaceTheWholeDefault)
     const std::string dir = runDirectory();
     EXPECT_EQ("make {" + ports.file("www/apache22") + "} [dq-install-check]\nportupgrade {" + cwd() +
                   "} [--batch] [-v] [--results-file] [" + dir +
-                  "/qm3_portupgrade_www_apache22.log] [-N] [www/apache22]\n",
+                  "/qm3_portupgrade_www_apache22.log] [-N] [--] [www/apache22]\n",
               tools.read("calls"));
 }
 

@@ -22,6 +22,7 @@
 #include "resolver/repository.h"
 #include "sources/system_reader_env.h"
 #include "support/failure.h"
+#include "support/option_like_names.h"
 #include "support/stopped_run.h"
 #include "support/temp_dir.h"
 
@@ -114,11 +115,24 @@ TEST_F(InstallUp2dateTest, InstallRunsPrepTheTwoRunsAndPostWithHostileNamesAsSin
         b->resolveAll();
         b->install(systemOnly);
         EXPECT_EQ(calls(), "stage prep\n"
-                           "up2date-nox [--nosig] [httpd] [it's] [$(touch pwned)] [a\nb] []\n"
-                           "up2date-nox [--nosig] [hqt-updates-1]\n"
+                           "up2date-nox [--nosig] [--] [httpd] [it's] [$(touch pwned)] [a\nb] []\n"
+                           "up2date-nox [--nosig] [--] [hqt-updates-1]\n"
                            "stage post\n");
     }
     EXPECT_FALSE(boost::filesystem::exists("pwned"));
+}
+
+// Refused before the PREP actions, so not even the first run starts.
+TEST_F(InstallUp2dateTest, AnOptionLikeNameIsRefusedBeforeAnythingRuns)
+{
+    for (const char* name : test::optionLikeNames) {
+        SCOPED_TRACE(name);
+        web->packages = named({"httpd", "hqt-updates-1", name});
+        std::unique_ptr<InstallUp2date> b = backEnd();
+        b->resolveAll();
+        EXPECT_EQ(test::failureOf([&] { b->install(false); }), test::optionLikeRefusal(name));
+        EXPECT_EQ(calls(), "");
+    }
 }
 
 TEST_F(InstallUp2dateTest, OnlyTheGroupsThatHaveNamesRun)
@@ -127,8 +141,8 @@ TEST_F(InstallUp2dateTest, OnlyTheGroupsThatHaveNamesRun)
         std::vector<std::string> names;
         const char* calls;
     } cases[] = {
-        {{"httpd", "php"}, "up2date-nox [--nosig] [httpd] [php]\n"},
-        {{"hqt-hotfix-1"}, "up2date-nox [--nosig] [hqt-hotfix-1]\n"},
+        {{"httpd", "php"}, "up2date-nox [--nosig] [--] [httpd] [php]\n"},
+        {{"hqt-hotfix-1"}, "up2date-nox [--nosig] [--] [hqt-hotfix-1]\n"},
         {{}, ""},
     };
     for (const auto& c : cases) {
@@ -147,9 +161,9 @@ TEST_F(InstallUp2dateTest, AFailedRunIsReportedAndStopsTheInstallation)
         const char* command;
         const char* output;
     } cases[] = {
-        {1, 1, "up2date-nox --nosig httpd ", "first said no\n"},
-        {1, 127, "up2date-nox --nosig httpd ", "first said no\n"},
-        {2, 1, "up2date-nox --nosig hqt-hotfix-1 ", "second said no\n"},
+        {1, 1, "up2date-nox --nosig -- httpd ", "first said no\n"},
+        {1, 127, "up2date-nox --nosig -- httpd ", "first said no\n"},
+        {2, 1, "up2date-nox --nosig -- hqt-hotfix-1 ", "second said no\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.status);
@@ -184,7 +198,7 @@ TEST_F(InstallUp2dateTest, ARunEndedByASignalAddsItsOwnLine)
     EXPECT_EQ(text.find("Failed to run the up2date utility.\n"), 0u) << text;
     EXPECT_EQ(e.getClass(), error::e_system);
     EXPECT_EQ(errorreport::takeBuffer(), "Up2data failed to install packages:\nError: " + text +
-                                             "\nCommand line: up2date-nox --nosig httpd \nReturn code: 0\nOutput:\n\n");
+                                             "\nCommand line: up2date-nox --nosig -- httpd \nReturn code: 0\nOutput:\n\n");
 }
 
 TEST_F(InstallUp2dateTest, AStopReachesUp2dateWhichIsWaitedForAndNotReported)
@@ -242,14 +256,14 @@ TEST_F(Up2dateRemovalTest, OneRemovalGoesWithRpm)
 {
     ASSERT_EQ(installed(), "zt-kept\nzt-old\nzt-older\n");
     EXPECT_EQ(installRemoving({"zt-old"}), "zt-kept\nzt-older\n");
-    EXPECT_EQ(calls(), "stage prep\nup2date-nox [--nosig] [httpd]\nstage post\n");
+    EXPECT_EQ(calls(), "stage prep\nup2date-nox [--nosig] [--] [httpd]\nstage post\n");
     EXPECT_EQ(errorreport::takeBuffer(), "");
 }
 
 TEST_F(Up2dateRemovalTest, SeveralRemovalsGoInOneRpmTransaction)
 {
     EXPECT_EQ(installRemoving({"zt-old", "zt-older"}), "zt-kept\n");
-    EXPECT_EQ(calls(), "stage prep\nup2date-nox [--nosig] [httpd]\nstage post\n");
+    EXPECT_EQ(calls(), "stage prep\nup2date-nox [--nosig] [--] [httpd]\nstage post\n");
 }
 
 TEST_F(Up2dateRemovalTest, ARemovalRpmRefusesFailsTheRun)

@@ -25,6 +25,7 @@
 #include "sources/system_reader_env.h"
 #include "support/failure.h"
 #include "support/log_capture.h"
+#include "support/option_like_names.h"
 #include "support/stopped_run.h"
 #include "support/temp_dir.h"
 
@@ -126,6 +127,25 @@ TEST_F(InstallZypperTest, CommandsQuoteHostileNamesAndKeepARemovalOneWord)
     b->debug = true;
     EXPECT_EQ(b->dryRunCommand(list), "zypper --verbose " + std::string(fixedDry).substr(7) + "-- a b -c ");
     EXPECT_EQ(b->installCommand(list), "zypper --verbose " + std::string(fixedInstall).substr(7) + "-- a b -c ");
+}
+
+// After "--" zypper still reads "-NAME" as a removal: a catalogue name that
+// begins with '-' is refused, a removal's own "-" (above) is not.
+TEST_F(InstallZypperTest, AnOptionLikeNameIsRefusedBeforeZypperRuns)
+{
+    for (const char* name : test::optionLikeNames) {
+        for (const bool removal : {false, true}) {
+            SCOPED_TRACE(std::string(name) + (removal ? " removed" : ""));
+            web->packages = named({"web-core"});
+            web->packages.push_back(removal ? env.repository.addRemoverFor(name) : named({name}).front());
+            // A remover keeps the name its expression gives ("--installroot" of "--installroot=/").
+            const std::string refused = removal ? web->packages.back()->getObsolete(0)->getName() : name;
+            EXPECT_EQ(test::failureOf([&] { backEnd()->resolveAll(); }), test::optionLikeRefusal(refused));
+            EXPECT_EQ(test::failureOf([&] { backEnd()->installPackages(web->packages, false); }),
+                      test::optionLikeRefusal(refused));
+            EXPECT_EQ(calls(), "");
+        }
+    }
 }
 
 TEST_F(InstallZypperTest, NothingSelectedRunsNoZypper)

@@ -163,11 +163,11 @@ TEST_F(PortsBatch, InstallsTheProductsPortsWithTheToolsTheyNeedThenFindsNothingT
                      "portupgrade-2.4.9.3_1,2", "ruby-1.8.7.358,1", "ruby18-bdb-0.6.5_1"}),
               first.packages);
     EXPECT_TRUE(inOrder(commands(first.calls), {
-                                                   "pkg_add {/root} [-r] [perl-5.8.9_3]",
+                                                   "pkg_add {/root} [-r] [--] [perl-5.8.9_3]",
                                                    "use.perl {/root} [port]",
-                                                   "pkg_add {/root} [-r] [db41-4.1.25_4]",
+                                                   "pkg_add {/root} [-r] [--] [db41-4.1.25_4]",
                                                    "make {/usr/ports/databases/db41} [all] [install] [clean]",
-                                                   "pkg_add {/root} [-r] [portupgrade-2.4.9.3_1,2]",
+                                                   "pkg_add {/root} [-r] [--] [portupgrade-2.4.9.3_1,2]",
                                                    "make {/usr/ports/dravik/ports-common} [clean] [install]",
                                                    "make {/usr/ports/dravik} [index]",
                                                    "make {/usr/ports/dravik/gorse-core} [all-conflicts]",
@@ -181,7 +181,7 @@ TEST_F(PortsBatch, InstallsTheProductsPortsWithTheToolsTheyNeedThenFindsNothingT
     const std::string built = callOf(first.calls, "make {/usr/ports/dravik/gorse-web} [dq-install]");
     EXPECT_TRUE(contains(built, " BATCH=yes")) << built;
     EXPECT_TRUE(contains(built, " PORTSDIR=/usr/ports")) << built;
-    const std::string binary = callOf(first.calls, "pkg_add {/root} [-r] [perl-5.8.9_3]");
+    const std::string binary = callOf(first.calls, "pkg_add {/root} [-r] [--] [perl-5.8.9_3]");
     EXPECT_TRUE(contains(binary, " PACKAGESITE=" + server.base() + "gorse/updates/")) << binary;
 
     // make.conf ends as it was plus the include block; the snapshot took the
@@ -230,7 +230,7 @@ TEST_F(PortsBatch, WithoutDqInstallThePortsGoThroughPortupgrade)
     const std::regex portupgrade("portupgrade \\{/root\\} \\[--verbose\\] \\[--use-packages\\] \\[-w\\] "
                                  "\\[--log-file\\] \\[(/tmp/brim-portupgrade\\.[^/]+)/qm3_port_%s::%s\\.log\\] "
                                  "\\[--results-file\\] \\[\\1/qm3_portupgrade_dravik_gorse-(core|web)\\.log\\] "
-                                 "\\[-N\\] \\[dravik/gorse-\\2\\]");
+                                 "\\[-N\\] \\[--\\] \\[dravik/gorse-\\2\\]");
     Lines ports;
     std::string directory;
     for (const std::string& call : commands(outcome.calls)) {
