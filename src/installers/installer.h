@@ -41,6 +41,9 @@ public:
     virtual void checkPackageSet(const std::vector<std::string>& holdPatterns);
     // Downloads, PREP actions, packages, POST actions.
     virtual void install(bool systemOnly);
+    // Installs one group with rpm (or sh for script packages); a lone remover
+    // goes with "rpm -e", its name after "--" and refused
+    // (err_pkg_name_option) when option-like.
     virtual void installGroup(cpkgs_t& group);
     virtual void installPrep();
     // Installs `list` group by group in dependency order.

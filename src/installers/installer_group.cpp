@@ -11,6 +11,7 @@
 #include "common/options.h"
 #include "common/shell_quote.h"
 #include "installers/tool_failure_report.h"
+#include "packages/option_like_name.h"
 #include "packages/rpm_package.h"
 #include "packages/script_package.h"
 #include "progress/cancellation.h"
@@ -131,7 +132,8 @@ void Installer::installGroup(cpkgs_t& group)
         cmd = "rpm -e --allmatches " + verbose;
         LogRecord(3) << "installPackages: removers found in installGroup, use 'rpm -e'\n";
         const std::string name = obsolete->getName();
-        files = quoteShellIfNeeded(name);
+        refuseOptionLikeName(name);
+        files = "-- " + quoteShellIfNeeded(name);
         const std::string text = Messages::getMessage("install_remove") + name;
         Progress().step("removing", text);
         logProgressStep("install_remove", text);

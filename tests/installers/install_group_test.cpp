@@ -10,6 +10,8 @@
 #include "common/options.h"
 #include "common/tee_log.h"
 #include "installers/install_group_fixture.h"
+#include "support/failure.h"
+#include "support/option_like_names.h"
 #include "progress/cancellation.h"
 #include "system/opsys.h"
 
@@ -57,9 +59,9 @@ TEST_F(InstallGroupTest, CommandTextsKeepTheirForm)
          [&] { return cpkgs_t{rpm("xml-commons-apis", "1.3.03-1", d + "x.rpm")}; },
          {"rpm -i  --test " + d + "x.rpm ", "rpm -i " + d + "x.rpm "}},
         {"lone remover", false, plainSystem, [&] { return cpkgs_t{repository.addRemoverFor("old-pkg")}; },
-         {"rpm -e --allmatches  --test old-pkg", "rpm -e --allmatches old-pkg"}},
+         {"rpm -e --allmatches  --test -- old-pkg", "rpm -e --allmatches -- old-pkg"}},
         {"lone remover with --debug", true, plainSystem, [&] { return cpkgs_t{repository.addRemoverFor("old")}; },
-         {"rpm -e --allmatches -v  --test old", "rpm -e --allmatches -v old"}},
+         {"rpm -e --allmatches -v  --test -- old", "rpm -e --allmatches -v -- old"}},
         {"script package", true, plainSystem, [&] { return cpkgs_t{script("app", "1.0-1", d + "ok.sh")}; },
          {"sh " + d + "ok.sh "}},
         // Only names the shell would read are quoted.
@@ -69,7 +71,7 @@ TEST_F(InstallGroupTest, CommandTextsKeepTheirForm)
           "rpm -U '" + d + "my a.rpm' '" + d + "b$(x)'\\''.rpm' "}},
         {"a remover name the shell would read", false, plainSystem,
          [&] { return cpkgs_t{repository.addRemoverFor("perl(Foo)")}; },
-         {"rpm -e --allmatches  --test 'perl(Foo)'", "rpm -e --allmatches 'perl(Foo)'"}},
+         {"rpm -e --allmatches  --test -- 'perl(Foo)'", "rpm -e --allmatches -- 'perl(Foo)'"}},
     };
     dir.write("ok.sh", "exit 0\n");
     for (const Case& c : cases) {
@@ -83,6 +85,16 @@ TEST_F(InstallGroupTest, CommandTextsKeepTheirForm)
         EXPECT_EQ(commandsRun(), c.expected) << c.what;
     }
     EXPECT_EQ(errorreport::bufferText(), "");
+}
+
+TEST_F(InstallGroupTest, AnOptionLikeRemovalIsRefusedBeforeRpmRuns)
+{
+    for (const char* name : {"-x", "--help", "--root"}) {
+        SCOPED_TRACE(name);
+        cpkgs_t group{repository.addRemoverFor(name)};
+        EXPECT_EQ(test::failureOf([&] { installer.installGroup(group); }), test::optionLikeRefusal(name));
+    }
+    EXPECT_EQ(commandsRun(), std::vector<std::string>{});
 }
 
 TEST_F(InstallGroupTest, ProgressNamesWhatIsInstalledOrRemoved)
