@@ -28,12 +28,13 @@ bool isRemover(const Package* package)
     return package->getType() == 'd' && package->getObsolete(0);
 }
 
-// Before the PREP actions change anything; the removers' names go to rpm.
+// Before the PREP actions change anything: the names for up2date-nox and
+// those the removers give rpm.
 void refuseOptionLikeNames(const cpkgs_t& list)
 {
     for (const Package* package : list)
-        if (!isRemover(package))
-            refuseOptionLikeName(package->getName());
+        refuseOptionLikeName(isRemover(package) ? package->getObsolete(0)->getName()
+                                                : std::string(package->getName()));
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 #include "installers/install_up2date.h"
 #include "installers/rpm_transaction_program.h"
 #include "installers/stage_actions.h"
+#include "packages/dependency.h"
 #include "packages/shell_output.h"
 #include "resolver/fixture_source.h"
 #include "resolver/repository.h"
@@ -122,16 +123,22 @@ TEST_F(InstallUp2dateTest, InstallRunsPrepTheTwoRunsAndPostWithHostileNamesAsSin
     EXPECT_FALSE(boost::filesystem::exists("pwned"));
 }
 
-// Refused before the PREP actions, so not even the first run starts.
+// Refused before the PREP actions, so neither rpm's removal nor any up2date
+// run starts.
 TEST_F(InstallUp2dateTest, AnOptionLikeNameIsRefusedBeforeAnythingRuns)
 {
     for (const char* name : test::optionLikeNames) {
-        SCOPED_TRACE(name);
-        web->packages = named({"httpd", "hqt-updates-1", name});
-        std::unique_ptr<InstallUp2date> b = backEnd();
-        b->resolveAll();
-        EXPECT_EQ(test::failureOf([&] { b->install(false); }), test::optionLikeRefusal(name));
-        EXPECT_EQ(calls(), "");
+        for (const bool removal : {false, true}) {
+            SCOPED_TRACE(std::string(name) + (removal ? " removed" : ""));
+            web->packages = named({"httpd", "hqt-updates-1"});
+            web->packages.push_back(removal ? env.repository.addRemoverFor(name) : named({name}).front());
+            // A remover keeps the name its expression gives ("--installroot" of "--installroot=/").
+            const std::string refused = removal ? web->packages.back()->getObsolete(0)->getName() : name;
+            std::unique_ptr<InstallUp2date> b = backEnd();
+            b->resolveAll();
+            EXPECT_EQ(test::failureOf([&] { b->install(false); }), test::optionLikeRefusal(refused));
+            EXPECT_EQ(calls(), "");
+        }
     }
 }
 
