@@ -60,7 +60,7 @@ void loadBuildDescriptor(BuildManager& manager, const std::string& path)
 // other file of the source, so names leading outside it are refused there.
 std::string fetchDescriptor(FileFetcher& fetcher, const std::string& reference)
 {
-    const std::string path = fetcher.getFile(reference, "");
+    const std::string path = fetcher.getFile(reference, "", FileKind::catalogue);
     if (path.empty())
         throw error(errkind::repository) << formatMessage("err_misfile", reference);
     return path;
@@ -93,7 +93,7 @@ void loadCatalogue(BuildManager& manager, FileFetcher& fetcher, const std::strin
     std::string failures;
     for (const std::string& candidate : candidates) {
         try {
-            localPath = fetcher.getFile(candidate, "");
+            localPath = fetcher.getFile(candidate, "", FileKind::catalogue);
             break;
         } catch (const error& e) {
             failures += "Can't process " + candidate + ": " + e.getText() + "\n";

@@ -14,7 +14,7 @@ bool ProductInf3FileGuard::new_build_detected = false;
 ProductInf3FileGuard::ProductInf3FileGuard(const FileFetcher& fetcher_, const std::string& name_)
     : fetcher(fetcher_), name(name_), uncaughtAtConstruction_(std::uncaught_exceptions())
 {
-    local_path = fetcher.getFile(name, "");
+    local_path = fetcher.getFile(name, "", FileKind::descriptor);
     md5 = md5File(local_path);
     if (md5.empty())
         throw error(errkind::system) << formatMessage("err_md5_pre", local_path);
@@ -35,7 +35,7 @@ void ProductInf3FileGuard::checkServerCopy()
     std::string path;
     std::string sum;
     try {
-        path = fetcher.getFile(name, "");
+        path = fetcher.getFile(name, "", FileKind::descriptor);
         sum = md5File(path);
     } catch (...) {
         // Another failure is already on its way up: this one may only be told.

@@ -22,6 +22,7 @@
 #include "configurators/ports_archive_steps.h"
 #include "progress/progress.h"
 #include "sources/source_manager.h"
+#include "system/download_bound.h"
 #include "system/downloader.h"
 #include "system/exclusive_file.h"
 #include "system/file_fetcher.h"
@@ -71,7 +72,8 @@ std::string downloadSnapshot(const std::string& url, const std::string& director
     LogRecord(0) << Messages::getMessage("download_file") << url << ": ";
     const std::string local = directory + "/" + name;
     ExclusiveFile target(local);
-    std::unique_ptr<Downloader> downloader = Downloader::create(target, name);
+    const std::uint64_t bound = transfer::sizeBound(FileKind::package, 0);
+    std::unique_ptr<Downloader> downloader = Downloader::create(target, name, bound);
     downloader->addSourceUrl(base);
     downloader->enableProgress();
     downloader->download();
@@ -236,7 +238,7 @@ void BSDPortsConfigurator::deployProductArchive(const std::string& location, boo
             local = known->second;
     }
     if (local.empty()) {
-        local = fetcher.getFile(location, "");
+        local = fetcher.getFile(location, "", FileKind::package);
         downloaded_archives[location] = local;
     }
     extracted_product.push_back(std::string());

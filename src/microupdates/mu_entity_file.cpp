@@ -92,7 +92,7 @@ void MUEntityFile::prepare()
             }
         }
         parseUnixPermissions();
-        localPath_ = fetcher_->getFile(source_, md5_);
+        localPath_ = fetcher_->getFile(source_, md5_, FileKind::package);
         status = ST_READY;
     } catch (const fs::filesystem_error& e) {
         status = ST_SKIPPED;

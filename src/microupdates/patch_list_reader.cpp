@@ -62,7 +62,7 @@ void MicroUpdateManager::parseUrl(const Build& build, const std::string& locatio
 {
     LogRecord(3) << "MicroUpdateManager::parseUrl: " << location << std::endl;
     try {
-        const std::string local = fetcher->getFile(location, std::string());
+        const std::string local = fetcher->getFile(location, std::string(), FileKind::patchList);
         tinybind::Document document(local);
         TiXmlElement* root = tinybind::checkRootElement(document, "patches");
 

@@ -84,10 +84,10 @@ void ComponentsExamine::runExaminations(const std::vector<ExamineRecord>& record
         try {
             // The fetcher is a plain value: a copy fetches the same way.
             FileFetcher fetch(*fetcher);
-            localScript = fetch.getFile(record.script, std::string());
+            localScript = fetch.getFile(record.script, std::string(), FileKind::descriptor);
             std::string localLauncher;
             if (!record.launcher.empty())
-                localLauncher = fetch.getFile(record.launcher, std::string());
+                localLauncher = fetch.getFile(record.launcher, std::string(), FileKind::descriptor);
 
             CheckerCopy copy(copyParent(tempDirectory, fetch));
             const std::string script = copy.add(localScript, baseName(localScript));

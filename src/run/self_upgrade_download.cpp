@@ -71,11 +71,11 @@ void download(const std::string& source)
         const std::string name = record.binaryName.empty() ? getBinaryName() : record.binaryName;
 
         if (record.md5.empty())
-            record.md5 = readMd5SumFile(fetcher.getFile(name + ".md5sum", ""));
+            record.md5 = readMd5SumFile(fetcher.getFile(name + ".md5sum", "", FileKind::descriptor));
 
         const std::string local = cache + getBinaryName();
         if (!(fileops::exists(local) && md5File(local) == record.md5)) {
-            const std::string fetched = fetcher.getFile(name, record.md5);
+            const std::string fetched = fetcher.getFile(name, record.md5, FileKind::package);
             placeBinary(fetched, local, isAbsolutePath(location));
             writeMd5SumFile(local + ".md5sum", record.md5);
         }

@@ -40,7 +40,8 @@ std::string dirOf(const std::string& path)
 void fetchPackages(FileFetcher& fetcher, const cpkgs_t& packages)
 {
     for (const Package* package : packages)
-        fetchIntoMirror(fetcher, package->getFileName(), package->getMD5().toHex());
+        fetchIntoMirror(fetcher, package->getFileName(), package->getMD5().toHex(), FileKind::package,
+                        package->getSize());
 }
 
 // `name` inside the build's directory `dir`; an empty `dir` is the descriptor's
@@ -50,9 +51,9 @@ std::string inDir(const std::string& dir, const std::string& name)
     return dir.empty() ? name : dir + "/" + name;
 }
 
-void fetchUnchecked(FileFetcher& fetcher, const std::string& path)
+void fetchUnchecked(FileFetcher& fetcher, const std::string& path, FileKind kind)
 {
-    fetchIntoMirror(fetcher, path, std::string());
+    fetchIntoMirror(fetcher, path, std::string(), kind);
 }
 
 } // namespace
@@ -66,7 +67,7 @@ BuildMirror::BuildMirror(const FileFetcher& source, const std::string& descripto
                          const std::shared_ptr<Trail>& trail)
     : fetcher_(source), descriptorPath_(descriptorPath), descriptorDir_(dirOf(descriptorPath)), trail_(trail)
 {
-    const std::string local = fetchIntoMirror(fetcher_, descriptorPath, std::string());
+    const std::string local = fetchIntoMirror(fetcher_, descriptorPath, std::string(), FileKind::descriptor);
     buildInf_.reset(new BuildInfFile(local, fetcher_.subdirsOffset + descriptorPath));
     LogRecord(0) << "Updating the mirror for " << descriptorPath << std::endl;
     const std::string key = normalized(fetcher_.subdirsOffset + descriptorPath);
@@ -94,7 +95,7 @@ FileFetcher BuildMirror::fetcherIn(const std::string& dir) const
 
 void BuildMirror::mirrorPatchList(const std::string& location)
 {
-    const std::string local = fetchIntoMirror(fetcher_, location, std::string());
+    const std::string local = fetchIntoMirror(fetcher_, location, std::string(), FileKind::patchList);
     FileFetcher files = fetcherIn(dirOf(location));
 
     tinybind::Document document(local);
@@ -109,7 +110,7 @@ void BuildMirror::mirrorPatchList(const std::string& location)
                 const char* name = file->Attribute("name");
                 // A nameless entry would fetch the directory itself.
                 if (name && *name)
-                    fetchUnchecked(files, name);
+                    fetchUnchecked(files, name, FileKind::package);
             }
         }
 }
@@ -154,7 +155,8 @@ void BuildMirror::mirrorApt()
     const BuildInfFile& inf = *buildInf_;
     if (inf._apt_source.empty()) {
         fetchUnchecked(fetcher_, boost::algorithm::to_lower_copy(inf._os_vendor) + "/" + inf._apt_repository +
-                                     "/Packages.gz");
+                                     "/Packages.gz",
+                       FileKind::packageList);
         return;
     }
     const std::vector<std::string> words = splitShellWords(inf._apt_source);
@@ -163,7 +165,8 @@ void BuildMirror::mirrorApt()
         return;
     }
     const std::string arch = inf._os_arch == "x86_64" ? "binary-amd64" : "binary-i386";
-    fetchUnchecked(fetcher_, words[0] + "/dists/" + words[1] + "/" + words[2] + "/" + arch + "/Packages.gz");
+    fetchUnchecked(fetcher_, words[0] + "/dists/" + words[1] + "/" + words[2] + "/" + arch + "/Packages.gz",
+                   FileKind::packageList);
 }
 
 void BuildMirror::mirrorComponents()
@@ -179,7 +182,7 @@ void BuildMirror::mirrorComponents()
         fetchPackages(packages, component->bootstrap_packages);
     }
     if (!inf._headers_file.empty())
-        fetchUnchecked(packages, inf._headers_file);
+        fetchUnchecked(packages, inf._headers_file, FileKind::packageList);
 }
 
 void BuildMirror::mirrorInclude(const std::string& path)
@@ -206,7 +209,7 @@ void BuildMirror::mirrorUpdates()
     FileFetcher updates = fetcherIn(inf._updates_dir);
     fetchPackages(updates, inf._update_packages);
     if (!inf._updates_headers_file.empty())
-        fetchUnchecked(updates, inf._updates_headers_file);
+        fetchUnchecked(updates, inf._updates_headers_file, FileKind::packageList);
 }
 
 void BuildMirror::mirrorThirdParty()
@@ -215,7 +218,7 @@ void BuildMirror::mirrorThirdParty()
     FileFetcher thirdparty = fetcherIn(inf._thirdparty_dir);
     fetchPackages(thirdparty, inf._thirdparty_packages);
     if (!inf._thirdparty_headers_file.empty())
-        fetchUnchecked(thirdparty, inf._thirdparty_headers_file);
+        fetchUnchecked(thirdparty, inf._thirdparty_headers_file, FileKind::packageList);
 }
 
 void BuildMirror::mirrorRepodata()
@@ -229,7 +232,7 @@ void BuildMirror::mirrorRepodata()
             FileFetcher repodata = fetcherIn(dir);
             repodata.setSubdirsOffset("repodata");
             for (const char* name : {"repomd.xml", "primary.xml.gz", "other.xml.gz", "filelists.xml.gz"})
-                fetchUnchecked(repodata, name);
+                fetchUnchecked(repodata, name, FileKind::packageList);
         }
     } catch (const error& e) {
         // Older builds have no repodata; a stop request is never a warning.
@@ -243,13 +246,13 @@ void BuildMirror::mirrorPortsFiles()
 {
     FileFetcher ports = fetcherIn(buildInf_->_build_dir);
     for (const std::string& archive : buildInf_->_ports_archives)
-        fetchUnchecked(ports, archive);
+        fetchUnchecked(ports, archive, FileKind::package);
 }
 
 void BuildMirror::mirrorIndexedDirectory(const std::string& dir)
 {
     FileFetcher files = fetcherIn(dir);
-    const std::string local = fetchIntoMirror(files, "index", std::string());
+    const std::string local = fetchIntoMirror(files, "index", std::string(), FileKind::packageList);
     std::ifstream index(local);
     if (!index)
         throw error(errkind::broken_data) << Messages::getMessage("err_mirror_distfiles");
@@ -258,6 +261,6 @@ void BuildMirror::mirrorIndexedDirectory(const std::string& dir)
     while (std::getline(index, line)) {
         boost::algorithm::trim(line);
         if (!line.empty())
-            fetchUnchecked(files, line);
+            fetchUnchecked(files, line, FileKind::package);
     }
 }

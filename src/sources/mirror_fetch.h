@@ -1,7 +1,10 @@
 #ifndef BRIM_SOURCES_MIRROR_FETCH_H
 #define BRIM_SOURCES_MIRROR_FETCH_H
 
+#include <cstdint>
 #include <string>
+
+#include "system/download_bound.h"
 
 class FileFetcher;
 
@@ -13,8 +16,10 @@ class FileFetcher;
 // no "<file>.tmp" behind; a copy fetched before stays. Files of a local source
 // are used where they lie and never touched.
 //
-// `md5`: 32 hex digits, or empty for no check. Failures are those of
+// `md5`: 32 hex digits, or empty for no check; `kind` and `declaredSize` bound
+// the download as in FileFetcher::getFile. Failures are those of
 // FileFetcher::getFile, passed on unchanged.
-std::string fetchIntoMirror(FileFetcher& fetcher, const std::string& path, const std::string& md5);
+std::string fetchIntoMirror(FileFetcher& fetcher, const std::string& path, const std::string& md5, FileKind kind,
+                            std::int64_t declaredSize = 0);
 
 #endif

@@ -141,7 +141,7 @@ void SourceOrvane::loadFull()
     LogRecord(2) << "Get full packages info from headers." << std::endl;
     if (headersFile.empty())
         return;
-    const std::string local = fetched(fetcher.getFile(headersFile, std::string()), headersFile);
+    const std::string local = fetched(fetcher.getFile(headersFile, std::string(), FileKind::packageList), headersFile);
 
     HeadersStream headers(local);
     FILE* stream = headers.get();
@@ -175,8 +175,10 @@ void SourceOrvane::downloadPackage(Package* package)
         return;
     if (!dynamic_cast<RPMPackage*>(package) && !dynamic_cast<StdPackage*>(package))
         return;
-    // A size of 0 is fetched and checked too: the record may simply lack it.
+    // A size of 0 is fetched and checked too: the record may simply lack it;
+    // a size given is the most the download may bring.
     LogRecord(3) << "Download" << std::endl;
     const std::string file = package->getFileName();
-    package->setFileName(fetched(fetcher.getFile(file, package->getMD5().toHex()), file));
+    const std::string local = fetcher.getFile(file, package->getMD5().toHex(), FileKind::package, package->getSize());
+    package->setFileName(fetched(local, file));
 }

@@ -48,7 +48,7 @@ std::string SourceRepodata::repositoryName() const
 std::string SourceRepodata::fetch(const std::string& relativePath)
 {
     // The fetcher leaves nothing behind when a download fails.
-    return fetcher.getFile(relativePath, "");
+    return fetcher.getFile(relativePath, "", FileKind::packageList);
 }
 
 void SourceRepodata::checkFile(const std::string& path, const Checksum& expected, bool isPackage,

@@ -32,8 +32,8 @@ std::uint64_t byteCount(curl_off_t value)
 
 void (*CurlDownloader::pauseBeforeRetry)(int seconds) = &sleepSeconds;
 
-CurlDownloader::CurlDownloader(ExclusiveFile& targetFile, const std::string& relativePath)
-    : Downloader(targetFile, relativePath), handle(nullptr)
+CurlDownloader::CurlDownloader(ExclusiveFile& targetFile, const std::string& relativePath, std::uint64_t maxBytes)
+    : Downloader(targetFile, relativePath, maxBytes), received(0), tooLarge(false), handle(nullptr)
 {
     errorText[0] = '\0';
     state = NotReady;
@@ -54,11 +54,19 @@ std::string CurlDownloader::failureText(CURLcode result) const
     return maskUrlCredentials(errorText[0] ? errorText : curl_easy_strerror(result));
 }
 
-CURLcode CurlDownloader::setupHandle(FILE* target, const std::string& url)
+bool CurlDownloader::connected() const
+{
+    curl_off_t connectTime = 0;
+    return curl_easy_getinfo(handle, CURLINFO_CONNECT_TIME_T, &connectTime) == CURLE_OK && connectTime > 0;
+}
+
+CURLcode CurlDownloader::setupHandle(const std::string& url)
 {
     CURLcode rc = curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
     if (rc == CURLE_OK)
-        rc = curl_easy_setopt(handle, CURLOPT_WRITEDATA, target);
+        rc = curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &CurlDownloader::writeBody);
+    if (rc == CURLE_OK)
+        rc = curl_easy_setopt(handle, CURLOPT_WRITEDATA, this);
     if (rc == CURLE_OK)
         rc = curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, errorText);
     if (rc == CURLE_OK)
@@ -77,6 +85,8 @@ CURLcode CurlDownloader::setupHandle(FILE* target, const std::string& url)
         rc = curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, 120L);
     if (rc == CURLE_OK)
         rc = transfer::setSafetyOptions(handle);
+    if (rc == CURLE_OK)
+        rc = transfer::setSizeLimits(handle, maxBytes);
     if (rc == CURLE_OK && !user.empty()) {
         const std::string credentials = user + ":" + password;
         rc = curl_easy_setopt(handle, CURLOPT_USERPWD, credentials.c_str());
@@ -104,6 +114,19 @@ int CurlDownloader::curlProgress(void* clientData, curl_off_t downloadTotal, cur
     return cancellation::takeRequest() ? 1 : 0;
 }
 
+std::size_t CurlDownloader::writeBody(char* piece, std::size_t size, std::size_t count, void* clientData)
+{
+    CurlDownloader* self = static_cast<CurlDownloader*>(clientData);
+    const std::size_t bytes = size * count;
+    if (bytes > self->maxBytes - self->received) {
+        self->tooLarge = true;
+        return 0;
+    }
+    const std::size_t written = std::fwrite(piece, 1, bytes, self->target.file);
+    self->received += written;
+    return written;
+}
+
 void CurlDownloader::download()
 {
     if (state != Ready)
@@ -116,7 +139,7 @@ void CurlDownloader::download()
     const std::string shownUrl = maskUrlCredentials(url);
     LogRecord(3) << "CurlDownloader: save url '" << shownUrl << "' to file '" << target.path << "'" << std::endl;
 
-    if (setupHandle(target.file, url) != CURLE_OK)
+    if (setupHandle(url) != CURLE_OK)
         throw error(errkind::internal)
             << Messages::getMessage("err_curl_setup");
 
@@ -124,6 +147,8 @@ void CurlDownloader::download()
     long responseCode = 0;
     CURLcode codeQuery = CURLE_OK;
     errorText[0] = '\0';
+    received = 0;
+    tooLarge = false;
     CURLcode result = curl_easy_perform(handle);
     for (;;) {
         // A stop wins even over a transfer that has just succeeded.
@@ -135,6 +160,15 @@ void CurlDownloader::download()
             return;
         }
         state = Failed;
+        // A server that sends more than the file may hold would do so again.
+        if (tooLarge || result == CURLE_FILESIZE_EXCEEDED) {
+            if (url.compare(0, 4, "http") == 0)
+                curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &responseCode);
+            http_error failure(error::e_repository, error::r_again, error::s_stable, error::su_maybe, shownUrl,
+                               responseCode);
+            failure << formatMessage("err_download_too_large", shownUrl, maxBytes);
+            throw failure;
+        }
         if (result == CURLE_WRITE_ERROR)
             throw error(errkind::system)
                 << Messages::getMessage("err_no_space2");
@@ -152,10 +186,16 @@ void CurlDownloader::download()
         curl_easy_setopt(handle, CURLOPT_RESUME_FROM, 0L);
         --retriesLeft;
         errorText[0] = '\0';
+        received = 0;
+        tooLarge = false;
         result = curl_easy_perform(handle);
     }
 
-    const std::string text = formatMessage("err_pkg_dwnld", shownUrl, failureText(result));
+    const std::string text =
+        result == CURLE_OPERATION_TIMEDOUT && connected()
+            ? formatMessage("err_download_too_slow", shownUrl, transfer::lowSpeedBytes, transfer::lowSpeedSeconds,
+                            transfer::deadlineSeconds(maxBytes))
+            : formatMessage("err_pkg_dwnld", shownUrl, failureText(result));
     if (codeQuery != CURLE_OK)
         throw error(errkind::system) << text;
     http_error failure(error::e_repository, error::r_again, error::s_stable, error::su_maybe, shownUrl, responseCode);

@@ -10,16 +10,18 @@ int Downloader::proxyPort = 3128;
 std::string Downloader::proxyUser;
 std::string Downloader::proxyPassword;
 
-Downloader::Downloader(ExclusiveFile& targetFile, const std::string& relative)
-    : target(targetFile), relativePath(relative), progressShown(false), lastPrintedPercent(0), state(NotReady)
+Downloader::Downloader(ExclusiveFile& targetFile, const std::string& relative, std::uint64_t bound)
+    : target(targetFile), relativePath(relative), maxBytes(bound), progressShown(false), lastPrintedPercent(0),
+      state(NotReady)
 {
 }
 
 Downloader::~Downloader() {}
 
-std::unique_ptr<Downloader> Downloader::create(ExclusiveFile& targetFile, const std::string& relativePath)
+std::unique_ptr<Downloader> Downloader::create(ExclusiveFile& targetFile, const std::string& relativePath,
+                                               std::uint64_t maxBytes)
 {
-    return std::unique_ptr<Downloader>(new CurlDownloader(targetFile, relativePath));
+    return std::unique_ptr<Downloader>(new CurlDownloader(targetFile, relativePath, maxBytes));
 }
 
 void Downloader::addSourceUrl(const std::string& url)

@@ -17,6 +17,9 @@ class ExclusiveFile;
 // keep their percentages and error texts apart (their console lines may still
 // mix).
 //
+// A download is held to a size bound: a body that grows past it is stopped
+// (see download()).
+//
 // Use: create, addSourceUrl once or more, optionally setAuth and enableProgress,
 // download once, destroy.
 class Downloader {
@@ -38,11 +41,13 @@ public:
     };
 
     // Writes into `target` through its own descriptor, never by its path; the
-    // caller owns it and keeps it open while the downloader lives.
-    Downloader(ExclusiveFile& target, const std::string& relativePath);
+    // caller owns it and keeps it open while the downloader lives. `maxBytes`:
+    // the most the file may hold (transfer::sizeBound).
+    Downloader(ExclusiveFile& target, const std::string& relativePath, std::uint64_t maxBytes);
     virtual ~Downloader();
 
-    static std::unique_ptr<Downloader> create(ExclusiveFile& target, const std::string& relativePath);
+    static std::unique_ptr<Downloader> create(ExclusiveFile& target, const std::string& relativePath,
+                                              std::uint64_t maxBytes);
 
     // Stored with a final '/'.
     void addSourceUrl(const std::string& url);
@@ -59,7 +64,10 @@ public:
     // Fetches the first source URL followed by the relative path into the target
     // file, starting it over on a retry; on success all of it is flushed to the
     // descriptor (err_filewrite2 when that fails), which stays open. The target
-    // file stays on disk whatever happens.
+    // file stays on disk whatever happens. A body longer than the bound ends at
+    // once, without a retry (err_download_too_large); one that stays below the
+    // lowest rate or outlasts its deadline (transfer_options.h) is retried and
+    // then ends with err_download_too_slow.
     virtual void download() = 0;
 
     // Total size and amount done so far, in bytes. Prints the percentage when it
@@ -74,6 +82,7 @@ protected:
     ExclusiveFile& target;
     std::string relativePath;
     std::vector<std::string> sourceUrls;
+    std::uint64_t maxBytes;
     bool progressShown;
     int lastPrintedPercent;
     std::string user;

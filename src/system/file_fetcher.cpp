@@ -148,7 +148,8 @@ void FileFetcher::setSubdirsOffset(const std::string& subdir)
     LogRecord(3) << "FileFetcher: current subdirs offset is " << subdirsOffset << std::endl;
 }
 
-std::string FileFetcher::getFile(const std::string& relativePath, const std::string& expectedMd5)
+std::string FileFetcher::getFile(const std::string& relativePath, const std::string& expectedMd5, FileKind kind,
+                                 std::int64_t declaredSize)
 {
     LogRecord(2) << "FileFetcher: get file (" << subdirsOffset << ")/" << relativePath << std::endl;
 
@@ -164,7 +165,7 @@ std::string FileFetcher::getFile(const std::string& relativePath, const std::str
 
     if (local)
         return fetchLocal(sourceUrls.front() + remotePath, expectedMd5);
-    return download(remotePath, expectedMd5);
+    return download(remotePath, expectedMd5, transfer::sizeBound(kind, declaredSize));
 }
 
 std::string FileFetcher::fetchLocal(const std::string& path, const std::string& expectedMd5) const
@@ -181,7 +182,8 @@ std::string FileFetcher::fetchLocal(const std::string& path, const std::string& 
     return path;
 }
 
-std::string FileFetcher::download(const std::string& remotePath, const std::string& expectedMd5) const
+std::string FileFetcher::download(const std::string& remotePath, const std::string& expectedMd5,
+                                  std::uint64_t maxBytes) const
 {
     const std::string local = localName(remotePath);
     const std::string::size_type slash = local.rfind('/');
@@ -211,7 +213,7 @@ std::string FileFetcher::download(const std::string& remotePath, const std::stri
     const std::string partialPath = resultPath + ".tmp";
     try {
         ExclusiveFile partial(dir.get(), partialName, partialPath);
-        std::unique_ptr<Downloader> downloader = Downloader::create(partial, remotePath);
+        std::unique_ptr<Downloader> downloader = Downloader::create(partial, remotePath, maxBytes);
         for (const std::string& url : sourceUrls)
             downloader->addSourceUrl(url);
         if (!user.empty()) {

@@ -1,14 +1,18 @@
 #ifndef BRIM_SYSTEM_FILE_FETCHER_H
 #define BRIM_SYSTEM_FILE_FETCHER_H
 
+#include <cstdint>
 #include <string>
 #include <vector>
+
+#include "system/download_bound.h"
 
 // Turns a path inside a source tree into a local file that holds it. A local
 // source (an absolute path) is used where it lies; a network source is
 // downloaded into the target directory, first into "<file>.tmp", checked, and
 // only then renamed over the file, so a copy already there survives every
-// failed or rejected download; a failed or rejected "<file>.tmp" is removed.
+// failed or rejected download; a failed or rejected "<file>.tmp" is removed,
+// also one stopped for its size or its pace (it may be as large as the bound).
 //
 // Each download opens the target directory as the operator named it (made
 // when missing, links on that path followed), then makes and opens every
@@ -30,14 +34,18 @@ public:
 
     // The local path of the file. `expectedMd5` (32 hex digits, either case) or
     // empty for no check; a file already in place with that sum is not fetched
-    // again. Names that would lead outside the target or source directory are
+    // again. A download may bring `declaredSize` bytes where the catalogue
+    // declares a size (0: none), else the cap of `kind` (transfer::sizeBound);
+    // a larger one fails with err_download_too_large, one too slow with
+    // err_download_too_slow. Names that would lead outside the target or source directory are
     // refused (err_unsafe_file_name), and so are names whose last component is
     // empty or "." (err_no_file_name); a directory below the target that is
     // a symbolic link or no directory is refused (err_unsafe_directory); one
     // that cannot be made fails with err_download_mkdir (after err_mkdir).
     // Other failures: http_error, err_misfile, err_mk5check, err_no_space2,
     // err_filewrite1/2, user_canceled.
-    std::string getFile(const std::string& relativePath, const std::string& expectedMd5);
+    std::string getFile(const std::string& relativePath, const std::string& expectedMd5, FileKind kind,
+                        std::int64_t declaredSize = 0);
 
     std::vector<std::string> sourceUrls;
     std::string mainSourceUrl;
@@ -57,7 +65,8 @@ public:
 
 private:
     std::string fetchLocal(const std::string& path, const std::string& expectedMd5) const;
-    std::string download(const std::string& remotePath, const std::string& expectedMd5) const;
+    std::string download(const std::string& remotePath, const std::string& expectedMd5,
+                         std::uint64_t maxBytes) const;
 };
 
 #endif

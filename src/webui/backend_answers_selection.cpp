@@ -51,7 +51,7 @@ void BackendProtocol::sendInstallationTypes(TiXmlElement* parent, const Release&
     if (!build)
         throw internalError(__FILE__, __LINE__);
     FileFetcher files(fetcher);
-    const std::string local = files.getFile(build->_config, std::string());
+    const std::string local = files.getFile(build->_config, std::string(), FileKind::descriptor);
     BuildInfFile inf(local, build->_config);
     const PackagesFreed freed{inf};
 

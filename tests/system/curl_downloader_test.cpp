@@ -49,7 +49,7 @@ protected:
     std::string fetch(const std::string& base, const std::string& path, error* failure = nullptr)
     {
         ExclusiveFile file(target());
-        std::unique_ptr<Downloader> downloader = Downloader::create(file, path);
+        std::unique_ptr<Downloader> downloader = Downloader::create(file, path, transfer::sizeCaps.package);
         downloader->addSourceUrl(base);
         return test::failureOf([&] { downloader->download(); }, failure);
     }
@@ -89,7 +89,7 @@ TEST_F(CurlDownload, ASymbolicLinkAtTheTargetIsReplacedNotFollowed)
 TEST_F(CurlDownload, OnlyTheFirstSourceIsTriedAndOnlyOnce)
 {
     ExclusiveFile file(target());
-    std::unique_ptr<Downloader> downloader = Downloader::create(file, "status/404");
+    std::unique_ptr<Downloader> downloader = Downloader::create(file, "status/404", transfer::sizeCaps.package);
     downloader->addSourceUrl(server.base());
     downloader->addSourceUrl(server.url("files"));
     EXPECT_NE("no failure", test::failureOf([&] { downloader->download(); }));
@@ -101,7 +101,7 @@ TEST_F(CurlDownload, OnlyTheFirstSourceIsTriedAndOnlyOnce)
 TEST_F(CurlDownload, WithoutSourcesNothingCanBeFetched)
 {
     ExclusiveFile file(target());
-    std::unique_ptr<Downloader> downloader = Downloader::create(file, "x");
+    std::unique_ptr<Downloader> downloader = Downloader::create(file, "x", transfer::sizeCaps.package);
     error failure;
     EXPECT_EQ(Messages::getMessage("err_srcs_empty") + "\n",
               test::failureOf([&] { downloader->download(); }, &failure));
@@ -124,7 +124,7 @@ TEST_F(CurlDownload, StatusCodesEndAtOnceOrAfterThreeRetries)
         const int before = server.requests("/" + path);
         try {
             ExclusiveFile file(target());
-            std::unique_ptr<Downloader> downloader = Downloader::create(file, path);
+            std::unique_ptr<Downloader> downloader = Downloader::create(file, path, transfer::sizeCaps.package);
             downloader->addSourceUrl(server.base());
             downloader->download();
             ADD_FAILURE() << "no failure";
@@ -157,7 +157,7 @@ TEST_F(CurlDownload, ARetryThatSucceedsLeavesOnlyTheNewBody)
         response.set_content("short", "text/plain");
     });
     ExclusiveFile file(target());
-    std::unique_ptr<Downloader> downloader = Downloader::create(file, "flaky");
+    std::unique_ptr<Downloader> downloader = Downloader::create(file, "flaky", transfer::sizeCaps.package);
     downloader->addSourceUrl(server.base());
     EXPECT_EQ("no failure", test::failureOf([&] { downloader->download(); }));
     EXPECT_EQ(Downloader::Done, downloader->getState());
@@ -199,7 +199,7 @@ TEST_F(CurlDownload, FollowsOneRedirectButNotTwo)
 
     try {
         ExclusiveFile file(target());
-        std::unique_ptr<Downloader> downloader = Downloader::create(file, "two");
+        std::unique_ptr<Downloader> downloader = Downloader::create(file, "two", transfer::sizeCaps.package);
         downloader->addSourceUrl(server.base());
         downloader->download();
         ADD_FAILURE() << "no failure";
@@ -280,7 +280,7 @@ TEST_F(CurlDownload, AFailingFtpTransferIsRetriedAndHasNoResponseCode)
     test::ClosedPort closed;
     try {
         ExclusiveFile file(target());
-        std::unique_ptr<Downloader> downloader = Downloader::create(file, "file");
+        std::unique_ptr<Downloader> downloader = Downloader::create(file, "file", transfer::sizeCaps.package);
         downloader->addSourceUrl("ftp://127.0.0.1:" + std::to_string(closed.port()) + "/pub");
         downloader->download();
         ADD_FAILURE() << "no failure";
@@ -359,7 +359,7 @@ TEST_F(CurlDownload, SendsTheCredentialsToTheServer)
         response.set_content("for alice", "text/plain");
     });
     ExclusiveFile file(target());
-    std::unique_ptr<Downloader> downloader = Downloader::create(file, "private");
+    std::unique_ptr<Downloader> downloader = Downloader::create(file, "private", transfer::sizeCaps.package);
     downloader->addSourceUrl(server.base());
     downloader->setAuth("alice", "wonder land");
     EXPECT_EQ("no failure", test::failureOf([&] { downloader->download(); }));
@@ -372,7 +372,7 @@ TEST_F(CurlDownload, CredentialsInTheUrlAreMaskedInTheLogAndTheError)
     const std::string masked = "http://alice:***@127.0.0.1:" + std::to_string(server.port()) + "/status/404";
     try {
         ExclusiveFile file(target());
-        std::unique_ptr<Downloader> downloader = Downloader::create(file, "status/404");
+        std::unique_ptr<Downloader> downloader = Downloader::create(file, "status/404", transfer::sizeCaps.package);
         downloader->addSourceUrl(base);
         downloader->download();
         ADD_FAILURE() << "no failure";
@@ -401,7 +401,7 @@ TEST_F(CurlDownload, DownloadsOnTwoThreadsKeepTheirOwnErrorTexts)
         for (int i = 0; i < 2; ++i) {
             const std::string path = "status/" + std::to_string(statuses[i]);
             files[i].reset(new ExclusiveFile(dir.file("target" + std::to_string(i))));
-            downloaders[i].reset(new CurlDownloader(*files[i], path));
+            downloaders[i].reset(new CurlDownloader(*files[i], path, transfer::sizeCaps.package));
             downloaders[i]->addSourceUrl(server.base());
         }
         std::atomic<int> ready{0};

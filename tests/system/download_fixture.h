@@ -11,6 +11,7 @@
 #include "support/log_capture.h"
 #include "support/temp_dir.h"
 #include "system/curl_downloader.h"
+#include "system/download_bound.h"
 #include "system/downloader.h"
 #include "system/exclusive_file.h"
 #include "system/transfer_options.h"
@@ -47,6 +48,7 @@ protected:
         CurlDownloader::pauseBeforeRetry = savedPause;
         transfer::lowSpeedBytes = savedLowSpeedBytes;
         transfer::lowSpeedSeconds = savedLowSpeedSeconds;
+        transfer::sizeCaps = savedSizeCaps;
         transfer::caBundle.clear();
         Downloader::setProxy("", 3128);
         Downloader::setProxyAuth("", "");
@@ -65,6 +67,7 @@ protected:
     void (*savedPause)(int) = CurlDownloader::pauseBeforeRetry;
     long savedLowSpeedBytes = transfer::lowSpeedBytes;
     long savedLowSpeedSeconds = transfer::lowSpeedSeconds;
+    transfer::SizeCaps savedSizeCaps = transfer::sizeCaps;
     TempDir dir;
     HttpTestServer server;
     LogCapture log;

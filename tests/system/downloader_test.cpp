@@ -9,6 +9,7 @@
 #include "support/log_capture.h"
 #include "support/temp_dir.h"
 #include "system/curl_downloader.h"
+#include "system/download_bound.h"
 #include "system/downloader.h"
 #include "system/exclusive_file.h"
 
@@ -41,7 +42,7 @@ TEST_F(PercentPrinter, PrintsOncePerTensStepWithTheActualPercentage)
         {{8, 100}, done},
         {{12, 19, 20, 99}, "12%..20%..99%.."},
     };
-    std::unique_ptr<Downloader> downloader = Downloader::create(target, "x");
+    std::unique_ptr<Downloader> downloader = Downloader::create(target, "x", transfer::sizeCaps.package);
     for (const auto& c : cases) {
         restart(*downloader);
         log.clear();
@@ -53,7 +54,7 @@ TEST_F(PercentPrinter, PrintsOncePerTensStepWithTheActualPercentage)
 
 TEST_F(PercentPrinter, UnknownTotalPrintsNothing)
 {
-    std::unique_ptr<Downloader> downloader = Downloader::create(target, "x");
+    std::unique_ptr<Downloader> downloader = Downloader::create(target, "x", transfer::sizeCaps.package);
     restart(*downloader);
     downloader->printProgress(0, 5000);
     downloader->printProgress(0, 50000);
@@ -62,7 +63,7 @@ TEST_F(PercentPrinter, UnknownTotalPrintsNothing)
 
 TEST_F(PercentPrinter, EnablingProgressStartsOverAfterAFinishedDownload)
 {
-    std::unique_ptr<Downloader> downloader = Downloader::create(target, "a");
+    std::unique_ptr<Downloader> downloader = Downloader::create(target, "a", transfer::sizeCaps.package);
     restart(*downloader);
     downloader->printProgress(100, 100);
     log.clear();
@@ -76,8 +77,8 @@ TEST_F(PercentPrinter, EnablingProgressStartsOverAfterAFinishedDownload)
 TEST_F(PercentPrinter, TwoDownloadsKeepTheirOwnPercentages)
 {
     ExclusiveFile other(dir.file("y"));
-    CurlDownloader first(target, "a");
-    CurlDownloader second(other, "b");
+    CurlDownloader first(target, "a", transfer::sizeCaps.package);
+    CurlDownloader second(other, "b", transfer::sizeCaps.package);
     first.enableProgress();
     second.enableProgress();
     const struct {
@@ -103,11 +104,11 @@ TEST_F(PercentPrinter, TwoDownloadsKeepTheirOwnPercentages)
 // and answers "abort" once for a stop request.
 TEST_F(PercentPrinter, CurlProgressFeedsThePrinterAndTakesAStopRequest)
 {
-    CurlDownloader silent(target, "s");
+    CurlDownloader silent(target, "s", transfer::sizeCaps.package);
     EXPECT_EQ(0, CurlDownloader::curlProgress(&silent, 100, 50, 0, 0));
     EXPECT_EQ("", log.text());
 
-    CurlDownloader shown(target, "p");
+    CurlDownloader shown(target, "p", transfer::sizeCaps.package);
     shown.enableProgress();
     EXPECT_EQ(0, CurlDownloader::curlProgress(&shown, 200, 50, 7, 7));
     EXPECT_EQ("25%..", log.text());
@@ -121,7 +122,7 @@ TEST(DownloaderSetUp, SourceUrlsEndInASlash)
 {
     test::TempDir dir;
     ExclusiveFile target(dir.file("x"));
-    std::unique_ptr<Downloader> downloader = Downloader::create(target, "x");
+    std::unique_ptr<Downloader> downloader = Downloader::create(target, "x", transfer::sizeCaps.package);
     downloader->addSourceUrl("http://127.0.0.1/a");
     downloader->addSourceUrl("http://127.0.0.1/b/");
     EXPECT_EQ((std::vector<std::string>{"http://127.0.0.1/a/", "http://127.0.0.1/b/"}), downloader->getSourceUrls());

@@ -45,7 +45,7 @@ TEST_F(FetchFromServer, DownloadsIntoTheTargetAndLeavesNoTemporaryFile)
 {
     FileFetcher f = fetcher();
     EXPECT_EQ(server.url("tree/"), f.sourceUrls.at(0));
-    EXPECT_EQ(local("a/b.rpm"), f.getFile("a/b.rpm", ""));
+    EXPECT_EQ(local("a/b.rpm"), f.getFile("a/b.rpm", "", FileKind::package));
     EXPECT_EQ("hello world", test::TempDir::readFile(local("a/b.rpm")));
     EXPECT_FALSE(fileops::exists(local("a/b.rpm.tmp")));
     EXPECT_EQ(1, server.requests("/tree/a/b.rpm"));
@@ -54,15 +54,15 @@ TEST_F(FetchFromServer, DownloadsIntoTheTargetAndLeavesNoTemporaryFile)
 TEST_F(FetchFromServer, AskedNamesKeepTheirCharactersLocalNamesDoNot)
 {
     FileFetcher f = fetcher();
-    EXPECT_EQ(local("x_y_z.txt"), f.getFile("x:y?z.txt", ""));
+    EXPECT_EQ(local("x_y_z.txt"), f.getFile("x:y?z.txt", "", FileKind::package));
     EXPECT_EQ(1, server.requests("/tree/x:y"));
 }
 
 TEST_F(FetchFromServer, WithoutASumEveryFetchDownloadsAgain)
 {
     FileFetcher f = fetcher();
-    f.getFile("file", "");
-    f.getFile("file", "");
+    f.getFile("file", "", FileKind::package);
+    f.getFile("file", "", FileKind::package);
     EXPECT_EQ(2, server.requests("/tree/file"));
 }
 
@@ -71,7 +71,7 @@ TEST_F(FetchFromServer, ShowsTheFileAndItsPercentagesUnlessQuiet)
 {
     FileFetcher f = fetcher();
     test::LogCapture console(0);
-    f.getFile("file", "");
+    f.getFile("file", "", FileKind::package);
     const std::string lead = Messages::getMessage("download_file") + "file: ";
     const std::string done = "100% " + Messages::getMessage("download_done") + "\n";
     EXPECT_NE(std::string::npos, console.text().find(lead)) << console.text();
@@ -79,7 +79,7 @@ TEST_F(FetchFromServer, ShowsTheFileAndItsPercentagesUnlessQuiet)
 
     console.clear();
     f.quiet = true;
-    f.getFile("file", "");
+    f.getFile("file", "", FileKind::package);
     EXPECT_EQ(std::string::npos, console.text().find(lead)) << console.text();
     EXPECT_EQ(std::string::npos, console.text().find("%..")) << console.text();
     EXPECT_EQ(std::string::npos, console.text().find(done)) << console.text();
@@ -91,7 +91,7 @@ TEST_F(FetchFromServer, AFileWithTheExpectedSumIsNotFetchedAgain)
     fileops::create_directory(dir.file("target"));
     dir.write("target/kept", "hello world");
     test::LogCapture console(0);
-    EXPECT_EQ(local("kept"), f.getFile("kept", helloSum));
+    EXPECT_EQ(local("kept"), f.getFile("kept", helloSum, FileKind::package));
     EXPECT_EQ(0, server.requests());
     EXPECT_EQ(Messages::getMessage("download_file") + "kept: " + Messages::getMessage("download_completed") + "\n",
               console.text());
@@ -104,8 +104,8 @@ TEST_F(FetchFromServer, SumsCompareWithoutRegardToCase)
     std::string upper = helloSum;
     for (char& c : upper)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    EXPECT_EQ(local("file"), f.getFile("file", upper));
-    EXPECT_EQ(local("file"), f.getFile("file", upper));
+    EXPECT_EQ(local("file"), f.getFile("file", upper, FileKind::package));
+    EXPECT_EQ(local("file"), f.getFile("file", upper, FileKind::package));
     EXPECT_EQ(1, server.requests("/tree/file"));
 }
 
@@ -117,14 +117,14 @@ TEST_F(FetchFromServer, AMismatchKeepsTheOldFileAndLeavesNoDownloadBehind)
     const std::string servedSum = md5File(dir.write("served", "something else"));
     error failure;
     EXPECT_EQ(formatMessage("err_mk5check", local("other.tmp")) + "\n",
-              test::failureOf([&] { f.getFile("other", helloSum); }, &failure));
+              test::failureOf([&] { f.getFile("other", helloSum, FileKind::package); }, &failure));
     EXPECT_EQ(error::e_system, failure.getClass());
     EXPECT_EQ("old copy", test::TempDir::readFile(local("other")));
     EXPECT_FALSE(fileops::exists(local("other.tmp")));
     EXPECT_NE(std::string::npos, log.text().find("MD5 missmatch: " + servedSum + "\n"));
 
     // The good download moves into place.
-    EXPECT_EQ(local("other"), f.getFile("other", servedSum));
+    EXPECT_EQ(local("other"), f.getFile("other", servedSum, FileKind::package));
     EXPECT_EQ("something else", test::TempDir::readFile(local("other")));
     EXPECT_FALSE(fileops::exists(local("other.tmp")));
 }
@@ -135,7 +135,7 @@ TEST_F(FetchFromServer, AFailedDownloadKeepsTheOldFile)
     fileops::create_directory(dir.file("target"));
     dir.write("target/missing", "old copy");
     try {
-        f.getFile("missing", "");
+        f.getFile("missing", "", FileKind::package);
         ADD_FAILURE() << "no failure";
     } catch (const http_error& e) {
         EXPECT_EQ(404, e.code);
@@ -160,14 +160,14 @@ TEST_F(FetchFromServer, NamesThatLeaveTheTargetAreRefused)
         f.setSubdirsOffset(c.offset);
         error failure;
         EXPECT_EQ(formatMessage("err_unsafe_file_name", std::string(c.offset) + c.name, dir.file("target/")) + "\n",
-                  test::failureOf([&] { f.getFile(c.name, ""); }, &failure));
+                  test::failureOf([&] { f.getFile(c.name, "", FileKind::package); }, &failure));
         EXPECT_EQ(error::e_repository, failure.getClass());
     }
     EXPECT_EQ(0, server.requests());
 
     FileFetcher f = fetcher();
-    EXPECT_EQ(local("a..b/..c/c.."), f.getFile("a..b/..c/c..", ""));
-    EXPECT_EQ(local("./d"), f.getFile("./d", ""));
+    EXPECT_EQ(local("a..b/..c/c.."), f.getFile("a..b/..c/c..", "", FileKind::package));
+    EXPECT_EQ(local("./d"), f.getFile("./d", "", FileKind::package));
 }
 
 // Joined to a directory, these are the directory itself: the server would hand
@@ -188,7 +188,7 @@ TEST_F(FetchFromServer, NamesOfNoFileAreRefusedBeforeAnyRequest)
         f.setSubdirsOffset(c.offset);
         error failure;
         EXPECT_EQ(formatMessage(c.message, std::string(c.offset) + c.name, dir.file("target/")) + "\n",
-                  test::failureOf([&] { f.getFile(c.name, ""); }, &failure));
+                  test::failureOf([&] { f.getFile(c.name, "", FileKind::package); }, &failure));
         EXPECT_EQ(error::e_repository, failure.getClass());
     }
     EXPECT_EQ(0, server.requests());
@@ -205,7 +205,7 @@ TEST_F(FetchFromServer, OffsetsAddUpAndACopyKeepsItsOwn)
     FileFetcher copy = f;
     copy.setSubdirsOffset("three");
     EXPECT_EQ("one/two/", f.subdirsOffset);
-    EXPECT_EQ(local("one/two/three/file"), copy.getFile("file", ""));
+    EXPECT_EQ(local("one/two/three/file"), copy.getFile("file", "", FileKind::package));
     EXPECT_EQ(1, server.requests("/tree/one/two/three/file"));
 }
 
@@ -224,10 +224,10 @@ TEST_F(FetchFromServer, CredentialsInTheSourceAreUsedButNeverShown)
     });
     const std::string port = std::to_string(server.port());
     FileFetcher f("http://alice:s3cret@127.0.0.1:" + port + "/secure/", dir.file("target"));
-    EXPECT_EQ(local("file"), f.getFile("file", ""));
+    EXPECT_EQ(local("file"), f.getFile("file", "", FileKind::package));
     EXPECT_EQ("granted", test::TempDir::readFile(local("file")));
 
-    const std::string text = test::failureOf([&] { f.getFile("missing", ""); });
+    const std::string text = test::failureOf([&] { f.getFile("missing", "", FileKind::package); });
     EXPECT_NE(std::string::npos, text.find("http://alice:***@127.0.0.1:" + port + "/secure/missing")) << text;
     EXPECT_EQ(std::string::npos, text.find("s3cret"));
     EXPECT_EQ(std::string::npos, log.text().find("s3cret")) << log.text();
@@ -248,7 +248,7 @@ TEST_F(FetchFromServer, SetsTheUserOfTheFetcherButLogsNoPassword)
     FileFetcher f(server.url("auth/"), dir.file("target"));
     f.user = "alice";
     f.password = "s3cret";
-    EXPECT_EQ(local("file"), f.getFile("file", ""));
+    EXPECT_EQ(local("file"), f.getFile("file", "", FileKind::package));
     EXPECT_EQ("granted", test::TempDir::readFile(local("file")));
     EXPECT_NE(std::string::npos, log.text().find("FileFetcher: set auth for downloader: user=alice\n"));
     EXPECT_EQ(std::string::npos, log.text().find("s3cret"));
@@ -318,7 +318,7 @@ TEST_F(FetchFromServer, ALinkOrFilePlantedOnTheWayIsRefusedAndNothingOutsideChan
         f.directoryMode = 0755;
         error failure;
         EXPECT_EQ(formatMessage("err_unsafe_directory", local(c.refused)) + "\n",
-                  test::failureOf([&] { f.getFile(c.name, ""); }, &failure));
+                  test::failureOf([&] { f.getFile(c.name, "", FileKind::package); }, &failure));
         EXPECT_EQ(error::e_system, failure.getClass());
         EXPECT_EQ(before, outside.state());
     }
@@ -337,7 +337,7 @@ TEST_F(FetchFromServer, ALinkAtTheFileNameIsReplacedNeverReadOrChangedThrough)
 
     FileFetcher f = fetcher();
     f.fileMode = 0644;
-    EXPECT_EQ(local("kept"), f.getFile("kept", helloSum));
+    EXPECT_EQ(local("kept"), f.getFile("kept", helloSum, FileKind::package));
     EXPECT_EQ(1, server.requests("/tree/kept"));
     EXPECT_EQ(before, outside.state());
     struct stat st;
@@ -354,11 +354,11 @@ TEST_F(FetchFromServer, TheTargetIsTakenAsTheOperatorNamedIt)
     ASSERT_EQ(0, ::symlink(dir.file("real").c_str(), dir.file("target").c_str()));
     FileFetcher f = fetcher();
     f.directoryMode = 0755;
-    EXPECT_EQ(local("a/file"), f.getFile("a/file", helloSum));
+    EXPECT_EQ(local("a/file"), f.getFile("a/file", helloSum, FileKind::package));
     EXPECT_EQ("hello world", dir.read("real/a/file"));
 
     FileFetcher deeper(server.url("tree/"), dir.file("new/one/two"));
-    EXPECT_EQ(dir.file("new/one/two/file"), deeper.getFile("file", ""));
+    EXPECT_EQ(dir.file("new/one/two/file"), deeper.getFile("file", "", FileKind::package));
 }
 
 TEST_F(FetchFromServer, ATargetThatCannotBeMadeIsNamed)
@@ -366,7 +366,7 @@ TEST_F(FetchFromServer, ATargetThatCannotBeMadeIsNamed)
     dir.write("plain", "not a directory");
     FileFetcher f(server.url("tree/"), dir.file("plain/sub"));
     error failure;
-    const std::string text = test::failureOf([&] { f.getFile("file", ""); }, &failure);
+    const std::string text = test::failureOf([&] { f.getFile("file", "", FileKind::package); }, &failure);
     EXPECT_EQ(0u, text.find(formatMessage("err_download_mkdir", dir.file("plain/sub")) + "\n")) << text;
     EXPECT_EQ(error::e_system, failure.getClass());
     EXPECT_EQ(0, server.requests());
@@ -386,8 +386,8 @@ TEST_F(FetchFromDirectory, GivesThePathInsideTheSourceTree)
 {
     source.write("file.rpm", "package");
     FileFetcher f(source.path() + "/products.inf3", target.path());
-    EXPECT_EQ(source.path() + "/file.rpm", f.getFile("file.rpm", ""));
-    EXPECT_EQ(source.path() + "/file.rpm", f.getFile("file.rpm", md5File(source.file("file.rpm"))));
+    EXPECT_EQ(source.path() + "/file.rpm", f.getFile("file.rpm", "", FileKind::package));
+    EXPECT_EQ(source.path() + "/file.rpm", f.getFile("file.rpm", md5File(source.file("file.rpm")), FileKind::package));
     EXPECT_EQ(std::string::npos, log.text().find(Messages::getMessage("download_file")));
     EXPECT_TRUE(boost::filesystem::is_empty(target.path()));
 }
@@ -397,13 +397,13 @@ TEST_F(FetchFromDirectory, MissingFilesBadSumsAndEscapesFail)
     source.write("file.rpm", "package");
     FileFetcher f(source.path() + "/", target.path());
     EXPECT_EQ(formatMessage("err_misfile", source.path() + "/absent") + "\n",
-              test::failureOf([&] { f.getFile("absent", ""); }));
+              test::failureOf([&] { f.getFile("absent", "", FileKind::package); }));
     EXPECT_EQ(formatMessage("err_mk5check", source.path() + "/file.rpm") + "\n",
-              test::failureOf([&] { f.getFile("file.rpm", helloSum); }));
+              test::failureOf([&] { f.getFile("file.rpm", helloSum, FileKind::package); }));
     EXPECT_EQ(formatMessage("err_unsafe_file_name", "../file.rpm", source.path() + "/") + "\n",
-              test::failureOf([&] { f.getFile("../file.rpm", ""); }));
+              test::failureOf([&] { f.getFile("../file.rpm", "", FileKind::package); }));
     EXPECT_EQ(formatMessage("err_no_file_name", "sub/", source.path() + "/") + "\n",
-              test::failureOf([&] { f.getFile("sub/", ""); }));
+              test::failureOf([&] { f.getFile("sub/", "", FileKind::package); }));
 }
 
 } // namespace

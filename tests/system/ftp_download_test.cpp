@@ -25,7 +25,7 @@ protected:
     std::unique_ptr<Downloader> downloader(const std::string& base, const std::string& path,
                                            const std::string& user = "", const std::string& password = "")
     {
-        std::unique_ptr<Downloader> d = Downloader::create(freshTarget(), path);
+        std::unique_ptr<Downloader> d = Downloader::create(freshTarget(), path, transfer::sizeCaps.package);
         d->addSourceUrl(base);
         if (!user.empty())
             d->setAuth(user, password);
@@ -102,18 +102,18 @@ TEST_F(FtpFetch, SumsDecideWhetherTheServerIsAsked)
 {
     FileFetcher f = fetcher();
     const std::string sum = sumOf("over ftp");
-    EXPECT_EQ(local("file"), f.getFile("file", sum));
+    EXPECT_EQ(local("file"), f.getFile("file", sum, FileKind::package));
     EXPECT_EQ(1, ftp.retrievals("/pub/file"));
 
     // The copy in place has the sum: the server is not asked at all.
-    EXPECT_EQ(local("file"), f.getFile("file", sum));
+    EXPECT_EQ(local("file"), f.getFile("file", sum, FileKind::package));
     EXPECT_EQ(1, ftp.retrievals("/pub/file"));
     EXPECT_EQ(1, ftp.asked("SIZE", "/pub/file"));
 
     // The server's file changed: the download is checked and refused; the
     // copy in place stays as it was, and the refused one is not kept.
     ftp.put("pub/file", "tampered");
-    EXPECT_NE("no failure", test::failureOf([&] { f.getFile("file", sumOf("something else")); }));
+    EXPECT_NE("no failure", test::failureOf([&] { f.getFile("file", sumOf("something else"), FileKind::package); }));
     EXPECT_EQ(2, ftp.retrievals("/pub/file"));
     EXPECT_EQ("over ftp", test::TempDir::readFile(local("file")));
     EXPECT_FALSE(fileops::exists(local("file.tmp")));
@@ -126,7 +126,7 @@ TEST_F(FtpFetch, ShowsRisingPercentagesUpToTheEnd)
     ftp.put("pub/large", std::string(8 * 1024 * 1024, 'x'));
     test::LogCapture console(0);
     FileFetcher f = fetcher();
-    f.getFile("large", "");
+    f.getFile("large", "", FileKind::package);
     const std::string lead = Messages::getMessage("download_file") + "large: ";
     const std::string done = "100% " + Messages::getMessage("download_done") + "\n";
     const std::string text = console.text();

@@ -27,7 +27,7 @@ protected:
 
     std::unique_ptr<Downloader> downloader(const std::string& base, const std::string& path)
     {
-        std::unique_ptr<Downloader> d = Downloader::create(freshTarget(), path);
+        std::unique_ptr<Downloader> d = Downloader::create(freshTarget(), path, transfer::sizeCaps.package);
         d->addSourceUrl(base);
         return d;
     }
