@@ -190,6 +190,25 @@ std::string withoutUrlPasswords(const std::string& text)
     return result;
 }
 
+UrlCredentials splitUrlCredentials(const std::string& url)
+{
+    std::vector<SecretSpan> spans;
+    addUrlCredentialSpans(url, spans);
+    UrlCredentials parts;
+    if (spans.empty() || spans.front().length == 0) {
+        parts.url = url;
+        return parts;
+    }
+    // The first URL's: a source location is one URL.
+    const SecretSpan& span = spans.front();
+    const std::string::size_type scheme = url.rfind("://", span.start);
+    const std::string::size_type userStart = scheme + 3;
+    parts.user = url.substr(userStart, span.start - 1 - userStart);
+    parts.password = url.substr(span.start, span.length);
+    parts.url = url.substr(0, userStart) + url.substr(span.start + span.length + 1);
+    return parts;
+}
+
 std::string maskSourcePassword(const std::string& sourceText)
 {
     std::string::size_type comma = std::string::npos;

@@ -29,6 +29,18 @@ std::string maskUrlCredentials(const std::string& text);
 // even masked. The last '@' of the authority ends the user part, as above.
 std::string withoutUrlPasswords(const std::string& text);
 
+// A URL whose password is to be kept apart from it: `url` is the text without
+// the user part (user, ':', password and '@'), `user` and `password` as written
+// (still percent-encoded). A text without a password gives itself as `url` and
+// empty parts. Found the same way as the mask finds them, so what this takes
+// out is exactly what the log hides.
+struct UrlCredentials {
+    std::string url;
+    std::string user;
+    std::string password;
+};
+UrlCredentials splitUrlCredentials(const std::string& url);
+
 // An additional-source value "type,priority,url,user,password" with everything
 // after the fourth comma masked, and URL passwords masked. Counting raw commas
 // may mask more than the password when an item is quoted, never less.

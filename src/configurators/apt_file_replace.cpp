@@ -44,7 +44,10 @@ std::string temporaryPrefix(const std::string& name)
     return "." + name + ".";
 }
 
-void replace(const std::string& path, const std::string& content, mode_t mode, const std::string& like)
+namespace {
+
+void replaceWith(const std::string& path, const std::string& content, mode_t mode, const std::string& like,
+                 bool modeOfLike)
 {
     struct stat model;
     const bool haveModel = !like.empty() && ::stat(like.c_str(), &model) == 0;
@@ -52,7 +55,7 @@ void replace(const std::string& path, const std::string& content, mode_t mode, c
     FileReplacement how;
     how.temporaryPrefix = temporaryPrefix(baseOf(path));
     how.write = [&content](int fd) { return writeAllTo(fd, content); };
-    how.mode = haveModel ? (model.st_mode & 07777) : mode;
+    how.mode = haveModel && modeOfLike ? (model.st_mode & 07777) : mode;
     if (haveModel && (model.st_uid != ::geteuid() || model.st_gid != ::getegid())) {
         how.uid = model.st_uid;
         how.gid = model.st_gid;
@@ -74,6 +77,18 @@ void replace(const std::string& path, const std::string& content, mode_t mode, c
         break;
     }
     writeFailed("err_filewrite2", path, failure->errnum);
+}
+
+} // namespace
+
+void replace(const std::string& path, const std::string& content, mode_t mode, const std::string& like)
+{
+    replaceWith(path, content, mode, like, true);
+}
+
+void replacePrivate(const std::string& path, const std::string& content, const std::string& like)
+{
+    replaceWith(path, content, 0600, like, false);
 }
 
 void rename(const std::string& from, const std::string& to)

@@ -19,6 +19,10 @@ std::string temporaryPrefix(const std::string& name);
 // file, that file's mode and owner instead.
 void replace(const std::string& path, const std::string& content, mode_t mode, const std::string& like = "");
 
+// As replace, but the new file is 0600 whatever `like` has, which gives only
+// the owner: for content that may hold a password.
+void replacePrivate(const std::string& path, const std::string& content, const std::string& like = "");
+
 // Renames `from` over `to`.
 void rename(const std::string& from, const std::string& to);
 

@@ -4,6 +4,7 @@
 #include "common/error_kinds.h"
 #include "common/log.h"
 #include "common/messages.h"
+#include "common/secret_mask.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ std::string currentForm(const std::string& location, const std::string& aptSourc
         line = "file://";
     const std::string::size_type slash = location.rfind('/');
     std::string base = (slash == std::string::npos ? std::string() : location.substr(0, slash)) + "/";
-    LogRecord(3) << "DEBUG: getSourceLine: src 1 = " << base << std::endl;
+    LogRecord(3) << "DEBUG: getSourceLine: src 1 = " << maskUrlCredentials(base) << std::endl;
     const std::string fileName = slash == std::string::npos ? location : location.substr(slash + 1);
     // The location may name the product list inside the distribution directory
     // that apt_source names again: keep the directory once. A source without a
@@ -65,10 +66,10 @@ std::string aptSourceLine(const std::string& location, const std::string& aptRep
     // of its own choosing, unsigned ones included.
     for (const std::string* text : {&location, &aptRepository, &aptSource, &productDirectory})
         if (text->find_first_of("\r\n") != std::string::npos)
-            throw error(errkind::broken_data) << formatMessage("err_apt_source_break", *text);
+            throw error(errkind::broken_data) << formatMessage("err_apt_source_break", maskUrlCredentials(*text));
     const std::string line = debPrefix(signedBy) + (aptSource.empty() ? oldForm(location, aptRepository, vendor)
                                                                       : currentForm(location, aptSource,
                                                                                     productDirectory));
-    LogRecord(2) << "Calculated source line is '" << line << "'" << std::endl;
+    LogRecord(2) << "Calculated source line is '" << maskUrlCredentials(line) << "'" << std::endl;
     return line;
 }

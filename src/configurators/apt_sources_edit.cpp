@@ -9,6 +9,8 @@
 #include "common/file_has_line.h"
 #include "common/fileops.h"
 #include "common/log.h"
+#include "common/secret_mask.h"
+#include "configurators/apt_auth_file.h"
 #include "configurators/apt_file_replace.h"
 #include "configurators/apt_source_line.h"
 #include "sources/source_manager.h"
@@ -46,11 +48,24 @@ void DebianAPTConfigurator::addSources()
 {
     restoreSourcesListBackup();
 
+    // A password in the location goes where root alone reads it: APT's auth
+    // file where APT reads one and can hold it, else a list file of root's.
+    const UrlCredentials credentials = splitUrlCredentials(location);
+    std::string login;
+    std::string secret;
+    const bool hasPassword = !credentials.password.empty();
+    const bool viaAuthFile = hasPassword && aptReadsAuthFiles() &&
+                             aptAuthTokens(credentials.user, credentials.password, login, secret);
+    const bool privateList = hasPassword && !viaAuthFile;
+    const std::string lineLocation = viaAuthFile ? credentials.url : location;
+
     std::vector<std::string> lines;
     if (!sources)
         throw internalError(__FILE__, __LINE__);
     for (const AptSourceRecord& record : sources->getAptSources()) {
-        const std::string line = getSourceLine(record.apt_repository, record.apt_source, record.descriptorDir);
+        const std::string line =
+            aptSourceLine(lineLocation, record.apt_repository, record.apt_source, record.descriptorDir,
+                          opsys.vendor(), keyringSource.empty() ? std::string() : keyringTarget());
         if (line.empty()) {
             LogRecord(2) << "Warning: a build names neither apt_source nor apt_repository; it gets no APT source"
                          << std::endl;
@@ -59,8 +74,15 @@ void DebianAPTConfigurator::addSources()
         lines.push_back(line);
     }
 
+    if (viaAuthFile) {
+        std::vector<std::string> uris;
+        for (const std::string& line : lines)
+            uris.push_back(aptLineUri(line));
+        installAuthFile(aptAuthText(uris, login, secret));
+    }
+
     const std::string listPath = aptPath(sourcesList);
-    if (fileops::exists(listPath)) {
+    if (!privateList && fileops::exists(listPath)) {
         sourcesListModified = false;
         std::vector<std::string> missing;
         for (const std::string& line : lines)
@@ -73,7 +95,7 @@ void DebianAPTConfigurator::addSources()
         installKeyring();
         std::string block = std::string("\n") + markerLines;
         for (const std::string& line : missing) {
-            LogRecord(1) << "add line '" << line << "' to source.list" << std::endl;
+            LogRecord(1) << "add line '" << maskUrlCredentials(line) << "' to source.list" << std::endl;
             block += line + "\n";
         }
         const std::string original = aptfile::read(listPath);
@@ -89,10 +111,10 @@ void DebianAPTConfigurator::addSources()
     installKeyring();
     std::string content = markerLines;
     for (const std::string& line : lines) {
-        LogRecord(1) << "add line '" << line << "' to source list" << std::endl;
+        LogRecord(1) << "add line '" << maskUrlCredentials(line) << "' to source list" << std::endl;
         content += line + "\n";
     }
-    aptfile::replace(aptPath(ownListFile), content, 0644);
+    aptfile::replace(aptPath(ownListFile), content, privateList ? 0600 : 0644);
     apt_conf_d_used = true;
 }
 
@@ -124,6 +146,7 @@ void DebianAPTConfigurator::undoSources(bool passErrors)
         refreshIndex = true;
     }
     attempt([&] { removeKeyring(); });
+    attempt([&] { removeAuthFile(); });
     if (refreshIndex)
         attempt([&] { aptGetUpdate(false); });
 

@@ -1,8 +1,10 @@
 // Temporaries of the APT files this configurator writes whole, left by a run
-// that was stopped half-way through the write.
+// that was stopped half-way through the write, and the auth file of a run that
+// was stopped before its restore.
 #include "configurators/debian_apt_configurator.h"
 
 #include "common/fd_guard.h"
+#include "common/fileops.h"
 #include "common/replace_file.h"
 #include "common/stale_temporaries.h"
 #include "configurators/apt_file_replace.h"
@@ -17,6 +19,7 @@ void DebianAPTConfigurator::removeStaleTemporaries()
     } places[] = {
         {"etc/apt/keyrings", {"50dq_quillmate.gpg", "50dq_quillmate.asc"}},
         {"etc/apt/sources.list.d", {"50dq_quillmate.list"}},
+        {"etc/apt/auth.conf.d", {"50dq_quillmate.conf"}},
     };
     for (const auto& place : places) {
         const std::string dir = aptPath(place.dir);
@@ -29,4 +32,7 @@ void DebianAPTConfigurator::removeStaleTemporaries()
             prefixes.push_back(aptfile::temporaryPrefix(file));
         ::removeStaleTemporaries(fd.get(), prefixes, dir);
     }
+    // The login of a run that never came to restore: this run writes its own
+    // when it needs one.
+    fileops::remove(aptPath("etc/apt/auth.conf.d/50dq_quillmate.conf"));
 }

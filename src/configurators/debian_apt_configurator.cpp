@@ -10,7 +10,8 @@ DebianAPTConfigurator::DebianAPTConfigurator(const std::string& location_, Compo
       cdromSourceSeen_(false), repository(repository_), aptRoot("/"), opsys(),
       keyringSource(Options::instance().aptKeyring), proxyHost(Options::instance().proxyHost),
       proxyPort(Options::instance().proxyPort), proxyUser(Options::instance().proxyUser),
-      proxyPassword(Options::instance().proxyPassword), keyringDirCreated(false)
+      proxyPassword(Options::instance().proxyPassword), keyringDirCreated(false), authFileUsed(false),
+      authDirCreated(false)
 {
 }
 

@@ -17,7 +17,10 @@ class SourceManager;
 // etc/apt/sources.list (the original kept as sources.list.qm_back), or the file
 // etc/apt/sources.list.d/50dq_quillmate.list when there is no sources.list; with
 // a keyring setting also etc/apt/keyrings/50dq_quillmate.gpg (.asc for an armored
-// key). Every file is written through a temporary file renamed over it, and
+// key). A source location with a password keeps it where root alone reads it:
+// in etc/apt/auth.conf.d/50dq_quillmate.conf (0600), the lines without it, where
+// the installed APT reads that directory (1.8 and later); otherwise the lines
+// go whole into the own list file, then 0600, also beside a sources.list. Every file is written through a temporary file renamed over it, and
 // restore() leaves the configuration byte for byte as it found it. A configure
 // that fails undoes what it had changed before the error goes on.
 //
@@ -88,13 +91,23 @@ public:
     // is in place; and whether this run created its directory.
     std::string keyringInstalled;
     bool keyringDirCreated;
+    // Whether this run wrote the auth file, and created its directory.
+    bool authFileUsed;
+    bool authDirCreated;
 
 private:
     // Copies keyringSource into place; sets keyringInstalled.
     void installKeyring();
     void removeKeyring();
-    // Removes the temporaries of the keyring copy and of the own list file that
-    // an interrupted run left; configure runs hold the installer lock.
+    // Whether the installed APT (as the repository has it) reads the files of
+    // etc/apt/auth.conf.d; false when it is not known.
+    bool aptReadsAuthFiles() const;
+    // Writes the auth file (0600) with `text`; sets authFileUsed.
+    void installAuthFile(const std::string& text);
+    void removeAuthFile();
+    // Removes the temporaries of the keyring copy, of the own list file and of
+    // the auth file, and the auth file itself, that an interrupted run left;
+    // configure runs hold the installer lock.
     void removeStaleTemporaries();
     // The path the lines name for the keyring, decided by its content.
     std::string keyringTarget() const;

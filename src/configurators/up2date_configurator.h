@@ -18,7 +18,8 @@ class SourceManager;
 //
 // What it changes under `rhnRoot`: etc/sysconfig/rhn/sources gets a marked
 // block (the original kept as sources.qmback, put back by restore() and by the
-// next constructor after an interrupted run); etc/sysconfig/rhn/up2date is
+// next constructor after an interrupted run) and is 0600 while it holds the
+// block, whose locations may carry the source's password; etc/sysconfig/rhn/up2date is
 // changed by the script and stays so. The sources file is written through a
 // temporary renamed over it. The script goes to a new private file in
 // `tempDirectory` that is removed after its run.

@@ -13,6 +13,7 @@
 #include "common/log.h"
 #include "common/messages.h"
 #include "common/quoting.h"
+#include "common/secret_mask.h"
 #include "configurators/apt_file_replace.h"
 #include "sources/build_tree_source.h"
 #include "sources/source_manager.h"
@@ -30,7 +31,7 @@ const char* const markerLines = "## This is temporary appended by Quillmate in o
 void refuseLineBreak(const std::string& text)
 {
     if (text.find_first_of("\r\n") != std::string::npos)
-        throw error(errkind::broken_data) << formatMessage("err_up2date_source_break", quoteC(text));
+        throw error(errkind::broken_data) << formatMessage("err_up2date_source_break", quoteC(maskUrlCredentials(text)));
 }
 
 const char* kindWord(Package::type_t kind)
@@ -107,13 +108,15 @@ void Up2dateConfigurator::appendSourceLines()
     for (const std::string& line : lines) {
         if (present.count(line))
             continue;
-        LogRecord(1) << "add line '" << line << "' to up2date's sources" << std::endl;
+        LogRecord(1) << "add line '" << maskUrlCredentials(line) << "' to up2date's sources" << std::endl;
         block += line + "\n";
     }
     if (block.empty())
         return;
     try {
-        aptfile::replace(path, original + "\n" + markerLines + block, 0644, existed ? backup : std::string());
+        // The lines may carry the source's password; restore puts the
+        // original, with its own mode, back.
+        aptfile::replacePrivate(path, original + "\n" + markerLines + block, existed ? backup : std::string());
     } catch (...) {
         // The file was replaced whole or not at all, so it is still the
         // original; a configure that fails is never restored, so its backup

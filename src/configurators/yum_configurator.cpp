@@ -96,7 +96,8 @@ void YumConfigurator::doConfigureSystem()
     const std::string path = yumPath(repositoryFile);
     const bool existed = fileops::exists(path);
     const std::string earlier = existed ? aptfile::read(path) : std::string();
-    aptfile::replace(path, text, 0644);
+    // A baseurl may carry the source's password: root's alone.
+    aptfile::replace(path, text, 0600);
     const std::set<std::string> earlierIds = repoIds;
     repoIds = ids;
 
@@ -164,7 +165,7 @@ void YumConfigurator::takeBackRepositoryFile(bool existed, const std::string& ea
     const std::string path = yumPath(repositoryFile);
     try {
         if (existed)
-            aptfile::replace(path, earlier, 0644, path);
+            aptfile::replace(path, earlier, 0600, path);
         else
             fileops::remove(path);
     } catch (const error& e) {

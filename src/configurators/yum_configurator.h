@@ -21,7 +21,7 @@ class SourceManager;
 // script through which the InstallYum back end has yum resolve and install.
 //
 // What it changes under `yumRoot`: etc/yum.repos.d/quillmate-sources.repo
-// (0644, removed by restore()) and usr/local/hqt/bin/yum_install (0700, kept),
+// (0600, as its baseurls may carry the source's password; removed by restore()) and usr/local/hqt/bin/yum_install (0700, kept),
 // both written whole through a temporary renamed over them; an upgraded yum
 // and its priorities plugin stay. The commands run are yum, chcon and the
 // helper as PATH and the root find them.

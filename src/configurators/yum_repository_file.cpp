@@ -7,6 +7,7 @@
 #include "common/error_kinds.h"
 #include "common/messages.h"
 #include "common/quoting.h"
+#include "common/secret_mask.h"
 #include "sources/build_tree_source.h"
 #include "sources/source_manager.h"
 
@@ -21,7 +22,7 @@ const char* const header = "\n"
 void refuseLineBreak(const std::string& text)
 {
     if (text.find_first_of("\r\n") != std::string::npos)
-        throw error(errkind::broken_data) << formatMessage("err_yum_source_break", quoteC(text));
+        throw error(errkind::broken_data) << formatMessage("err_yum_source_break", quoteC(maskUrlCredentials(text)));
 }
 
 } // namespace

@@ -51,6 +51,31 @@ TEST(SecretMask, UrlsCanLeaveTheirPasswordOutAndKeepTheirUser)
         EXPECT_EQ(c.shown, withoutUrlPasswords(c.text)) << c.text;
 }
 
+TEST(SecretMask, AUrlsCredentialsComeOffWholeAndExactlyWhereTheMaskFindsThem)
+{
+    const struct {
+        const char* text;
+        const char* url;
+        const char* user;
+        const char* password;
+    } cases[] = {
+        {"http://joe:pass@host/dir/", "http://host/dir/", "joe", "pass"},
+        {"https://joe:p@ss:word@host:8443/x", "https://host:8443/x", "joe", "p@ss:word"},
+        {"http://joe:p%20w@host/", "http://host/", "joe", "p%20w"},
+        {"http://:secret@host/", "http://host/", "", "secret"},
+        {"http://joe@host/x", "http://joe@host/x", "", ""},
+        {"http://joe:@host/x", "http://joe:@host/x", "", ""},
+        {"http://host:8080/x?y=a:b@c", "http://host:8080/x?y=a:b@c", "", ""},
+        {"/srv/products/", "/srv/products/", "", ""},
+    };
+    for (const auto& c : cases) {
+        const UrlCredentials parts = splitUrlCredentials(c.text);
+        EXPECT_EQ(c.url, parts.url) << c.text;
+        EXPECT_EQ(c.user, parts.user) << c.text;
+        EXPECT_EQ(c.password, parts.password) << c.text;
+    }
+}
+
 TEST(SecretMask, SettingsHidePasswordsSourcePasswordsAndUrlPasswords)
 {
     const struct {

@@ -8,6 +8,7 @@
 #include "common/error.h"
 #include "installers/install_deb.h"
 #include "configurators/apt_fixture.h"
+#include "resolver/fixture_source.h"
 #include "support/failure.h"
 #include "support/log_capture.h"
 
@@ -273,3 +274,119 @@ TEST_F(AptSources, AnUnreadableKeyringFailsBeforeAnyChange)
 }
 
 } // namespace
+
+namespace {
+
+// Every file under `root` that holds `secret` and others may read.
+std::string readableHolders(const std::string& root, const std::string& secret)
+{
+    std::string found;
+    for (const auto& entry : test::snapshot(root)) {
+        const std::string::size_type colon = entry.second.find(':');
+        if (entry.second.compare(0, 4, "dir ") == 0 || colon == std::string::npos)
+            continue;
+        const unsigned mode = std::stoul(entry.second.substr(0, colon));
+        if ((mode & 004) && entry.second.find(secret, colon) != std::string::npos)
+            found += entry.first + " ";
+    }
+    return found;
+}
+
+unsigned modeOf(const std::string& path)
+{
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+} // namespace
+
+// A source location with a password: APT gets it where others cannot read it,
+// from a file of its own where APT reads one (1.8 and later), else from a list
+// file of the product's that only root reads; restore leaves APT as it was.
+TEST_F(AptSources, ThePasswordOfTheLocationGoesWhereOnlyRootReadsIt)
+{
+    const char* const authFile = "etc/apt/auth.conf.d/50dq_quillmate.conf";
+    const std::string plainLines = "deb http://updates.example.com/prod/dists/stable main\n"
+                                   "deb http://updates.example.com/addon/dists/extra main\n";
+    struct Case {
+        const char* name;
+        const char* aptVersion; // installed apt, "" for none known
+        bool sourcesListPresent;
+        const char* location;
+        // The auth file's content, "" for none; otherwise the own list file
+        // holds the lines with the location as given, 0600.
+        const char* auth;
+    } const cases[] = {
+        {"current apt, sources.list", "2.6.1", true, "http://joe:s3cret@updates.example.com/products.inf3",
+         "machine http://updates.example.com/prod/dists/stable login joe password s3cret\n"
+         "machine http://updates.example.com/addon/dists/extra login joe password s3cret\n"},
+        {"current apt, own list", "1.8.2", false, "http://joe:s3cret@updates.example.com/products.inf3",
+         "machine http://updates.example.com/prod/dists/stable login joe password s3cret\n"
+         "machine http://updates.example.com/addon/dists/extra login joe password s3cret\n"},
+        {"encoded credentials", "2.6.1", true, "http://j%40e:s3cret%3A%25@updates.example.com/products.inf3",
+         "machine http://updates.example.com/prod/dists/stable login j@e password s3cret:%\n"
+         "machine http://updates.example.com/addon/dists/extra login j@e password s3cret:%\n"},
+        {"a blank the auth file cannot hold", "2.6.1", true,
+         "http://joe:s3cret%20x@updates.example.com/products.inf3", ""},
+        {"old apt, sources.list", "1.6.17", true, "http://joe:s3cret@updates.example.com/products.inf3", ""},
+        {"old apt, own list", "1.4.11", false, "http://joe:s3cret@updates.example.com/products.inf3", ""},
+        {"apt unknown", "", true, "http://joe:s3cret@updates.example.com/products.inf3", ""},
+    };
+    for (const Case& k : cases) {
+        test::TempDir fresh;
+        boost::filesystem::create_directories(fresh.file("etc/apt/sources.list.d"));
+        if (k.sourcesListPresent)
+            fresh.write("etc/apt/sources.list", original);
+        const auto before = test::snapshot(fresh.path());
+        Repository withApt;
+        test::FixtureSource installed(&withApt);
+        if (*k.aptVersion)
+            installed.add(test::makePackage("apt", k.aptVersion, "amd64", 's'));
+        test::LogCapture log(3);
+
+        DebianAPTConfigurator& c = make(k.location);
+        c.aptRoot = fresh.path();
+        c.repository = &withApt;
+        c.doConfigureSystem();
+        EXPECT_EQ(readableHolders(fresh.path(), "s3cret"), "") << k.name;
+        if (*k.auth) {
+            EXPECT_EQ(fresh.read(authFile), k.auth) << k.name;
+            EXPECT_EQ(modeOf(fresh.file(authFile)), 0600u) << k.name;
+            const std::string lines =
+                k.sourcesListPresent ? fresh.read("etc/apt/sources.list") : fresh.read(ownList);
+            EXPECT_NE(lines.find(plainLines), std::string::npos) << k.name << ": " << lines;
+        } else {
+            EXPECT_FALSE(boost::filesystem::exists(fresh.file(authFile))) << k.name;
+            std::string withPassword = k.location;
+            withPassword = withPassword.substr(0, withPassword.rfind('/') + 1);
+            EXPECT_EQ(fresh.read(ownList), std::string(markers) + "deb " + withPassword + "prod/dists/stable main\n" +
+                                               "deb " + withPassword + "addon/dists/extra main\n")
+                << k.name;
+            EXPECT_EQ(modeOf(fresh.file(ownList)), 0600u) << k.name;
+            if (k.sourcesListPresent) {
+                EXPECT_EQ(fresh.read("etc/apt/sources.list"), original) << k.name;
+            }
+        }
+        EXPECT_EQ(log.text().find("s3cret"), std::string::npos) << k.name << ": " << log.text();
+        c.restore();
+        EXPECT_EQ(test::snapshot(fresh.path()), before) << k.name;
+    }
+}
+
+// A run that died with the product's auth file or list file in place: the
+// next configure starts without them.
+TEST_F(AptSources, AnAuthFileLeftByAnInterruptedRunIsRemoved)
+{
+    root.write("etc/apt/sources.list", original);
+    const auto before = test::snapshot(root.path());
+    boost::filesystem::create_directories(root.file("etc/apt/auth.conf.d"));
+    root.write("etc/apt/auth.conf.d/50dq_quillmate.conf", "machine http://old/ login a password b\n");
+    ASSERT_TRUE(has("etc/apt/auth.conf.d/50dq_quillmate.conf"));
+    root.write("etc/apt/auth.conf.d/.50dq_quillmate.conf.x1y2z3", "half");
+    DebianAPTConfigurator& c = make();
+    c.doConfigureSystem();
+    EXPECT_FALSE(has("etc/apt/auth.conf.d/50dq_quillmate.conf"));
+    c.restore();
+    boost::filesystem::remove(root.file("etc/apt/auth.conf.d"));
+    EXPECT_EQ(test::snapshot(root.path()), before);
+}

@@ -76,10 +76,38 @@ TEST_F(Up2dateSources, WithoutASourcesFileTheBlockMakesOneAndStaysAfterRestore)
     EXPECT_FALSE(has(backupPath));
     struct stat st;
     ASSERT_EQ(::stat(root.file(sourcesPath).c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 07777, 0644u);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
 
     configurator->restore();
     EXPECT_EQ(sources(), expected);
+}
+
+// The lines may carry the source's password: the file is root's alone while
+// they are in it, and restore puts back the file's own mode with its content.
+TEST_F(Up2dateSources, TheSourcesFileIsRootsAloneWhileItHoldsTheLines)
+{
+    FileFetcher withPassword("http://joe:s3cret@updates.example.com/products.inf3", target.path());
+    const boost::shared_ptr<Build> b = test::loadedBuild("prod/el4.inf3", "", "");
+    b->_inf->_release_id = "r1";
+    manager.addBuildSources(withPassword, b);
+    root.write(sourcesPath, original);
+    ::chmod(root.file(sourcesPath).c_str(), 0644);
+    struct stat was;
+    ASSERT_EQ(::stat(root.file(sourcesPath).c_str(), &was), 0);
+
+    Up2dateConfigurator& c = make("http://joe:s3cret@updates.example.com/");
+    c.doConfigureSystem();
+    EXPECT_EQ(sources(), original + std::string(header) + "yum r1-dist-rpms http://joe:s3cret@updates.example.com/prod/dist/\n");
+    struct stat now;
+    ASSERT_EQ(::stat(root.file(sourcesPath).c_str(), &now), 0);
+    EXPECT_EQ(now.st_mode & 07777, 0600u);
+
+    c.restore();
+    EXPECT_EQ(sources(), original);
+    ASSERT_EQ(::stat(root.file(sourcesPath).c_str(), &now), 0);
+    EXPECT_EQ(now.st_mode & 07777, 0644u);
+    EXPECT_EQ(now.st_ino, was.st_ino);
+    EXPECT_FALSE(has(backupPath));
 }
 
 TEST_F(Up2dateSources, LinesAlreadyPresentAfterStrippingLeaveTheFileAlone)

@@ -51,7 +51,7 @@ TEST_F(YumConfiguratorTest, TheRepositoryFileNamesBuildAndThirdpartyDirectoriesO
                   section("panel-8.6", "thirdparty", "http://updates.example.com/prod/thirdparty/") +
                   section("local-1", "dist", "file:///srv/prod/tree/dist/"));
     EXPECT_EQ(configurator->repoIds, (std::set<std::string>{"local-1-dist", "panel-8.6-dist", "panel-8.6-thirdparty"}));
-    EXPECT_EQ(modeOf(root.file(repoFile)), 0644);
+    EXPECT_EQ(modeOf(root.file(repoFile)), 0600);
     EXPECT_EQ(root.read(helperFile), yumHelperScript());
     EXPECT_EQ(modeOf(root.file(helperFile)), 0700);
 
@@ -59,6 +59,24 @@ TEST_F(YumConfiguratorTest, TheRepositoryFileNamesBuildAndThirdpartyDirectoriesO
     EXPECT_FALSE(has(root.file(repoFile)));
     EXPECT_TRUE(has(root.file(helperFile))) << "the helper stays";
     configurator->restore();
+}
+
+// A source location with a password: the file that names it is root's alone,
+// also when written anew over an earlier one.
+TEST_F(YumConfiguratorTest, ARepositoryFileWithAPasswordIsReadByRootAlone)
+{
+    FileFetcher withPassword("http://joe:s3cret@updates.example.com/products.inf3", target.path());
+    addBuild("panel-8.6", "prod", "", "", &withPassword);
+    root.write(repoFile, "an earlier run's\n");
+    ::chmod(root.file(repoFile).c_str(), 0644);
+    YumConfigurator& yum = make();
+    yum.doConfigureSystem();
+    EXPECT_EQ(root.read(repoFile), header + section("panel-8.6", "dist", "http://joe:s3cret@updates.example.com/prod/dist/"));
+    EXPECT_EQ(modeOf(root.file(repoFile)), 0600);
+    yum.reconfigureSources();
+    EXPECT_EQ(modeOf(root.file(repoFile)), 0600);
+    yum.restore();
+    EXPECT_FALSE(has(root.file(repoFile)));
 }
 
 TEST_F(YumConfiguratorTest, WithoutUpdateServerSourcesOnlyTheHeaderIsWritten)

@@ -1,0 +1,110 @@
+// The product's login for APT in a file of APT's auth.conf.d that root alone
+// reads, for the length of a run.
+#include "configurators/apt_auth_file.h"
+
+#include <cerrno>
+#include <set>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <curl/curl.h>
+
+#include "common/error.h"
+#include "common/error_kinds.h"
+#include "common/fileops.h"
+#include "common/log.h"
+#include "common/messages.h"
+#include "common/private_file.h"
+#include "configurators/apt_file_replace.h"
+#include "configurators/debian_apt_configurator.h"
+#include "packages/deb_version.h"
+#include "resolver/repository.h"
+#include "common/string_pool.h"
+
+namespace {
+
+const char* const authDir = "etc/apt/auth.conf.d";
+const char* const ownAuthFile = "etc/apt/auth.conf.d/50dq_quillmate.conf";
+
+// APT reads the files of auth.conf.d from this release on.
+const char* const firstAptWithAuthDir = "1.8~";
+
+bool decoded(const std::string& text, std::string& plain)
+{
+    int length = 0;
+    char* out = curl_easy_unescape(nullptr, text.c_str(), static_cast<int>(text.size()), &length);
+    if (!out)
+        return false;
+    plain.assign(out, static_cast<std::string::size_type>(length));
+    curl_free(out);
+    // The file is read as blank-separated words.
+    for (char c : plain)
+        if (static_cast<unsigned char>(c) <= ' ' || c == 0x7f)
+            return false;
+    return !plain.empty();
+}
+
+} // namespace
+
+bool aptAuthTokens(const std::string& user, const std::string& password, std::string& login, std::string& secret)
+{
+    return decoded(user, login) && decoded(password, secret);
+}
+
+std::string aptLineUri(const std::string& line)
+{
+    std::string::size_type at = line.compare(0, 4, "deb ") == 0 ? 4 : 0;
+    if (line.compare(at, 1, "[") == 0) {
+        const std::string::size_type close = line.find("] ", at);
+        at = close == std::string::npos ? line.size() : close + 2;
+    }
+    const std::string::size_type blank = line.find(' ', at);
+    return line.substr(at, blank == std::string::npos ? std::string::npos : blank - at);
+}
+
+std::string aptAuthText(const std::vector<std::string>& uris, const std::string& login, const std::string& secret)
+{
+    std::set<std::string> seen;
+    std::string text;
+    for (const std::string& uri : uris)
+        if (!uri.empty() && seen.insert(uri).second)
+            text += "machine " + uri + " login " + login + " password " + secret + "\n";
+    return text;
+}
+
+bool DebianAPTConfigurator::aptReadsAuthFiles() const
+{
+    // Unknown counts as old: a list file of root's own serves every APT.
+    Package* apt = repository ? repository->findInstalled(StringPool::intern("apt")) : nullptr;
+    if (!apt)
+        return false;
+    return !(DebVersion(apt->getVersion().toString()) < DebVersion(firstAptWithAuthDir));
+}
+
+void DebianAPTConfigurator::installAuthFile(const std::string& text)
+{
+    const std::string dir = aptPath(authDir);
+    if (!fileops::is_directory(dir)) {
+        if (::mkdir(dir.c_str(), 0755) != 0)
+            throw error(errkind::system) << formatMessage("err_mkdir", dir, systemErrorText(errno));
+        authDirCreated = true;
+    }
+    // Root's alone from the moment it appears under its name.
+    aptfile::replace(aptPath(ownAuthFile), text, 0600);
+    authFileUsed = true;
+    LogRecord(2) << "The login for the product's APT repositories is in /" << ownAuthFile << std::endl;
+}
+
+void DebianAPTConfigurator::removeAuthFile()
+{
+    if (authFileUsed) {
+        fileops::remove(aptPath(ownAuthFile));
+        authFileUsed = false;
+    }
+    if (authDirCreated) {
+        const std::string dir = aptPath(authDir);
+        if (::rmdir(dir.c_str()) != 0 && errno != ENOENT)
+            LogRecord(1) << "Warning: the directory " << dir << " was left: " << systemErrorText(errno) << std::endl;
+        authDirCreated = false;
+    }
+}
