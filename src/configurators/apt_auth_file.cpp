@@ -15,11 +15,11 @@
 #include "common/log.h"
 #include "common/messages.h"
 #include "common/private_file.h"
+#include "common/string_pool.h"
 #include "configurators/apt_file_replace.h"
 #include "configurators/debian_apt_configurator.h"
 #include "packages/deb_version.h"
 #include "resolver/repository.h"
-#include "common/string_pool.h"
 
 namespace {
 

@@ -3,8 +3,10 @@
 // configuration must come out as it went in.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -38,6 +40,7 @@
 #include "support/log_capture.h"
 #include "support/apt_root_reason.h"
 #include "support/throwaway_root.h"
+#include "system/http_test_server.h"
 #include "system/file_fetcher.h"
 #include "system/opsys.h"
 
@@ -86,7 +89,79 @@ struct Plan {
     std::string failAt;
     // --skip-cleanup.
     bool skipCleanup = false;
+    // Serve the repository over HTTP behind a login given in the source
+    // location, and report after configure where the password lies.
+    bool behindLogin = false;
+    // The installed apt as the run's repository knows it: "" none, "dpkg" the
+    // root's own.
+    std::string aptVersion;
 };
+
+const char* const loginPassword = "s3cret";
+
+// Serves `dir` as /toy-repo on the loopback to requests with the user joe and
+// the password above only.
+class LoginRepoServer {
+public:
+    explicit LoginRepoServer(const std::string& dir)
+    {
+        http.server.set_pre_routing_handler([this](const httplib::Request& request, httplib::Response& response) {
+            if (request.get_header_value("Authorization") == "Basic am9lOnMzY3JldA==") {
+                ++admitted;
+                return httplib::Server::HandlerResponse::Unhandled;
+            }
+            ++refused;
+            response.status = 401;
+            response.set_header("WWW-Authenticate", "Basic realm=\"toy\"");
+            return httplib::Server::HandlerResponse::Handled;
+        });
+        http.server.set_mount_point("/toy-repo", dir);
+    }
+    test::HttpTestServer http;
+    std::atomic<int> admitted{0};
+    std::atomic<int> refused{0};
+};
+
+// Where the password lies under /etc/apt: each file that holds it, its mode
+// and whether others may read it (its own mode and every directory above).
+std::string passwordHolders()
+{
+    std::string found;
+    for (boost::filesystem::recursive_directory_iterator it("/etc/apt"), end; it != end; ++it) {
+        if (!boost::filesystem::is_regular_file(it->symlink_status()))
+            continue;
+        std::ifstream in(it->path().c_str(), std::ios::binary);
+        std::ostringstream content;
+        content << in.rdbuf();
+        if (content.str().find(loginPassword) == std::string::npos)
+            continue;
+        struct stat st;
+        ::lstat(it->path().c_str(), &st);
+        bool othersRead = (st.st_mode & 004) != 0;
+        for (boost::filesystem::path dir = it->path().parent_path(); !dir.empty() && dir != "/";
+             dir = dir.parent_path()) {
+            struct stat d;
+            if (::stat(dir.c_str(), &d) != 0 || !(d.st_mode & 001))
+                othersRead = false;
+        }
+        char mode[8];
+        std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 07777));
+        found += "password in " + it->path().string() + " " + mode + (othersRead ? " readable by others" : "") + "\n";
+    }
+    return found;
+}
+
+std::string dpkgVersion(const std::string& name)
+{
+    std::string version;
+    FILE* out = ::popen(("dpkg-query -W -f='${Version}' " + name).c_str(), "r");
+    char buffer[256];
+    while (out && std::fgets(buffer, sizeof buffer, out))
+        version += buffer;
+    if (out)
+        ::pclose(out);
+    return version;
+}
 
 std::string firstLine(const std::string& text)
 {
@@ -131,6 +206,15 @@ int driveRun(const Plan& plan, std::string& out)
     Repository repository;
     test::FixtureSource builds(&repository);
     test::FixtureSource installed(&repository);
+    if (!plan.aptVersion.empty())
+        installed.add(test::makePackage("apt", plan.aptVersion == "dpkg" ? dpkgVersion("apt") : plan.aptVersion,
+                                        "x86_64", 's'));
+    std::unique_ptr<LoginRepoServer> server;
+    std::string location = "/srv/";
+    if (plan.behindLogin) {
+        server.reset(new LoginRepoServer(repoInside));
+        location = "http://joe:" + std::string(loginPassword) + "@127.0.0.1:" + std::to_string(server->http.port()) + "/";
+    }
     test::Tree tree;
     tree.build("panel")->_os_release_name = "toy";
     QmComponent& web = tree.add("web", QmComponent::NOT_INSTALLED);
@@ -156,7 +240,7 @@ int driveRun(const Plan& plan, std::string& out)
     build->_inf->_os_release_name = "toy";
     sources.addBuildSources(fetcher, build);
 
-    DebianAPTConfigurator* apt = new DebianAPTConfigurator("/srv/", nullptr, &sources, &repository);
+    DebianAPTConfigurator* apt = new DebianAPTConfigurator(location, nullptr, &sources, &repository);
     apt->aptRoot = "/";
     std::string version;
     std::ifstream("/etc/debian_version") >> version;
@@ -175,6 +259,8 @@ int driveRun(const Plan& plan, std::string& out)
         try {
             holder->configure();
             out += "configure: ok\n";
+            if (plan.behindLogin)
+                out += passwordHolders();
             step = "resolve";
             backEnd.reset(holder->createInstaller(&tree.manager));
             backEnd->stageActions = &actions;
@@ -211,6 +297,12 @@ int driveRun(const Plan& plan, std::string& out)
             out += "restore: " + firstLine(e.getText()) + "\n";
         }
         backEnd.reset();
+    }
+    if (server) {
+        out += "admitted: " + std::string(server->admitted > 0 ? "yes" : "no") + "\n";
+        if (log.text().find(loginPassword) != std::string::npos)
+            out += "the log shows the password\n";
+        out += passwordHolders();
     }
     out += "--- log\n" + log.text();
     return 0;
@@ -387,6 +479,50 @@ const FailureCase failureCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(EachStep, AptFailureTest, ::testing::ValuesIn(failureCases),
                          [](const ::testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
+
+// A repository behind a login named in the source location: apt-get gets in
+// with it while no file others can read holds the password, and APT comes out
+// as it went in. APT from 1.8 takes it from the product's auth file, older ones
+// from a list file of root's.
+TEST_F(AptThrowawayTest, ALoginInTheLocationReachesAptWhereOnlyRootReadsIt)
+{
+    const struct {
+        const char* name;
+        bool operatorList;
+        const char* aptVersion;
+        const char* holders;
+    } cases[] = {
+        {"this apt, own list", false, "dpkg",
+         "password in /etc/apt/auth.conf.d/50dq_quillmate.conf 0600\n"},
+        {"this apt, sources.list", true, "dpkg",
+         "password in /etc/apt/auth.conf.d/50dq_quillmate.conf 0600\n"},
+        {"old apt, sources.list", true, "1.6.17",
+         "password in /etc/apt/sources.list.d/50dq_quillmate.list 0600\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ThrowawayRoot fresh;
+        fresh.bind(repo->path(), repoInside);
+        ASSERT_EQ(0, fresh.command("echo 'Acquire::Retries \"0\";' > /etc/apt/apt.conf.d/00brim-test-no-retries").status);
+        ASSERT_EQ(0, fresh.command(machineSourcesAside).status);
+        if (c.operatorList) {
+            ASSERT_EQ(0, fresh.command("printf '# the operator'\"'\"'s own list\\n' > /etc/apt/sources.list").status);
+        }
+        const std::string before = fresh.fingerprint(aptConfiguration);
+        Plan plan;
+        plan.wanted = {{"toy-lib", ""}};
+        plan.behindLogin = true;
+        plan.aptVersion = c.aptVersion;
+        const ThrowawayRoot::Result result = fresh.run([&plan](std::string& out) { return driveRun(plan, out); }, 240);
+        const std::string report = result.output.substr(0, result.output.find("--- log\n"));
+        EXPECT_EQ(std::string("configure: ok\n") + c.holders + "resolve: toy-lib\ninstall: ok\nrestore: ok\nadmitted: yes\n",
+                  report)
+            << result.output;
+        EXPECT_EQ("toy-lib=1.0-1 ii \n",
+                  fresh.command("dpkg-query -W -f='${Package}=${Version} ${db:Status-Abbrev}\\n' toy-lib").output);
+        EXPECT_EQ(before, fresh.fingerprint(aptConfiguration));
+    }
+}
 
 TEST_F(AptThrowawayTest, DpkgLockHeldElsewhereNamesTheHolderAndChangesNothing)
 {
