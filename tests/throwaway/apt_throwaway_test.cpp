@@ -3,7 +3,6 @@
 // configuration must come out as it went in.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -40,9 +39,9 @@
 #include "support/log_capture.h"
 #include "support/apt_root_reason.h"
 #include "support/throwaway_root.h"
-#include "system/http_test_server.h"
 #include "system/file_fetcher.h"
 #include "system/opsys.h"
+#include "throwaway/login_repo_server.h"
 
 namespace {
 
@@ -97,59 +96,7 @@ struct Plan {
     std::string aptVersion;
 };
 
-const char* const loginPassword = "s3cret";
 
-// Serves `dir` as /toy-repo on the loopback to requests with the user joe and
-// the password above only.
-class LoginRepoServer {
-public:
-    explicit LoginRepoServer(const std::string& dir)
-    {
-        http.server.set_pre_routing_handler([this](const httplib::Request& request, httplib::Response& response) {
-            if (request.get_header_value("Authorization") == "Basic am9lOnMzY3JldA==") {
-                ++admitted;
-                return httplib::Server::HandlerResponse::Unhandled;
-            }
-            ++refused;
-            response.status = 401;
-            response.set_header("WWW-Authenticate", "Basic realm=\"toy\"");
-            return httplib::Server::HandlerResponse::Handled;
-        });
-        http.server.set_mount_point("/toy-repo", dir);
-    }
-    test::HttpTestServer http;
-    std::atomic<int> admitted{0};
-    std::atomic<int> refused{0};
-};
-
-// Where the password lies under /etc/apt: each file that holds it, its mode
-// and whether others may read it (its own mode and every directory above).
-std::string passwordHolders()
-{
-    std::string found;
-    for (boost::filesystem::recursive_directory_iterator it("/etc/apt"), end; it != end; ++it) {
-        if (!boost::filesystem::is_regular_file(it->symlink_status()))
-            continue;
-        std::ifstream in(it->path().c_str(), std::ios::binary);
-        std::ostringstream content;
-        content << in.rdbuf();
-        if (content.str().find(loginPassword) == std::string::npos)
-            continue;
-        struct stat st;
-        ::lstat(it->path().c_str(), &st);
-        bool othersRead = (st.st_mode & 004) != 0;
-        for (boost::filesystem::path dir = it->path().parent_path(); !dir.empty() && dir != "/";
-             dir = dir.parent_path()) {
-            struct stat d;
-            if (::stat(dir.c_str(), &d) != 0 || !(d.st_mode & 001))
-                othersRead = false;
-        }
-        char mode[8];
-        std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 07777));
-        found += "password in " + it->path().string() + " " + mode + (othersRead ? " readable by others" : "") + "\n";
-    }
-    return found;
-}
 
 std::string dpkgVersion(const std::string& name)
 {
@@ -209,11 +156,11 @@ int driveRun(const Plan& plan, std::string& out)
     if (!plan.aptVersion.empty())
         installed.add(test::makePackage("apt", plan.aptVersion == "dpkg" ? dpkgVersion("apt") : plan.aptVersion,
                                         "x86_64", 's'));
-    std::unique_ptr<LoginRepoServer> server;
+    std::unique_ptr<test::LoginRepoServer> server;
     std::string location = "/srv/";
     if (plan.behindLogin) {
-        server.reset(new LoginRepoServer(repoInside));
-        location = "http://joe:" + std::string(loginPassword) + "@127.0.0.1:" + std::to_string(server->http.port()) + "/";
+        server.reset(new test::LoginRepoServer("/toy-repo", repoInside));
+        location = server->location();
     }
     test::Tree tree;
     tree.build("panel")->_os_release_name = "toy";
@@ -260,7 +207,7 @@ int driveRun(const Plan& plan, std::string& out)
             holder->configure();
             out += "configure: ok\n";
             if (plan.behindLogin)
-                out += passwordHolders();
+                out += test::passwordHolders();
             step = "resolve";
             backEnd.reset(holder->createInstaller(&tree.manager));
             backEnd->stageActions = &actions;
@@ -300,9 +247,9 @@ int driveRun(const Plan& plan, std::string& out)
     }
     if (server) {
         out += "admitted: " + std::string(server->admitted > 0 ? "yes" : "no") + "\n";
-        if (log.text().find(loginPassword) != std::string::npos)
+        if (log.text().find(test::loginPassword) != std::string::npos)
             out += "the log shows the password\n";
-        out += passwordHolders();
+        out += test::passwordHolders();
     }
     out += "--- log\n" + log.text();
     return 0;

@@ -5,6 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <set>
+#include <thread>
+#include <sys/wait.h>
 #include <cstdlib>
 #include <iterator>
 #include <string>
@@ -20,6 +26,7 @@
 #include "support/apt_root_reason.h"
 #include "support/throwaway_root.h"
 #include "throwaway/installer_binds.h"
+#include "throwaway/login_repo_server.h"
 
 namespace {
 
@@ -494,6 +501,51 @@ TEST_F(DemoInstall, SkipCleanupLeavesTheProductSourceInPlace)
         ASSERT_EQ(0, root.command("rm -rf /etc/apt && cp -a /srv/apt-before /etc/apt").status);
         ASSERT_EQ(aptBefore, root.fingerprint({"/etc/apt"}));
     }
+}
+
+// A catalogue behind a login given in the source URL: the run installs
+// through it, while no file under /etc/apt that others can read ever holds
+// the password, nor the log; /etc/apt comes out as it went in.
+TEST_F(DemoInstall, ALoginInTheSourceUrlIsReadableByRootAloneWhileTheRunInstalls)
+{
+    const std::string installer =
+        "APT_CONFIG=/srv/apt-no-retries.conf " + leakOptions + "timeout 240 " + binaryInside + "/brimcore_installer ";
+    const ThrowawayRoot::Result result = root.run(
+        [&](std::string& out) {
+            test::LoginRepoServer server("/", catalogueInside);
+            std::atomic<bool> done{false};
+            std::mutex mutex;
+            std::set<std::string> seen;
+            std::thread watcher([&] {
+                while (!done) {
+                    const Lines holders = lines(test::passwordHolders());
+                    {
+                        std::lock_guard<std::mutex> lock(mutex);
+                        seen.insert(holders.begin(), holders.end());
+                    }
+                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                }
+            });
+            const std::string run = "rm -f /tmp/quillmate3.log; cd /root && " + installer + "--source " +
+                                    server.location() + " " + release("1.0") +
+                                    "--install-component base >/tmp/login.out 2>&1; status=$?; " + installer +
+                                    "--query-status >/dev/null 2>&1; exit $status";
+            const int status = std::system(run.c_str());
+            done = true;
+            watcher.join();
+            out += "status " + std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1) + "\n";
+            for (const std::string& holder : seen)
+                out += holder + "\n";
+            out += "admitted: " + std::string(server.admitted > 0 ? "yes" : "no") + "\n";
+            return 0;
+        },
+        300);
+    EXPECT_EQ("status 0\npassword in /etc/apt/auth.conf.d/50dq_quillmate.conf 0600\nadmitted: yes\n", result.output)
+        << root.command("cat /tmp/login.out").output;
+    EXPECT_EQ("", root.command("grep -l s3cret /tmp/quillmate3.log /tmp/login.out").output)
+        << "the log or the output shows the password";
+    EXPECT_EQ("plumwick-core 1.0-1\n", root.command("dpkg-query -W -f='${Package} ${Version}\\n' plumwick-core").output);
+    EXPECT_EQ(aptBefore, root.fingerprint({"/etc/apt"}));
 }
 
 } // namespace

@@ -1,0 +1,85 @@
+#ifndef BRIM_TESTS_THROWAWAY_LOGIN_REPO_SERVER_H
+#define BRIM_TESTS_THROWAWAY_LOGIN_REPO_SERVER_H
+
+#include <atomic>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/stat.h>
+
+#include <boost/filesystem.hpp>
+
+#include "system/http_test_server.h"
+
+namespace test {
+
+// The login the server below takes, and the location prefix that gives it.
+inline const char* const loginUser = "joe";
+inline const char* const loginPassword = "s3cret";
+
+// Serves the directory `dir` under the URL path `mount` on the loopback to
+// requests that carry the login above (basic authentication), and 401 to any
+// other. Lives in the process that makes it (inside a root: the root's own
+// loopback). Counts the admitted requests.
+class LoginRepoServer {
+public:
+    LoginRepoServer(const std::string& mount, const std::string& dir)
+    {
+        http.server.set_pre_routing_handler([this](const httplib::Request& request, httplib::Response& response) {
+            if (request.get_header_value("Authorization") == "Basic am9lOnMzY3JldA==") {
+                ++admitted;
+                return httplib::Server::HandlerResponse::Unhandled;
+            }
+            response.status = 401;
+            response.set_header("WWW-Authenticate", "Basic realm=\"toy\"");
+            return httplib::Server::HandlerResponse::Handled;
+        });
+        http.server.set_mount_point(mount, dir);
+    }
+    // "http://joe:s3cret@127.0.0.1:PORT/".
+    std::string location() const
+    {
+        return "http://" + std::string(loginUser) + ":" + loginPassword + "@127.0.0.1:" + std::to_string(http.port()) +
+               "/";
+    }
+
+    HttpTestServer http;
+    std::atomic<int> admitted{0};
+};
+
+// Each file under `top` that holds the login's password: "password in PATH
+// MODE", with " readable by others" when its mode and every directory above
+// let others read it.
+inline std::string passwordHolders(const std::string& top = "/etc/apt")
+{
+    std::string found;
+    boost::system::error_code ec;
+    for (boost::filesystem::recursive_directory_iterator it(top, ec), end; !ec && it != end; it.increment(ec)) {
+        if (!boost::filesystem::is_regular_file(it->symlink_status()))
+            continue;
+        std::ifstream in(it->path().c_str(), std::ios::binary);
+        std::ostringstream content;
+        content << in.rdbuf();
+        if (content.str().find(loginPassword) == std::string::npos)
+            continue;
+        struct stat st;
+        if (::lstat(it->path().c_str(), &st) != 0)
+            continue;
+        bool othersRead = (st.st_mode & 004) != 0;
+        for (boost::filesystem::path dir = it->path().parent_path(); !dir.empty() && dir != "/";
+             dir = dir.parent_path()) {
+            struct stat d;
+            if (::stat(dir.c_str(), &d) != 0 || !(d.st_mode & 001))
+                othersRead = false;
+        }
+        char mode[8];
+        std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 07777));
+        found += "password in " + it->path().string() + " " + mode + (othersRead ? " readable by others" : "") + "\n";
+    }
+    return found;
+}
+
+} // namespace test
+
+#endif
