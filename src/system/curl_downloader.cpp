@@ -114,7 +114,7 @@ int CurlDownloader::curlProgress(void* clientData, curl_off_t downloadTotal, cur
     return cancellation::takeRequest() ? 1 : 0;
 }
 
-std::size_t CurlDownloader::writeBody(char* piece, std::size_t size, std::size_t count, void* clientData)
+std::size_t CurlDownloader::writeBody(char* chunk, std::size_t size, std::size_t count, void* clientData)
 {
     CurlDownloader* self = static_cast<CurlDownloader*>(clientData);
     const std::size_t bytes = size * count;
@@ -122,7 +122,7 @@ std::size_t CurlDownloader::writeBody(char* piece, std::size_t size, std::size_t
         self->tooLarge = true;
         return 0;
     }
-    const std::size_t written = std::fwrite(piece, 1, bytes, self->target.file);
+    const std::size_t written = std::fwrite(chunk, 1, bytes, self->target.file);
     self->received += written;
     return written;
 }

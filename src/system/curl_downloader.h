@@ -31,10 +31,10 @@ public:
     static int curlProgress(void* clientData, curl_off_t downloadTotal, curl_off_t downloadDone,
                             curl_off_t uploadTotal, curl_off_t uploadDone);
 
-    // libcurl's writer, `clientData` being the downloader: writes the piece to
+    // libcurl's writer, `clientData` being the downloader: writes the chunk to
     // the target, or refuses it (0, the transfer fails) when it would take the
     // file past the bound, so an endless body without a length ends too.
-    static std::size_t writeBody(char* piece, std::size_t size, std::size_t count, void* clientData);
+    static std::size_t writeBody(char* chunk, std::size_t size, std::size_t count, void* clientData);
 
     // How the pause before a retry is spent; tests replace it.
     static void (*pauseBeforeRetry)(int seconds);
