@@ -12,6 +12,7 @@
 #include <thread>
 #include <sys/wait.h>
 #include <cstdlib>
+#include <fstream>
 #include <iterator>
 #include <string>
 #include <unistd.h>
@@ -504,8 +505,9 @@ TEST_F(DemoInstall, SkipCleanupLeavesTheProductSourceInPlace)
 }
 
 // A catalogue behind a login given in the source URL: the run installs
-// through it, while no file under /etc/apt that others can read ever holds
-// the password, nor the log; /etc/apt comes out as it went in.
+// through it, while no file under /etc/apt that others can read, no command
+// line of the run and not the log ever hold the password; /etc/apt comes out
+// as it went in.
 TEST_F(DemoInstall, ALoginInTheSourceUrlIsReadableByRootAloneWhileTheRunInstalls)
 {
     const std::string installer =
@@ -518,7 +520,8 @@ TEST_F(DemoInstall, ALoginInTheSourceUrlIsReadableByRootAloneWhileTheRunInstalls
             std::set<std::string> seen;
             std::thread watcher([&] {
                 while (!done) {
-                    const Lines holders = lines(test::passwordHolders());
+                    const Lines holders =
+                        lines(test::passwordHolders() + test::passwordCommandLines());
                     {
                         std::lock_guard<std::mutex> lock(mutex);
                         seen.insert(holders.begin(), holders.end());
@@ -526,8 +529,10 @@ TEST_F(DemoInstall, ALoginInTheSourceUrlIsReadableByRootAloneWhileTheRunInstalls
                     std::this_thread::sleep_for(std::chrono::milliseconds(20));
                 }
             });
-            const std::string run = "rm -f /tmp/quillmate3.log; cd /root && " + installer + "--source " +
-                                    server.location() + " " + release("1.0") +
+            // The location comes from root's rc file, as an operator keeps a
+            // password off every command line.
+            std::ofstream("/root/.quillmaterc", std::ios::app) << "SOURCE=" << server.location() << "\n";
+            const std::string run = "rm -f /tmp/quillmate3.log; cd /root && " + installer + release("1.0") +
                                     "--install-component base >/tmp/login.out 2>&1; status=$?; " + installer +
                                     "--query-status >/dev/null 2>&1; exit $status";
             const int status = std::system(run.c_str());

@@ -80,6 +80,29 @@ inline std::string passwordHolders(const std::string& top = "/etc/apt")
     return found;
 }
 
+// Each process whose command line holds the login's password, as "password in
+// the command line of NAME".
+inline std::string passwordCommandLines()
+{
+    std::string found;
+    boost::system::error_code ec;
+    for (boost::filesystem::directory_iterator it("/proc", ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string pid = it->path().filename().string();
+        if (pid.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        std::ifstream in((it->path() / "cmdline").c_str(), std::ios::binary);
+        std::ostringstream read;
+        read << in.rdbuf();
+        std::string line = read.str();
+        for (char& c : line)
+            if (c == '\0')
+                c = ' ';
+        if (line.find(loginPassword) != std::string::npos)
+            found += "password in the command line of " + line.substr(0, line.find(' ')) + "\n";
+    }
+    return found;
+}
+
 } // namespace test
 
 #endif
