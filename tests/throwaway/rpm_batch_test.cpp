@@ -304,15 +304,24 @@ TEST_F(RpmBatch, ZypperFinishesAKilledRunAndTheSameCommandCompletesIt)
 {
     using Toys = test::RpmToyCatalogue;
     const std::string request = release("1.0") + "--installation-type full";
+    // Each zypper notes its pid, so the wait below is for this root's zypper
+    // alone (other tests' roots run zypper too).
+    ASSERT_EQ(0, root.command("mkdir -p /usr/local/bin && printf '#!/bin/sh\\necho $$ > /var/tmp/zypper.pid\\n"
+                              "exec /usr/bin/zypper \"$@\"\\n' > /usr/local/bin/zypper && "
+                              "chmod 755 /usr/local/bin/zypper")
+                     .status);
     const ThrowawayRoot::Result killed = root.command(
         std::string("touch ") + Toys::slowMarker + "; cd /root && " + installer(false) + options(suse, request) +
         " > /tmp/killed.out 2>&1 & pid=$!; i=0; until test -e " + Toys::slowStarted +
         "; do i=$((i+1)); if [ $i -gt 1200 ]; then echo 'never started'; break; fi; sleep 0.1; done; "
-        "kill -KILL $pid; wait $pid; i=0; while pgrep -x zypper >/dev/null && [ $i -lt 1200 ]; do i=$((i+1)); "
-        "sleep 0.1; done; pgrep -x zypper >/dev/null && echo 'zypper still runs'; " +
+        "kill -KILL $pid; wait $pid; [ -s /var/tmp/zypper.pid ] || echo 'no zypper noted'; "
+        "zypper=$(cat /var/tmp/zypper.pid); i=0; "
+        "while kill -0 $zypper 2>/dev/null && [ $i -lt 1200 ]; do i=$((i+1)); sleep 0.1; done; "
+        "kill -0 $zypper 2>/dev/null && echo 'zypper still runs'; " +
         installer() + "--query-status >/dev/null 2>&1; cat /tmp/killed.out");
     EXPECT_FALSE(contains(killed.output, "never started")) << killed.output;
     EXPECT_FALSE(contains(killed.output, "zypper still runs")) << killed.output;
+    EXPECT_FALSE(contains(killed.output, "no zypper noted")) << killed.output;
     const Lines all1 = {"tansy-core 1.0-1", "tansy-mail 1.0-1", "tansy-web 1.0-1"};
     EXPECT_EQ(all1, lines(root.command("rpm -qa --qf '%{NAME} %{VERSION}-%{RELEASE}\\n' 'tansy-*' | LC_ALL=C sort")
                               .output))

@@ -273,12 +273,13 @@ TEST_F(WebWalk, UpgradesFromRelease1To2)
     EXPECT_EQ("plumwick-core 2.0-1\nplumwick-web 2.0-1\n", packages);
 }
 
-// A batch run killed in its last post action: the releases page names it, and
-// the components page finishes it, running that action once and the others
-// not again.
+// A batch run killed in its last post action: the summary and the releases
+// page name it, and the components page finishes it, running that action once
+// and the others not again. The action sleeps a length of its own, as other
+// tests end theirs by pattern.
 TEST_F(WebWalk, FinishesARunThatWasCutShort)
 {
-    editCopy("debian12-2.0.inf3", "s|exec-cmd=\"echo 'post base 2.0'|exec-cmd=\"if [ -e /tmp/slow ]; then sleep 3600; "
+    editCopy("debian12-2.0.inf3", "s|exec-cmd=\"echo 'post base 2.0'|exec-cmd=\"if [ -e /tmp/slow ]; then sleep 3599; "
                                   "fi; echo 'post base 2.0'|");
     const std::string installer = "APT_CONFIG=/srv/apt-no-retries.conf " + leakOptions + test::installerInside +
                                   "/brimcore_installer --source " + catalogueInside + "/ ";
@@ -286,8 +287,8 @@ TEST_F(WebWalk, FinishesARunThatWasCutShort)
         "touch /tmp/slow; cd /root && " + installer +
         "--select-product-id plumwick --select-release-id plumwick-2.0 --installation-type full >/tmp/killed.out "
         "2>&1 & pid=$!; i=0; until grep -q 'post web 2.0' /var/lib/plumwick/actions.log 2>/dev/null && "
-        "pgrep -f 'sleep 360[0]' >/dev/null; do i=$((i+1)); [ $i -lt 1800 ] || break; sleep 0.1; done; "
-        "kill -9 $pid; wait $pid; pkill -9 -f 'sleep 360[0]'; " + installer + "--query-status >/dev/null 2>&1; "
+        "pgrep -f 'sleep 359[9]' >/dev/null; do i=$((i+1)); [ $i -lt 1800 ] || break; sleep 0.1; done; "
+        "kill -9 $pid; wait $pid; pkill -9 -f 'sleep 359[9]'; " + installer + "--query-status >/dev/null 2>&1; "
         "rm /tmp/slow; test -e /var/brimcore/run-in-progress");
     ASSERT_EQ(0, killed.status) << killed.output;
     std::map<std::string, std::string> seen = play("resume");
