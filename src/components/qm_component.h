@@ -105,6 +105,10 @@ public:
     int installMode;
     // The component manager's bulk settings write it directly.
     int request;
+    // What an interrupted run of the release asked of the component
+    // (REQ_INSTALL or REQ_REMOVE), as taken up from its record; REQ_LEAVE when
+    // no taken-up run names it. Shown to the operator as coming from that run.
+    int recordedRequest = REQ_LEAVE;
     // Only ever goes from false to true.
     bool required;
     bool microUpdateAvailable;

@@ -202,11 +202,11 @@ void BatchRun::loadComponents()
 
 void BatchRun::requestChanges()
 {
+    // What the interrupted run asked for comes first; the request given now
+    // overrides it wherever it decides.
     resumeInterruptedRuns(*objects.components);
     applyComponentRequests(*objects.components, *objects.catalogue, options.componentSelections);
-    // What the interrupted run asked for stands, whatever the request left of it
-    // (a component named to install that looks installed is left as it is).
-    resumeInterruptedRuns(*objects.components);
+    keepRecordedInstalls(*objects.components);
     for (const std::string& name : options.packagesToRemove)
         objects.components->packages.push_back(objects.repository.repository->addRemoverFor(name));
 }

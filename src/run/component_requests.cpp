@@ -67,12 +67,9 @@ void applyComponentRequests(ComponentManager& components, const BuildManager& ca
             break;
         }
         case Options::ComponentSelection::installation_type:
-            // An interrupted run of the release is taken up as it was asked for.
-            if (RunRecordKeeper::resumes(productId)) {
-                LogRecord(3) << "the interrupted run's components stay selected\n";
-                break;
-            }
-            if (!catalogue.getInstalledProductVersion(productId).empty())
+            // A product an interrupted run left half-changed may still take a
+            // type: its components are added to what that run asked for.
+            if (!RunRecordKeeper::resumes(productId) && !catalogue.getInstalledProductVersion(productId).empty())
                 throw error(error::e_user, error::r_none, error::s_stable, error::su_none)
                     << Messages::getMessage("err_no_inst_types");
             LogRecord(3) << "mark component by preset '" + request.installationType + "'\n";

@@ -2,12 +2,15 @@
 
 #include <vector>
 
+#include "catalogue/build.h"
+#include "catalogue/build_inf_file.h"
 #include "catalogue/inst_types.h"
 #include "common/log.h"
 #include "components/comp_node.h"
 #include "components/component_manager.h"
 #include "components/qm_component.h"
 #include "components/selection_visitors.h"
+#include "run/run_record_keeper.h"
 
 namespace {
 
@@ -18,6 +21,38 @@ void markNamed(ComponentManager& components, const std::string& productId, const
     mark.finish();
 }
 
+// The build of the product's release in the tree, or null.
+class ProductBuild : public ComponentManager::Visitor {
+public:
+    explicit ProductBuild(const std::string& productId) : productId_(productId) {}
+
+    void visit(QmComponent& component) override
+    {
+        if (!build && component.build && component.build->_inf && component.getProductId() == productId_)
+            build = component.build.get();
+    }
+
+    const Build* build = nullptr;
+
+private:
+    const std::string& productId_;
+};
+
+// Types are read only for a release that is not installed yet; a product an
+// interrupted run left half-installed still takes one.
+void registerTypesOfTakenUpProduct(ComponentManager& components, const std::string& productId)
+{
+    if (!RunRecordKeeper::resumes(productId))
+        return;
+    for (const InstTypes::ProductEntry& entry : components.instTypes.entries())
+        if (entry.product_id == productId)
+            return;
+    ProductBuild found(productId);
+    components.accept(found);
+    if (found.build)
+        registerInstTypes(components.instTypes, *found.build, *found.build->_inf);
+}
+
 } // namespace
 
 void selectComponentsByInstallationType(ComponentManager& components, const std::string& typeName,
@@ -25,6 +60,7 @@ void selectComponentsByInstallationType(ComponentManager& components, const std:
 {
     LogRecord(2) << "Select components by installation type: product = " << productId
                  << ", installation type = " << typeName << "\n";
+    registerTypesOfTakenUpProduct(components, productId);
     const InstTypes::ProductEntry& entry = components.instTypes.getProductTypes(productId);
     const InstallationType& type = components.instTypes.getTypeComponents(entry, typeName);
     switch (type.kind) {

@@ -42,10 +42,13 @@ public:
         if (component.getProductId() != product_.productId ||
             component.getInstallMode() == QmCompNode::NOT_AVAILABLE)
             return;
-        if (listed(product_.install, component.name) || listed(product_.upgrade, component.name))
+        if (listed(product_.install, component.name) || listed(product_.upgrade, component.name)) {
             component.setInstall();
-        else if (listed(product_.remove, component.name) && component.isInstalled())
+            component.recordedRequest = QmCompNode::REQ_INSTALL;
+        } else if (listed(product_.remove, component.name) && component.isInstalled()) {
             component.setRemove();
+            component.recordedRequest = QmCompNode::REQ_REMOVE;
+        }
     }
 
 private:
@@ -57,7 +60,47 @@ private:
     const RunRecord::Product& product_;
 };
 
+class KeepInstalls : public ComponentManager::Visitor {
+public:
+    void visit(QmComponent& component) override
+    {
+        if (component.recordedRequest == QmCompNode::REQ_INSTALL && component.request == QmCompNode::REQ_LEAVE &&
+            component.isInstalled())
+            component.setInstall();
+    }
+};
+
+class Restore : public ComponentManager::Visitor {
+public:
+    explicit Restore(const std::string& productId) : productId_(productId) {}
+
+    void visit(QmComponent& component) override
+    {
+        if (component.getProductId() != productId_ || component.getInstallMode() == QmCompNode::NOT_AVAILABLE)
+            return;
+        if (component.recordedRequest == QmCompNode::REQ_INSTALL)
+            component.setInstall();
+        else if (component.recordedRequest == QmCompNode::REQ_REMOVE)
+            component.setRemove();
+    }
+
+private:
+    const std::string& productId_;
+};
+
 } // namespace
+
+void keepRecordedInstalls(ComponentManager& components)
+{
+    KeepInstalls keep;
+    components.accept(keep);
+}
+
+void reapplyRecordedRequests(ComponentManager& components, const std::string& productId)
+{
+    Restore restore(productId);
+    components.accept(restore);
+}
 
 void resumeInterruptedRuns(ComponentManager& components)
 {

@@ -1,15 +1,32 @@
 #ifndef BRIM_RUN_INTERRUPTED_RUN_RESUME_H
 #define BRIM_RUN_INTERRUPTED_RUN_RESUME_H
 
+#include <string>
+
 class ComponentManager;
 
 // Takes up what an interrupted run left (common/run_record.h): for each product
 // of the record whose recorded release is the one loaded in `components`, the
 // components the interrupted run was asked to install, upgrade or remove are
-// requested again the same way, and the product is marked as taken up
-// (RunRecordKeeper::resumes), so that the installation goes ahead even when no
-// package is missing. A record that cannot be read takes up nothing. Errors of
-// the component requests pass on.
+// requested again the same way and noted as such (QmComponent::recordedRequest),
+// and the product is marked as taken up (RunRecordKeeper::resumes), so that the
+// installation goes ahead even when no package is missing. A record that cannot
+// be read takes up nothing. Errors of the component requests pass on.
+//
+// Called before the operator's request of this run is applied: what that
+// request decides overrides the record, the rest comes from the record.
 void resumeInterruptedRuns(ComponentManager& components);
+
+// After the operator's request: a component that the taken-up run was
+// installing, that is in place already and that the request left as it is
+// (asking to install an installed component leaves it), is requested again,
+// so that the actions that run left are carried out. A component the request
+// removes stays removed.
+void keepRecordedInstalls(ComponentManager& components);
+
+// Asks again what the taken-up run asked of the product's components, after
+// the product's requests were cleared: the starting point of a choice that
+// decides the product's components anew (the wizard's installation type).
+void reapplyRecordedRequests(ComponentManager& components, const std::string& productId);
 
 #endif

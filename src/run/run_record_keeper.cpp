@@ -70,12 +70,6 @@ void save()
                      << std::endl;
 }
 
-void merge(std::vector<std::string>& into, const std::vector<std::string>& from)
-{
-    for (const std::string& name : from)
-        addOnce(into, name);
-}
-
 } // namespace
 
 namespace RunRecordKeeper {
@@ -94,10 +88,12 @@ void begin(ComponentManager& components)
         ownProducts.push_back(product.productId);
         RunRecord::Product* earlier = record.find(product.productId);
         if (earlier && earlier->releaseId == product.releaseId) {
+            // This run took the earlier one up and may have overridden parts of
+            // it: what it asks now is the whole request; the steps done stay.
             resumed.push_back(product.productId);
-            merge(earlier->install, product.install);
-            merge(earlier->upgrade, product.upgrade);
-            merge(earlier->remove, product.remove);
+            earlier->install = product.install;
+            earlier->upgrade = product.upgrade;
+            earlier->remove = product.remove;
             continue;
         }
         if (earlier) {
@@ -107,6 +103,19 @@ void begin(ComponentManager& components)
         } else {
             record.products.push_back(product);
         }
+    }
+    // A taken-up product whose every leftover the request now undoes (what was
+    // to be installed is asked to go and never came) changes nothing, yet this
+    // run finishes its entry.
+    for (RunRecord::Product& earlier : record.products) {
+        if (std::find(takenUp.begin(), takenUp.end(), earlier.productId) == takenUp.end() ||
+            std::find(ownProducts.begin(), ownProducts.end(), earlier.productId) != ownProducts.end())
+            continue;
+        ownProducts.push_back(earlier.productId);
+        resumed.push_back(earlier.productId);
+        earlier.install.clear();
+        earlier.upgrade.clear();
+        earlier.remove.clear();
     }
     keeping = !ownProducts.empty();
     if (keeping)

@@ -154,6 +154,8 @@ int WizardRunWork::requestInstallationType(const std::string& productId, const s
     const InstallationType& type = components.instTypes.getTypeComponents(entry, typeName);
     ComponentManager::setRequestForProduct(components.nodes.begin(), components.nodes.end(), QmCompNode::REQ_LEAVE,
                                            productId);
+    // What an interrupted run left stands where the type does not decide.
+    reapplyRecordedRequests(components, productId);
     if (type.kind == InstallationType::full) {
         installAll(components, productId);
         return type.kind;
@@ -169,6 +171,7 @@ int WizardRunWork::requestInstallationType(const std::string& productId, const s
     ComponentManager::MarkSpecifiedNamesComponents mark(components, productId, names, QmCompNode::REQ_INSTALL);
     components.accept(mark);
     mark.finish();
+    keepRecordedInstalls(components);
     return type.kind;
 }
 

@@ -341,14 +341,16 @@ void WebSession::presetInstallationTypes()
                 return;
             }
         for (const BackendProtocol::ProductSelection& selection : requestedReleases) {
-            // An interrupted run of the release is taken up as it was asked for.
-            if (!selection.installationType.empty() && !RunRecordKeeper::resumes(selection.productId))
+            // A type adds its components to what an interrupted run of the
+            // release asked for.
+            if (!selection.installationType.empty())
                 selectComponentsByInstallationType(components, selection.installationType, selection.productId);
             if (selection.customize || selection.installationType == "Custom")
                 customised = true;
             else
                 presetProducts.push_back(selection.productId);
         }
+        keepRecordedInstalls(components);
         pages.setCurrent("components");
         if (!customised) {
             processLazyAddons(*objects.fetcher, *objects.sources, objects.configurator.get(), components);
