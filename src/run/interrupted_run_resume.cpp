@@ -39,8 +39,9 @@ public:
 
     void visit(QmComponent& component) override
     {
+        // A removal asked for now stands: removing the product closes the entry.
         if (component.getProductId() != product_.productId ||
-            component.getInstallMode() == QmCompNode::NOT_AVAILABLE)
+            component.getInstallMode() == QmCompNode::NOT_AVAILABLE || component.request == QmCompNode::REQ_REMOVE)
             return;
         if (listed(product_.install, component.name) || listed(product_.upgrade, component.name))
             component.setInstall();
