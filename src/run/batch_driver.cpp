@@ -274,16 +274,10 @@ void BatchRun::run()
 {
     StatusServer::start();
 
-    switch (options.command) {
-    case Options::cmd_enable_feedback:
-    case Options::cmd_disable_feedback:
-    case Options::cmd_set_feedback_product:
-        // These load no catalogue.
+    // The feedback choices load no catalogue: their notice cannot say more.
+    if (options.command == Options::cmd_enable_feedback || options.command == Options::cmd_disable_feedback ||
+        options.command == Options::cmd_set_feedback_product)
         announceInterruptedRuns(nullptr);
-        break;
-    default:
-        break;
-    }
     switch (options.command) {
     case Options::cmd_enable_feedback:
         Feedback::setEnabled(true);

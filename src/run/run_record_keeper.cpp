@@ -117,10 +117,11 @@ void begin(ComponentManager& components)
         return;
     // Without its record a run cut short would leave nothing to take up: no
     // change before it stands.
-    if (!runrecord::write(record, why)) {
+    std::string writeWhy;
+    if (!runrecord::write(record, writeWhy)) {
         ownProducts.clear();
         resumed.clear();
-        throw error(errkind::system) << formatMessage("err_run_record_unwritable", runrecord::path(), why);
+        throw error(errkind::system) << formatMessage("err_run_record_unwritable", runrecord::path(), writeWhy);
     }
     keeping = true;
 }
