@@ -45,15 +45,29 @@ void putList(std::ostringstream& text, const char* key, const RunRecord::Product
     }
 }
 
+// An action's name after its component: "#" and 12 hex digits, "+N" for a
+// repeated one; records of earlier versions hold the action's place, digits.
+bool isActionName(const std::string& name)
+{
+    if (name.empty() || name[0] != '#')
+        return !name.empty() && name.find_first_not_of("0123456789") == std::string::npos;
+    const std::string::size_type plus = name.find('+');
+    const std::string digest = name.substr(1, plus == std::string::npos ? std::string::npos : plus - 1);
+    if (digest.size() != 12 || digest.find_first_not_of("0123456789abcdef") != std::string::npos)
+        return false;
+    return plus == std::string::npos ||
+           (plus + 1 < name.size() && name.find_first_not_of("0123456789", plus + 1) == std::string::npos);
+}
+
 bool isStep(const std::string& step)
 {
     if (step == "packages" || step == "micro-updates")
         return true;
-    // "prep COMPONENT N": the component's name may hold blanks, the number not.
+    // "prep COMPONENT NAME": the component's name may hold blanks, the action's not.
     const std::string::size_type last = step.rfind(' ');
     const std::string kind = step.substr(0, 5);
     return (kind == "prep " || kind == "post ") && last != std::string::npos && last > 5 &&
-           last + 1 < step.size() && step.find_first_not_of("0123456789", last + 1) == std::string::npos;
+           isActionName(step.substr(last + 1));
 }
 
 } // namespace

@@ -19,9 +19,12 @@ struct RunRecord {
         std::vector<std::string> install;
         std::vector<std::string> upgrade;
         std::vector<std::string> remove;
-        // Completed steps, oldest first: "prep COMPONENT N" and "post COMPONENT N"
-        // for the Nth action of a component (its full name), "packages",
-        // "micro-updates".
+        // Completed steps, oldest first: "prep COMPONENT #DIGEST" and "post
+        // COMPONENT #DIGEST" for an action of a component (its full name; the
+        // action's name in run/bootstrapper.h), "packages", "micro-updates".
+        // Records of earlier versions name an action by its place, "prep
+        // COMPONENT N": read still, such a step matches no action now, so that
+        // action runs again.
         std::vector<std::string> done;
     };
     std::vector<Product> products;

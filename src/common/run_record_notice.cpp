@@ -20,12 +20,15 @@ std::string stepText(const std::string& token)
 } // namespace
 
 std::string interruptedRunNotice(const std::string& productId, const std::string& releaseId,
-                                 const std::string& lastStep)
+                                 const std::string& lastStep, RecordedRelease release)
 {
-    return formatMessage("interrupted_run_notice", productId, releaseId, stepText(lastStep));
+    const char* id = release == RecordedRelease::offered      ? "interrupted_run_notice"
+                     : release == RecordedRelease::notOffered ? "interrupted_run_not_offered"
+                                                              : "interrupted_run_notice_unchecked";
+    return formatMessage(id, productId, releaseId, stepText(lastStep));
 }
 
-std::string interruptedRunNotice(const RunRecord::Product& product)
+std::string interruptedRunNotice(const RunRecord::Product& product, RecordedRelease release)
 {
-    return interruptedRunNotice(product.productId, product.releaseId, runrecord::lastStepToken(product));
+    return interruptedRunNotice(product.productId, product.releaseId, runrecord::lastStepToken(product), release);
 }

@@ -17,7 +17,8 @@ public:
     // After a failed package installation: the "pkgs" stage's "rollback".
     virtual void performPkgsFailureActions(ComponentManager& components) = 0;
     // Just before the installation's first change to the system (after the
-    // downloads), and once its package step is complete.
+    // downloads), and once its package step is complete. An `error` of
+    // changesBegin stops the installation before any change.
     virtual void changesBegin(ComponentManager&) {}
     virtual void packagesDone(ComponentManager&) {}
 };

@@ -4,7 +4,7 @@
 #include "common/run_record.h"
 #include "common/run_record_notice.h"
 
-void announceInterruptedRuns()
+void readInterruptedRuns(bool onConsole)
 {
     RunRecord record;
     std::string why;
@@ -13,7 +13,8 @@ void announceInterruptedRuns()
             LogRecord(1) << "WARNING: Unable to read " << runrecord::path() << ": " << why << std::endl;
         return;
     }
+    // The catalogue is not loaded yet: the notice names both ways to end the entry.
     for (const RunRecord::Product& product : record.products)
-        LogRecord(0) << interruptedRunNotice(product) << std::endl;
+        LogRecord(onConsole ? 0 : 1) << interruptedRunNotice(product, RecordedRelease::unknown) << std::endl;
     runrecord::setFoundAtStart(record.products);
 }

@@ -148,7 +148,8 @@ void runRunZone()
         confirmBackgroundStart(false);
 
         Log::open(logFileName(options.separateLogs), options.truncateLog);
-        announceInterruptedRuns();
+        // The batch run and the wizard say it themselves, once they know more.
+        readInterruptedRuns(options.mode != Options::mode_batch && options.mode != Options::mode_text_wizard);
         // Holding the lock, no other run can be writing these right now.
         removeHomeTemporaries(get_home_dir());
         sweepStaleSocketDirectories();

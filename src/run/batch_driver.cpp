@@ -37,6 +37,7 @@
 #include "run/error_report.h"
 #include "run/feedback.h"
 #include "run/installation_steps.h"
+#include "run/interrupted_run_announcement.h"
 #include "run/interrupted_run_resume.h"
 #include "run/loading_steps.h"
 #include "run/preparation_steps.h"
@@ -273,6 +274,10 @@ void BatchRun::run()
 {
     StatusServer::start();
 
+    // The feedback choices load no catalogue: their notice cannot say more.
+    if (options.command == Options::cmd_enable_feedback || options.command == Options::cmd_disable_feedback ||
+        options.command == Options::cmd_set_feedback_product)
+        announceInterruptedRuns(nullptr);
     switch (options.command) {
     case Options::cmd_enable_feedback:
         Feedback::setEnabled(true);
@@ -299,7 +304,14 @@ void BatchRun::run()
     repository.repository.reset(new Repository(factsOfRunningSystem(machine.system)));
     repository.systemReader = createSystemReaderSource(*repository.repository, true, machine.system);
 
-    loadCatalogue();
+    try {
+        loadCatalogue();
+    } catch (...) {
+        announceInterruptedRuns(nullptr);
+        throw;
+    }
+    // Whether the entries an interrupted run left can be finished is known now.
+    announceInterruptedRuns(objects.catalogue.get());
     BuildManager& catalogue = *objects.catalogue;
     if (options.command == Options::cmd_show_all_releases) {
         const BuildManager::releases_t loaded = catalogue._releases;

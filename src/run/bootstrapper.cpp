@@ -1,14 +1,43 @@
 #include "run/bootstrapper.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "common/log.h"
+#include "common/md5.h"
 #include "components/component_manager.h"
 #include "components/qm_component.h"
 #include "run/bootstrapper_actions.h"
 #include "run/run_record_keeper.h"
 
 namespace {
+
+// What tells an action apart within its component and sequence: its stage,
+// operation and command, never its place, which a new build of the release
+// may shift.
+std::string contentOf(const Bootstrapper::Action& action)
+{
+    const Bootstrapper::Action_ExecCmd* command = dynamic_cast<const Bootstrapper::Action_ExecCmd*>(&action);
+    return action.stage + '\n' + action.operation + '\n' + (command ? command->command : std::string());
+}
+
+// "#" and the first 12 hex digits of the content's MD5; "+N" for the Nth
+// earlier action of the component with the same sequence and content.
+std::string contentName(const Bootstrapper::owned_actions_t& actions, std::size_t index)
+{
+    const Bootstrapper::Action& action = *actions[index];
+    const std::string content = contentOf(action);
+    std::size_t same = 0;
+    for (std::size_t i = 0; i < index; ++i) {
+        if (actions[i]->sequence == action.sequence && contentOf(*actions[i]) == content)
+            ++same;
+    }
+    Md5Context context;
+    context.add(content.data(), static_cast<std::uint32_t>(content.size()));
+    char digest[33];
+    md5DigestText(context, digest);
+    return "#" + std::string(digest, 12) + (same ? "+" + std::to_string(same) : std::string());
+}
 
 // Collects the matching actions of the components requested for installation.
 class SequenceGetter : public ComponentManager::Visitor {
@@ -32,7 +61,7 @@ public:
             if (!match_.matches(action))
                 continue;
             action.productId = component.getProductId();
-            action.recordId = match_.sequence + " " + component.getFullName() + " " + std::to_string(i);
+            action.recordId = match_.sequence + " " + component.getFullName() + " " + contentName(own->actions, i);
             actions_.push_back(&action);
         }
     }

@@ -32,8 +32,10 @@ public:
     std::int32_t sequenceOrder;
     std::string operation;
     // Set when the action is collected for a run: its component's product, and
-    // its name in the run record ("prep COMPONENT N", N its place among the
-    // component's actions).
+    // its name in the run record, "prep COMPONENT #DIGEST": a digest of its
+    // stage, operation and command, with "+N" for the Nth earlier identical
+    // action of the component, so that an action inserted or moved in a new
+    // build of the release leaves the others' names as they were.
     std::string productId;
     std::string recordId;
 };

@@ -6,6 +6,8 @@
 
 #include "catalogue/build.h"
 #include "catalogue/release.h"
+#include "common/error.h"
+#include "common/error_kinds.h"
 #include "common/log.h"
 #include "common/messages.h"
 #include "common/run_record.h"
@@ -62,6 +64,8 @@ public:
     RunRecord products;
 };
 
+// A step's line that cannot be written costs only the step's skip on a later
+// run: the run goes on, warned in the log.
 void save()
 {
     std::string why;
@@ -84,6 +88,7 @@ void begin(ComponentManager& components)
         LogRecord(1) << "WARNING: Unable to read " << runrecord::path() << ": " << why << std::endl;
     ownProducts.clear();
     resumed.clear();
+    keeping = false;
     for (RunRecord::Product& product : changes.products.products) {
         ownProducts.push_back(product.productId);
         RunRecord::Product* earlier = record.find(product.productId);
@@ -117,9 +122,17 @@ void begin(ComponentManager& components)
         earlier.upgrade.clear();
         earlier.remove.clear();
     }
-    keeping = !ownProducts.empty();
-    if (keeping)
-        save();
+    if (ownProducts.empty())
+        return;
+    // Without its record a run cut short would leave nothing to take up: no
+    // change before it stands.
+    std::string writeWhy;
+    if (!runrecord::write(record, writeWhy)) {
+        ownProducts.clear();
+        resumed.clear();
+        throw error(errkind::system) << formatMessage("err_run_record_unwritable", runrecord::path(), writeWhy);
+    }
+    keeping = true;
 }
 
 void stepDone(const std::string& step)

@@ -9,8 +9,9 @@ class ComponentManager;
 // the installation goes: written before the first change, a line more for each
 // step completed, this run's products taken out when it ends successfully.
 // Products of an earlier interrupted run that this run does not change keep
-// their entries. A record that cannot be written is warned about in the log
-// and the run goes on.
+// their entries. A record that cannot be written before the first change stops
+// the run (begin throws); a step's line that cannot be written later is warned
+// about in the log and the run goes on.
 //
 // One installation at a time (the installer lock); a mutex guards the state,
 // since the web interface installs on a thread of its own.
@@ -19,7 +20,9 @@ namespace RunRecordKeeper {
 // Before the run's first change: records the products and releases the
 // selected components change and the components asked for. The steps of an
 // interrupted run of the same product and release are kept; an entry for
-// another release of the product gives way, with a log line.
+// another release of the product gives way, with a log line. A record that
+// cannot be written raises err_run_record_unwritable (errkind::system) and
+// nothing is kept.
 void begin(ComponentManager& components);
 
 // A step of every product of this run: "packages", "micro-updates".

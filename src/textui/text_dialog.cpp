@@ -13,6 +13,7 @@
 #include "progress/cancellation.h"
 #include "textui/clear_screen.h"
 #include "textui/console_line.h"
+#include "textui/word_wrap.h"
 
 namespace {
 
@@ -85,7 +86,8 @@ TextDialog::Choice TextDialog::readChoice(char defaultLetter) const
 void TextDialog::showMessage(const std::string& text) const
 {
     std::ostream& out = *console_.out;
-    out << "\n\n" << text << "\n";
+    // As wide as the page header's rule, broken between words.
+    out << "\n\n" << textui::wrapWords(text, 79) << "\n";
     LogRecord(1) << text << "\n";
     out << Messages::getMessage("message_press_enter") << " ";
     out.flush();

@@ -38,7 +38,8 @@ public:
     // than one character that begins with a letter, and a number outside 32
     // bits, are refused with wizard_invalid_input. Prints no prompt of its own.
     Choice readChoice(char defaultLetter) const;
-    // Shows `text`, logs it, and waits for Enter; the whole line is taken.
+    // Shows `text` broken between words into lines of 79 columns, logs it as
+    // it is, and waits for Enter; the whole line is taken.
     void showMessage(const std::string& text) const;
 
     // The line readers write `prompt`, the default in brackets when there is

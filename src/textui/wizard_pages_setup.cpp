@@ -36,9 +36,10 @@ D& pageData(const std::unique_ptr<Dialog>& dialog, const char* what)
 WizardMachine::Step WizardMachine::welcome()
 {
     if (!state.hello) {
-        // The console's notice went by with the first page: the operator reads it here.
+        // The one notice of the wizard (the console was not told); no catalogue
+        // is loaded yet, so it names both ways to end the entry.
         for (const RunRecord::Product& product : runrecord::foundAtStart())
-            dialogs.makeMessage(interruptedRunNotice(product))->show();
+            dialogs.makeMessage(interruptedRunNotice(product, RecordedRelease::unknown))->show();
         state.hello = dialogs.makeHello();
     }
     state.result = state.hello->show();

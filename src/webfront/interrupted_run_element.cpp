@@ -16,7 +16,19 @@ std::string interruptedRunNoticeOf(const TiXmlElement& product)
     const char* lastStep = interrupted->Attribute("last_step");
     if (!productId || !releaseId || !lastStep)
         return std::string();
-    return interruptedRunNotice(productId, releaseId, lastStep);
+    // The product's releases as the backend lists them: one that is not among
+    // them cannot be asked for again.
+    RecordedRelease offer = RecordedRelease::offered;
+    if (const TiXmlElement* releases = product.FirstChildElement("releases")) {
+        offer = RecordedRelease::notOffered;
+        for (const TiXmlElement* release = releases->FirstChildElement("release"); release;
+             release = release->NextSiblingElement("release")) {
+            const char* id = release->Attribute("id");
+            if (id && std::string(id) == releaseId)
+                offer = RecordedRelease::offered;
+        }
+    }
+    return interruptedRunNotice(productId, releaseId, lastStep, offer);
 }
 
 } // namespace webfront

@@ -29,7 +29,8 @@ RunRecord sample()
 {
     RunRecord record;
     record.products.push_back({"plumwick", "plumwick-1.0", {"base", "web"}, {"core"}, {"mail"},
-                               {"prep plumwick/base 0", "packages", "post plumwick/two words 12"}});
+                               {"prep plumwick/base #0123456789ab", "packages", "post plumwick/two words #abcdef012345+2",
+                                "post plumwick/base 12"}});
     record.products.push_back({"other", "other-2.0", {"x"}, {}, {}, {}});
     return record;
 }
@@ -61,13 +62,18 @@ TEST(RunRecordText, LinesThatMakeNoSenseAreSkipped)
                                                  "done\tp\tprep p/base x1\n"
                                                  "done\tp\tinstall everything\n"
                                                  "done\tp\tpost p/base 3\n"
+                                                 "done\tp\tpost p/base #0123456789AB\n"
+                                                 "done\tp\tpost p/base #0123456789a\n"
+                                                 "done\tp\tpost p/base #0123456789ab+\n"
+                                                 "done\tp\tpost p/base #0123456789ab+1x\n"
+                                                 "done\tp\tpost p/web #0123456789ab+1\n"
                                                  "done\tp\tpackages\n"
                                                  "remove\tp\tmail");
     ASSERT_EQ(1u, record.products.size());
     const RunRecord::Product& p = record.products[0];
     EXPECT_TRUE(p.install.empty());
     EXPECT_EQ(std::vector<std::string>{"mail"}, p.remove);
-    EXPECT_EQ((std::vector<std::string>{"post p/base 3", "packages"}), p.done);
+    EXPECT_EQ((std::vector<std::string>{"post p/base 3", "post p/web #0123456789ab+1", "packages"}), p.done);
 }
 
 TEST(RunRecordText, AValueThatWouldBreakItsLineIsLeftOut)

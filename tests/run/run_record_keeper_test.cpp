@@ -1,7 +1,10 @@
 #include <string>
 #include <vector>
 
+#include <boost/filesystem.hpp>
 #include <gtest/gtest.h>
+
+#include "common/error.h"
 
 #include "common/messages.h"
 #include "common/run_record.h"
@@ -39,12 +42,33 @@ protected:
     {
         QmComponent& c = tree.add(name, mode, productId);
         c.request = request;
+        setActions(c, actions);
+        return c;
+    }
+
+    // The component's actions as a build lists them; a new build replaces them.
+    void setActions(QmComponent& c, const std::string& actions)
+    {
         c.bootstrapper = makeBootstrapperActions();
         std::string xml = "<bootstrapper>" + actions + "</bootstrapper>";
         replace(xml, "{LOG}", dir.file("ran"));
         replace(xml, "{GATE}", dir.file("gate"));
         c.bootstrapper->parseActions(*tinybind::Document::fromText(xml).RootElement());
-        return c;
+    }
+
+    // Runs prep, packages and post as an installation does; false when an
+    // action failed.
+    bool install()
+    {
+        RunRecordKeeper::begin(tree.manager);
+        if (!Bootstrapper::performStageActions(tree.manager, "prep"))
+            return false;
+        RunRecordKeeper::stepDone("packages");
+        if (!Bootstrapper::performStageActions(tree.manager, "post"))
+            return false;
+        RunRecordKeeper::stepDone("micro-updates");
+        RunRecordKeeper::finish();
+        return true;
     }
 
     static std::string action(const std::string& name, const std::string& sequence, bool gated = false)
@@ -85,8 +109,13 @@ TEST_F(RunRecordKeeperTest, ARunCutShortIsFinishedByTheNextWithoutRunningAnActio
     ASSERT_FALSE(Bootstrapper::performStageActions(tree.manager, "post"));
     const RunRecord left = record();
     ASSERT_EQ(1u, left.products.size());
-    EXPECT_EQ((std::vector<std::string>{"prep panel/base 0", "prep panel/base 1", "packages", "post panel/base 2"}),
-              left.products[0].done);
+    const std::vector<std::string>& done = left.products[0].done;
+    ASSERT_EQ(4u, done.size());
+    EXPECT_EQ(0u, done[0].find("prep panel/base #")) << done[0];
+    EXPECT_EQ(0u, done[1].find("prep panel/base #")) << done[1];
+    EXPECT_NE(done[0], done[1]);
+    EXPECT_EQ("packages", done[2]);
+    EXPECT_EQ(0u, done[3].find("post panel/base #")) << done[3];
     EXPECT_EQ(std::vector<std::string>{"base"}, left.products[0].install);
 
     // The next run of the same request runs only what was left, then the record
@@ -104,6 +133,55 @@ TEST_F(RunRecordKeeperTest, ARunCutShortIsFinishedByTheNextWithoutRunningAnActio
     RunRecord none;
     std::string why;
     EXPECT_FALSE(runrecord::read(none, why));
+}
+
+// A new build of the release published between the runs: an action inserted
+// before the one done, and a copy of that one after, do not make the next run
+// take another action for the one it ran.
+TEST_F(RunRecordKeeperTest, AnActionDoneIsKnownByItsCommandAfterANewBuildMovedIt)
+{
+    QmComponent& base =
+        component("base", QmCompNode::REQ_INSTALL, action("post1", "post") + action("post2", "post", true));
+    ASSERT_FALSE(install());
+    setActions(base, action("post0", "post") + action("post1", "post") + action("post2", "post", true) +
+                         action("post1", "post"));
+    dir.write("gate", "");
+    ASSERT_TRUE(install());
+    EXPECT_EQ("post1\npost2\npost0\npost2\npost1\n", dir.read("ran"));
+}
+
+// A record of an earlier version names actions by their place: it still reads,
+// and its actions run again, since a place names no action for sure.
+TEST_F(RunRecordKeeperTest, AnActionRecordedByItsPlaceRunsAgain)
+{
+    component("base", QmCompNode::REQ_INSTALL, action("post1", "post") + action("post2", "post"));
+    RunRecordKeeper::begin(tree.manager);
+    RunRecordKeeper::leave();
+    RunRecord earlier = record();
+    ASSERT_EQ(1u, earlier.products.size());
+    earlier.products[0].done = {"packages", "post panel/base 0"};
+    std::string why;
+    ASSERT_TRUE(runrecord::write(earlier, why)) << why;
+    ASSERT_EQ(earlier.products[0].done, record().products.at(0).done);
+    ASSERT_TRUE(install());
+    EXPECT_EQ("post1\npost2\n", dir.read("ran"));
+}
+
+// Without its record a run cut short would leave nothing to take up: a run
+// that cannot write it stops before its first action.
+TEST_F(RunRecordKeeperTest, ARecordThatCannotBeWrittenStopsTheRunBeforeItsFirstChange)
+{
+    component("base", QmCompNode::REQ_INSTALL, action("prep1", "prep"));
+    ASSERT_TRUE(boost::filesystem::create_directories(runrecord::path()));
+    try {
+        RunRecordKeeper::begin(tree.manager);
+        ADD_FAILURE() << "begin went on without its record";
+    } catch (const error& e) {
+        EXPECT_NE(std::string::npos, e.getText().find("Unable to write the record of this run to " +
+                                                      runrecord::path()))
+            << e.getText();
+    }
+    boost::filesystem::remove_all(runrecord::path());
 }
 
 TEST_F(RunRecordKeeperTest, NamesWhatEachComponentIsAskedForAndKeepsOtherProducts)

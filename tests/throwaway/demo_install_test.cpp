@@ -355,6 +355,67 @@ TEST_F(DemoInstall, TheRequestGivenAfterAnInterruptedRunIsCarriedOut)
         ASSERT_TRUE(contains(record, "product\tplumwick\tplumwick-2.0\n")) << record;
         const int postWebBefore = count(lines(root.command("cat /var/lib/plumwick/actions.log").output),
                                         "post web 2.0");
+// How many times `part` stands in `text`.
+std::size_t occurrences(const std::string& text, const std::string& part)
+{
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+        ++count;
+    return count;
+}
+
+// A record an interrupted run left: the next run names each entry once, saying
+// whether this source can finish it; an entry this source does not offer stays
+// out of the way of other requests, and the product's next installation of
+// another release or its removal closes it.
+TEST_F(DemoInstall, AnInterruptedRunTheSourceDoesNotOfferIsNamedSoAndClosedByTheProductsNextChange)
+{
+    const std::string notOffered = "This source does not offer that release";
+    const std::string finishable = "Ask for the same release again to finish what it left.";
+    const Lines all1 = {"plumwick-core 1.0-1", "plumwick-mail 1.0-1", "plumwick-web 1.0-1"};
+    const Lines all2 = {"plumwick-core 2.0-1", "plumwick-mail 2.0-1", "plumwick-web 2.0-1"};
+    struct Case {
+        const char* what;
+        // The product installed before the record is put in place, if any.
+        std::string before;
+        // The record's product and release.
+        const char* product;
+        const char* releaseId;
+        std::string arguments;
+        const char* says;
+        Lines packages;
+        // The record after the run: empty when none is left.
+        std::string recordAfter;
+    } cases[] = {
+        {"a product the catalogue lacks stays, out of the way", "", "gone", "gone-3.0",
+         release("1.0") + "--installation-type full", notOffered.c_str(), all1,
+         "# brimcore run in progress\nproduct\tgone\tgone-3.0\ninstall\tgone\tbase\ndone\tgone\tpackages\n"},
+        {"a release the catalogue lacks is closed by installing another", "", "plumwick", "plumwick-9.9",
+         release("1.0") + "--installation-type full", notOffered.c_str(), all1, ""},
+        {"an offered release is closed by installing another", release("1.0") + "--installation-type full",
+         "plumwick", "plumwick-1.0", release("2.0") + "--upgrade-installed-components", finishable.c_str(), all2,
+         ""},
+        {"an offered release is closed by removing the product", release("1.0") + "--installation-type full",
+         "plumwick", "plumwick-1.0", release("1.0") + "--remove-everything", finishable.c_str(), Lines(), ""},
+        {"a release the catalogue lacks is closed by removing the product",
+         release("1.0") + "--installation-type full", "plumwick", "plumwick-9.9",
+         release("1.0") + "--remove-everything", notOffered.c_str(), Lines(), ""},
+    };
+    const std::string clean = std::string("rm -rf /var/lib/plumwick /var/brimcore /root/.quillmate && "
+                                          "{ dpkg --purge plumwick-mail plumwick-web plumwick-core >/dev/null 2>&1; "
+                                          "true; }");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(0, root.command(clean).status);
+        if (!c.before.empty()) {
+            ASSERT_EQ(0, install(c.before).status);
+        }
+        const std::string product = c.product;
+        const std::string text = "# brimcore run in progress\nproduct\t" + product + "\t" + c.releaseId +
+                                 "\ninstall\t" + product + "\tbase\ndone\t" + product + "\tpackages\n";
+        ASSERT_EQ(0, root.command("mkdir -p /var/brimcore && printf '" + text + "' > " + runRecord + " && chmod 600 " +
+                                  runRecord)
+                         .status);
 
         const Outcome outcome = install(c.arguments);
 
@@ -370,6 +431,37 @@ TEST_F(DemoInstall, TheRequestGivenAfterAnInterruptedRunIsCarriedOut)
         EXPECT_EQ("", root.command("dpkg --audit").output);
         EXPECT_TRUE(outcome.aptUnchanged);
     }
+}
+
+        EXPECT_TRUE(contains(outcome.output, appliedText)) << outcome.output;
+        EXPECT_EQ(1u, occurrences(outcome.output, "An earlier run of the installer was interrupted while it was "
+                                                  "changing " + product + " to release " + c.releaseId +
+                                                  ". The last step it completed: the installation of the packages. " +
+                                                  c.says))
+            << outcome.output;
+        EXPECT_EQ(1u, occurrences(outcome.output, "An earlier run of the installer was interrupted")) << outcome.output;
+        EXPECT_EQ(c.packages, outcome.packages);
+        const ThrowawayRoot::Result left = root.command(std::string("cat ") + runRecord);
+        EXPECT_EQ(c.recordAfter, left.status == 0 ? left.output : std::string()) << outcome.log;
+    }
+}
+
+// A run that cannot write its record stops before its first change, saying so.
+TEST_F(DemoInstall, ARunThatCannotWriteItsRecordStopsBeforeItsFirstChange)
+{
+    ASSERT_EQ(0, root.command(std::string("mkdir -p ") + runRecord).status);
+    const std::string dpkgBefore = root.fingerprint({"/var/lib/dpkg/status"});
+
+    const Outcome outcome = install(release("1.0") + "--installation-type full");
+
+    EXPECT_EQ(1, outcome.status) << outcome.output;
+    EXPECT_TRUE(contains(outcome.output, std::string("Unable to write the record of this run to ") + runRecord))
+        << outcome.output;
+    EXPECT_TRUE(contains(outcome.output, "The installation was stopped before its first change.")) << outcome.output;
+    EXPECT_EQ(Lines(), outcome.packages);
+    EXPECT_EQ(Lines(), outcome.actions);
+    EXPECT_EQ(dpkgBefore, root.fingerprint({"/var/lib/dpkg/status"}));
+    EXPECT_TRUE(outcome.aptUnchanged);
 }
 
 // A package that dpkg shows unpacked but not configured is not installed,

@@ -391,10 +391,22 @@ TEST_F(WizardTerminal, InstallsFromTheWelcomePageAsTheGoldenScreensShow)
     EXPECT_TRUE(contains(outcome.log, "Checking hostname is sucessfull.")) << outcome.log;
     term.reset();
 
-    // A host name that does not resolve: the strong question, refused.
+    // A host name that does not resolve: the strong question, refused. An
+    // interrupted run's record makes the wizard open with its notice, once,
+    // broken between words.
     fs::remove_all(dir.file("out"));
     fs::create_directory(dir.file("out"));
-    start({}, unresolvableHostName);
+    start({}, std::string(unresolvableHostName) +
+                  "mkdir -p /var/brimcore\n"
+                  "printf '# brimcore run in progress\\nproduct\\tplumwick\\tplumwick-2.0\\n"
+                  "install\\tplumwick\\tbase\\ndone\\tplumwick\\tpackages\\n' > /var/brimcore/run-in-progress\n");
+    ASSERT_TRUE(walk({{{"An earlier run of the installer was interrupted while it was changing plumwick",
+                        "(press Enter to continue)"},
+                       "",
+                       "",
+                       "interrupted_run_notice"}}));
+    const std::string notice = term->lastScreen();
+    EXPECT_EQ(std::string::npos, notice.find("An earlier run", notice.find("An earlier run") + 1)) << notice;
     ASSERT_TRUE(walk({{welcomePage.shows, "", "", ""}, {hostNameQuestion, "No", "", "host_name_question"}}));
     EXPECT_EQ(0, finish().status);
 
@@ -561,7 +573,8 @@ void WizardTerminal::finishesTheInterruptedRun()
     EXPECT_EQ(0, outcome.status) << outcome.log;
     EXPECT_EQ(typicalPackages, outcome.packages);
     EXPECT_EQ(outcome.aptBefore, outcome.aptAfter);
-    EXPECT_TRUE(contains(outcome.log, "Action prep plumwick/base 0 already ran in the interrupted run")) << outcome.log;
+    EXPECT_TRUE(contains(outcome.log, "Action prep plumwick/base #")) << outcome.log;
+    EXPECT_TRUE(contains(outcome.log, " already ran in the interrupted run")) << outcome.log;
     EXPECT_EQ("prep base 2.0\npost web 2.0\npost base 2.0\n", readFile(dir.file("out/actions")));
     EXPECT_TRUE(contains(outcome.log, "Patches were installed successfully.")) << outcome.log;
     EXPECT_TRUE(contains(outcome.log, "The record of the interrupted run of plumwick (release plumwick-2.0) is removed."))

@@ -305,6 +305,13 @@ TEST_F(SummaryPageTest, AnInterruptedRunIsNamedAndInstallingStaysOpen)
         {"finished", "", "\n", false},
         {"interrupted", "<interrupted_run release_id=\"plumwick-2.0\" last_step=\"post-action\"/>", notice, true},
         {"incomplete element", "<interrupted_run last_step=\"post-action\"/>", "\n", false},
+        {"a release the source does not offer",
+         "<interrupted_run release_id=\"plumwick-9.9\" last_step=\"post-action\"/>",
+         "\t<div class=\"msg-warning\">An earlier run of the installer was interrupted while it was changing "
+         "plumwick to release plumwick-9.9. The last step it completed: a post-installation action. This source "
+         "does not offer that release, so the run cannot be finished from it: installing another release of the "
+         "product or removing the product closes this record.\t</div>\n\n",
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
