@@ -312,49 +312,6 @@ TEST_F(DemoInstall, AnInterruptedRunIsNamedAndTheSameRequestFinishesIt)
     }
 }
 
-// A run cut short in the web component's post action, then a request that
-// differs from it: what the request decides is done (a component removed, an
-// installation type's components added, everything removed), what it leaves
-// undecided comes from the record, and no action of the cut run runs twice.
-TEST_F(DemoInstall, TheRequestGivenAfterAnInterruptedRunIsCarriedOut)
-{
-    const std::string slowWeb = std::string("sed -i \"s|echo 'post web 2.0'|while [ -e /tmp/slow-web ]; do "
-                                            "sleep 0.217; done; echo 'post web 2.0'|\" ") +
-                                catalogueInside + "/plumwick/debian12-2.0.inf3";
-    const std::string inPostWeb = "pgrep -f 'sleep 0[.]217' >/dev/null";
-    const std::string current = "--select-product-id plumwick --select-release-current ";
-    struct Case {
-        const char* what;
-        std::string arguments;
-        Lines packages;
-        int postWeb;
-        int postBase;
-    } cases[] = {
-        {"a component removed", current + "--remove-component web", {"plumwick-core 2.0-1"}, 0, 1},
-        {"a larger installation type", release("2.0") + "--installation-type full",
-         {"plumwick-core 2.0-1", "plumwick-mail 2.0-1", "plumwick-web 2.0-1"}, 1, 1},
-        {"everything removed", current + "--remove-everything", {}, 0, 0},
-    };
-    const std::string clean = std::string("rm -rf /var/lib/plumwick /var/brimcore /root/.quillmate && "
-                                          "{ dpkg --purge plumwick-mail plumwick-web plumwick-core >/dev/null 2>&1; "
-                                          "true; } && rm -rf ") + catalogueInside + " && " + test::demoRootSetUp(true);
-    const auto count = [](const Lines& lines, const std::string& line) {
-        return static_cast<int>(std::count(lines.begin(), lines.end(), line));
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        ASSERT_EQ(0, root.command(clean + " && touch /tmp/slow-web && " + slowWeb).status);
-        const std::string interrupted =
-            installAndInterrupt(release("2.0") + "--installation-type typical", "KILL", inPostWeb, "");
-        EXPECT_FALSE(contains(interrupted, "never ready")) << interrupted;
-        // Whatever of the action outlived the installer may end now.
-        ASSERT_EQ(0, root.command("rm /tmp/slow-web; i=0; while pgrep -f 'sleep 0[.]217' >/dev/null && "
-                                  "[ $i -lt 100 ]; do i=$((i+1)); sleep 0.1; done")
-                         .status);
-        const std::string record = root.command(std::string("cat ") + runRecord).output;
-        ASSERT_TRUE(contains(record, "product\tplumwick\tplumwick-2.0\n")) << record;
-        const int postWebBefore = count(lines(root.command("cat /var/lib/plumwick/actions.log").output),
-                                        "post web 2.0");
 // How many times `part` stands in `text`.
 std::size_t occurrences(const std::string& text, const std::string& part)
 {
@@ -420,19 +377,6 @@ TEST_F(DemoInstall, AnInterruptedRunTheSourceDoesNotOfferIsNamedSoAndClosedByThe
         const Outcome outcome = install(c.arguments);
 
         EXPECT_EQ(0, outcome.status) << outcome.output;
-        EXPECT_TRUE(contains(outcome.output, "An earlier run of the installer was interrupted")) << outcome.output;
-        EXPECT_TRUE(contains(outcome.output, appliedText)) << outcome.output;
-        EXPECT_EQ(c.packages, outcome.packages) << outcome.log;
-        EXPECT_EQ(1, count(outcome.actions, "prep base 2.0")) << record << outcome.log;
-        EXPECT_EQ(c.postWeb, count(outcome.actions, "post web 2.0") - postWebBefore) << record << outcome.log;
-        EXPECT_EQ(c.postBase, count(outcome.actions, "post base 2.0")) << record << outcome.log;
-        EXPECT_NE(0, root.command(std::string("test -e ") + runRecord).status)
-            << root.command(std::string("cat ") + runRecord).output;
-        EXPECT_EQ("", root.command("dpkg --audit").output);
-        EXPECT_TRUE(outcome.aptUnchanged);
-    }
-}
-
         EXPECT_TRUE(contains(outcome.output, appliedText)) << outcome.output;
         EXPECT_EQ(1u, occurrences(outcome.output, "An earlier run of the installer was interrupted while it was "
                                                   "changing " + product + " to release " + c.releaseId +
@@ -462,6 +406,66 @@ TEST_F(DemoInstall, ARunThatCannotWriteItsRecordStopsBeforeItsFirstChange)
     EXPECT_EQ(Lines(), outcome.actions);
     EXPECT_EQ(dpkgBefore, root.fingerprint({"/var/lib/dpkg/status"}));
     EXPECT_TRUE(outcome.aptUnchanged);
+}
+
+// A run cut short in the web component's post action, then a request that
+// differs from it: what the request decides is done (a component removed, an
+// installation type's components added, everything removed), what it leaves
+// undecided comes from the record, and no action of the cut run runs twice.
+TEST_F(DemoInstall, TheRequestGivenAfterAnInterruptedRunIsCarriedOut)
+{
+    const std::string slowWeb = std::string("sed -i \"s|echo 'post web 2.0'|while [ -e /tmp/slow-web ]; do "
+                                            "sleep 0.217; done; echo 'post web 2.0'|\" ") +
+                                catalogueInside + "/plumwick/debian12-2.0.inf3";
+    const std::string inPostWeb = "pgrep -f 'sleep 0[.]217' >/dev/null";
+    const std::string current = "--select-product-id plumwick --select-release-current ";
+    struct Case {
+        const char* what;
+        std::string arguments;
+        Lines packages;
+        int postWeb;
+        int postBase;
+    } cases[] = {
+        {"a component removed", current + "--remove-component web", {"plumwick-core 2.0-1"}, 0, 1},
+        {"a larger installation type", release("2.0") + "--installation-type full",
+         {"plumwick-core 2.0-1", "plumwick-mail 2.0-1", "plumwick-web 2.0-1"}, 1, 1},
+        {"everything removed", current + "--remove-everything", {}, 0, 0},
+    };
+    const std::string clean = std::string("rm -rf /var/lib/plumwick /var/brimcore /root/.quillmate && "
+                                          "{ dpkg --purge plumwick-mail plumwick-web plumwick-core >/dev/null 2>&1; "
+                                          "true; } && rm -rf ") + catalogueInside + " && " + test::demoRootSetUp(true);
+    const auto count = [](const Lines& lines, const std::string& line) {
+        return static_cast<int>(std::count(lines.begin(), lines.end(), line));
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(0, root.command(clean + " && touch /tmp/slow-web && " + slowWeb).status);
+        const std::string interrupted =
+            installAndInterrupt(release("2.0") + "--installation-type typical", "KILL", inPostWeb, "");
+        EXPECT_FALSE(contains(interrupted, "never ready")) << interrupted;
+        // Whatever of the action outlived the installer may end now.
+        ASSERT_EQ(0, root.command("rm /tmp/slow-web; i=0; while pgrep -f 'sleep 0[.]217' >/dev/null && "
+                                  "[ $i -lt 100 ]; do i=$((i+1)); sleep 0.1; done")
+                         .status);
+        const std::string record = root.command(std::string("cat ") + runRecord).output;
+        ASSERT_TRUE(contains(record, "product\tplumwick\tplumwick-2.0\n")) << record;
+        const int postWebBefore = count(lines(root.command("cat /var/lib/plumwick/actions.log").output),
+                                        "post web 2.0");
+
+        const Outcome outcome = install(c.arguments);
+
+        EXPECT_EQ(0, outcome.status) << outcome.output;
+        EXPECT_TRUE(contains(outcome.output, "An earlier run of the installer was interrupted")) << outcome.output;
+        EXPECT_TRUE(contains(outcome.output, appliedText)) << outcome.output;
+        EXPECT_EQ(c.packages, outcome.packages) << outcome.log;
+        EXPECT_EQ(1, count(outcome.actions, "prep base 2.0")) << record << outcome.log;
+        EXPECT_EQ(c.postWeb, count(outcome.actions, "post web 2.0") - postWebBefore) << record << outcome.log;
+        EXPECT_EQ(c.postBase, count(outcome.actions, "post base 2.0")) << record << outcome.log;
+        EXPECT_NE(0, root.command(std::string("test -e ") + runRecord).status)
+            << root.command(std::string("cat ") + runRecord).output;
+        EXPECT_EQ("", root.command("dpkg --audit").output);
+        EXPECT_TRUE(outcome.aptUnchanged);
+    }
 }
 
 // A package that dpkg shows unpacked but not configured is not installed,
