@@ -350,22 +350,26 @@ TEST_F(DemoInstall, NoActionOrMicroUpdateRunsTwiceWhenTheInstallerDies)
     const Place places[] = {
         {"prep base", slowed("prep base 2.0", "echo 'prep base 2.0'", "debian12-2.0.inf3"), sleeping},
         {"post web", slowed("post web 2.0", "echo 'post web 2.0'", "debian12-2.0.inf3"), sleeping},
-        // Its own log besides the patch level, which it overwrites.
-        {"micro-update",
-         slowed("patch 2.0-1", "echo 'patch 2.0-1' | tee -a /var/lib/plumwick/patch.log", "patches-2.0.xml"),
-         sleeping},
+        {"micro-update", slowed("patch 2.0-1", "echo 'patch 2.0-1'", "patches-2.0.xml"), sleeping},
     };
+    // The micro-update's command writes a log of its own besides the patch
+    // level, which it overwrites.
+    const std::string patchLog = "sed -i \"s#echo 'patch 2.0-1'#echo 'patch 2.0-1' | tee -a /var/lib/plumwick/patch.log#\" " +
+                                 product + "patches-2.0.xml";
     for (const char* signal : {"KILL", "TERM"}) {
         for (const Place& place : places) {
             SCOPED_TRACE(std::string(signal) + " in " + place.what);
-            ASSERT_EQ(0, root.command(withoutTheProduct() + " && touch /tmp/slow && " + place.slowing).status);
+            ASSERT_EQ(0, root.command(withoutTheProduct() + " && touch /tmp/slow && " + place.slowing + " && " +
+                                      patchLog)
+                             .status);
             const std::string interrupted = installAndInterrupt(release("2.0") + "--installation-type full", signal,
                                                                 place.ready, "", "sleep 0.5; rm -f /tmp/slow; ");
             ASSERT_FALSE(contains(interrupted, "never ready")) << interrupted;
 
-            // A run that got to its end after all leaves nothing to finish.
+            // A run that got to its end after all (a micro-update's command is
+            // waited for) leaves nothing to finish.
             Outcome finished;
-            if (root.command(std::string("test -e ") + runRecord).status == 0) {
+            if (!contains(interrupted, appliedText)) {
                 finished = install(release("2.0") + "--installation-type full");
                 EXPECT_EQ(0, finished.status) << interrupted << finished.output;
             }
