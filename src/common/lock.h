@@ -10,7 +10,7 @@
 // process: threads of one process never exclude each other through them.
 //
 // Offset 3 is no semaphore: "a command of a run still runs". The guard process
-// of each command (system/child_launch.h) holds a shared lock on it through the
+// of each command (system/child_guard.h) holds a shared lock on it through the
 // descriptor it inherits, so it ends with that guard, whether or not the
 // installer that started the command is still there.
 class Lock {
@@ -38,12 +38,12 @@ public:
     // The lock file's descriptor (read and write, close-on-exec) while it is
     // open, else -1: what a command's guard takes its shared lock through.
     static int descriptor();
-    // True while another process holds a shared lock on commandRunsByte.
-    // Both false and a no-op while the file is not open; both throw
-    // err_lock_failed (system_retry) when the lock cannot be asked or taken.
+    // True while another process holds a shared lock on commandRunsByte;
+    // false while the file is not open. Throws err_lock_test (system_retry)
+    // when the lock cannot be asked.
     static bool commandsRun();
-    // Waits until no process holds one (a write lock on the byte, taken and
-    // let go at once).
+    // Waits until no other process holds one (a write lock, taken and let go
+    // at once); a no-op while the file is not open. Throws as waitLock does.
     static void awaitCommands();
 
 private:
