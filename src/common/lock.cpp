@@ -54,7 +54,8 @@ void Lock::openFile()
 {
     std::lock_guard<std::recursive_mutex> guard(stateMutex);
     std::string why;
-    fileDescriptor = openReclaimedFile(fileName, O_WRONLY | O_CREAT, 0600, why);
+    // Read as well: a command's guard takes a shared lock through it.
+    fileDescriptor = openReclaimedFile(fileName, O_RDWR | O_CREAT, 0600, why);
     fileOpen = true;
     if (fileDescriptor < 0)
         throw systemFailure(errkind::system, "err_lock_file", why);
@@ -125,6 +126,40 @@ int Lock::test(unsigned semaphore)
     if (fcntl(fileDescriptor, F_GETLK, &fl) != 0)
         throw systemFailure(errkind::system_retry, "err_lock_test", systemErrorText(errno));
     return fl.l_type == F_UNLCK ? 0 : static_cast<int>(fl.l_pid);
+}
+
+int Lock::descriptor()
+{
+    std::lock_guard<std::recursive_mutex> guard(stateMutex);
+    return fileOpen ? fileDescriptor : -1;
+}
+
+bool Lock::commandsRun()
+{
+    const int fd = descriptor();
+    if (fd < 0)
+        return false;
+    struct flock fl = byteLock(F_WRLCK, commandRunsByte);
+    if (fcntl(fd, F_GETLK, &fl) != 0)
+        throw systemFailure(errkind::system_retry, "err_lock_test", systemErrorText(errno));
+    return fl.l_type != F_UNLCK;
+}
+
+void Lock::awaitCommands()
+{
+    const int fd = descriptor();
+    if (fd < 0)
+        return;
+    struct flock fl = byteLock(F_WRLCK, commandRunsByte);
+    while (fcntl(fd, F_SETLKW, &fl) != 0) {
+        if (errno != EINTR)
+            throw systemFailure(errkind::system_retry, "err_lock_failed", systemErrorText(errno));
+    }
+    fl.l_type = F_UNLCK;
+    while (fcntl(fd, F_SETLK, &fl) != 0) {
+        if (errno != EINTR)
+            throw systemFailure(errkind::system, "err_unlock_failed", systemErrorText(errno));
+    }
 }
 
 Lock::Lock(unsigned semaphore, bool wait) : semaphore_(semaphore), uncaught_(std::uncaught_exceptions())

@@ -14,6 +14,7 @@
 #include "common/tee_log.h"
 #include "installers/zypper_output_file.h"
 #include "main/background_run.h"
+#include "main/earlier_run_commands.h"
 #include "main/failure_handlers.h"
 #include "main/final_report.h"
 #include "main/home_temporaries.h"
@@ -49,6 +50,8 @@ void installSignalHandlers()
     action.sa_flags = 0; // no restart: blocked waits return and reach a check point
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGHUP, &action, nullptr);
+    // kill, a service manager and a shutdown stop a run as Ctrl-C does.
+    sigaction(SIGTERM, &action, nullptr);
 }
 
 // A driver's failures also go to the error report and the progress record.
@@ -148,6 +151,8 @@ void runRunZone()
         confirmBackgroundStart(false);
 
         Log::open(logFileName(options.separateLogs), options.truncateLog);
+        // What an earlier run's killed commands still do ends before this run reads or changes anything.
+        waitForEarlierRunCommands();
         // The batch run and the wizard say it themselves, once they know more.
         readInterruptedRuns(options.mode != Options::mode_batch && options.mode != Options::mode_text_wizard);
         // Holding the lock, no other run can be writing these right now.

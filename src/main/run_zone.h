@@ -3,8 +3,9 @@
 
 #include <string>
 
-// Takes the installer lock, opens the log file, applies the proxy, installs the
-// stop handler and runs the driver of the working mode; leaves the program with
+// Takes the installer lock, opens the log file, waits for the commands of an
+// interrupted run, applies the proxy, installs the stop handler (SIGINT, SIGHUP
+// and SIGTERM) and runs the driver of the working mode; leaves the program with
 // the final report. Every failure ends in the run zone's handlers.
 [[noreturn]] void runRunZone();
 

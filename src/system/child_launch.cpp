@@ -10,6 +10,7 @@
 #include "common/log.h"
 #include "common/messages.h"
 #include "common/private_file.h"
+#include "system/child_guard.h"
 #include "system/pipe.h"
 #include "system/secret_free_environment.h"
 
@@ -36,8 +37,11 @@ std::size_t countOf(char** entries)
 // it needs is built here, in the parent, before the fork.
 class Prepared {
 public:
-    explicit Prepared(const ChildLaunch& launch) : launch_(launch)
+    explicit Prepared(const ChildLaunch& launch)
+        : launch_(launch), guarded_(launch.ownProcessGroup && !launch.ownSession && !launch.detached)
     {
+        if (guarded_)
+            guard_ = planChildGuard();
         if (launch.argv.empty() || launch.program.empty())
             throw internalError(__FILE__, __LINE__);
         std::vector<std::string>::size_type argc = launch.argv.size();
@@ -72,6 +76,9 @@ public:
             fail(launch_.setupFailure, report);
         // Before the exec, which startChild waits for: the group exists once it returns.
         if (launch_.ownSession ? ::setsid() < 0 : launch_.ownProcessGroup && ::setpgid(0, 0) != 0)
+            fail(launch_.setupFailure, report);
+        // The group's leader stays as the command's guard; its child goes on here.
+        if (guarded_ && enterChildGuard(guard_) != 0)
             fail(launch_.setupFailure, report);
         // Leave at once so that the program is nobody's child to wait for.
         if (launch_.detached && ::fork() != 0)
@@ -128,6 +135,8 @@ private:
     }
 
     const ChildLaunch& launch_;
+    const bool guarded_;
+    ChildGuardPlan guard_;
     std::vector<std::string> strings_;
     std::vector<char*> argv_;
     std::vector<char*> envp_;

@@ -44,13 +44,18 @@ struct ChildLaunch {
     // The child leads a process group of its own (its id is the child's), so
     // that a stop reaches everything the command starts, not only the shell
     // that runs it. Left off, the child stays in ours and a terminal's Ctrl-C
-    // reaches it directly.
+    // reaches it directly. Unless detached or in a session of its own, the
+    // child stays as the guard of the program, which runs as its child in the
+    // same group (system/child_guard.h): the child ends as the program does,
+    // and when the installer dies, the group is ended with it (SIGTERM, then
+    // SIGKILL after ChildReaper::stopGraceMs). So the thread that starts such
+    // a child must be the one that waits for it.
     bool ownProcessGroup = false;
     // The child leads a session of its own, and so a process group of its own
     // (as above), without a controlling terminal: no hang-up or job-control
     // signal of the installer's terminal reaches it, also once the installer
     // has gone, and it cannot stop on a read from that terminal. A program
-    // that must outlive the installer (a package tool) runs so.
+    // that must outlive the installer (a package tool) runs so, unguarded.
     bool ownSession = false;
     // A failed directory change or redirection, and a failed exec; by default
     // "<argv[0]>: " and a line end. The child then ends with failureStatus.

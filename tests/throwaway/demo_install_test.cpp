@@ -122,11 +122,13 @@ protected:
 
     // Starts the installer with `arguments` in the background and sends it
     // `signal` (KILL as a crash or the out-of-memory killer would, INT as
-    // Ctrl-C does) once the shell condition `ready` holds; then ends what
-    // matches `leftover` (pkill -f, when given), waits until no apt-get is left
-    // and ends the status server. Answers the interrupted run's output.
+    // Ctrl-C does) once the shell condition `ready` holds; then runs the shell
+    // commands `afterSignal` (when given; the installer may still run), waits
+    // for the installer, ends what matches `leftover` (pkill -f, when given),
+    // waits until no apt-get is left and ends the status server. Answers the
+    // interrupted run's output.
     std::string installAndInterrupt(const std::string& arguments, const std::string& signal, const std::string& ready,
-                                    const std::string& leftover)
+                                    const std::string& leftover, const std::string& afterSignal = std::string())
     {
         const std::string installer = "APT_CONFIG=/srv/apt-no-retries.conf " + leakOptions + binaryInside +
                                       "/brimcore_installer ";
@@ -134,10 +136,20 @@ protected:
             "rm -f /tmp/quillmate3.log; cd /root && " + installer + "--source " + catalogueInside + "/ " + arguments +
             " > /tmp/interrupted.out 2>&1 & pid=$!; i=0; until " + ready +
             "; do i=$((i+1)); if [ $i -gt 1800 ]; then echo 'never ready'; break; fi; sleep 0.1; done; "
-            "kill -" + signal + " $pid; wait $pid; " + (leftover.empty() ? "" : "pkill -9 -f '" + leftover + "'; ") +
+            "kill -" + signal + " $pid; " + afterSignal + "wait $pid; " + (leftover.empty() ? "" : "pkill -9 -f '" + leftover + "'; ") +
             "i=0; while pgrep -x apt-get >/dev/null && [ $i -lt 1200 ]; do i=$((i+1)); sleep 0.1; done; " +
             installer + "--query-status >/dev/null 2>&1; cat /tmp/interrupted.out";
         return root.command(run).output;
+    }
+
+    // The shell commands that take the root back to one without the product,
+    // its micro-update records and its run record, with a fresh catalogue copy.
+    static std::string withoutTheProduct()
+    {
+        return std::string("rm -rf /var/lib/plumwick /var/brimcore /root/.quillmate /tmp/dpkg-started && "
+                           "{ dpkg --purge plumwick-mail plumwick-web plumwick-core >/dev/null 2>&1; true; } && "
+                           "rm -rf ") +
+               catalogueInside + " && " + test::demoRootSetUp(true);
     }
 
     ThrowawayRoot root;
@@ -236,10 +248,12 @@ TEST_F(DemoInstall, AFailureInXmlExitsZeroWithTheCommandsErrorStatus)
 // those after it, the micro-update; what ran before is not run again.
 TEST_F(DemoInstall, AnInterruptedRunIsNamedAndTheSameRequestFinishesIt)
 {
-    // An action that sleeps while /tmp/slow exists, and a dpkg that starts a
-    // few seconds late and ignores Ctrl-C, as apt-get lets dpkg finish.
-    const std::string slowAction = std::string("sed -i \"s|echo 'post base 2.0'|if [ -e /tmp/slow ]; then sleep 3600; "
-                                               "fi; echo 'post base 2.0'|\" ") +
+    // An action that waits while /tmp/slow exists, before it writes its line,
+    // and a dpkg that starts a few seconds late and ignores Ctrl-C, as apt-get
+    // lets dpkg finish. An action that outlived the killed installer would
+    // write its line once the marker is gone, and so twice in the end.
+    const std::string slowAction = std::string("sed -i \"s|echo 'post base 2.0'|while [ -e /tmp/slow ]; do sleep 0.218; "
+                                               "done; echo 'post base 2.0'|\" ") +
                                    catalogueInside + "/plumwick/debian12-2.0.inf3";
     // (apt-get also asks dpkg things at its start: only its package runs,
     // which report through --status-fd, wait.)
@@ -248,7 +262,7 @@ TEST_F(DemoInstall, AnInterruptedRunIsNamedAndTheSameRequestFinishesIt)
                                  "exec dpkg \"$@\"\\n' > /srv/slow-dpkg && chmod 755 /srv/slow-dpkg && "
                                  "echo 'Dir::Bin::dpkg \"/srv/slow-dpkg\";' >> /srv/apt-no-retries.conf";
     const std::string inPostAction =
-        "grep -q 'post web 2.0' /var/lib/plumwick/actions.log 2>/dev/null && pgrep -f 'sleep 360[0]' >/dev/null";
+        "grep -q 'post web 2.0' /var/lib/plumwick/actions.log 2>/dev/null && pgrep -f 'sleep 0.21[8]' >/dev/null";
     const std::string inDpkgWrapper = "test -e /tmp/dpkg-started";
     struct Case {
         const char* what;
@@ -259,7 +273,7 @@ TEST_F(DemoInstall, AnInterruptedRunIsNamedAndTheSameRequestFinishesIt)
         const char* lastStep;
         const char* lastStepToken;
     } cases[] = {
-        {"killed in a post action", slowAction, "KILL", inPostAction, "sleep 360[0]", "a post-installation action",
+        {"killed in a post action", slowAction, "KILL", inPostAction, "", "a post-installation action",
          "post-action"},
         {"Ctrl-C while dpkg installs", slowDpkg, "INT", inDpkgWrapper, "", "a pre-installation action", "pre-action"},
         {"killed while apt-get installs", slowDpkg, "KILL", inDpkgWrapper, "", "a pre-installation action",
@@ -267,10 +281,7 @@ TEST_F(DemoInstall, AnInterruptedRunIsNamedAndTheSameRequestFinishesIt)
     };
     // Each case starts from a root without the product, its micro-update records
     // and its run record.
-    const std::string clean = std::string("rm -rf /var/lib/plumwick /var/brimcore /root/.quillmate "
-                                          "/tmp/dpkg-started && "
-                                          "{ dpkg --purge plumwick-mail plumwick-web plumwick-core >/dev/null 2>&1; "
-                                          "true; } && rm -rf ") + catalogueInside + " && " + test::demoRootSetUp(true);
+    const std::string clean = withoutTheProduct();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_EQ(0, root.command(clean + " && touch /tmp/slow && " + c.setUp).status);
@@ -309,6 +320,72 @@ TEST_F(DemoInstall, AnInterruptedRunIsNamedAndTheSameRequestFinishesIt)
         EXPECT_TRUE(contains(again.output, "You cannot select installation type for already installed products."))
             << again.output;
         EXPECT_FALSE(contains(again.output, "An earlier run")) << again.output;
+    }
+}
+
+// The installer dies while an install action or the micro-update's command
+// runs: SIGKILL, as a crash or the out-of-memory killer, or SIGTERM, as kill, a
+// service manager or a shutdown; nothing else is killed. The command ends with
+// the installer, or the installer lets it end as a stop does, and the next run
+// (the same request) runs what was cut short once: no line of the actions log
+// or of the micro-update's log is written twice.
+TEST_F(DemoInstall, NoActionOrMicroUpdateRunsTwiceWhenTheInstallerDies)
+{
+    // Each slowed command waits while /tmp/slow exists, before it writes its
+    // line; one that outlived the installer would write it once the marker is
+    // gone. The marker goes half a second after the signal, time enough for
+    // the signal to take effect, while the installer may still wait for the
+    // command (a micro-update's command is not stopped).
+    const std::string waitWhileSlow = "while [ -e /tmp/slow ]; do sleep 0.217; done; ";
+    const std::string product = catalogueInside + std::string("/plumwick/");
+    const auto slowed = [&](const std::string& line, const std::string& replacement, const std::string& file) {
+        return "sed -i \"s#echo '" + line + "'#" + waitWhileSlow + replacement + "#\" " + product + file;
+    };
+    struct Place {
+        const char* what;
+        std::string slowing;
+        std::string ready;
+    };
+    const std::string sleeping = "pgrep -f 'sleep 0.21[7]' >/dev/null";
+    const Place places[] = {
+        {"prep base", slowed("prep base 2.0", "echo 'prep base 2.0'", "debian12-2.0.inf3"), sleeping},
+        {"post web", slowed("post web 2.0", "echo 'post web 2.0'", "debian12-2.0.inf3"), sleeping},
+        {"micro-update", slowed("patch 2.0-1", "echo 'patch 2.0-1'", "patches-2.0.xml"), sleeping},
+    };
+    // The micro-update's command writes a log of its own besides the patch
+    // level, which it overwrites.
+    const std::string patchLog = "sed -i \"s#echo 'patch 2.0-1'#echo 'patch 2.0-1' | tee -a /var/lib/plumwick/patch.log#\" " +
+                                 product + "patches-2.0.xml";
+    for (const char* signal : {"KILL", "TERM"}) {
+        for (const Place& place : places) {
+            SCOPED_TRACE(std::string(signal) + " in " + place.what);
+            ASSERT_EQ(0, root.command(withoutTheProduct() + " && touch /tmp/slow && " + place.slowing + " && " +
+                                      patchLog)
+                             .status);
+            const std::string interrupted = installAndInterrupt(release("2.0") + "--installation-type full", signal,
+                                                                place.ready, "", "sleep 0.5; rm -f /tmp/slow; ");
+            ASSERT_FALSE(contains(interrupted, "never ready")) << interrupted;
+
+            // A run that got to its end after all (a micro-update's command is
+            // waited for) leaves nothing to finish.
+            Outcome finished;
+            if (!contains(interrupted, appliedText)) {
+                finished = install(release("2.0") + "--installation-type full");
+                EXPECT_EQ(0, finished.status) << interrupted << finished.output;
+            }
+            EXPECT_EQ(Lines({"prep base 2.0", "post web 2.0", "post base 2.0"}),
+                      lines(root.command("cat /var/lib/plumwick/actions.log").output))
+                << interrupted << finished.log;
+            EXPECT_EQ("patch 2.0-1\n", root.command("cat /var/lib/plumwick/patch.log").output)
+                << interrupted << finished.log;
+            EXPECT_EQ(Lines({"plumwick-core 2.0-1", "plumwick-mail 2.0-1", "plumwick-web 2.0-1"}),
+                      lines(root.command("dpkg-query -W -f='${db:Status-Abbrev}${Package} ${Version}\\n' "
+                                         "'plumwick-*' | sed -n 's/^ii *//p' | LC_ALL=C sort")
+                                .output));
+            EXPECT_NE(0, root.command(std::string("test -e ") + runRecord).status);
+            if (HasFailure())
+                return;
+        }
     }
 }
 
@@ -415,9 +492,9 @@ TEST_F(DemoInstall, ARunThatCannotWriteItsRecordStopsBeforeItsFirstChange)
 TEST_F(DemoInstall, TheRequestGivenAfterAnInterruptedRunIsCarriedOut)
 {
     const std::string slowWeb = std::string("sed -i \"s|echo 'post web 2.0'|while [ -e /tmp/slow-web ]; do "
-                                            "sleep 0.217; done; echo 'post web 2.0'|\" ") +
+                                            "sleep 0.219; done; echo 'post web 2.0'|\" ") +
                                 catalogueInside + "/plumwick/debian12-2.0.inf3";
-    const std::string inPostWeb = "pgrep -f 'sleep 0[.]217' >/dev/null";
+    const std::string inPostWeb = "pgrep -f 'sleep 0[.]219' >/dev/null";
     const std::string current = "--select-product-id plumwick --select-release-current ";
     struct Case {
         const char* what;
@@ -444,7 +521,7 @@ TEST_F(DemoInstall, TheRequestGivenAfterAnInterruptedRunIsCarriedOut)
             installAndInterrupt(release("2.0") + "--installation-type typical", "KILL", inPostWeb, "");
         EXPECT_FALSE(contains(interrupted, "never ready")) << interrupted;
         // Whatever of the action outlived the installer may end now.
-        ASSERT_EQ(0, root.command("rm /tmp/slow-web; i=0; while pgrep -f 'sleep 0[.]217' >/dev/null && "
+        ASSERT_EQ(0, root.command("rm /tmp/slow-web; i=0; while pgrep -f 'sleep 0[.]219' >/dev/null && "
                                   "[ $i -lt 100 ]; do i=$((i+1)); sleep 0.1; done")
                          .status);
         const std::string record = root.command(std::string("cat ") + runRecord).output;

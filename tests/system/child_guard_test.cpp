@@ -1,0 +1,184 @@
+// A command in a process group of its own runs under a guard that ends as the
+// command does and ends the group with the process that started it.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#include "common/lock.h"
+#include "progress/cancellation.h"
+#include "progress/child_reaper.h"
+#include "support/process_group.h"
+#include "support/temp_dir.h"
+#include "system/child_launch.h"
+#include "system/pipe.h"
+
+namespace {
+
+double secondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+ChildLaunch grouped(const std::string& command)
+{
+    ChildLaunch launch = ChildLaunch::shell(command);
+    launch.ownProcessGroup = true;
+    return launch;
+}
+
+bool becomes(const std::function<bool()>& holds, double seconds)
+{
+    const auto start = std::chrono::steady_clock::now();
+    while (!holds()) {
+        if (secondsSince(start) > seconds)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+bool exists(const std::string& path)
+{
+    return ::access(path.c_str(), F_OK) == 0;
+}
+
+// The shell's own end, read by the installer as the child's: what the same
+// command gives unguarded (the oracle) comes through the guard unchanged.
+TEST(ChildGuard, TheCommandsEndComesThroughUnchanged)
+{
+    const char* const commands[] = {
+        "exit 0", "exit 3", "exit 255", "kill -TERM $$", "kill -KILL $$", "kill -HUP $$", "kill -INT $$",
+        "kill -USR1 $$", "kill -USR2 $$",
+    };
+    for (const char* command : commands) {
+        SCOPED_TRACE(command);
+        const ChildEnd unguarded = ChildReaper(startChild(ChildLaunch::shell(command))).wait();
+        test::TempDir dir;
+        const std::string parent = dir.file("parent");
+        const pid_t pid = startChild(grouped(std::string("echo $PPID > ") + parent + "; " + command));
+        const ChildEnd guarded = ChildReaper(pid, ChildReaper::ignoreStops, ChildReaper::wholeGroup).wait();
+        EXPECT_EQ(unguarded.signalled, guarded.signalled);
+        EXPECT_EQ(unguarded.number, guarded.number);
+        // The shell ran under the guard, not as the child itself.
+        EXPECT_EQ(std::to_string(pid) + "\n", test::TempDir::readFile(parent));
+    }
+}
+
+// A stop's SIGTERM to the group ends the command and what it started; the
+// guard ends as its command did.
+TEST(ChildGuard, AStopStillEndsTheWholeGroup)
+{
+    cancellation::reset();
+    test::TempDir dir;
+    const std::string ready = dir.file("ready");
+    const pid_t pid = startChild(grouped("sleep 30 & touch " + ready + "; sleep 30"));
+    ChildReaper reaper(pid, ChildReaper::stopOnRequest, ChildReaper::wholeGroup);
+    ASSERT_TRUE(becomes([&] { return exists(ready); }, 10));
+    EXPECT_GE(test::liveMembers(pid).size(), 3u) << "the guard, the shell and its sleeps";
+    cancellation::requestStop(SIGTERM);
+    const auto start = std::chrono::steady_clock::now();
+    const ChildEnd end = reaper.wait();
+    cancellation::reset();
+    EXPECT_LT(secondsSince(start), 5.0);
+    EXPECT_TRUE(end.signalled);
+    EXPECT_EQ(SIGTERM, end.number);
+    EXPECT_EQ(std::vector<pid_t>(), test::liveMembers(pid));
+}
+
+// The guard keeps no descriptor of the process that started it: a pipe of
+// another command, close-on-exec there, ends when that command's ends close.
+TEST(ChildGuard, TheGuardHoldsNoDescriptorOfTheStarter)
+{
+    Pipe other;
+    const pid_t pid = startChild(grouped("sleep 5"));
+    other.closeIn();
+    const auto start = std::chrono::steady_clock::now();
+    char byte;
+    EXPECT_EQ(0, ::read(other.out(), &byte, 1));
+    EXPECT_LT(secondsSince(start), 2.0);
+    ::kill(-pid, SIGKILL);
+    ChildReaper(pid).wait();
+}
+
+struct KilledStarterCase {
+    const char* what;
+    bool ownSession;   // a package tool's launch
+    bool ignoresTerm;  // the command and its child ignore SIGTERM
+    bool groupEnds;    // nothing of the group is left after the starter's death
+    double atLeast;    // ... within these seconds
+    double atMost;
+};
+
+// The process that started the command (the installer) is killed with SIGKILL
+// while the command and a background child of it run. A guarded group is
+// ended: SIGTERM, then SIGKILL after the grace when the command ignores it; the
+// lock file's byte "a command of a run still runs" is held until then, and
+// the next run's wait for it returns then. A package tool's session is left
+// to finish.
+TEST(ChildGuard, TheGroupEndsWhenTheStarterIsKilled)
+{
+    const KilledStarterCase cases[] = {
+        {"ordinary command", false, false, true, 0, 0.8},
+        {"ordinary command that ignores SIGTERM", false, true, true, 1.0, 2.5},
+        {"package tool", true, false, false, 0, 0},
+    };
+    for (const KilledStarterCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TempDir dir;
+        const std::string savedLockFile = Lock::fileName;
+        Lock::fileName = dir.file("installer.lock");
+        Lock::openFile();
+        const int savedGrace = ChildReaper::stopGraceMs;
+        ChildReaper::stopGraceMs = 1000;
+        const std::string started = dir.file("started");
+        const std::string done = dir.file("done");
+        const std::string command = std::string(c.ignoresTerm ? "trap '' TERM; " : "") + "(sleep 3; touch " + done +
+                                    ".child) & touch " + started + "; sleep 3; touch " + done;
+
+        const pid_t starter = ::fork();
+        if (starter == 0) {
+            ChildLaunch launch = grouped(command);
+            launch.ownSession = c.ownSession;
+            const pid_t pid = startChild(launch);
+            ChildReaper(pid, ChildReaper::ignoreStops, ChildReaper::wholeGroup).wait();
+            ::_exit(0);
+        }
+        ChildReaper::stopGraceMs = savedGrace;
+        const pid_t group = test::childGroupLeaderOf(starter, 10);
+        ASSERT_GT(group, 0);
+        ASSERT_TRUE(becomes([&] { return exists(started); }, 10));
+        EXPECT_EQ(!c.ownSession, Lock::commandsRun());
+
+        ::kill(starter, SIGKILL);
+        ::waitpid(starter, nullptr, 0);
+        const auto killed = std::chrono::steady_clock::now();
+        Lock::awaitCommands();
+        const double lockFreeAfter = secondsSince(killed);
+        const bool ended = becomes([&] { return test::liveMembers(group).empty(); }, 2.5);
+        const double endedAfter = secondsSince(killed);
+
+        EXPECT_EQ(c.groupEnds, ended);
+        if (c.groupEnds) {
+            EXPECT_GE(lockFreeAfter, c.atLeast);
+            EXPECT_LE(lockFreeAfter, endedAfter);
+            EXPECT_LT(endedAfter, c.atMost);
+        }
+        // A package tool finishes; a guarded command and its child never do.
+        ASSERT_TRUE(becomes([&] { return test::liveMembers(group).empty(); }, 10));
+        EXPECT_EQ(c.ownSession, exists(done));
+        EXPECT_EQ(c.ownSession, exists(done + ".child"));
+
+        Lock::closeFile();
+        Lock::fileName = savedLockFile;
+    }
+}
+
+} // namespace
