@@ -25,6 +25,12 @@ std::string interruptedRunNotice(const std::string& productId, const std::string
     return formatMessage("interrupted_run_notice", productId, releaseId, stepText(lastStep));
 }
 
+std::string unfinishedRunNotice(const std::string& productId, const std::string& releaseId,
+                                const std::string& lastStep)
+{
+    return formatMessage("unfinished_run_notice", productId, releaseId, stepText(lastStep));
+}
+
 std::string interruptedRunNotice(const RunRecord::Product& product)
 {
     return interruptedRunNotice(product.productId, product.releaseId, runrecord::lastStepToken(product));

@@ -11,5 +11,9 @@
 std::string interruptedRunNotice(const std::string& productId, const std::string& releaseId,
                                  const std::string& lastStep);
 std::string interruptedRunNotice(const RunRecord::Product& product);
+// The same for a product whose installation in this run ended without success
+// (runrecord::unfinishedHere): that installation did not finish.
+std::string unfinishedRunNotice(const std::string& productId, const std::string& releaseId,
+                                const std::string& lastStep);
 
 #endif

@@ -105,6 +105,10 @@ public:
     int installMode;
     // The component manager's bulk settings write it directly.
     int request;
+    // The request an interrupted run's record asked for (REQ_INSTALL or
+    // REQ_REMOVE), set when the run is taken up; REQ_LEAVE otherwise. The
+    // request still comes from the record while `request` equals it.
+    int recordedRequest = REQ_LEAVE;
     // Only ever goes from false to true.
     bool required;
     bool microUpdateAvailable;

@@ -42,10 +42,13 @@ public:
         if (component.getProductId() != product_.productId ||
             component.getInstallMode() == QmCompNode::NOT_AVAILABLE)
             return;
-        if (listed(product_.install, component.name) || listed(product_.upgrade, component.name))
+        if (listed(product_.install, component.name) || listed(product_.upgrade, component.name)) {
             component.setInstall();
-        else if (listed(product_.remove, component.name) && component.isInstalled())
+            component.recordedRequest = QmCompNode::REQ_INSTALL;
+        } else if (listed(product_.remove, component.name) && component.isInstalled()) {
             component.setRemove();
+            component.recordedRequest = QmCompNode::REQ_REMOVE;
+        }
     }
 
 private:
