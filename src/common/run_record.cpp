@@ -219,6 +219,12 @@ namespace {
 
 std::mutex foundGuard;
 std::vector<RunRecord::Product> found;
+std::vector<std::string> unfinished;
+
+bool listed(const std::vector<std::string>& ids, const std::string& id)
+{
+    return std::find(ids.begin(), ids.end(), id) != ids.end();
+}
 
 } // namespace
 
@@ -238,11 +244,35 @@ void forgetFound(const std::vector<std::string>& productIds)
 {
     std::lock_guard<std::mutex> lock(foundGuard);
     found.erase(std::remove_if(found.begin(), found.end(),
-                               [&](const RunRecord::Product& product) {
-                                   return std::find(productIds.begin(), productIds.end(), product.productId) !=
-                                          productIds.end();
-                               }),
+                               [&](const RunRecord::Product& product) { return listed(productIds, product.productId); }),
                 found.end());
+    unfinished.erase(std::remove_if(unfinished.begin(), unfinished.end(),
+                                    [&](const std::string& id) { return listed(productIds, id); }),
+                     unfinished.end());
+}
+
+bool refreshFound(std::string& why)
+{
+    RunRecord record;
+    why.clear();
+    if (!read(record, why) && !why.empty())
+        return false;
+    setFoundAtStart(record.products);
+    return true;
+}
+
+std::vector<std::string> unfinishedHere()
+{
+    std::lock_guard<std::mutex> lock(foundGuard);
+    return unfinished;
+}
+
+void noteUnfinishedHere(const std::vector<std::string>& productIds)
+{
+    std::lock_guard<std::mutex> lock(foundGuard);
+    for (const std::string& id : productIds)
+        if (!listed(unfinished, id))
+            unfinished.push_back(id);
 }
 
 } // namespace runrecord

@@ -64,8 +64,21 @@ std::string lastStepToken(const RunRecord::Product& product);
 // own while its pages ask).
 std::vector<RunRecord::Product> foundAtStart();
 void setFoundAtStart(const std::vector<RunRecord::Product>& products);
-// The run has finished these products: they are no longer named.
+// The run has finished these products: they are no longer named, neither
+// found nor unfinished here.
 void forgetFound(const std::vector<std::string>& productIds);
+// Sets what foundAtStart holds to what the record holds now (nothing when
+// there is none), for a run that goes on after an installation of its own
+// ended without success; false with `why` set, changing nothing, when the
+// record cannot be read.
+bool refreshFound(std::string& why);
+
+// The products whose installation in this run ended without success (it
+// failed or was stopped), each once, oldest first: the web pages name them as
+// runs that did not finish rather than as interrupted ones. Same mutex as
+// foundAtStart.
+std::vector<std::string> unfinishedHere();
+void noteUnfinishedHere(const std::vector<std::string>& productIds);
 
 } // namespace runrecord
 

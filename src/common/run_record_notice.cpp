@@ -28,6 +28,12 @@ std::string interruptedRunNotice(const std::string& productId, const std::string
     return formatMessage(id, productId, releaseId, stepText(lastStep));
 }
 
+std::string unfinishedRunNotice(const std::string& productId, const std::string& releaseId,
+                                const std::string& lastStep)
+{
+    return formatMessage("unfinished_run_notice", productId, releaseId, stepText(lastStep));
+}
+
 std::string interruptedRunNotice(const RunRecord::Product& product, RecordedRelease release)
 {
     return interruptedRunNotice(product.productId, product.releaseId, runrecord::lastStepToken(product), release);

@@ -21,5 +21,9 @@ std::string interruptedRunNotice(const std::string& productId, const std::string
                                  const std::string& lastStep, RecordedRelease release = RecordedRelease::offered);
 std::string interruptedRunNotice(const RunRecord::Product& product,
                                  RecordedRelease release = RecordedRelease::offered);
+// The same for a product whose installation in this run ended without success
+// (runrecord::unfinishedHere): that installation did not finish.
+std::string unfinishedRunNotice(const std::string& productId, const std::string& releaseId,
+                                const std::string& lastStep);
 
 #endif

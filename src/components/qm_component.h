@@ -105,9 +105,9 @@ public:
     int installMode;
     // The component manager's bulk settings write it directly.
     int request;
-    // What an interrupted run of the release asked of the component
-    // (REQ_INSTALL or REQ_REMOVE), as taken up from its record; REQ_LEAVE when
-    // no taken-up run names it. Shown to the operator as coming from that run.
+    // The request an interrupted run's record asked for (REQ_INSTALL or
+    // REQ_REMOVE), set when the run is taken up; REQ_LEAVE otherwise. The
+    // request still comes from the record while `request` equals it.
     int recordedRequest = REQ_LEAVE;
     // Only ever goes from false to true.
     bool required;

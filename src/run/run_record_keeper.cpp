@@ -194,6 +194,8 @@ void finish()
 void leave()
 {
     std::lock_guard<std::mutex> lock(guard);
+    if (keeping)
+        runrecord::noteUnfinishedHere(ownProducts);
     keeping = false;
     takenUp.clear();
     ownProducts.clear();

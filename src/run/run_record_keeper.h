@@ -36,7 +36,8 @@ bool isDone(const std::string& productId, const std::string& step);
 // when none is left), and no product is taken up any more.
 void finish();
 // The installation failed or was stopped: the record stays as it stands for
-// the next run, and this one keeps it no longer.
+// the next run, and this one keeps it no longer. Its products are noted as
+// unfinished here (runrecord::unfinishedHere).
 void leave();
 
 // A product whose interrupted run this run takes up (run/interrupted_run_resume.h):

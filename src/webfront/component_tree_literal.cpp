@@ -98,7 +98,8 @@ std::string makeComponentConfig(const TiXmlElement& component)
            ", installed: " + flag(component, "installed") + ", required: " + flag(component, "required") +
            ", uninstallSupport: " + flag(component, "uninstall_support") +
            ", markedForInstall: " + flag(component, "markedForInstall") +
-           ", markedForRemove: " + flag(component, "markedForRemove") + "}";
+           ", markedForRemove: " + flag(component, "markedForRemove") +
+           ", fromEarlierRun: " + flag(component, "from_earlier_run") + "}";
 }
 
 } // namespace webfront

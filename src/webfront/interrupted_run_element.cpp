@@ -3,6 +3,7 @@
 #include <tinyxml.h>
 
 #include "common/run_record_notice.h"
+#include "webfront/message_boxes.h"
 
 namespace webfront {
 
@@ -16,6 +17,8 @@ std::string interruptedRunNoticeOf(const TiXmlElement& product)
     const char* lastStep = interrupted->Attribute("last_step");
     if (!productId || !releaseId || !lastStep)
         return std::string();
+    if (attributeIsTrue(interrupted, "did_not_finish"))
+        return unfinishedRunNotice(productId, releaseId, lastStep);
     // The product's releases as the backend lists them: one that is not among
     // them cannot be asked for again.
     RecordedRelease offer = RecordedRelease::offered;

@@ -7,9 +7,11 @@ class TiXmlElement;
 
 // The operator's notice (plain text) of the "interrupted_run" element the
 // backend puts in a product of its releases answer: empty when the product
-// has none or it lacks the product id, release id or last step. When the
-// product lists its releases and the recorded one is not among them, the notice
-// says this source does not offer it. The calling
+// has none or it lacks the product id, release id or last step. An element
+// marked did_not_finish="true" (an installation of this session that failed
+// or was stopped) is told as one that did not finish. When the product lists
+// its releases and the recorded one is not among them, the notice says this
+// source does not offer it. The calling
 // thread only (it reads the process's message catalogue); nothing thrown but
 // std::bad_alloc.
 namespace webfront {

@@ -66,6 +66,9 @@ public:
         element->SetAttribute("uninstall_support", flag(component.uninstallSupport));
         if (install && component.required)
             element->SetAttribute("required", "true");
+        // The page marks a change the operator did not ask for in this session.
+        if (component.recordedRequest != QmCompNode::REQ_LEAVE && component.request == component.recordedRequest)
+            element->SetAttribute("from_earlier_run", "true");
         element->SetAttribute("description", component.description);
         parent.LinkEndChild(element.release());
     }

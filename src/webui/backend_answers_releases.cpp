@@ -1,6 +1,7 @@
 #include "webui/backend_protocol.h"
 
 #include <memory>
+#include <set>
 #include <string>
 
 #include "catalogue/build.h"
@@ -66,6 +67,8 @@ void BackendProtocol::sendReleasesList(BuildManager& buildManager, const Install
                                        const Opsys& system)
 {
     std::unique_ptr<TiXmlElement> products(new TiXmlElement("products"));
+    const std::vector<std::string> unfinishedIds = runrecord::unfinishedHere();
+    const std::set<std::string> unfinishedHere(unfinishedIds.begin(), unfinishedIds.end());
     OpenProduct open;
     std::string currentProductId;
     for (const boost::shared_ptr<Release>& releaseLink : buildManager._releases) {
@@ -82,13 +85,16 @@ void BackendProtocol::sendReleasesList(BuildManager& buildManager, const Install
                 open.product->SetAttribute("current_version", installed);
             if (buildManager.isProductSelected(product._id))
                 open.product->SetAttribute("selected", "true");
-            // A run of the product that was cut short: the page says so.
+            // A run of the product that was cut short, or one of this session
+            // that failed: the page says so.
             for (const RunRecord::Product& interrupted : runrecord::foundAtStart()) {
                 if (interrupted.productId != product._id)
                     continue;
                 TiXmlElement* element = new TiXmlElement("interrupted_run");
                 element->SetAttribute("release_id", interrupted.releaseId);
                 element->SetAttribute("last_step", runrecord::lastStepToken(interrupted));
+                if (unfinishedHere.count(product._id))
+                    element->SetAttribute("did_not_finish", "true");
                 open.product->LinkEndChild(element);
             }
             if (!product._product_site.empty()) {

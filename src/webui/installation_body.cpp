@@ -3,12 +3,15 @@
 #include "common/error.h"
 #include "common/log.h"
 #include "common/messages.h"
+#include "common/run_record.h"
 #include "components/component_manager.h"
 #include "installers/installer.h"
 #include "microupdates/micro_update_manager.h"
 #include "run/installation_steps.h"
 
-void runWebInstallation(const WebInstallationLinks& links)
+namespace {
+
+void installOrPatch(const WebInstallationLinks& links)
 {
     if (!resolveRunPackages(links.installer, links.microUpdates)) {
         if (!links.microUpdates.installPatches(&links.installer, &links.repository))
@@ -27,4 +30,19 @@ void runWebInstallation(const WebInstallationLinks& links)
         record << "\n";
     }
     installResolvedRun(links.installer, links.microUpdates, links.catalogue, links.repository, false);
+}
+
+} // namespace
+
+void runWebInstallation(const WebInstallationLinks& links)
+{
+    try {
+        installOrPatch(links);
+    } catch (...) {
+        // The session goes on: its pages name what the job left in the record.
+        std::string why;
+        if (!runrecord::refreshFound(why))
+            LogRecord(1) << "WARNING: Unable to read " << runrecord::path() << ": " << why << std::endl;
+        throw;
+    }
 }

@@ -28,7 +28,9 @@ struct WebInstallationLinks {
 // when there is none to apply either; otherwise checks the held packages,
 // names the components added for dependencies, and installs through the
 // shared run step (installResolvedRun, run/installation_steps.h). Writes no
-// export file. Runs on the job's thread; every failure passes on as thrown.
+// export file. Runs on the job's thread; every failure passes on as thrown,
+// after the products the run record then holds have become those the pages
+// name (runrecord::refreshFound).
 void runWebInstallation(const WebInstallationLinks& links);
 
 #endif

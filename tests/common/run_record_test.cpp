@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -145,6 +146,39 @@ TEST_F(RunRecordFile, ALinkAtItsPlaceIsNeitherFollowedNorReplaced)
     EXPECT_NE("", why);
     EXPECT_FALSE(runrecord::write(sample(), why));
     EXPECT_EQ("product\tp\tp-1\n", dir.read("elsewhere"));
+}
+
+// What the run names follows the record as it stands after an installation
+// of its own failed; a record it cannot read changes nothing, and a product
+// finished later leaves both lists.
+TEST_F(RunRecordFile, FoundIsRefreshedFromTheRecordAndForgottenOnceFinished)
+{
+    std::string why;
+    runrecord::setFoundAtStart({sample().products[1]});
+    ASSERT_TRUE(runrecord::write(sample(), why)) << why;
+    runrecord::noteUnfinishedHere({"plumwick"});
+    runrecord::noteUnfinishedHere({"plumwick"});
+    EXPECT_TRUE(runrecord::refreshFound(why)) << why;
+    const std::vector<RunRecord::Product> found = runrecord::foundAtStart();
+    ASSERT_EQ(2u, found.size());
+    EXPECT_TRUE(sample().products[0] == found[0]);
+    EXPECT_TRUE(sample().products[1] == found[1]);
+    EXPECT_EQ(std::vector<std::string>{"plumwick"}, runrecord::unfinishedHere());
+
+    ASSERT_TRUE(runrecord::remove(why)) << why;
+    boost::filesystem::create_symlink(dir.file("elsewhere"), runrecord::path());
+    EXPECT_FALSE(runrecord::refreshFound(why));
+    EXPECT_NE("", why);
+    EXPECT_EQ(2u, runrecord::foundAtStart().size());
+
+    runrecord::forgetFound({"plumwick"});
+    EXPECT_TRUE(runrecord::unfinishedHere().empty());
+    ASSERT_EQ(1u, runrecord::foundAtStart().size());
+    EXPECT_EQ("other", runrecord::foundAtStart()[0].productId);
+
+    boost::filesystem::remove(runrecord::path());
+    EXPECT_TRUE(runrecord::refreshFound(why)) << why;
+    EXPECT_TRUE(runrecord::foundAtStart().empty());
 }
 
 } // namespace

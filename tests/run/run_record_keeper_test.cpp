@@ -226,4 +226,23 @@ TEST_F(RunRecordKeeperTest, ARunThatChangesNoComponentWritesNoRecord)
     EXPECT_EQ("", why);
 }
 
+// A run that fails leaves its product in the record, noted as unfinished
+// here; a run that changes nothing notes nothing when it ends, and the next
+// run that finishes the product takes it out again.
+TEST_F(RunRecordKeeperTest, AFailedRunIsUnfinishedHereUntilARunFinishesIt)
+{
+    component("base", QmCompNode::REQ_INSTALL, "");
+    RunRecordKeeper::begin(tree.manager);
+    RunRecordKeeper::leave();
+    EXPECT_EQ(std::vector<std::string>{"panel"}, runrecord::unfinishedHere());
+    ASSERT_EQ(1u, record().products.size());
+
+    RunRecordKeeper::leave();
+    EXPECT_EQ(std::vector<std::string>{"panel"}, runrecord::unfinishedHere());
+
+    RunRecordKeeper::begin(tree.manager);
+    RunRecordKeeper::finish();
+    EXPECT_TRUE(runrecord::unfinishedHere().empty());
+}
+
 } // namespace

@@ -309,6 +309,46 @@ TEST_F(WebWalk, FinishesARunThatWasCutShort)
     EXPECT_NE(0, root.command("test -e /var/brimcore/run-in-progress").status);
 }
 
+// A removal of web whose package script fails leaves its change in the
+// record; the same session's next job, which the operator starts to add mail,
+// shows that removal on the summary and on the components page as the failed
+// job's before it carries it out, and then does only what the pages showed.
+TEST_F(WebWalk, AFailedRemovalIsShownBeforeTheNextJobCarriesItOut)
+{
+    const ThrowawayRoot::Result installed =
+        batch("--select-product-id plumwick --select-release-id plumwick-2.0 --installation-type typical");
+    ASSERT_EQ(0, installed.status) << installed.output;
+    // The package's removal script fails once, while its mark is there.
+    const ThrowawayRoot::Result broken = root.command(
+        "printf '#!/bin/sh\\nif [ -e /etc/plumwick-fail-prerm ]; then rm -f /etc/plumwick-fail-prerm; "
+        "echo \"prerm of plumwick-web fails\" >&2; exit 1; fi\\n' > /var/lib/dpkg/info/plumwick-web.prerm && "
+        "chmod 755 /var/lib/dpkg/info/plumwick-web.prerm && touch /etc/plumwick-fail-prerm");
+    ASSERT_EQ(0, broken.status) << broken.output;
+    std::map<std::string, std::string> seen = play("failed_removal");
+    SCOPED_TRACE(trail);
+    EXPECT_EQ("", seen["failure"]);
+    EXPECT_EQ("", seen["summary_before_failure"]);
+    EXPECT_EQ("remove", seen["first_web_state"]);
+    EXPECT_EQ("no", seen["first_success_shown"]);
+    EXPECT_EQ("yes", seen["first_error_note_shown"]);
+    EXPECT_NE(0, root.command("test -e /etc/plumwick-fail-prerm").status) << "the removal script did not run";
+    EXPECT_TRUE(contains(seen["summary_after_failure"],
+                         "The installation of plumwick to release plumwick-2.0 did not finish."))
+        << seen["summary_after_failure"];
+    EXPECT_FALSE(contains(seen["summary_after_failure"], "interrupted")) << seen["summary_after_failure"];
+    EXPECT_EQ("/add_components.html", seen["components_path"]);
+    EXPECT_EQ("(to be removed: left by the earlier run)", seen["web_hint"]);
+    EXPECT_EQ("yes", seen["web_hint_visible"]);
+    EXPECT_TRUE(contains(seen["web_hint_class"], "from-earlier-run")) << seen["web_hint_class"];
+    EXPECT_EQ("remove", seen["web_state"]);
+    EXPECT_EQ("install", seen["chosen_mail"]);
+    EXPECT_EQ("yes", seen["success_shown"]);
+    EXPECT_EQ("0", seen["page_errors"]) << seen["page_error_texts"];
+    // Mail added as asked, web removed as the page showed.
+    EXPECT_EQ("plumwick-core 2.0-1\nplumwick-mail 2.0-1\n", packages);
+    EXPECT_NE(0, root.command("test -e /var/brimcore/run-in-progress").status);
+}
+
 // The install walk over a copy whose catalogue texts, examination message
 // and install action output carry markup: on every page the markup neither
 // runs nor makes an element, the texts show as they are, every page's script

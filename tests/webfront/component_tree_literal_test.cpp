@@ -23,7 +23,7 @@ const char* const plainComponent =
     "markedForRemove=\"false\" uninstall_support=\"true\" serverversion=\"2.0\"/>";
 const char* const plainItem =
     "    { type: 'component', id: \"web\", name: \"Web\", action: \"install\", installed: false, required: false, "
-    "uninstallSupport: true, markedForInstall: true, markedForRemove: false}";
+    "uninstallSupport: true, markedForInstall: true, markedForRemove: false, fromEarlierRun: false}";
 
 struct ProductCase {
     const char* name;
@@ -39,7 +39,7 @@ const ProductCase productCases[] = {
          "</components><components><component id=\"db\"/></components></product>",
      std::string("\"p\": {\n name: \"P\",\n uninstall: false,\n components: [\n") + plainItem +
          ",\n    { type: 'component', id: \"db\", name: \"\", action: \"\", installed: false, required: false, "
-         "uninstallSupport: false, markedForInstall: false, markedForRemove: false} ]\n}\n"},
+         "uninstallSupport: false, markedForInstall: false, markedForRemove: false, fromEarlierRun: false} ]\n}\n"},
     {"unknown elements give no item and no separator",
      std::string("<product id=\"p\" name=\"P\"><components><note/>") + plainComponent +
          "<note/></components><summary/></product>",
@@ -53,8 +53,14 @@ const ProductCase productCases[] = {
      "  { type: 'group', id: \"g\", name: \"Group\", components: [\n"
      "   { type: 'radiogroup', id: \"r\", name: \"Pick\", selected: true, components: [\n"
      "    { type: 'component', id: \"a\", name: \"\", action: \"\", installed: true, required: false, "
-     "uninstallSupport: false, markedForInstall: false, markedForRemove: false},\n"
+     "uninstallSupport: false, markedForInstall: false, markedForRemove: false, fromEarlierRun: false},\n"
      "  { type: 'group', id: \"inner\", name: \"In\", components: [\n  ]\n  }  ]\n   }  ]\n  } ]\n}\n"},
+    {"a request left by an earlier run is flagged",
+     "<product id=\"p\" name=\"P\"><components><component id=\"web\" installed=\"true\" "
+     "markedForRemove=\"true\" from_earlier_run=\"true\"/></components></product>",
+     "\"p\": {\n name: \"P\",\n uninstall: false,\n components: [\n"
+     "    { type: 'component', id: \"web\", name: \"\", action: \"\", installed: true, required: false, "
+     "uninstallSupport: false, markedForInstall: false, markedForRemove: true, fromEarlierRun: true} ]\n}\n"},
     {"hostile ids and names stay inside their strings",
      "<product id=\"a&quot;b&lt;/script&gt;\" name=\"&lt;img src=x onerror=&quot;window.__x=1&quot;&gt; it's\">"
      "<components><component id=\"c\\d&amp;e\" description=\"IMAP &amp; POP3\" action=\"up2date&quot;)\"/>"
@@ -62,7 +68,7 @@ const ProductCase productCases[] = {
      "\"a\\\"b&lt;/script&gt;\": {\n name: \"&lt;img&nbsp;src=x&nbsp;onerror=\\\"window.__x=1\\\"&gt;&nbsp;it's\",\n"
      " uninstall: false,\n components: [\n"
      "    { type: 'component', id: \"c\\\\d&amp;e\", name: \"IMAP&nbsp;&amp;&nbsp;POP3\", action: \"up2date\\\")\", "
-     "installed: false, required: false, uninstallSupport: false, markedForInstall: false, markedForRemove: false}"
+     "installed: false, required: false, uninstallSupport: false, markedForInstall: false, markedForRemove: false, fromEarlierRun: false}"
      " ]\n}\n"},
 };
 
@@ -87,7 +93,7 @@ TEST(ComponentTreeLiteral, FlagsAreTrueOnlyForTheExactWord)
     }
     TiXmlElement bare("component");
     EXPECT_EQ("    { type: 'component', id: \"\", name: \"\", action: \"\", installed: false, required: false, "
-              "uninstallSupport: false, markedForInstall: false, markedForRemove: false}",
+              "uninstallSupport: false, markedForInstall: false, markedForRemove: false, fromEarlierRun: false}",
               webfront::makeComponentConfig(bare));
 }
 

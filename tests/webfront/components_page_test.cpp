@@ -213,7 +213,7 @@ const std::string tree = "<products><product id=\"demo\" name=\"Demo &amp; Co\" 
 const char* const literal = "var products = {\n\"demo\": {\n name: \"Demo&nbsp;&amp;&nbsp;Co\",\n uninstall: true,\n"
                             " components: [\n    { type: 'component', id: \"web\", name: \"Web&nbsp;&lt;b&gt;\", "
                             "action: \"install\", installed: false, required: false, uninstallSupport: false, "
-                            "markedForInstall: true, markedForRemove: false} ]\n}\n};";
+                            "markedForInstall: true, markedForRemove: false, fromEarlierRun: false} ]\n}\n};";
 
 TEST_F(ComponentsPageTest, EachModeAsksItsCommandAndRendersTheTree)
 {

@@ -286,7 +286,8 @@ TEST_F(SummaryPageTest, NoProductsWarnsNamingTheSystem)
 }
 
 // A product an interrupted run was changing, its packages all in place: the
-// summary names the run and leads to the releases page that finishes it.
+// summary names the run and leads to the releases page that finishes it. A
+// job of this session that failed is named as one that did not finish.
 TEST_F(SummaryPageTest, AnInterruptedRunIsNamedAndInstallingStaysOpen)
 {
     const std::string product = "<products><product id=\"plumwick\" name=\"Plumwick\" current_version=\"2.0\">"
@@ -296,6 +297,10 @@ TEST_F(SummaryPageTest, AnInterruptedRunIsNamedAndInstallingStaysOpen)
                                "it was changing plumwick to release plumwick-2.0. The last step it completed: a "
                                "post-installation action. Ask for the same release again to finish what it left."
                                "\t</div>\n\n";
+    const std::string unfinished =
+        "\t<div class=\"msg-warning\">The installation of plumwick to release plumwick-2.0 did not finish. The last "
+        "step it completed: none. What it left is marked on the components page; the next installation of the "
+        "product carries it out unless you change it there.\t</div>\n\n";
     const struct {
         const char* what;
         std::string element;
@@ -304,6 +309,11 @@ TEST_F(SummaryPageTest, AnInterruptedRunIsNamedAndInstallingStaysOpen)
     } cases[] = {
         {"finished", "", "\n", false},
         {"interrupted", "<interrupted_run release_id=\"plumwick-2.0\" last_step=\"post-action\"/>", notice, true},
+        {"failed in this session",
+         "<interrupted_run release_id=\"plumwick-2.0\" last_step=\"none\" did_not_finish=\"true\"/>", unfinished,
+         true},
+        {"not marked true", "<interrupted_run release_id=\"plumwick-2.0\" last_step=\"post-action\" "
+         "did_not_finish=\"yes\"/>", notice, true},
         {"incomplete element", "<interrupted_run last_step=\"post-action\"/>", "\n", false},
         {"a release the source does not offer",
          "<interrupted_run release_id=\"plumwick-9.9\" last_step=\"post-action\"/>",

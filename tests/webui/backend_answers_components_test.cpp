@@ -105,6 +105,40 @@ TEST_F(BackendComponentsAnswer, HiddenProductsKeepTheirGroupsOnly)
     EXPECT_EQ("<quillmate status=\"ok\"><products /></quillmate>", test::printedAnswer(other));
 }
 
+// A request taken up from an interrupted run's record is marked as such
+// while it stands; one the operator has changed since is not.
+TEST_F(BackendComponentsAnswer, RequestsFromTheRecordAreMarked)
+{
+    product("panel", "Panel", 2, true);
+    const struct {
+        const char* name;
+        int mode;
+        int recorded;
+        int request;
+        bool marked;
+    } cases[] = {
+        {"removal", QmComponent::INSTALLED, QmCompNode::REQ_REMOVE, QmCompNode::REQ_REMOVE, true},
+        {"installation", QmComponent::NOT_INSTALLED, QmCompNode::REQ_INSTALL, QmCompNode::REQ_INSTALL, true},
+        {"removal changed to leave", QmComponent::INSTALLED, QmCompNode::REQ_REMOVE, QmCompNode::REQ_LEAVE, false},
+        {"own removal", QmComponent::INSTALLED, QmCompNode::REQ_LEAVE, QmCompNode::REQ_REMOVE, false},
+        {"nothing recorded, nothing asked", QmComponent::INSTALLED, QmCompNode::REQ_LEAVE, QmCompNode::REQ_LEAVE,
+         false},
+    };
+    for (const auto& c : cases) {
+        QmComponent& component = tree.add(c.name, c.mode);
+        component.recordedRequest = c.recorded;
+        component.request = c.request;
+    }
+    const std::string body = send();
+    for (const auto& c : cases) {
+        const std::string::size_type at = body.find(std::string("<component id=\"") + c.name + "\"");
+        ASSERT_NE(std::string::npos, at) << c.name;
+        const std::string element = body.substr(at, body.find("/>", at) - at);
+        EXPECT_EQ(c.marked, element.find(" from_earlier_run=\"true\"") != std::string::npos) << c.name << ": "
+                                                                                            << element;
+    }
+}
+
 TEST_F(BackendComponentsAnswer, FailuresOfTheTree)
 {
     EXPECT_THROW(protocol.sendComponents(nullptr, {}), error);

@@ -6,6 +6,7 @@
 #include "catalogue/catalogue_fixture.h"
 #include "catalogue/release_fixture.h"
 #include "common/error.h"
+#include "common/run_record.h"
 #include "run/feedback.h"
 #include "support/log_capture.h"
 #include "support/temp_dir.h"
@@ -147,6 +148,27 @@ TEST_F(BackendReleasesAnswer, ARunOfAnotherProductBetweenGivesTheProductTwice)
               "</product>"
               "</products></quillmate>",
               send());
+}
+
+// A run found cut short at start is named as it was; one of this session
+// that failed is marked as not finished.
+TEST_F(BackendReleasesAnswer, LeftoversOfEarlierRunsAndOfThisSession)
+{
+    Feedback::setEnabled(false);
+    catalogue._releases = {checked(test::makeProduct("panel", "Panel"), "p1", "1.0", 1),
+                           checked(test::makeProduct("mail", "Mail"), "m1", "1.0", 1)};
+    runrecord::setFoundAtStart({{"panel", "p1", {"core"}, {}, {}, {"packages"}}, {"mail", "m1", {}, {}, {"imap"}, {}}});
+    runrecord::noteUnfinishedHere({"mail"});
+    const std::string body = send();
+    runrecord::forgetFound({"panel", "mail"});
+    EXPECT_NE(std::string::npos,
+              body.find("<product name=\"Panel\" id=\"panel\"><interrupted_run release_id=\"p1\" "
+                        "last_step=\"packages\" /><releases>"))
+        << body;
+    EXPECT_NE(std::string::npos,
+              body.find("<product name=\"Mail\" id=\"mail\"><interrupted_run release_id=\"m1\" "
+                        "last_step=\"none\" did_not_finish=\"true\" /><releases>"))
+        << body;
 }
 
 TEST_F(BackendReleasesAnswer, AReleaseNotCheckedYetFailsTheWholeList)

@@ -148,8 +148,10 @@ function listedPackages() {
 }
 
 // Watches the progress page to its end: the gauge's widths, the log, the outcome.
-async function followProgress(page) {
-    report('progress_path', pathOf(page));
+// Names reported start with `tag` (a walk's earlier job keeps its own).
+async function followProgress(page, tag = '') {
+    const say = (name, value) => report(tag + name, value);
+    say('progress_path', pathOf(page));
     const widths = new Set();
     const deadline = Date.now() + 90000;
     let shotRunning = false;
@@ -174,17 +176,17 @@ async function followProgress(page) {
         }
         if (state.done) {
             // What dpkg lists the moment the page shows the outcome.
-            report('packages_at_end', listedPackages());
+            say('packages_at_end', listedPackages());
             break;
         }
         await page.waitForTimeout(150);
     }
     const seen = Array.from(widths);
-    report('gauge_widths', seen.join(' '));
-    report('percentages', percentageAnswers.join(' | '));
-    report('gauge_moved', seen.some((w) => w !== '0%' && w !== '') ? 'yes' : 'no');
-    report('success_shown', await page.isVisible('#msg_success') ? 'yes' : 'no');
-    report('error_note_shown', await page.isVisible('#error_note') ? 'yes' : 'no');
+    say('gauge_widths', seen.join(' '));
+    say('percentages', percentageAnswers.join(' | '));
+    say('gauge_moved', seen.some((w) => w !== '0%' && w !== '') ? 'yes' : 'no');
+    say('success_shown', await page.isVisible('#msg_success') ? 'yes' : 'no');
+    say('error_note_shown', await page.isVisible('#error_note') ? 'yes' : 'no');
     await shoot(page, 'progress-done');
     // The link of the error note, followed as the browser does.
     const [download] = await Promise.all([
@@ -193,18 +195,18 @@ async function followProgress(page) {
     ]);
     const file = await download.path();
     const text = require('fs').readFileSync(file, 'utf8');
-    report('log_bytes', text.length);
-    report('log_head', text.split('\n').slice(0, 3).join('\n'));
+    say('log_bytes', text.length);
+    say('log_head', text.split('\n').slice(0, 3).join('\n'));
     await submitAndWait(page, () => page.click('#successor input[type=submit]'));
-    report('summary_path', pathOf(page));
-    report('summary_after', await page.locator('table.product_summary').innerText());
+    say('summary_path', pathOf(page));
+    say('summary_after', await page.locator('table.product_summary').innerText());
     await shoot(page, 'summary-after');
 }
 
 // Goes through whichever pages the backend asks for up to the progress page,
 // then follows it back to the summary. Settings are sent once refused
-// (`refuseFirst`), else as they stand.
-async function toProgress(page, refuseFirst) {
+// (`refuseFirst`), else as they stand; `tag` goes to followProgress.
+async function toProgress(page, refuseFirst, tag = '') {
     for (let i = 0; i < 8 && pathOf(page) !== '/install_progress.html'; i++) {
         const at = pathOf(page);
         if (at === '/examine.html') {
@@ -222,7 +224,7 @@ async function toProgress(page, refuseFirst) {
             throw new Error('unexpected page ' + page.url());
         }
     }
-    await followProgress(page);
+    await followProgress(page, tag);
 }
 
 async function installWalk(page) {
@@ -310,7 +312,44 @@ async function canaryWalk(page) {
     await toProgress(page, true);
 }
 
+// The texts of the page's warning boxes, " | " between them.
+async function warnings(page) {
+    return (await page.locator('.msg-warning:visible').allInnerTexts()).join(' | ');
+}
+
+// A removal of web whose package script fails, then a job of the same session
+// that only adds mail: the summary names what the failed job left, the
+// components page marks web's removal as that job's, and the second job
+// carries out what the page showed.
+async function failedRemovalWalk(page) {
+    await logIn(page);
+    report('summary_before_failure', await warnings(page));
+    await submitAndWait(page, () => page.click('.add_remove_components a'));
+    const web = page.locator('form.components_list li:has(> .component-name:has-text("web front end"))').first();
+    await web.locator(':scope > .dropdown-box').click();
+    await web.locator('.dropdown-item', { hasText: 'Remove' }).click();
+    report('first_web_state', await web.locator('input[type=hidden]').first().inputValue());
+    await submitAndWait(page, () => page.click('#continue_button'));
+    await toProgress(page, false, 'first_');
+    report('summary_after_failure', await warnings(page));
+    await shoot(page, 'summary-left');
+    await submitAndWait(page, () => page.click('.add_remove_components a'));
+    report('components_path', pathOf(page));
+    const left = page.locator('form.components_list li:has(> .component-name:has-text("web front end"))').first();
+    const hint = left.locator('.component-state').first();
+    report('web_hint', await hint.innerText());
+    report('web_hint_visible', await hint.isVisible() ? 'yes' : 'no');
+    report('web_hint_class', await hint.getAttribute('class'));
+    report('web_state', await left.locator('input[type=hidden]').first().inputValue());
+    await shoot(page, 'add-components-left');
+    await tickComponent(page, 'mail');
+    await shoot(page, 'add-components-changed');
+    await submitAndWait(page, () => page.click('#continue_button'));
+    await toProgress(page, false);
+}
+
 const walks = {
+    failed_removal: failedRemovalWalk,
     install: installWalk,
     canary: canaryWalk,
     add_component: addComponentWalk,

@@ -225,4 +225,54 @@ TEST_F(ComponentsBrowserTest, DropDownMenusWorkFromTheKeyboard)
     EXPECT_EQ("", seen["script_errors"]);
 }
 
+// A component tree whose requests partly come from an earlier run's record.
+std::string recorded(const std::string& id, const std::string& action, bool installed, const std::string& request,
+                     bool fromRecord)
+{
+    return "<component id=\"" + id + "\" description=\"" + id + " text\" action=\"" + action + "\" installed=\"" +
+           (installed ? "true" : "false") + "\" markedForInstall=\"" + (request == "install" ? "true" : "false") +
+           "\" markedForRemove=\"" + (request == "remove" ? "true" : "false") + "\" uninstall_support=\"true\"" +
+           (fromRecord ? " from_earlier_run=\"true\"" : "") + "/>";
+}
+
+TEST_F(ComponentsBrowserTest, ChangesLeftByAnEarlierRunAreMarkedAsSuch)
+{
+    currentPage("components");
+    answer("get_components_for_update",
+           componentsAnswer("<product id=\"panel\" name=\"Panel\" uninstall_support=\"true\"><components>" +
+                            recorded("core", "up2date", true, "remove", false) +
+                            recorded("web", "up2date", true, "remove", true) +
+                            recorded("mail", "install", false, "install", true) +
+                            recorded("docs", "upgrade", true, "install", true) + "</components></product>"));
+    std::map<std::string, std::string> seen = play("components_earlier_run");
+    EXPECT_EQ("panel_core=remove,panel_web=remove,panel_mail=install,panel_docs=install,"
+              "panel_components=core web mail docs",
+              seen["fields"]);
+    EXPECT_EQ("(to be removed) [component-state to-be-deleted]", seen["core_hint"]);
+    EXPECT_EQ("(to be removed: left by the earlier run) [component-state to-be-deleted from-earlier-run]",
+              seen["web_hint"]);
+    EXPECT_EQ("(to be installed: left by the earlier run) [component-state to-be-installed from-earlier-run]",
+              seen["mail_hint"]);
+    EXPECT_EQ("(to be updated: left by the earlier run) [component-state to-be-installed from-earlier-run]",
+              seen["docs_hint"]);
+    EXPECT_EQ(" [component-state] hidden leave", seen["web_left"]);
+    EXPECT_EQ("", seen["script_errors"]);
+}
+
+TEST_F(ComponentsBrowserTest, AnInstalledComponentLeftByAnEarlierRunIsNotHidden)
+{
+    currentPage("components");
+    answer("get_components_list",
+           componentsAnswer("<product id=\"suite\" name=\"Suite\" uninstall_support=\"false\"><components>" +
+                            recorded("core", "up2date", true, "leave", false) +
+                            recorded("web", "upgrade", true, "install", true) +
+                            recorded("mail", "install", false, "leave", false) + "</components></product>"));
+    std::map<std::string, std::string> seen = play("components_earlier_run_hidable");
+    EXPECT_EQ(" [component-state] hidden", seen["core_hint"]);
+    EXPECT_EQ("(to be updated: left by the earlier run) [component-state to-be-installed from-earlier-run]",
+              seen["web_hint"]);
+    EXPECT_EQ("web text,mail text", seen["visible"]);
+    EXPECT_EQ("", seen["script_errors"]);
+}
+
 } // namespace

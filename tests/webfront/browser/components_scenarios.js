@@ -240,7 +240,44 @@ async function keyboardMenus(page, env) {
     await reportEnd(page, env);
 }
 
+// The hint beside a component's name, by its state field, and its classes.
+async function hintOf(page, field) {
+    // The title (a name or a label) holds the state field and the hint.
+    const hint = page.locator('li > *:has(> input[name="' + field + '"]) > .component-state').first();
+    if (!(await hint.count()))
+        return 'none';
+    const visible = await hint.isVisible();
+    return plain(await hint.innerText()) + ' [' + (await hint.getAttribute('class')) + ']' +
+        (visible ? '' : ' hidden');
+}
+
+// The changes an earlier run left are marked as its own; a change of the
+// operator's takes the mark away.
+async function earlierRun(page, env) {
+    await open(page, env, '/add_components.html');
+    env.report('fields', await stateFields(page));
+    for (const name of ['core', 'web', 'mail', 'docs'])
+        env.report(name + '_hint', await hintOf(page, 'panel_' + name));
+    const web = page.locator('li:has(> .component-name:has-text("web text"))').first();
+    await web.locator(':scope > .dropdown-box').click();
+    await web.locator('.dropdown-item:visible', { hasText: 'Leave installed' }).click();
+    env.report('web_left', (await hintOf(page, 'panel_web')) + ' ' + await page.inputValue('input[name="panel_web"]'));
+    await reportEnd(page, env);
+}
+
+// Without uninstall support installed components are hidden at first; one
+// the earlier run left to update stays in sight with its mark.
+async function earlierRunHidable(page, env) {
+    await open(page, env, '/select_components.html');
+    for (const name of ['core', 'web'])
+        env.report(name + '_hint', await hintOf(page, 'suite_' + name));
+    env.report('visible', await texts(page.locator('.sh-box li:visible .component-name')));
+    await reportEnd(page, env);
+}
+
 module.exports = {
+    components_earlier_run: earlierRun,
+    components_earlier_run_hidable: earlierRunHidable,
     components_group_check: groupCheck,
     components_radio_groups: radioGroups,
     components_update_page: updatePage,
