@@ -1,6 +1,7 @@
 #include "common/run_record_notice.h"
 
 #include "common/messages.h"
+#include "common/printable_text.h"
 
 namespace {
 
@@ -22,7 +23,8 @@ std::string stepText(const std::string& token)
 std::string interruptedRunNotice(const std::string& productId, const std::string& releaseId,
                                  const std::string& lastStep)
 {
-    return formatMessage("interrupted_run_notice", productId, releaseId, stepText(lastStep));
+    return formatMessage("interrupted_run_notice", printableText(productId), printableText(releaseId),
+                         stepText(lastStep));
 }
 
 std::string interruptedRunNotice(const RunRecord::Product& product)

@@ -10,7 +10,8 @@ class ComponentManager;
 // step completed, this run's products taken out when it ends successfully.
 // Products of an earlier interrupted run that this run does not change keep
 // their entries. A record that cannot be written is warned about in the log
-// and the run goes on.
+// and the run goes on; one that stands but cannot be trusted or read
+// (runrecord::read) stops the run before its first change.
 //
 // One installation at a time (the installer lock); a mutex guards the state,
 // since the web interface installs on a thread of its own.
@@ -19,7 +20,10 @@ namespace RunRecordKeeper {
 // Before the run's first change: records the products and releases the
 // selected components change and the components asked for. The steps of an
 // interrupted run of the same product and release are kept; an entry for
-// another release of the product gives way, with a log line.
+// another release of the product, or one this run does not take up
+// (markNotTakenUp), gives way, with a log line. Throws a user error
+// (err_run_record_unusable), before anything is written, when a record stands
+// that runrecord::read does not use.
 void begin(ComponentManager& components);
 
 // A step of every product of this run: "packages", "micro-updates".
@@ -40,6 +44,11 @@ void leave();
 // its installation goes ahead even when no package is missing, so that the
 // actions and micro-updates left are done.
 void markResumed(const std::string& productId);
+// A product of the record whose entry this run does not take up (it names
+// what the loaded release lacks): this run's entry for it replaces the
+// recorded one instead of adding to its steps.
+void markNotTakenUp(const std::string& productId);
+// Forgets both marks.
 void clearResumed();
 bool resumes(const std::string& productId);
 bool resumesAny();
