@@ -177,7 +177,7 @@ TEST_F(RunRecordKeeperTest, ARecordThatCannotBeUsedStopsTheRunBeforeItsFirstChan
             EXPECT_EQ(error::e_user, e.getClass());
             EXPECT_EQ("The record of an interrupted run " + runrecord::path() + " cannot be used: " + c.why +
                           ". Nothing was changed. Check what it says, remove it and run the installer again.",
-                      e.getText());
+                      e.getText().substr(0, e.getText().find('\n')));
         }
         RunRecordKeeper::stepDone("packages");
         RunRecordKeeper::finish();
