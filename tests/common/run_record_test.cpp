@@ -115,20 +115,29 @@ TEST(RunRecordText, ALineTheInstallerDoesNotWriteRefusesTheWholeRecord)
     }
 }
 
-// A record at the size cap of one product line each: read in time linear in
-// its lines (a search per line took minutes for such counts).
+// Reading takes time linear in the record's lines (a search per line took
+// minutes for 200,000 products): four times the products, about four times
+// the time, where a search per line would take sixteen. Best of three each,
+// against a busy machine.
 TEST(RunRecordText, ManyProductsAreReadInLinearTime)
 {
-    std::string text = "# brimcore run in progress\n";
-    const int count = 200000;
-    for (int i = 0; i < count; ++i)
-        text += "product\tp" + std::to_string(i) + "\tr\ndone\tp" + std::to_string(i) + "\tpackages\n";
-    const auto start = std::chrono::steady_clock::now();
-    const RunRecord record = parsed(text);
-    const auto took = std::chrono::steady_clock::now() - start;
-    ASSERT_EQ(static_cast<std::size_t>(count), record.products.size());
-    EXPECT_EQ("p199999", record.products.back().productId);
-    EXPECT_LT(took, std::chrono::seconds(10));
+    const auto bestTime = [](int count) {
+        std::string text = "# brimcore run in progress\n";
+        for (int i = 0; i < count; ++i)
+            text += "product\tp" + std::to_string(i) + "\tr\ndone\tp" + std::to_string(i) + "\tpackages\n";
+        std::chrono::steady_clock::duration best = std::chrono::hours(1);
+        for (int round = 0; round < 3; ++round) {
+            const auto start = std::chrono::steady_clock::now();
+            const RunRecord record = parsed(text);
+            best = std::min(best, std::chrono::steady_clock::now() - start);
+            EXPECT_EQ(static_cast<std::size_t>(count), record.products.size());
+        }
+        return best;
+    };
+    const auto small = bestTime(25000);
+    const auto large = bestTime(100000);
+    EXPECT_LT(large, small * 9) << std::chrono::duration_cast<std::chrono::milliseconds>(small).count() << " ms, "
+                                << std::chrono::duration_cast<std::chrono::milliseconds>(large).count() << " ms";
 }
 
 TEST(RunRecordText, AValueThatWouldBreakItsLineIsLeftOut)
