@@ -7,8 +7,10 @@
 #include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <unordered_map>
 
 #include "common/fd_guard.h"
+#include "common/messages.h"
 #include "common/private_file.h"
 #include "common/replace_file.h"
 
@@ -118,49 +120,112 @@ std::string toText(const RunRecord& record)
     return text.str();
 }
 
-RunRecord fromText(const std::string& text)
+bool fromText(const std::string& text, RunRecord& record, std::string& why)
 {
-    RunRecord record;
-    std::istringstream lines(text);
-    for (std::string line; std::getline(lines, line);) {
-        const std::vector<std::string> fields = fieldsOf(line);
-        if (fields.size() != 3 || fields[1].empty() || fields[2].empty())
+    record = RunRecord();
+    // The products by id: one look-up a line, however long the record.
+    std::unordered_map<std::string, std::size_t> index;
+    std::size_t number = 0;
+    bool wellFormed = true;
+    std::string::size_type start = 0;
+    while (wellFormed && start < text.size()) {
+        ++number;
+        const std::string::size_type end = text.find('\n', start);
+        if (end == std::string::npos) {
+            wellFormed = false;
+            break;
+        }
+        const std::string line = text.substr(start, end - start);
+        start = end + 1;
+        if (number == 1) {
+            wellFormed = line == firstLine;
             continue;
+        }
+        const std::vector<std::string> fields = fieldsOf(line);
+        if (fields.size() != 3 || !fitsALine(fields[1]) || !fitsALine(fields[2])) {
+            wellFormed = false;
+            break;
+        }
         const std::string& key = fields[0];
         if (key == "product") {
-            if (!record.find(fields[1]))
+            wellFormed = index.emplace(fields[1], record.products.size()).second;
+            if (wellFormed)
                 record.products.push_back(RunRecord::Product{fields[1], fields[2], {}, {}, {}, {}});
             continue;
         }
-        RunRecord::Product* product = record.find(fields[1]);
-        if (!product)
-            continue;
+        const auto known = index.find(fields[1]);
+        if (known == index.end()) {
+            wellFormed = false;
+            break;
+        }
+        RunRecord::Product& product = record.products[known->second];
         if (key == "install")
-            product->install.push_back(fields[2]);
+            product.install.push_back(fields[2]);
         else if (key == "upgrade")
-            product->upgrade.push_back(fields[2]);
+            product.upgrade.push_back(fields[2]);
         else if (key == "remove")
-            product->remove.push_back(fields[2]);
+            product.remove.push_back(fields[2]);
         else if (key == "done" && isStep(fields[2]))
-            product->done.push_back(fields[2]);
+            product.done.push_back(fields[2]);
+        else
+            wellFormed = false;
     }
-    return record;
+    // An empty file lacks even its first line.
+    if (wellFormed && number > 0)
+        return true;
+    number = std::max<std::size_t>(number, 1);
+    record = RunRecord();
+    why = formatMessage("run_record_why_line", number);
+    return false;
 }
 
 bool read(RunRecord& record, std::string& why)
 {
     record = RunRecord();
-    const int fd = ::open(path().c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) {
+    // Looked at before it is opened: a device is not even opened.
+    struct stat seen;
+    if (::lstat(path().c_str(), &seen) != 0) {
         if (errno == ENOENT)
             return false;
         why = systemErrorText(errno);
         return false;
     }
+    if (S_ISLNK(seen.st_mode)) {
+        why = Messages::getMessage("run_record_why_link");
+        return false;
+    }
+    if (!S_ISREG(seen.st_mode)) {
+        why = Messages::getMessage("run_record_why_not_regular");
+        return false;
+    }
+    const int fd = ::open(path().c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        const int failure = errno;
+        if (failure == ENOENT)
+            return false;
+        why = failure == ELOOP ? Messages::getMessage("run_record_why_link") : systemErrorText(failure);
+        return false;
+    }
     FdGuard guard(fd);
     struct stat status;
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-        why = "it is not a regular file";
+    if (::fstat(fd, &status) != 0) {
+        why = systemErrorText(errno);
+        return false;
+    }
+    if (!S_ISREG(status.st_mode)) {
+        why = Messages::getMessage("run_record_why_not_regular");
+        return false;
+    }
+    if (status.st_uid != ::geteuid()) {
+        why = formatMessage("run_record_why_owner", status.st_uid);
+        return false;
+    }
+    if ((status.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+        why = Messages::getMessage("run_record_why_writable");
+        return false;
+    }
+    if (status.st_size < 0 || static_cast<unsigned long long>(status.st_size) > maxSize) {
+        why = formatMessage("run_record_why_too_large", maxSize);
         return false;
     }
     std::string text;
@@ -176,9 +241,13 @@ bool read(RunRecord& record, std::string& why)
         if (got == 0)
             break;
         text.append(buffer, static_cast<std::size_t>(got));
+        // It grew since fstat: no more than the cap is read.
+        if (text.size() > maxSize) {
+            why = formatMessage("run_record_why_too_large", maxSize);
+            return false;
+        }
     }
-    record = fromText(text);
-    return true;
+    return fromText(text, record, why);
 }
 
 bool write(const RunRecord& record, std::string& why)

@@ -1,6 +1,7 @@
 #ifndef BRIM_COMMON_RUN_RECORD_H
 #define BRIM_COMMON_RUN_RECORD_H
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -40,13 +41,27 @@ std::string& directory();
 // The record's path in `directory()`.
 std::string path();
 
-// The record as its file holds it, and back. Lines that make no sense are
-// skipped, so a damaged record still names what it can.
+// The record as its file holds it, and back. Only what toText writes is read
+// back: its first line, then lines of products and of their components and
+// steps. The first line that is anything else (a product named twice, a line
+// of a product not named before it, a step of no known form, a last line
+// without its line end) makes fromText false, `record` empty and `why` name
+// the line, in the catalogue's language: a record someone else wrote or a
+// damaged one steers no run.
 std::string toText(const RunRecord& record);
-RunRecord fromText(const std::string& text);
+bool fromText(const std::string& text, RunRecord& record, std::string& why);
 
-// Reads the record: false when there is none (nothing at the path); a record
-// that cannot be read is false too, with `why` set.
+// The largest record read: a few KiB a product is plenty. A larger file is
+// refused without being read.
+constexpr std::size_t maxSize = 256 * 1024;
+
+// Reads the record: false when there is none (nothing at the path). A file at
+// the path that is not used is false too, with `why` set (in the catalogue's
+// language): one that is not a regular file (a link, a FIFO, a device: it is
+// opened without following a link, without blocking and without becoming a
+// terminal), that is not the installer's user's own (geteuid) or that others
+// may write, larger than maxSize, unreadable, or that fromText refuses. The
+// caller leaves such a file for the operator.
 bool read(RunRecord& record, std::string& why);
 // Replaces the record whole (0600, root's, the directory made when missing);
 // false with `why` set when it cannot.

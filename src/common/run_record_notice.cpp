@@ -1,6 +1,7 @@
 #include "common/run_record_notice.h"
 
 #include "common/messages.h"
+#include "common/printable_text.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ std::string interruptedRunNotice(const std::string& productId, const std::string
     const char* id = release == RecordedRelease::offered      ? "interrupted_run_notice"
                      : release == RecordedRelease::notOffered ? "interrupted_run_not_offered"
                                                               : "interrupted_run_notice_unchecked";
-    return formatMessage(id, productId, releaseId, stepText(lastStep));
+    return formatMessage(id, printableText(productId), printableText(releaseId), stepText(lastStep));
 }
 
 std::string unfinishedRunNotice(const std::string& productId, const std::string& releaseId,

@@ -16,7 +16,7 @@ enum class RecordedRelease {
 // The operator's notice of a product an interrupted run left: which product and
 // release it was changing and the last step it completed (a token of
 // runrecord::lastStepToken), in the catalogue's language, and how the entry is
-// closed.
+// closed. The record's values come escaped (printableText).
 std::string interruptedRunNotice(const std::string& productId, const std::string& releaseId,
                                  const std::string& lastStep, RecordedRelease release = RecordedRelease::offered);
 std::string interruptedRunNotice(const RunRecord::Product& product,

@@ -7,7 +7,8 @@
 // pages. With `onConsole` the console is told at once; otherwise the driver
 // tells it where it knows more (the batch run once its catalogue is loaded,
 // run/interrupted_run_announcement.h; the wizard in its first box). A record
-// that cannot be read is a warning; nothing here throws.
+// that cannot be trusted or read is not used: one line on the console names it
+// and why, in every mode. Nothing here throws.
 void readInterruptedRuns(bool onConsole);
 
 #endif

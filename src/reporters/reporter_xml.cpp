@@ -3,6 +3,7 @@
 #include <tinyxml.h>
 
 #include "common/run_record.h"
+#include "common/printable_text.h"
 #include "common/xml_safe_text.h"
 
 namespace {
@@ -41,8 +42,8 @@ std::ostream& Reporter::printXml(std::ostream& out, const TiXmlElement* data) co
     // What an interrupted earlier run left unfinished comes with every answer.
     for (const RunRecord::Product& product : runrecord::foundAtStart()) {
         TiXmlElement interrupted("interrupted_run");
-        interrupted.SetAttribute("product_id", product.productId);
-        interrupted.SetAttribute("release_id", product.releaseId);
+        interrupted.SetAttribute("product_id", printableText(product.productId));
+        interrupted.SetAttribute("release_id", printableText(product.releaseId));
         interrupted.SetAttribute("last_step", runrecord::lastStepToken(product));
         root->InsertEndChild(interrupted);
     }

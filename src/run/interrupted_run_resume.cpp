@@ -5,10 +5,13 @@
 #include "catalogue/build.h"
 #include "catalogue/release.h"
 #include "common/log.h"
+#include "common/messages.h"
+#include "common/printable_text.h"
 #include "common/run_record.h"
 #include "components/comp_node.h"
 #include "components/component_manager.h"
 #include "components/qm_component.h"
+#include "run/interrupted_run_entry_check.h"
 #include "run/run_record_keeper.h"
 
 namespace {
@@ -114,8 +117,16 @@ void resumeInterruptedRuns(ComponentManager& components)
         components.accept(loaded);
         if (!loaded.found)
             continue;
-        LogRecord(2) << "Taking up the interrupted run of " << product.productId << " (release "
-                     << product.releaseId << ")" << std::endl;
+        std::string missing;
+        if (!entryCanBeTakenUp(components, product, missing)) {
+            LogRecord(0) << formatMessage("interrupted_run_not_taken_up", printableText(product.productId),
+                                          printableText(product.releaseId), printableText(missing))
+                         << std::endl;
+            RunRecordKeeper::markNotTakenUp(product.productId);
+            continue;
+        }
+        LogRecord(2) << "Taking up the interrupted run of " << printableText(product.productId) << " (release "
+                     << printableText(product.releaseId) << ")" << std::endl;
         RequestAgain again(product);
         components.accept(again);
         RunRecordKeeper::markResumed(product.productId);

@@ -10,8 +10,10 @@ class ComponentManager;
 // components the interrupted run was asked to install, upgrade or remove are
 // requested again the same way and noted as such (QmComponent::recordedRequest),
 // and the product is marked as taken up (RunRecordKeeper::resumes), so that the
-// installation goes ahead even when no package is missing. A record that cannot
-// be read takes up nothing. Errors of the component requests pass on.
+// installation goes ahead even when no package is missing. An entry naming a
+// component the release lacks is not taken up (a console line says so;
+// RunRecordKeeper::markNotTakenUp). A record that cannot be trusted or read
+// takes up nothing. Errors of the component requests pass on.
 //
 // Called before the operator's request of this run is applied: what that
 // request decides overrides the record, the rest comes from the record.

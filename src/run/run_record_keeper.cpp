@@ -10,6 +10,7 @@
 #include "common/error_kinds.h"
 #include "common/log.h"
 #include "common/messages.h"
+#include "common/printable_text.h"
 #include "common/run_record.h"
 #include "components/comp_node.h"
 #include "components/component_manager.h"
@@ -25,6 +26,8 @@ std::vector<std::string> ownProducts;
 std::vector<std::string> resumed;
 // The products this run was asked to take up.
 std::vector<std::string> takenUp;
+// Products whose recorded entry this run does not take up: its own replaces it.
+std::vector<std::string> setAside;
 bool keeping = false;
 
 void addOnce(std::vector<std::string>& names, const std::string& name)
@@ -83,16 +86,20 @@ void begin(ComponentManager& components)
     Changes changes;
     components.accept(changes);
     std::lock_guard<std::mutex> lock(guard);
-    std::string why;
-    if (!runrecord::read(record, why) && !why.empty())
-        LogRecord(1) << "WARNING: Unable to read " << runrecord::path() << ": " << why << std::endl;
     ownProducts.clear();
     resumed.clear();
     keeping = false;
+    std::string why;
+    // A file this run cannot trust or read is not written over: what it says
+    // would be lost, and the operator has been told to look at it.
+    if (!runrecord::read(record, why) && !why.empty())
+        throw error(errkind::user) << formatMessage("err_run_record_unusable", runrecord::path(), why);
     for (RunRecord::Product& product : changes.products.products) {
         ownProducts.push_back(product.productId);
         RunRecord::Product* earlier = record.find(product.productId);
-        if (earlier && earlier->releaseId == product.releaseId) {
+        const bool setAsideEntry =
+            std::find(setAside.begin(), setAside.end(), product.productId) != setAside.end();
+        if (earlier && earlier->releaseId == product.releaseId && !setAsideEntry) {
             // This run took the earlier one up and may have overridden parts of
             // it: what it asks now is the whole request; the steps done stay.
             resumed.push_back(product.productId);
@@ -102,7 +109,8 @@ void begin(ComponentManager& components)
             continue;
         }
         if (earlier) {
-            LogRecord(1) << formatMessage("interrupted_run_closed", earlier->productId, earlier->releaseId)
+            LogRecord(1) << formatMessage("interrupted_run_closed", printableText(earlier->productId),
+                                          printableText(earlier->releaseId))
                          << std::endl;
             *earlier = product;
         } else {
@@ -169,12 +177,14 @@ void finish()
 {
     std::lock_guard<std::mutex> lock(guard);
     takenUp.clear();
+    setAside.clear();
     if (!keeping)
         return;
     keeping = false;
     for (const std::string& productId : resumed) {
         if (const RunRecord::Product* product = record.find(productId))
-            LogRecord(1) << formatMessage("interrupted_run_closed", product->productId, product->releaseId)
+            LogRecord(1) << formatMessage("interrupted_run_closed", printableText(product->productId),
+                                          printableText(product->releaseId))
                          << std::endl;
     }
     record.products.erase(std::remove_if(record.products.begin(), record.products.end(),
@@ -198,6 +208,7 @@ void leave()
         runrecord::noteUnfinishedHere(ownProducts);
     keeping = false;
     takenUp.clear();
+    setAside.clear();
     ownProducts.clear();
     resumed.clear();
 }
@@ -212,6 +223,13 @@ void clearResumed()
 {
     std::lock_guard<std::mutex> lock(guard);
     takenUp.clear();
+    setAside.clear();
+}
+
+void markNotTakenUp(const std::string& productId)
+{
+    std::lock_guard<std::mutex> lock(guard);
+    addOnce(setAside, productId);
 }
 
 bool resumes(const std::string& productId)

@@ -10,7 +10,8 @@ class ComponentManager;
 // step completed, this run's products taken out when it ends successfully.
 // Products of an earlier interrupted run that this run does not change keep
 // their entries. A record that cannot be written before the first change stops
-// the run (begin throws); a step's line that cannot be written later is warned
+// the run (begin throws), and so does one that stands but cannot be trusted or
+// read (runrecord::read); a step's line that cannot be written later is warned
 // about in the log and the run goes on.
 //
 // One installation at a time (the installer lock); a mutex guards the state,
@@ -20,9 +21,11 @@ namespace RunRecordKeeper {
 // Before the run's first change: records the products and releases the
 // selected components change and the components asked for. The steps of an
 // interrupted run of the same product and release are kept; an entry for
-// another release of the product gives way, with a log line. A record that
-// cannot be written raises err_run_record_unwritable (errkind::system) and
-// nothing is kept.
+// another release of the product, or one this run does not take up
+// (markNotTakenUp), gives way, with a log line. Throws a user error
+// (err_run_record_unusable), before anything is written, when a record stands
+// that runrecord::read does not use; a record that cannot be written raises
+// err_run_record_unwritable (errkind::system) and nothing is kept.
 void begin(ComponentManager& components);
 
 // A step of every product of this run: "packages", "micro-updates".
@@ -44,6 +47,11 @@ void leave();
 // its installation goes ahead even when no package is missing, so that the
 // actions and micro-updates left are done.
 void markResumed(const std::string& productId);
+// A product of the record whose entry this run does not take up (it names
+// what the loaded release lacks): this run's entry for it replaces the
+// recorded one instead of adding to its steps.
+void markNotTakenUp(const std::string& productId);
+// Forgets both marks.
 void clearResumed();
 bool resumes(const std::string& productId);
 bool resumesAny();

@@ -11,6 +11,7 @@
 #include "common/checked_pointer.h"
 #include "common/error.h"
 #include "common/log.h"
+#include "common/printable_text.h"
 #include "common/run_record.h"
 #include "common/tinybind.h"
 #include "run/feedback.h"
@@ -91,7 +92,7 @@ void BackendProtocol::sendReleasesList(BuildManager& buildManager, const Install
                 if (interrupted.productId != product._id)
                     continue;
                 TiXmlElement* element = new TiXmlElement("interrupted_run");
-                element->SetAttribute("release_id", interrupted.releaseId);
+                element->SetAttribute("release_id", printableText(interrupted.releaseId));
                 element->SetAttribute("last_step", runrecord::lastStepToken(interrupted));
                 if (unfinishedHere.count(product._id))
                     element->SetAttribute("did_not_finish", "true");

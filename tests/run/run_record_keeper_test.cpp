@@ -1,11 +1,11 @@
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 #include <boost/filesystem.hpp>
 #include <gtest/gtest.h>
 
 #include "common/error.h"
-
 #include "common/messages.h"
 #include "common/run_record.h"
 #include "common/tinybind.h"
@@ -243,6 +243,60 @@ TEST_F(RunRecordKeeperTest, AFailedRunIsUnfinishedHereUntilARunFinishesIt)
     RunRecordKeeper::begin(tree.manager);
     RunRecordKeeper::finish();
     EXPECT_TRUE(runrecord::unfinishedHere().empty());
+}
+
+// A record the run cannot trust or read is neither written over nor added to:
+// the run stops with a user error naming it before its first change.
+TEST_F(RunRecordKeeperTest, ARecordThatCannotBeUsedStopsTheRunBeforeItsFirstChange)
+{
+    const std::string valid = runrecord::toText(RunRecord{{{"panel", "r1", {"base"}, {}, {}, {"packages"}}}});
+    const struct {
+        const char* what;
+        std::string content;
+        mode_t mode;
+        const char* why;
+    } cases[] = {
+        {"garbage", "garbage\n" + valid, 0600, "its line 1 is not one the installer writes"},
+        {"writable by others", valid, 0602, "users other than its owner may write to it"},
+    };
+    component("base", QmCompNode::REQ_INSTALL, action("prep1", "prep"));
+    ASSERT_EQ(0, ::mkdir(runrecord::directory().c_str(), 0755));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        dir.write("state/run-in-progress", c.content);
+        ASSERT_EQ(0, ::chmod(runrecord::path().c_str(), c.mode));
+        try {
+            RunRecordKeeper::begin(tree.manager);
+            ADD_FAILURE() << "begin went ahead";
+        } catch (const error& e) {
+            EXPECT_EQ(error::e_user, e.getClass());
+            EXPECT_EQ("The record of an interrupted run " + runrecord::path() + " cannot be used: " + c.why +
+                          ". Nothing was changed. Check what it says, remove it and run the installer again.",
+                      e.getText().substr(0, e.getText().find('\n')));
+        }
+        RunRecordKeeper::stepDone("packages");
+        RunRecordKeeper::finish();
+        EXPECT_EQ(c.content, dir.read("state/run-in-progress"));
+    }
+}
+
+// An entry the run does not take up gives way to the run's own: its steps are
+// not this run's, so nothing is skipped as already done.
+TEST_F(RunRecordKeeperTest, AnEntryNotTakenUpIsReplacedNotAddedTo)
+{
+    component("base", QmCompNode::REQ_INSTALL, action("prep1", "prep") + action("post1", "post"));
+    RunRecordKeeper::begin(tree.manager);
+    ASSERT_TRUE(Bootstrapper::performStageActions(tree.manager, "prep"));
+    RunRecordKeeper::leave();
+    ASSERT_EQ(1u, record().products.at(0).done.size());
+    ASSERT_EQ(0u, record().products.at(0).done[0].find("prep panel/base #"));
+
+    RunRecordKeeper::clearResumed();
+    RunRecordKeeper::markNotTakenUp("panel");
+    RunRecordKeeper::begin(tree.manager);
+    EXPECT_TRUE(record().products.at(0).done.empty());
+    ASSERT_TRUE(Bootstrapper::performStageActions(tree.manager, "prep"));
+    EXPECT_EQ("prep1\nprep1\n", dir.read("ran"));
 }
 
 } // namespace

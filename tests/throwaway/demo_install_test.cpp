@@ -545,6 +545,97 @@ TEST_F(DemoInstall, TheRequestGivenAfterAnInterruptedRunIsCarriedOut)
     }
 }
 
+// A record at the run record's place that the installer cannot trust or read
+// steers no run: a listing says so in one line and goes on, a request that
+// would change the system stops before its first change and leaves the file
+// for the operator. A record it can read but whose entry names a component
+// the release lacks is not taken up: the request installs exactly what it asks
+// and runs every action. Values of the record reach no output raw.
+TEST_F(DemoInstall, ARecordTheInstallerCannotTrustSteersNoRun)
+{
+    // What a record would ask if it were taken up: mail besides the typical
+    // components, and base's prep action and web's post action passed over.
+    const std::string steering = "product\\tplumwick\\tplumwick-1.0\\ninstall\\tplumwick\\tmail\\n"
+                                 "done\\tplumwick\\tprep plumwick/base 0\\ndone\\tplumwick\\tpost plumwick/web 0\\n";
+    const std::string head = "# brimcore run in progress\\n";
+    const std::string write = std::string("mkdir -p /var/brimcore && cd /var/brimcore && ");
+    const std::string unused = "The record of an interrupted run /var/brimcore/run-in-progress is not used: ";
+    struct Case {
+        const char* what;
+        std::string make;
+        // What the notice says, and whether a request then stops.
+        std::string notice;
+        bool stops;
+    } cases[] = {
+        {"a FIFO", write + "mkfifo -m 600 run-in-progress", unused + "it is not a regular file.", true},
+        {"another user's, writable by all",
+         write + "printf '" + head + steering + "' > run-in-progress && chown nobody run-in-progress && "
+                 "chmod 666 run-in-progress",
+         unused + "it belongs to the user ID " + root.command("id -u nobody | tr -d '\\n'").output +
+             ", not to the user the installer runs as.",
+         true},
+        {"garbage before valid lines",
+         write + "printf '" + head + "\\001\\377 garbage\\n" + steering + "' > run-in-progress",
+         unused + "its line 2 is not one the installer writes.", true},
+        {"10 MB",
+         write + "{ printf '" + head + steering + "'; yes \"$(printf 'done\\tplumwick\\tpackages')\" | "
+                 "head -n 460000; } > run-in-progress",
+         unused + "it is larger than 262144 bytes.", true},
+        {"escape sequences in a product id",
+         write + "printf '" + head + "product\\t\\033[31mevil\\033]0;owned\\007\\tr-1\\n' > run-in-progress",
+         "An earlier run of the installer was interrupted while it was changing \\x1b[31mevil\\x1b]0;owned\\x07 "
+         "to release r-1.",
+         false},
+        {"a component the release lacks",
+         write + "printf '" + head + steering + "install\\tplumwick\\tghost\\n' > run-in-progress",
+         "The interrupted run of plumwick (release plumwick-1.0) is not taken up: its record names the "
+         "component ghost, which the release does not have.",
+         false},
+    };
+    const std::string clean = "rm -rf /var/lib/plumwick /var/brimcore /root/.quillmate && "
+                              "{ dpkg --purge plumwick-mail plumwick-web plumwick-core >/dev/null 2>&1; true; }";
+    const std::string fileState = "stat -c '%F %U %a %s' /var/brimcore/run-in-progress; "
+                                  "test -f /var/brimcore/run-in-progress && md5sum < /var/brimcore/run-in-progress";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(0, root.command(clean + " && " + c.make).status);
+        const std::string before = root.command(fileState).output;
+
+        const auto start = std::chrono::steady_clock::now();
+        const Outcome listing = install("--enable-xml-output " + release("1.0") + "--show-components");
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(120));
+        EXPECT_EQ(0, listing.status) << listing.output;
+        EXPECT_TRUE(contains(listing.output, "status=\"ok\"")) << listing.output;
+        EXPECT_EQ(before, root.command(fileState).output);
+
+        const Outcome request = install(release("1.0") + "--installation-type typical");
+        for (const Outcome* outcome : {&listing, &request}) {
+            EXPECT_EQ(std::string::npos, outcome->output.find('\x1b')) << outcome->output;
+            EXPECT_EQ(std::string::npos, outcome->log.find('\x1b'));
+        }
+        if (c.stops) {
+            EXPECT_TRUE(contains(listing.output, c.notice)) << listing.output;
+            EXPECT_NE(0, request.status) << request.output;
+            EXPECT_TRUE(contains(request.output, c.notice)) << request.output;
+            EXPECT_TRUE(contains(request.output, "cannot be used: ")) << request.output;
+            EXPECT_TRUE(contains(request.output, "Nothing was changed. Check what it says, remove it and run the "
+                                                 "installer again."))
+                << request.output;
+            EXPECT_EQ(Lines(), request.packages);
+            EXPECT_EQ(Lines(), request.actions);
+            EXPECT_EQ(before, root.command(fileState).output);
+        } else {
+            EXPECT_TRUE(contains(request.output, c.notice)) << request.output;
+            EXPECT_EQ(0, request.status) << request.output;
+            EXPECT_TRUE(contains(request.output, appliedText)) << request.output;
+            EXPECT_EQ(Lines({"plumwick-core 1.0-1", "plumwick-web 1.0-1"}), request.packages);
+            EXPECT_EQ(Lines({"prep base 1.0", "post web 1.0", "post base 1.0"}), request.actions) << request.log;
+            EXPECT_FALSE(contains(request.log, "already ran in the interrupted run")) << request.log;
+        }
+        EXPECT_TRUE(request.aptUnchanged);
+    }
+}
+
 // A package that dpkg shows unpacked but not configured is not installed,
 // whoever left it so: a request that takes it in again has apt-get configure it
 // (dpkg's journal is clean), and the run does not succeed with it left so.
