@@ -172,7 +172,9 @@ TEST_F(RunRecordKeeperTest, AnActionRecordedByItsPlaceRunsAgain)
 TEST_F(RunRecordKeeperTest, ARecordThatCannotBeWrittenStopsTheRunBeforeItsFirstChange)
 {
     component("base", QmCompNode::REQ_INSTALL, action("prep1", "prep"));
-    ASSERT_TRUE(boost::filesystem::create_directories(runrecord::path()));
+    // The record's directory is a link to nowhere: no record to read, and none
+    // can be written.
+    boost::filesystem::create_symlink(dir.file("nowhere"), runrecord::directory());
     try {
         RunRecordKeeper::begin(tree.manager);
         ADD_FAILURE() << "begin went on without its record";
@@ -181,7 +183,8 @@ TEST_F(RunRecordKeeperTest, ARecordThatCannotBeWrittenStopsTheRunBeforeItsFirstC
                                                       runrecord::path()))
             << e.getText();
     }
-    boost::filesystem::remove_all(runrecord::path());
+    EXPECT_FALSE(boost::filesystem::exists(dir.file("ran")));
+    boost::filesystem::remove(runrecord::directory());
 }
 
 TEST_F(RunRecordKeeperTest, NamesWhatEachComponentIsAskedForAndKeepsOtherProducts)

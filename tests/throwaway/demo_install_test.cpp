@@ -467,22 +467,35 @@ TEST_F(DemoInstall, AnInterruptedRunTheSourceDoesNotOfferIsNamedSoAndClosedByThe
     }
 }
 
-// A run that cannot write its record stops before its first change, saying so.
+// A run that cannot write its record, or finds something it cannot use at
+// the record's place, stops before its first change, saying so.
 TEST_F(DemoInstall, ARunThatCannotWriteItsRecordStopsBeforeItsFirstChange)
 {
-    ASSERT_EQ(0, root.command(std::string("mkdir -p ") + runRecord).status);
+    struct Case {
+        const char* what;
+        std::string setUp;
+        std::string says;
+    } cases[] = {
+        {"the record's directory a link to nowhere", "ln -s /nowhere-brim /var/brimcore",
+         std::string("Unable to write the record of this run to ") + runRecord},
+        {"a directory at the record's place", std::string("mkdir -p ") + runRecord,
+         std::string("The record of an interrupted run ") + runRecord +
+             " cannot be used: it is not a regular file. Nothing was changed."},
+    };
     const std::string dpkgBefore = root.fingerprint({"/var/lib/dpkg/status"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(0, root.command("rm -rf /var/brimcore && " + c.setUp).status);
 
-    const Outcome outcome = install(release("1.0") + "--installation-type full");
+        const Outcome outcome = install(release("1.0") + "--installation-type full");
 
-    EXPECT_EQ(1, outcome.status) << outcome.output;
-    EXPECT_TRUE(contains(outcome.output, std::string("Unable to write the record of this run to ") + runRecord))
-        << outcome.output;
-    EXPECT_TRUE(contains(outcome.output, "The installation was stopped before its first change.")) << outcome.output;
-    EXPECT_EQ(Lines(), outcome.packages);
-    EXPECT_EQ(Lines(), outcome.actions);
-    EXPECT_EQ(dpkgBefore, root.fingerprint({"/var/lib/dpkg/status"}));
-    EXPECT_TRUE(outcome.aptUnchanged);
+        EXPECT_EQ(1, outcome.status) << outcome.output;
+        EXPECT_TRUE(contains(outcome.output, c.says)) << outcome.output;
+        EXPECT_EQ(Lines(), outcome.packages);
+        EXPECT_EQ(Lines(), outcome.actions);
+        EXPECT_EQ(dpkgBefore, root.fingerprint({"/var/lib/dpkg/status"}));
+        EXPECT_TRUE(outcome.aptUnchanged);
+    }
 }
 
 // A run cut short in the web component's post action, then a request that
