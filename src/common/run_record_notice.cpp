@@ -32,7 +32,8 @@ std::string interruptedRunNotice(const std::string& productId, const std::string
 std::string unfinishedRunNotice(const std::string& productId, const std::string& releaseId,
                                 const std::string& lastStep)
 {
-    return formatMessage("unfinished_run_notice", productId, releaseId, stepText(lastStep));
+    return formatMessage("unfinished_run_notice", printableText(productId), printableText(releaseId),
+                         stepText(lastStep));
 }
 
 std::string interruptedRunNotice(const RunRecord::Product& product, RecordedRelease release)

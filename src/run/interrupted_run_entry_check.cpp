@@ -46,10 +46,14 @@ bool allIn(const std::unordered_set<std::string>& names, const std::vector<std::
 
 } // namespace
 
-bool entryCanBeTakenUp(ComponentManager& components, const RunRecord::Product& product, std::string& missing)
+EntryFit entryFit(ComponentManager& components, const RunRecord::Product& product, std::string& missing)
 {
     ReleaseComponents release(product);
     components.accept(release);
+    if (release.present.empty())
+        return EntryFit::releaseNotLoaded;
     return allIn(release.obtainable, product.install, missing) && allIn(release.obtainable, product.upgrade, missing) &&
-           allIn(release.present, product.remove, missing);
+                   allIn(release.present, product.remove, missing)
+               ? EntryFit::fits
+               : EntryFit::componentMissing;
 }

@@ -7,12 +7,18 @@
 
 class ComponentManager;
 
-// Whether the record's entry for a product can be taken up in `components`,
-// which hold its recorded release: every component the entry asks to install
-// or upgrade is one the release has and can be had, every one it asks to
-// remove is one the release has. Otherwise false, with `missing` the first
-// name the release lacks (as recorded; the caller escapes it for printing).
-// Walks the tree once; throws nothing.
-bool entryCanBeTakenUp(ComponentManager& components, const RunRecord::Product& product, std::string& missing);
+// How the record's entry for a product fits `components`.
+enum class EntryFit {
+    releaseNotLoaded, // the tree holds no component of the recorded release
+    componentMissing, // a component the entry names is one the release lacks
+    fits              // it can be taken up
+};
+
+// An entry fits when every component it asks to install or upgrade is one the
+// recorded release has and can be had, and every one it asks to remove is one
+// the release has. With componentMissing, `missing` is the first name the
+// release lacks (as recorded; the caller escapes it for printing). Walks the
+// tree once; throws nothing.
+EntryFit entryFit(ComponentManager& components, const RunRecord::Product& product, std::string& missing);
 
 #endif

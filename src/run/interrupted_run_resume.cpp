@@ -16,24 +16,6 @@
 
 namespace {
 
-// Whether the tree holds the product's components in the recorded release.
-class ReleaseLoaded : public ComponentManager::Visitor {
-public:
-    explicit ReleaseLoaded(const RunRecord::Product& product) : product_(product) {}
-
-    void visit(QmComponent& component) override
-    {
-        if (component.getProductId() == product_.productId && component.build && component.build->_parent &&
-            component.build->_parent->_id == product_.releaseId)
-            found = true;
-    }
-
-    bool found = false;
-
-private:
-    const RunRecord::Product& product_;
-};
-
 // Asks for the recorded components as the interrupted run did, whatever they
 // look like now: one installed by that run still has its actions to run.
 class RequestAgain : public ComponentManager::Visitor {
@@ -113,12 +95,11 @@ void resumeInterruptedRuns(ComponentManager& components)
     if (!runrecord::read(record, why))
         return;
     for (const RunRecord::Product& product : record.products) {
-        ReleaseLoaded loaded(product);
-        components.accept(loaded);
-        if (!loaded.found)
-            continue;
         std::string missing;
-        if (!entryCanBeTakenUp(components, product, missing)) {
+        const EntryFit fit = entryFit(components, product, missing);
+        if (fit == EntryFit::releaseNotLoaded)
+            continue;
+        if (fit == EntryFit::componentMissing) {
             LogRecord(0) << formatMessage("interrupted_run_not_taken_up", printableText(product.productId),
                                           printableText(product.releaseId), printableText(missing))
                          << std::endl;
