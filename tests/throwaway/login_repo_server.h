@@ -48,6 +48,17 @@ public:
     std::atomic<int> admitted{0};
 };
 
+// A file being written in place is first ".NAME.XXXXXX" beside NAME; a
+// sampler that catches it then names the file it becomes, with its own mode.
+inline std::string writtenName(const boost::filesystem::path& path)
+{
+    const std::string name = path.filename().string();
+    const std::string::size_type dot = name.rfind('.');
+    if (name.size() > 8 && name[0] == '.' && dot != std::string::npos && dot > 1 && name.size() - dot == 7)
+        return (path.parent_path() / name.substr(1, dot - 1)).string();
+    return path.string();
+}
+
 // Each file under `top` that holds the login's password: "password in PATH
 // MODE", with " readable by others" when its mode and every directory above
 // let others read it.
@@ -75,7 +86,8 @@ inline std::string passwordHolders(const std::string& top = "/etc/apt")
         }
         char mode[8];
         std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 07777));
-        found += "password in " + it->path().string() + " " + mode + (othersRead ? " readable by others" : "") + "\n";
+        found += "password in " + writtenName(it->path()) + " " + mode + (othersRead ? " readable by others" : "") +
+                 "\n";
     }
     return found;
 }
