@@ -4,8 +4,12 @@
 #include <cctype>
 #include <cstring>
 
+#include "common/error.h"
+#include "common/error_kinds.h"
+#include "common/messages.h"
 #include "common/path_text.h"
 #include "common/quoting.h"
+#include "common/url_login.h"
 
 const char* const maskedSecret = "***";
 
@@ -53,13 +57,33 @@ bool isNameChar(char c)
     return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
 }
 
-// Where the authority part that starts at `from` ends.
+// Where the authority part that starts at `from` ends: where libcurl ends it,
+// or earlier at a blank or control character, which libcurl refuses there. A
+// quote does not end it: libcurl takes one into a password.
 std::string::size_type authorityEnd(const std::string& text, std::string::size_type from)
 {
     std::string::size_type at = from;
-    while (at < text.size() && !std::strchr("/?#'\" \t\r\n", text[at]))
+    while (at < text.size() && !std::strchr("/?#", text[at]) && static_cast<unsigned char>(text[at]) > ' ' &&
+           text[at] != 0x7f)
         ++at;
     return at;
+}
+
+bool isSchemeChar(char c)
+{
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.';
+}
+
+// Whether the ':' at `colon` ends a scheme ("http:", "ftp:"): a letter, then
+// letters, digits, '+', '-' or '.', right before it.
+bool endsScheme(const std::string& text, std::string::size_type colon)
+{
+    std::string::size_type start = colon;
+    while (start > 0 && isSchemeChar(text[start - 1]))
+        --start;
+    while (start < colon && !std::isalpha(static_cast<unsigned char>(text[start])))
+        ++start;
+    return start < colon;
 }
 
 std::string decodeEscapes(const std::string& text)
@@ -83,13 +107,21 @@ std::string::size_type nameEnd(const std::string& name, const std::string& line)
     return at == std::string::npos ? 0 : at + name.size();
 }
 
-// Adds where the password of every URL in `text` lies.
+// Adds where the password of every URL in `text` lies. A URL starts at a
+// scheme and one or more slashes, as libcurl reads "http:/host" and
+// "ftp:///host" too. libcurl ends the login at the first '@' and the user at
+// the first ':'; taking the last '@' of the authority instead hides at least
+// as much.
 void addUrlCredentialSpans(const std::string& text, std::vector<SecretSpan>& spans)
 {
     std::string::size_type done = 0;
-    for (std::string::size_type scheme = text.find("://"); scheme != std::string::npos;
-         scheme = text.find("://", done)) {
-        const std::string::size_type start = scheme + 3;
+    for (std::string::size_type scheme = text.find(":/"); scheme != std::string::npos;
+         scheme = text.find(":/", std::max(done, scheme + 1))) {
+        if (scheme < done || !endsScheme(text, scheme))
+            continue;
+        std::string::size_type start = scheme + 1;
+        while (start < text.size() && text[start] == '/')
+            ++start;
         const std::string::size_type end = authorityEnd(text, start);
         // Both searches stay inside the authority, so a long text costs one pass.
         std::string::size_type at = end;
@@ -98,12 +130,12 @@ void addUrlCredentialSpans(const std::string& text, std::vector<SecretSpan>& spa
         std::string::size_type colon = start;
         while (at > start && colon < at - 1 && text[colon] != ':')
             ++colon;
-        if (at > start && colon < at - 1) {
+        // Without a login the authority may end in the next URL's scheme
+        // ("http://http:/user:pw@host"), so the search goes on inside it.
+        if (at > start && colon + 1 < at - 1) {
             --at;
             spans.push_back({colon + 1, at - colon - 1});
             done = at;
-        } else {
-            done = end;
         }
     }
 }
@@ -192,20 +224,17 @@ std::string withoutUrlPasswords(const std::string& text)
 
 UrlCredentials splitUrlCredentials(const std::string& url)
 {
-    std::vector<SecretSpan> spans;
-    addUrlCredentialSpans(url, spans);
     UrlCredentials parts;
-    if (spans.empty() || spans.front().length == 0) {
-        parts.url = url;
+    parts.url = url;
+    const UrlLogin login = readUrlLogin(url);
+    if (login.unreadable)
+        throw error(errkind::user) << formatMessage("err_source_login_unreadable", quoteC(maskUrlCredentials(url)));
+    if (login.password.empty())
         return parts;
-    }
-    // The first URL's: a source location is one URL.
-    const SecretSpan& span = spans.front();
-    const std::string::size_type scheme = url.rfind("://", span.start);
-    const std::string::size_type userStart = scheme + 3;
-    parts.user = url.substr(userStart, span.start - 1 - userStart);
-    parts.password = url.substr(span.start, span.length);
-    parts.url = url.substr(0, userStart) + url.substr(span.start + span.length + 1);
+    parts.url = login.bare;
+    parts.urlWithUser = login.withUser;
+    parts.user = login.user;
+    parts.password = login.password;
     return parts;
 }
 

@@ -29,13 +29,17 @@ std::string maskUrlCredentials(const std::string& text);
 // even masked. The last '@' of the authority ends the user part, as above.
 std::string withoutUrlPasswords(const std::string& text);
 
-// A URL whose password is to be kept apart from it: `url` is the text without
-// the user part (user, ':', password and '@'), `user` and `password` as written
-// (still percent-encoded). A text without a password gives itself as `url` and
-// empty parts. Found the same way as the mask finds them, so what this takes
-// out is exactly what the log hides.
+// A URL whose password is to be kept apart from it, read as libcurl reads it
+// (common/url_login.h): `url` is the location rebuilt without user and
+// password, `user` and `password` as written (still percent-encoded). A text
+// without a password gives itself as `url` and empty parts. Raises an `error`
+// of kind user (err_source_login_unreadable, the location masked) when the
+// text looks as if it held a login that libcurl cannot read, so that no such
+// location is written anywhere.
 struct UrlCredentials {
     std::string url;
+    // The location rebuilt with the user but without the password.
+    std::string urlWithUser;
     std::string user;
     std::string password;
 };

@@ -6,6 +6,7 @@
 #include "common/log.h"
 #include "common/path_text.h"
 #include "common/secret_mask.h"
+#include "common/url_login.h"
 
 namespace {
 
@@ -57,11 +58,24 @@ std::string shownLocation(const std::string& location)
     return maskUrlCredentials(scheme + location).substr(scheme.size());
 }
 
-std::string fixLocation(const std::string& location)
+// A location with a login in a form libcurl reads ("http:/user:pw@host")
+// takes libcurl's own spelling, so that every later reader of the text (APT,
+// zypper, the log's mask) finds the same login.
+std::string writtenAsCurlReadsIt(const std::string& location)
 {
-    LogRecord(2) << "SourceUrl: original source url is " << shownLocation(location) << "\n";
-    if (location.empty())
+    const UrlLogin login = readUrlLogin(location);
+    if (!login.parsed || (login.user.empty() && login.password.empty()) || location == login.whole)
         return location;
+    LogRecord(3) << "DEBUG: SourceUrl: written as " << maskUrlCredentials(login.whole) << "\n";
+    return login.whole;
+}
+
+std::string fixLocation(const std::string& given)
+{
+    LogRecord(2) << "SourceUrl: original source url is " << shownLocation(given) << "\n";
+    if (given.empty())
+        return given;
+    const std::string location = writtenAsCurlReadsIt(given);
 
     std::string fixed;
     if (startsWith(location, "file://")) {

@@ -26,8 +26,10 @@ namespace {
 const char* const authDir = "etc/apt/auth.conf.d";
 const char* const ownAuthFile = "etc/apt/auth.conf.d/50dq_quillmate.conf";
 
-// APT reads the files of auth.conf.d from this release on.
+// APT reads the files of auth.conf.d from the first, and a scheme in a
+// machine token from the second.
 const char* const firstAptWithAuthDir = "1.8~";
+const char* const firstAptWithSchemeTokens = "1.9.5~";
 
 bool decoded(const std::string& text, std::string& plain)
 {
@@ -62,23 +64,46 @@ std::string aptLineUri(const std::string& line)
     return line.substr(at, blank == std::string::npos ? std::string::npos : blank - at);
 }
 
-std::string aptAuthText(const std::vector<std::string>& uris, const std::string& login, const std::string& secret)
+AptAuthForm aptAuthFormFor(const std::string& aptVersion)
+{
+    if (aptVersion.empty() || DebVersion(aptVersion) < DebVersion(firstAptWithAuthDir))
+        return AptAuthForm::none;
+    if (DebVersion(aptVersion) < DebVersion(firstAptWithSchemeTokens))
+        return AptAuthForm::hostPath;
+    return AptAuthForm::withScheme;
+}
+
+std::string aptMachineToken(const std::string& uri, AptAuthForm form)
+{
+    switch (form) {
+    case AptAuthForm::withScheme:
+        return uri;
+    case AptAuthForm::hostPath:
+        for (const char* scheme : {"http://", "https://"})
+            if (uri.compare(0, std::char_traits<char>::length(scheme), scheme) == 0)
+                return uri.substr(std::char_traits<char>::length(scheme));
+        return std::string();
+    case AptAuthForm::none:
+        break;
+    }
+    return std::string();
+}
+
+std::string aptAuthText(const std::vector<std::string>& tokens, const std::string& login, const std::string& secret)
 {
     std::set<std::string> seen;
     std::string text;
-    for (const std::string& uri : uris)
-        if (!uri.empty() && seen.insert(uri).second)
-            text += "machine " + uri + " login " + login + " password " + secret + "\n";
+    for (const std::string& token : tokens)
+        if (!token.empty() && seen.insert(token).second)
+            text += "machine " + token + " login " + login + " password " + secret + "\n";
     return text;
 }
 
-bool DebianAPTConfigurator::aptReadsAuthFiles() const
+AptAuthForm DebianAPTConfigurator::aptAuthForm() const
 {
     // Unknown counts as old: a list file of root's own serves every APT.
     Package* apt = repository ? repository->findInstalled(StringPool::intern("apt")) : nullptr;
-    if (!apt)
-        return false;
-    return !(DebVersion(apt->getVersion().toString()) < DebVersion(firstAptWithAuthDir));
+    return apt ? aptAuthFormFor(apt->getVersion().toString()) : AptAuthForm::none;
 }
 
 void DebianAPTConfigurator::installAuthFile(const std::string& text)

@@ -19,9 +19,21 @@ bool aptAuthTokens(const std::string& user, const std::string& password, std::st
 // and path, as APT matches them): the word after "deb" and its options.
 std::string aptLineUri(const std::string& line);
 
-// One "machine URI login USER password PASS" line for each distinct URI, in
-// the order given.
-std::string aptAuthText(const std::vector<std::string>& uris, const std::string& login,
+// How an installed APT names a repository in a "machine" entry of
+// auth.conf.d: not at all (before 1.8, or unknown: ""), as "host[:port]/path"
+// matched for http and https (1.8.0 to 1.9.4, which compare a token with a
+// scheme as a host and never match it), or as "scheme://host[:port]/path"
+// (1.9.5 on).
+enum class AptAuthForm { none, hostPath, withScheme };
+AptAuthForm aptAuthFormFor(const std::string& aptVersion);
+
+// The machine token of a line's URI in that form; empty when the form cannot
+// name it (none, or hostPath for a scheme other than http and https).
+std::string aptMachineToken(const std::string& uri, AptAuthForm form);
+
+// One "machine TOKEN login USER password PASS" line for each distinct token,
+// in the order given.
+std::string aptAuthText(const std::vector<std::string>& tokens, const std::string& login,
                         const std::string& secret);
 
 #endif

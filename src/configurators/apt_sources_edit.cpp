@@ -1,6 +1,7 @@
 // Adding the product's lines to APT's sources and taking them away again.
 #include "configurators/debian_apt_configurator.h"
 
+#include <algorithm>
 #include <exception>
 #include <functional>
 #include <vector>
@@ -44,24 +45,9 @@ void DebianAPTConfigurator::restoreSourcesListBackup()
     sourcesListModified = false;
 }
 
-void DebianAPTConfigurator::addSources()
+std::vector<std::string> DebianAPTConfigurator::sourceLines(const std::string& lineLocation) const
 {
-    restoreSourcesListBackup();
-
-    // A password in the location goes where root alone reads it: APT's auth
-    // file where APT reads one and can hold it, else a list file of root's.
-    const UrlCredentials credentials = splitUrlCredentials(location);
-    std::string login;
-    std::string secret;
-    const bool hasPassword = !credentials.password.empty();
-    const bool viaAuthFile = hasPassword && aptReadsAuthFiles() &&
-                             aptAuthTokens(credentials.user, credentials.password, login, secret);
-    const bool privateList = hasPassword && !viaAuthFile;
-    const std::string lineLocation = viaAuthFile ? credentials.url : location;
-
     std::vector<std::string> lines;
-    if (!sources)
-        throw internalError(__FILE__, __LINE__);
     for (const AptSourceRecord& record : sources->getAptSources()) {
         const std::string line =
             aptSourceLine(lineLocation, record.apt_repository, record.apt_source, record.descriptorDir,
@@ -73,13 +59,37 @@ void DebianAPTConfigurator::addSources()
         }
         lines.push_back(line);
     }
+    return lines;
+}
 
-    if (viaAuthFile) {
-        std::vector<std::string> uris;
-        for (const std::string& line : lines)
-            uris.push_back(aptLineUri(line));
-        installAuthFile(aptAuthText(uris, login, secret));
+void DebianAPTConfigurator::addSources()
+{
+    restoreSourcesListBackup();
+
+    // A password in the location goes where root alone reads it: APT's auth
+    // file where APT reads one and can hold it, else a list file of root's.
+    const UrlCredentials credentials = splitUrlCredentials(location);
+    if (!sources)
+        throw internalError(__FILE__, __LINE__);
+    std::string login;
+    std::string secret;
+    const bool hasPassword = !credentials.password.empty();
+    const AptAuthForm form = hasPassword ? aptAuthForm() : AptAuthForm::none;
+    bool viaAuthFile = form != AptAuthForm::none && aptAuthTokens(credentials.user, credentials.password, login, secret);
+    std::vector<std::string> lines = sourceLines(viaAuthFile ? credentials.url : location);
+    std::vector<std::string> tokens;
+    for (const std::string& line : lines)
+        if (viaAuthFile)
+            tokens.push_back(aptMachineToken(aptLineUri(line), form));
+    // A line the installed APT could not match to an entry (ftp before 1.9.5)
+    // keeps the password, in the list file of root's own.
+    if (std::find(tokens.begin(), tokens.end(), std::string()) != tokens.end()) {
+        viaAuthFile = false;
+        lines = sourceLines(location);
     }
+    const bool privateList = hasPassword && !viaAuthFile;
+    if (viaAuthFile)
+        installAuthFile(aptAuthText(tokens, login, secret));
 
     const std::string listPath = aptPath(sourcesList);
     if (!privateList && fileops::exists(listPath)) {

@@ -2,6 +2,9 @@
 #define BRIM_CONFIGURATORS_DEBIAN_APT_CONFIGURATOR_H
 
 #include <string>
+#include <vector>
+
+#include "configurators/apt_auth_file.h"
 
 #include "configurators/system_specific_configurator.h"
 #include "installers/apt_source_state.h"
@@ -99,9 +102,11 @@ private:
     // Copies keyringSource into place; sets keyringInstalled.
     void installKeyring();
     void removeKeyring();
-    // Whether the installed APT (as the repository has it) reads the files of
-    // etc/apt/auth.conf.d; false when it is not known.
-    bool aptReadsAuthFiles() const;
+    // How the installed APT (as the repository has it) reads the files of
+    // etc/apt/auth.conf.d; none when it is not known.
+    AptAuthForm aptAuthForm() const;
+    // The product's "deb" lines with the repositories under `lineLocation`.
+    std::vector<std::string> sourceLines(const std::string& lineLocation) const;
     // Writes the auth file (0600) with `text`; sets authFileUsed.
     void installAuthFile(const std::string& text);
     void removeAuthFile();

@@ -130,7 +130,7 @@ void ZypperConfigurator::restore()
 
 void ZypperConfigurator::prepareCredentialsDir(const std::string& location)
 {
-    if (withoutUrlPasswords(location) == location || fileops::exists(credentialsDir))
+    if (splitUrlCredentials(location).password.empty() || fileops::exists(credentialsDir))
         return;
     fileops::create_directory(credentialsDir);
     madeCredentialsDir = true;

@@ -45,18 +45,14 @@ std::string credentialsName(const std::string& alias)
 ZypperCredentials zypperCredentials(const std::string& location, const std::string& alias)
 {
     ZypperCredentials result;
-    const std::string bare = withoutUrlPasswords(location);
-    if (bare == location) {
+    const UrlCredentials login = splitUrlCredentials(location);
+    if (login.password.empty()) {
         result.location = location;
         return result;
     }
-    // The two differ only by the ":password" taken out after the user.
-    std::string::size_type colon = 0;
-    while (location[colon] == bare[colon])
-        ++colon;
-    const std::string::size_type userStart = location.rfind("://", colon) + 3;
-    result.user = unescaped(location.substr(userStart, colon - userStart));
-    result.password = unescaped(location.substr(colon + 1, location.size() - bare.size() - 1));
+    const std::string& bare = login.urlWithUser;
+    result.user = unescaped(login.user);
+    result.password = unescaped(login.password);
     if ((result.user + result.password).find_first_of(std::string("\r\n\0", 3)) != std::string::npos)
         throw error(errkind::broken_data) << formatMessage("err_zypper_source_break", quoteC(maskUrlCredentials(location)));
 

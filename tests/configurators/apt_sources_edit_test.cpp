@@ -306,8 +306,6 @@ unsigned modeOf(const std::string& path)
 TEST_F(AptSources, ThePasswordOfTheLocationGoesWhereOnlyRootReadsIt)
 {
     const char* const authFile = "etc/apt/auth.conf.d/50dq_quillmate.conf";
-    const std::string plainLines = "deb http://updates.example.com/prod/dists/stable main\n"
-                                   "deb http://updates.example.com/addon/dists/extra main\n";
     struct Case {
         const char* name;
         const char* aptVersion; // installed apt, "" for none known
@@ -320,9 +318,21 @@ TEST_F(AptSources, ThePasswordOfTheLocationGoesWhereOnlyRootReadsIt)
         {"current apt, sources.list", "2.6.1", true, "http://joe:s3cret@updates.example.com/products.inf3",
          "machine http://updates.example.com/prod/dists/stable login joe password s3cret\n"
          "machine http://updates.example.com/addon/dists/extra login joe password s3cret\n"},
-        {"current apt, own list", "1.8.2", false, "http://joe:s3cret@updates.example.com/products.inf3",
+        {"current apt, own list", "1.9.5", false, "http://joe:s3cret@updates.example.com/products.inf3",
          "machine http://updates.example.com/prod/dists/stable login joe password s3cret\n"
          "machine http://updates.example.com/addon/dists/extra login joe password s3cret\n"},
+        // Before 1.9.5 a token with a scheme never matches; one without
+        // matches http and https.
+        {"apt 1.8, own list", "1.8.2", false, "http://joe:s3cret@updates.example.com:8080/products.inf3",
+         "machine updates.example.com:8080/prod/dists/stable login joe password s3cret\n"
+         "machine updates.example.com:8080/addon/dists/extra login joe password s3cret\n"},
+        {"apt 1.9.4, sources.list", "1.9.4", true, "https://joe:s3cret@updates.example.com/products.inf3",
+         "machine updates.example.com/prod/dists/stable login joe password s3cret\n"
+         "machine updates.example.com/addon/dists/extra login joe password s3cret\n"},
+        {"apt 1.8, ftp", "1.8.2", true, "ftp://joe:s3cret@updates.example.com/products.inf3", ""},
+        {"a quote in the password", "2.6.1", true, "http://joe:s3cret'x@updates.example.com/products.inf3",
+         "machine http://updates.example.com/prod/dists/stable login joe password s3cret'x\n"
+         "machine http://updates.example.com/addon/dists/extra login joe password s3cret'x\n"},
         {"encoded credentials", "2.6.1", true, "http://j%40e:s3cret%3A%25@updates.example.com/products.inf3",
          "machine http://updates.example.com/prod/dists/stable login j@e password s3cret:%\n"
          "machine http://updates.example.com/addon/dists/extra login j@e password s3cret:%\n"},
@@ -354,6 +364,12 @@ TEST_F(AptSources, ThePasswordOfTheLocationGoesWhereOnlyRootReadsIt)
             EXPECT_EQ(modeOf(fresh.file(authFile)), 0600u) << k.name;
             const std::string lines =
                 k.sourcesListPresent ? fresh.read("etc/apt/sources.list") : fresh.read(ownList);
+            // The lines name the place without the login.
+            std::string place = k.location;
+            place.erase(place.find("://") + 3, place.find('@') - place.find("://") - 2);
+            place = place.substr(0, place.rfind('/') + 1);
+            const std::string plainLines =
+                "deb " + place + "prod/dists/stable main\ndeb " + place + "addon/dists/extra main\n";
             EXPECT_NE(lines.find(plainLines), std::string::npos) << k.name << ": " << lines;
         } else {
             EXPECT_FALSE(boost::filesystem::exists(fresh.file(authFile))) << k.name;

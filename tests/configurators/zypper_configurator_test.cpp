@@ -271,11 +271,14 @@ TEST_F(ZypperConfiguratorTest, APasswordOfTheSourceGoesIntoACredentialsFileTheUr
     const struct {
         const char* login;     // in the source's URL
         const char* file;      // the credentials file's content; a failure when null
+        const char* failure;   // how the failure begins
     } cases[] = {
-        {"alice:s3cret@", "username=alice\npassword=s3cret\n"},
-        {"al%20ice:s%40c%3Aret@", "username=al ice\npassword=s@c:ret\n"},
-        {"alice:s3c@ret@", "username=alice\npassword=s3c@ret\n"},
-        {"alice:s3c%0Aret@", nullptr},
+        {"alice:s3cret@", "username=alice\npassword=s3cret\n", ""},
+        {"al%20ice:s%40c%3Aret@", "username=al ice\npassword=s@c:ret\n", ""},
+        {"alice:s3c'ret@", "username=alice\npassword=s3c'ret\n", ""},
+        {"alice:s3c%0Aret@", nullptr, "A package source of the product for zypper holds a line break: \"http://alice:***@"},
+        // No tool reads a login from this: it goes nowhere.
+        {"alice:s3c@ret@", nullptr, "The location \"http://alice:***@"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.login);
@@ -297,8 +300,7 @@ TEST_F(ZypperConfiguratorTest, APasswordOfTheSourceGoesIntoACredentialsFileTheUr
         const std::string failure = test::failureOf([&] { z.configure(); });
         EXPECT_FALSE(holdsPassword(log.text())) << log.text();
         if (!c.file) {
-            EXPECT_EQ(failure.find("A package source of the product for zypper holds a line break: \"http://alice:***@"), 0u)
-                << failure;
+            EXPECT_EQ(failure.find(c.failure), 0u) << failure;
             EXPECT_FALSE(holdsPassword(failure)) << failure;
             EXPECT_EQ(calls(), "");
             EXPECT_FALSE(boost::filesystem::exists(z.credentialsDir));

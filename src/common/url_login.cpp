@@ -1,0 +1,63 @@
+#include "common/url_login.h"
+
+#include <cctype>
+#include <memory>
+
+#include <curl/curl.h>
+
+#include "common/secret_mask.h"
+
+namespace {
+
+struct UrlHandleFree {
+    void operator()(CURLU* handle) const { curl_url_cleanup(handle); }
+};
+using UrlHandle = std::unique_ptr<CURLU, UrlHandleFree>;
+
+// The part as libcurl holds it, percent-encoding kept; empty when it has none.
+std::string part(CURLU* handle, CURLUPart which)
+{
+    char* text = nullptr;
+    if (curl_url_get(handle, which, &text, 0) != CURLUE_OK || !text)
+        return std::string();
+    std::string value(text);
+    curl_free(text);
+    return value;
+}
+
+// "scheme:/" at the start, as a download's URL is written.
+bool hasScheme(const std::string& text)
+{
+    std::string::size_type at = 0;
+    while (at < text.size() && (std::isalnum(static_cast<unsigned char>(text[at])) || text[at] == '+' ||
+                                text[at] == '-' || text[at] == '.'))
+        ++at;
+    return at > 0 && std::isalpha(static_cast<unsigned char>(text[0])) && text.compare(at, 2, ":/") == 0;
+}
+
+} // namespace
+
+UrlLogin readUrlLogin(const std::string& location)
+{
+    UrlLogin login;
+    // The flags libcurl's own transfers read a URL with (less the guessing of
+    // a scheme, which only schemeless texts need).
+    UrlHandle handle(hasScheme(location) ? curl_url() : nullptr);
+    login.parsed = handle && curl_url_set(handle.get(), CURLUPART_URL, location.c_str(), CURLU_NON_SUPPORT_SCHEME) ==
+                                 CURLUE_OK;
+    if (!login.parsed) {
+        login.unreadable = maskUrlCredentials(location) != location;
+        return login;
+    }
+    login.user = part(handle.get(), CURLUPART_USER);
+    login.password = part(handle.get(), CURLUPART_PASSWORD);
+    login.whole = part(handle.get(), CURLUPART_URL);
+    curl_url_set(handle.get(), CURLUPART_PASSWORD, nullptr, 0);
+    login.withUser = part(handle.get(), CURLUPART_URL);
+    curl_url_set(handle.get(), CURLUPART_USER, nullptr, 0);
+    login.bare = part(handle.get(), CURLUPART_URL);
+    // A password the mask sees where libcurl sees none (in the path, the
+    // query) is one no tool would log in with, yet it would be written out.
+    login.unreadable = login.password.empty() && maskUrlCredentials(location) != location;
+    return login;
+}
