@@ -231,11 +231,12 @@ TEST_F(ZypperThrowawayTest, ALeftoverOfAnEarlierRunIsReplacedAndGoesForGood)
                         "left: \n");
 }
 
-// The toy repositories over HTTP for alice alone ("alice:s3cret" in Base64).
+// The toy repositories over HTTP for alice alone ("alice:s3cret'q7" in
+// Base64: a quote in the password, which zypper takes as libcurl does).
 void serveToysWithLogin(test::HttpTestServer& server)
 {
     server.server.Get("/(.*)", [](const httplib::Request& request, httplib::Response& response) {
-        if (request.get_header_value("Authorization") != "Basic YWxpY2U6czNjcmV0") {
+        if (request.get_header_value("Authorization") != "Basic YWxpY2U6czNjcmV0J3E3") {
             response.status = 401;
             response.set_header("WWW-Authenticate", "Basic realm=\"toys\"");
             return;
@@ -260,7 +261,7 @@ TEST_F(ZypperThrowawayTest, APasswordOfTheSourceReachesZypperOnlyThroughARootOnl
         test::HttpTestServer server;
         serveToysWithLogin(server);
         const std::string port = std::to_string(server.port());
-        ZypperRun run({"zt-app"}, "http://alice:s3cret@127.0.0.1:" + port + "/");
+        ZypperRun run({"zt-app"}, "http://alice:s3cret'q7@127.0.0.1:" + port + "/");
         run.zypper.configure();
         {
             std::unique_ptr<InstallZypper> b = run.backEnd();
@@ -290,7 +291,7 @@ TEST_F(ZypperThrowawayTest, APasswordOfTheSourceReachesZypperOnlyThroughARootOnl
                         "600 root ./credentials.d/brimcore-R1-dist\n"
                         "600 root ./credentials.d/brimcore-R1-thirdparty\n"
                         "600 root ./credentials.d/brimcore-R2-dist\n"
-                        "username=alice\npassword=s3cret\n"
+                        "username=alice\npassword=s3cret'q7\n"
                         "after: ");
 }
 

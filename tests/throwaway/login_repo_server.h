@@ -16,7 +16,8 @@ namespace test {
 
 // The login the server below takes, and the location prefix that gives it.
 inline const char* const loginUser = "joe";
-inline const char* const loginPassword = "s3cret";
+// A quote in it: libcurl, APT and zypper take one as part of a password.
+inline const char* const loginPassword = "s3cret'q7";
 
 // Serves the directory `dir` under the URL path `mount` on the loopback to
 // requests that carry the login above (basic authentication), and 401 to any
@@ -27,7 +28,7 @@ public:
     LoginRepoServer(const std::string& mount, const std::string& dir)
     {
         http.server.set_pre_routing_handler([this](const httplib::Request& request, httplib::Response& response) {
-            if (request.get_header_value("Authorization") == "Basic am9lOnMzY3JldA==") {
+            if (request.get_header_value("Authorization") == "Basic am9lOnMzY3JldCdxNw==") {
                 ++admitted;
                 return httplib::Server::HandlerResponse::Unhandled;
             }
@@ -37,7 +38,7 @@ public:
         });
         http.server.set_mount_point(mount, dir);
     }
-    // "http://joe:s3cret@127.0.0.1:PORT/".
+    // "http://joe:s3cret'q7@127.0.0.1:PORT/".
     std::string location() const
     {
         return "http://" + std::string(loginUser) + ":" + loginPassword + "@127.0.0.1:" + std::to_string(http.port()) +
