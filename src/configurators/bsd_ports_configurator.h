@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/checked_pointer.h"
+#include "configurators/ports_login_environment.h"
 #include "configurators/ports_override.h"
 #include "configurators/system_specific_configurator.h"
 #include "installers/ports_tree_state.h"
@@ -25,8 +26,11 @@ class SourceManager;
 // make.conf, installs the tool ports, updates the tree and its indexes,
 // extracts the product's ports archives and installs the templates; a failing
 // configure restores at once (the base restores only a configure that
-// succeeded). Restore puts make.conf back and removes the run's extraction
-// directories; the tree, the include block and the written files stay.
+// succeeded). Restore puts make.conf back, takes the source's login out of the
+// environment and removes the run's extraction directories; the tree, the
+// include block and the written files stay. A source's login is in no file and
+// on no command line: the sites given to the files and tools go without it, and
+// the tools' fetch library finds it in the environment (ports_site_login.h).
 //
 // Fixed paths sit under `portsRoot` ("/" in a run, a temporary directory in
 // tests); PORTSDIR and make's answers are taken as the system gives them. Every
@@ -64,8 +68,9 @@ public:
     // in the main port (the base component's first package). A base component
     // without packages fails first, with no codes set; a stop passes on.
     void doPreInstall() override;
-    // Best effort: make.conf put back, the run's extraction directories and the
-    // package databases deleted, then the leftovers of killed runs. Each failure
+    // Best effort: make.conf put back, the login taken out of the environment,
+    // the run's extraction directories and the package databases deleted, then
+    // the leftovers of killed runs. Each failure
     // is logged and the rest goes on; only an unreadable portsdir raises
     // (err_opendir).
     void restore() override;
@@ -191,8 +196,9 @@ public:
     void restore_make_conf();
     // Cuts old blocks out of make.conf, appends the include block once, keeps
     // the backup, then appends the run's variable lines and sets MASTER_SITES
-    // and MASTER_SITE_OVERRIDE. Every value is checked before a file changes;
-    // one with a line break is refused (a make line of its own would run).
+    // and MASTER_SITE_OVERRIDE, and the source's login for the tools' fetches
+    // (site_login). Every value is checked before a file changes; one with a
+    // line break is refused (a make line of its own would run).
     void prepareMakeConf();
     // Copy the templates to usr/local/etc/make.conf and
     // usr/share/mk/orvane.install.mk, replaced whole, unless the template is
@@ -242,6 +248,8 @@ public:
     ComponentManager* component_manager;
     checked_pointer<SourceManager> source_manager;
     FileFetcher fetcher;
+    // The source's login in the environment, from prepareMakeConf to restore.
+    PortsLoginEnvironment site_login;
 
     // Where the fixed paths live: "/" in a run.
     std::string portsRoot;

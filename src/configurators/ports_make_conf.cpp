@@ -15,6 +15,7 @@
 #include "common/replace_file.h"
 #include "common/private_file.h"
 #include "configurators/ports_file_copy.h"
+#include "configurators/ports_site_login.h"
 #include "sources/source_manager.h"
 
 namespace {
@@ -98,10 +99,14 @@ void BSDPortsConfigurator::prepareMakeConf()
     // source manager cannot answer.
     const std::string override = "MASTER_SITE_OVERRIDE=" + distfiles;
     refuseLineBreak("MASTER_SITE_OVERRIDE", distfiles);
+    // make passes MASTER_SITES to fetch on its command line: the sites go
+    // without their login, which the fetch library finds in the environment.
+    const std::vector<std::string> buildUrls = source_manager->getBuildUrls();
     std::string sites;
-    for (const std::string& url : source_manager->getBuildUrls()) {
-        refuseLineBreak("MASTER_SITES", url);
-        sites += url + "/distfiles/ ";
+    for (const std::string& url : buildUrls) {
+        const std::string site = portsSite(url);
+        refuseLineBreak("MASTER_SITES", site);
+        sites += site + "/distfiles/ ";
     }
     std::string lines = override + "\nMASTER_SITES=" + sites + "\n";
     const std::string indexUrl = Options::instance().freebsdPortsIndexUrl;
@@ -109,6 +114,10 @@ void BSDPortsConfigurator::prepareMakeConf()
     if (!indexUrl.empty())
         lines += "MASTER_SITE_INDEX=" + indexUrl + "\n";
     lines += "X11BASE=${LOCALBASE}\n";
+    std::vector<std::string> loginLocations = buildUrls;
+    for (const std::string& url : source_manager->getUpdatesUrls())
+        loginLocations.push_back(url);
+    site_login.set(loginLocations);
 
     restore_make_conf();
 

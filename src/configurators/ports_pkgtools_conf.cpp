@@ -12,6 +12,7 @@
 #include "common/options.h"
 #include "common/process_helpers.h"
 #include "common/replace_file.h"
+#include "configurators/ports_site_login.h"
 #include "sources/shell_words.h"
 #include "sources/source_manager.h"
 #include "system/popen_reader.h"
@@ -91,10 +92,13 @@ std::string BSDPortsConfigurator::pkgSitesArray() const
 
     std::string text = "  PKG_SITES = [\n";
     for (const std::string& location : locations) {
-        refuseLineBreak("PKG_SITES", location);
+        // The file stays after the run: no login in it (the tools' fetch
+        // library finds it in the environment).
+        const std::string site = portsSite(location);
+        refuseLineBreak("PKG_SITES", site);
         // The location is sprintf's format: its own '%' must stay a character.
         std::string format;
-        for (char c : location + "/packages/") {
+        for (char c : site + "/packages/") {
             if (c == '%')
                 format += '%';
             format += c;

@@ -10,6 +10,7 @@
 #include "common/shell_quote.h"
 #include "common/string_pool.h"
 #include "common/shell_path.h"
+#include "configurators/ports_site_login.h"
 #include "packages/option_like_name.h"
 #include "packages/pkg_package.h"
 #include "progress/cancellation.h"
@@ -66,7 +67,8 @@ void BSDPortsConfigurator::installPort(const std::string& origin)
             }
         }
         const std::vector<std::string> urls = source_manager->getUpdatesUrls();
-        ::setenv("PACKAGESITE", (urls.front() + "/packages/All/").c_str(), 1);
+        // Without the login, which pkg_add's fetch library finds in the environment.
+        ::setenv("PACKAGESITE", (portsSite(urls.front()) + "/packages/All/").c_str(), 1);
         // A package tool: a stop reaches pkg_add alone and it is waited for.
         runCommand(("pkg_add -r -- " + quoteShellIfNeeded(pkgname)).c_str(), false, true, nullptr,
                    CommandKind::rpmTool);

@@ -28,6 +28,7 @@ void removeTemporaryTree(const std::string& path)
 void BSDPortsConfigurator::restore()
 {
     restore_make_conf();
+    site_login.restore();
     removeTemporaryTree(system_ports_tmpdir);
     for (const std::string& directory : extracted_product)
         removeTemporaryTree(directory);

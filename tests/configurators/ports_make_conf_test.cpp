@@ -139,6 +139,35 @@ TEST_F(PortsMakeConfTest, AValueWithALineBreakIsRefusedBeforeAnyChange)
     }
 }
 
+// A source with a login: make.conf and MASTER_SITES name its site without it,
+// the tools' fetch library finds it in the environment until the restore,
+// which puts back what the operator had set.
+TEST_F(PortsMakeConfTest, ALoginGoesToTheEnvironmentUntilRestoreNotIntoMakeConf)
+{
+    ::setenv("HTTP_AUTH", "basic:*:operator:own", 1);
+    ::unsetenv("FTP_LOGIN");
+    ::unsetenv("FTP_PASSWORD");
+    trees.addBuildSources(FileFetcher("http://gu:p%40ss@c.example/y/products.inf3", downloads.path()),
+                          test::loadedBuild("p2/build.inf3"));
+    root.write("etc/make.conf", "A=1\n");
+
+    configurator->prepareMakeConf();
+
+    const std::string written = makeConf();
+    const std::string sites = std::getenv("MASTER_SITES");
+    EXPECT_NE(std::string::npos, sites.find("http://c.example/y/")) << sites;
+    for (const std::string& text : {written, sites}) {
+        EXPECT_EQ(std::string::npos, text.find("p%40ss")) << text;
+        EXPECT_EQ(std::string::npos, text.find("gu")) << text;
+    }
+    EXPECT_STREQ("basic:*:gu:p@ss", std::getenv("HTTP_AUTH"));
+    EXPECT_EQ(nullptr, std::getenv("FTP_LOGIN"));
+
+    configurator->restore();
+    EXPECT_STREQ("basic:*:operator:own", std::getenv("HTTP_AUTH"));
+    ::unsetenv("HTTP_AUTH");
+}
+
 TEST_F(PortsMakeConfTest, RestoreWithoutBackupLeavesMakeConf)
 {
     root.write("etc/make.conf", "A=1\n");

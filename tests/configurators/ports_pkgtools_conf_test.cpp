@@ -106,6 +106,22 @@ TEST_F(PortsPkgtoolsConfTest, RubyReadsHostileSitesBackUnchanged)
     EXPECT_FALSE(boost::filesystem::exists("pwned"));
 }
 
+// The file stays after the run: a source's login is not in it.
+TEST_F(PortsPkgtoolsConfTest, TheKeptFileNamesTheSitesWithoutTheirLogin)
+{
+    configurator->system_ports_current = true;
+    putTemplate("/local/etc/pkgtools.conf.templ", std::string(marker) + "\n");
+    trees.addBuildSources(FileFetcher("http://gu:p%40ss@c.example/y/products.inf3", downloads.path()),
+                          test::loadedBuild("p2/build.inf3"));
+
+    configurator->preparePkgtoolsConf();
+
+    const std::string text = written();
+    EXPECT_NE(std::string::npos, text.find("    sprintf('http://c.example/y/")) << text;
+    EXPECT_EQ(std::string::npos, text.find("p%40ss")) << text;
+    EXPECT_EQ(std::string::npos, text.find("gu")) << text;
+}
+
 TEST_F(PortsPkgtoolsConfTest, FailuresKeepThePreviousFile)
 {
     struct Case {

@@ -6,9 +6,19 @@
 // packages in /var/db/pkg and note every call.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <cstdio>
 #include <regex>
+#include <set>
 #include <string>
+#include <thread>
 
+#include <sys/stat.h>
+
+#include <boost/filesystem.hpp>
+
+#include "support/temp_dir.h"
 #include "support/text_lines.h"
 #include "support/throwaway_root.h"
 #include "system/http_test_server.h"
@@ -102,6 +112,45 @@ int count(const Lines& calls, const std::string& part)
                                          << joined(calls);
 }
 
+// One shell word.
+std::string shellWord(const std::string& text)
+{
+    std::string word = "'";
+    for (char c : text)
+        word += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return word + "'";
+}
+
+// The files under `upper` (a root's upper layer: what its runs wrote) that
+// hold the text in the file `patterns` and that others may read, by their
+// mode and every directory above them in the layer; as paths in the root.
+std::set<std::string> readableHolders(const std::string& upper, const std::string& patterns)
+{
+    std::set<std::string> found;
+    // find and grep go on past the files that vanish while they look.
+    const std::string command = "find " + shellWord(upper) + " -type f -perm -o=r -print0 2>/dev/null | xargs -0r grep "
+                                "-lsF -f " + shellWord(patterns) + " 2>/dev/null";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe)
+        return found;
+    std::string out;
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+        out.append(buffer, n);
+    ::pclose(pipe);
+    for (const std::string& path : lines(out)) {
+        bool reachable = true;
+        for (boost::filesystem::path dir = boost::filesystem::path(path).parent_path();
+             reachable && dir.string().size() > upper.size(); dir = dir.parent_path()) {
+            struct stat st;
+            reachable = ::stat(dir.c_str(), &st) == 0 && (st.st_mode & 001);
+        }
+        if (reachable)
+            found.insert(path.substr(upper.size()));
+    }
+    return found;
+}
+
 // A root that plays a fresh FreeBSD 8.2: a time zone, its own make.conf, an
 // empty package database and /usr/share/mk, no ports tree; use.perl is there
 // (it comes with perl) so that its call shows.
@@ -124,7 +173,8 @@ protected:
         ASSERT_EQ(0, made.status) << made.output;
     }
 
-    Outcome install(const std::string& arguments)
+    // `source`: the location given, the server's by default.
+    Outcome install(const std::string& arguments, const std::string& source = std::string())
     {
         const std::string installer = leakOptions + "PATH=" + toolsInside + ":$PATH timeout 240 " +
                                       test::installerInside + "/brimcore_installer ";
@@ -132,7 +182,7 @@ protected:
         // output open; a status query stops it once the run has ended.
         const ThrowawayRoot::Result result = root.command(
             std::string("rm -f /tmp/quillmate3.log ") + toolState + "/calls; cd /root && " + installer + "--source " +
-            server.base() +
+            shellWord(source.empty() ? server.base() : source) +
             " --override-os-name FreeBSD --override-os-vendor FreeBSD --override-os-version 8.2 "
             "--override-os-arch amd64 --select-product-id gorse --select-release-id gorse-1.0 " +
             arguments + "; status=$?; " + installer + "--query-status >/dev/null 2>&1; exit $status");
@@ -242,6 +292,70 @@ TEST_F(PortsBatch, WithoutDqInstallThePortsGoThroughPortupgrade)
     }
     EXPECT_EQ(Lines({"core", "web"}), ports) << joined(outcome.calls);
     EXPECT_EQ("700\n", root.command("stat -c %a " + directory).output);
+}
+
+// A source with a login: no file others can read holds its password, during
+// the run or after it, nor does any tool's command line; the kept pkgtools
+// file and the tools' sites name the server without it, and the tools' fetch
+// library finds the login (escapes undone) in their environment.
+TEST_F(PortsBatch, TheSourcesPasswordStaysOutOfFilesOthersReadAndOffCommandLines)
+{
+    const std::string secret = "Wq3zKv'Jx8Rt";
+    const std::string base = server.base();
+    const std::string source = "http://gu:" + secret + "%21@" + base.substr(std::string("http://").size());
+    // Either side of the quote: a file may hold the password escaped.
+    test::TempDir work;
+    work.write("secret", "Wq3zKv\nJx8Rt\n");
+
+    std::atomic<bool> running{true};
+    std::set<std::string> seen;
+    std::thread sampler([&] {
+        while (running) {
+            for (const std::string& path : readableHolders(root.upperDir(), work.file("secret")))
+                seen.insert(path);
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    });
+    const Outcome outcome = install("--installation-type full", source);
+    running = false;
+    sampler.join();
+    ASSERT_EQ(0, outcome.status) << outcome.output;
+    EXPECT_TRUE(contains(outcome.output, appliedText)) << outcome.output;
+    EXPECT_TRUE(contains(joined(outcome.packages), "gorse-core-1.0\ngorse-web-1.0\n")) << joined(outcome.packages);
+
+    for (const std::string& path : readableHolders(root.upperDir(), work.file("secret")))
+        seen.insert(path);
+    std::string seenText;
+    for (const std::string& path : seen)
+        seenText += path + "\n";
+    EXPECT_EQ("", seenText);
+    // The root's own /tmp lies outside its upper layer.
+    EXPECT_EQ("", root.command("setpriv --reuid=nobody --regid=nogroup --clear-groups -- grep -rlsF -e Wq3zKv "
+                               "-e Jx8Rt /tmp /var/tmp")
+                      .output);
+
+    const std::string pkgtools = read("/usr/local/etc/pkgtools.conf.dravik");
+    EXPECT_TRUE(contains(pkgtools, "    sprintf('" + base + "gorse/")) << pkgtools;
+    EXPECT_FALSE(contains(pkgtools, "gu:")) << pkgtools;
+    EXPECT_FALSE(contains(pkgtools, "Wq3zKv")) << pkgtools;
+
+    // Every package tool and build after make.conf is tuned gets the site
+    // without the login and the login in the environment; no argument holds it.
+    const std::string login = " HTTP_AUTH=basic:*:gu:" + secret + "!";
+    int given = 0;
+    for (const std::string& call : outcome.calls) {
+        EXPECT_FALSE(contains(command(call), "Wq3zKv")) << call;
+        EXPECT_FALSE(contains(call, "gu:" + secret + "%21@")) << call;
+        if (contains(call, "pkg_add ") || contains(call, "[dq-install]")) {
+            EXPECT_TRUE(contains(call, login)) << call;
+            ++given;
+        }
+    }
+    EXPECT_GE(given, 5) << joined(outcome.calls);
+    const std::string binary = callOf(outcome.calls, "pkg_add {/root} [-r] [--] [perl-5.8.9_3]");
+    EXPECT_TRUE(contains(binary, " PACKAGESITE=" + base + "gorse/updates/")) << binary;
+    const std::string built = callOf(outcome.calls, "make {/usr/ports/dravik/gorse-web} [dq-install]");
+    EXPECT_TRUE(contains(built, " MASTER_SITES=" + base + "gorse/")) << built;
 }
 
 } // namespace
