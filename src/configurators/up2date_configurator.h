@@ -35,8 +35,8 @@ class SourceManager;
 class Up2dateConfigurator : public SystemSpecificConfigurator {
 public:
     // `root` is "/" in a run. Undoes what an interrupted run left in the
-    // sources file (restoreSources); its file errors pass on. The system is the detected one, the debug
-    // setting that of Options.
+    // sources file (restoreSources); its file errors pass on. The system is
+    // the detected one, the debug setting that of Options.
     Up2dateConfigurator(const std::string& sourceLocation, SourceManager* sources, Repository* repository,
                         const std::string& root = "/");
     // Restores nothing: the holder's restoreIfConfigured does.

@@ -413,7 +413,8 @@ TEST_F(AptSources, AListFileLeftByAnInterruptedRunIsRemovedWhereverTheNextRunWri
         if (k.sourcesListPresent)
             fresh.write("etc/apt/sources.list", original);
         const auto before = test::snapshot(fresh.path());
-        fresh.write(ownList, std::string(markers) + "deb http://old:0ld-s3cret@updates.example.com/prod/ stable main\n");
+        fresh.write(ownList,
+                    std::string(markers) + "deb http://old:0ld-s3cret@updates.example.com/prod/ stable main\n");
         ::chmod(fresh.file(ownList).c_str(), 0600);
         Repository withApt;
         test::FixtureSource installed(&withApt);
