@@ -1,6 +1,6 @@
 // Temporaries of the APT files this configurator writes whole, left by a run
-// that was stopped half-way through the write, and the auth file of a run that
-// was stopped before its restore.
+// that was stopped half-way through the write, and the auth file and list file
+// of a run that was stopped before its restore.
 #include "configurators/debian_apt_configurator.h"
 
 #include "common/fd_guard.h"
@@ -32,7 +32,9 @@ void DebianAPTConfigurator::removeStaleTemporaries()
             prefixes.push_back(aptfile::temporaryPrefix(file));
         ::removeStaleTemporaries(fd.get(), prefixes, dir);
     }
-    // The login of a run that never came to restore: this run writes its own
-    // when it needs one.
+    // The login of a run that never came to restore, and its list file, which
+    // may hold the password: this run writes its own when it needs them, and
+    // may well take sources.list instead.
     fileops::remove(aptPath("etc/apt/auth.conf.d/50dq_quillmate.conf"));
+    fileops::remove(aptPath("etc/apt/sources.list.d/50dq_quillmate.list"));
 }

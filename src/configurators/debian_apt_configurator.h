@@ -111,8 +111,8 @@ private:
     void installAuthFile(const std::string& text);
     void removeAuthFile();
     // Removes the temporaries of the keyring copy, of the own list file and of
-    // the auth file, and the auth file itself, that an interrupted run left;
-    // configure runs hold the installer lock.
+    // the auth file, and the auth file and the own list file themselves, that
+    // an interrupted run left; configure runs hold the installer lock.
     void removeStaleTemporaries();
     // The path the lines name for the keyring, decided by its content.
     std::string keyringTarget() const;

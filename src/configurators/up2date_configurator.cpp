@@ -59,6 +59,7 @@ void Up2dateConfigurator::restore()
 
 void Up2dateConfigurator::restoreSources()
 {
+    restoreCreatedSources();
     const std::string backup = rhnPath(sourcesBackup);
     if (!fileops::exists(backup))
         return;

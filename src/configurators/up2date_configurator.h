@@ -19,7 +19,11 @@ class SourceManager;
 // What it changes under `rhnRoot`: etc/sysconfig/rhn/sources gets a marked
 // block (the original kept as sources.qmback, put back by restore() and by the
 // next constructor after an interrupted run) and is 0600 while it holds the
-// block, whose locations may carry the source's password; etc/sysconfig/rhn/up2date is
+// block, whose locations may carry the source's password. Where there was no
+// sources file, the one made for the block is noted in sources.qmcreated (0600,
+// the digests of the run's lines), and restore() or the next constructor takes
+// those lines out again: the file goes when nothing else was written to it,
+// else the other lines stay in it with its mode. etc/sysconfig/rhn/up2date is
 // changed by the script and stays so. The sources file is written through a
 // temporary renamed over it. The script goes to a new private file in
 // `tempDirectory` that is removed after its run.
@@ -30,9 +34,9 @@ class SourceManager;
 // outermost line.
 class Up2dateConfigurator : public SystemSpecificConfigurator {
 public:
-    // `root` is "/" in a run. Puts back a backup left by an interrupted run;
-    // its file errors pass on. The system is the detected one, the debug
-    // setting that of Options.
+    // `root` is "/" in a run. Undoes what an interrupted run left in the
+    // sources file (restoreSources); its file errors pass on. The system is
+    // the detected one, the debug setting that of Options.
     Up2dateConfigurator(const std::string& sourceLocation, SourceManager* sources, Repository* repository,
                         const std::string& root = "/");
     // Restores nothing: the holder's restoreIfConfigured does.
@@ -49,8 +53,14 @@ public:
     void doConfigureSystem() override;
     void restore() override;
 
-    // Moves a backup of the sources file back over it; nothing without one.
+    // Moves a backup of the sources file back over it, or takes the run's
+    // lines out of a sources file the run made (restoreCreatedSources);
+    // nothing without either.
     void restoreSources();
+    // Where sources.qmcreated notes a sources file the run made: the lines
+    // recorded there go out of it, the whole file when only blanks are left,
+    // then the record. File errors pass on.
+    void restoreCreatedSources();
     // Writes the script to a new private file, runs it (configureCommand) with
     // its status checked, and removes it.
     void runConfigureScript();
@@ -83,6 +93,11 @@ public:
 
 private:
     void appendSourceLines();
+    // Notes that the sources file is made by the run with `content`, before
+    // the file is written.
+    void recordCreatedSources(const std::string& content);
+    // Removes that note after a write that failed; a failure is only logged.
+    void dropCreatedRecord();
 };
 
 #endif

@@ -113,16 +113,23 @@ void Up2dateConfigurator::appendSourceLines()
     }
     if (block.empty())
         return;
+    const std::string content = original + "\n" + markerLines + block;
+    // A file made for the block is noted first: a run cut short after the
+    // write still leaves what the next one needs to take the lines out.
+    if (!existed)
+        recordCreatedSources(content);
     try {
         // The lines may carry the source's password; restore puts the
         // original, with its own mode, back.
-        aptfile::replacePrivate(path, original + "\n" + markerLines + block, existed ? backup : std::string());
+        aptfile::replacePrivate(path, content, existed ? backup : std::string());
     } catch (...) {
         // The file was replaced whole or not at all, so it is still the
         // original; a configure that fails is never restored, so its backup
-        // goes here.
+        // or note goes here.
         if (existed)
             dropBackup(backup);
+        else
+            dropCreatedRecord();
         throw;
     }
 }

@@ -82,8 +82,6 @@ CURLcode CurlDownloader::setupHandle(const std::string& url)
     if (rc == CURLE_OK)
         rc = curl_easy_setopt(handle, CURLOPT_FAILONERROR, 1L);
     if (rc == CURLE_OK)
-        rc = curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, 120L);
-    if (rc == CURLE_OK)
         rc = transfer::setSafetyOptions(handle);
     if (rc == CURLE_OK)
         rc = transfer::setSizeLimits(handle, maxBytes);

@@ -10,6 +10,8 @@ const char* const allowedProtocols = "http,https,ftp,ftps";
 long lowSpeedBytes = 1024;
 long lowSpeedSeconds = 120;
 
+const long connectSeconds = 120;
+
 std::string caBundle;
 
 CURLcode setSafetyOptions(CURL* handle)
@@ -21,6 +23,8 @@ CURLcode setSafetyOptions(CURL* handle)
         rc = curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, lowSpeedBytes);
     if (rc == CURLE_OK)
         rc = curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, lowSpeedSeconds);
+    if (rc == CURLE_OK)
+        rc = curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, connectSeconds);
     if (rc == CURLE_OK && !caBundle.empty()) {
         rc = curl_easy_setopt(handle, CURLOPT_CAINFO, caBundle.c_str());
         // Only that file: no certificate directory of the system besides it.

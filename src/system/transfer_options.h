@@ -38,6 +38,9 @@ CURLcode setSizeLimits(CURL* handle, std::uint64_t bound);
 // with a certificate authority of their own.
 extern std::string caBundle;
 
+// The seconds a connection (TCP and TLS) may take to come up: 120.
+extern const long connectSeconds;
+
 // Sets the above on the handle; TLS peer and host verification keep libcurl's
 // defaults (on). The first failing setting's result, else CURLE_OK.
 CURLcode setSafetyOptions(CURL* handle);

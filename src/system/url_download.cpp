@@ -10,10 +10,12 @@
 
 namespace {
 
+// A body without a declared length is counted here; a short return is the
+// cap, the only way this writer fails.
 std::size_t append(char* piece, std::size_t size, std::size_t count, void* data)
 {
     std::vector<unsigned char>& bytes = *static_cast<std::vector<unsigned char>*>(data);
-    if (bytes.size() > DownloadUrl::cap)
+    if (size * count > DownloadUrl::cap - bytes.size())
         return 0;
     bytes.insert(bytes.end(), piece, piece + size * count);
     return size * count;
@@ -43,6 +45,8 @@ DownloadUrl::DownloadUrl(const std::string& url)
         if (result == CURLE_OK)
             result = transfer::setSafetyOptions(handle);
         if (result == CURLE_OK)
+            result = transfer::setSizeLimits(handle, cap);
+        if (result == CURLE_OK)
             result = curl_easy_perform(handle);
         curl_easy_cleanup(handle);
     }
@@ -50,8 +54,10 @@ DownloadUrl::DownloadUrl(const std::string& url)
     if (result == CURLE_OK)
         return;
     bytes_.clear();
-    if (result == CURLE_WRITE_ERROR)
-        throw error(errkind::system) << Messages::getMessage("err_no_space2");
+    if (result == CURLE_WRITE_ERROR || result == CURLE_FILESIZE_EXCEEDED) {
+        const std::size_t most = cap;
+        throw error(errkind::repository) << formatMessage("err_download_too_large", maskUrlCredentials(url), most);
+    }
     const std::string why = maskUrlCredentials(errorText[0] ? errorText : curl_easy_strerror(result));
     throw error(errkind::system) << formatMessage("err_pkg_dwnld", maskUrlCredentials(url), why);
 }

@@ -406,3 +406,43 @@ TEST_F(AptSources, AnAuthFileLeftByAnInterruptedRunIsRemoved)
     boost::filesystem::remove(root.file("etc/apt/auth.conf.d"));
     EXPECT_EQ(test::snapshot(root.path()), before);
 }
+
+// A run that died with the product's list file in place left the password in
+// it (0600): the next run removes it whichever file it writes its lines to.
+TEST_F(AptSources, AListFileLeftByAnInterruptedRunIsRemovedWhereverTheNextRunWrites)
+{
+    const struct {
+        const char* name;
+        const char* aptVersion;
+        bool sourcesListPresent;
+        const char* location;
+    } cases[] = {
+        {"sources.list, no password", "2.6.1", true, "http://updates.example.com/products.inf3"},
+        {"sources.list, the auth file", "2.6.1", true, "http://joe:s3cret@updates.example.com/products.inf3"},
+        {"own list, old apt", "1.4.11", true, "http://joe:s3cret@updates.example.com/products.inf3"},
+        {"own list, no sources.list", "2.6.1", false, "http://updates.example.com/products.inf3"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        test::TempDir fresh;
+        boost::filesystem::create_directories(fresh.file("etc/apt/sources.list.d"));
+        if (k.sourcesListPresent)
+            fresh.write("etc/apt/sources.list", original);
+        const auto before = test::snapshot(fresh.path());
+        fresh.write(ownList,
+                    std::string(markers) + "deb http://old:0ld-s3cret@updates.example.com/prod/ stable main\n");
+        ::chmod(fresh.file(ownList).c_str(), 0600);
+        Repository withApt;
+        test::FixtureSource installed(&withApt);
+        installed.add(test::makePackage("apt", k.aptVersion, "amd64", 's'));
+
+        DebianAPTConfigurator& c = make(k.location);
+        c.aptRoot = fresh.path();
+        c.repository = &withApt;
+        c.doConfigureSystem();
+        for (const auto& entry : test::snapshot(fresh.path()))
+            EXPECT_EQ(entry.second.find("0ld-s3cret"), std::string::npos) << entry.first;
+        c.restore();
+        EXPECT_EQ(test::snapshot(fresh.path()), before);
+    }
+}

@@ -67,19 +67,70 @@ TEST_F(Up2dateSources, TheLocationDecidesTheMethodOfEveryLine)
     }
 }
 
-TEST_F(Up2dateSources, WithoutASourcesFileTheBlockMakesOneAndStaysAfterRestore)
+// Every file under `root` whose bytes hold `secret`, by path under the root.
+std::string holders(const std::string& root, const std::string& secret)
 {
-    addBuild("r1", "prod");
-    make().doConfigureSystem();
-    const std::string expected = std::string(header) + "yum r1-dist-rpms http://updates.example.com/prod/dist/\n";
-    EXPECT_EQ(sources(), expected);
-    EXPECT_FALSE(has(backupPath));
-    struct stat st;
-    ASSERT_EQ(::stat(root.file(sourcesPath).c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    std::string found;
+    for (boost::filesystem::recursive_directory_iterator it(root), end; it != end; ++it)
+        if (boost::filesystem::is_regular_file(it->path()) &&
+            test::TempDir::readFile(it->path().string()).find(secret) != std::string::npos)
+            found += it->path().string().substr(root.size()) + " ";
+    return found;
+}
 
-    configurator->restore();
-    EXPECT_EQ(sources(), expected);
+// A file made for the block holds the password as long as the block is in it:
+// restore, or the next run after one cut short, takes the run's lines out, and
+// the file with them when nothing else came into it meanwhile.
+TEST_F(Up2dateSources, ASourcesFileTheRunMadeLosesTheRunsLinesAtRestore)
+{
+    const std::string line = "yum r1-dist-rpms http://joe:s3cret@updates.example.com/prod/dist/\n";
+    const struct {
+        const char* name;
+        const char* before; // written in front of the file during the run
+        const char* after;  // appended during the run
+        bool interrupted;   // restored by the next run's configurator
+        const char* left;   // the file after restore, "-" for none
+    } cases[] = {
+        {"nothing else", "", "", false, "-"},
+        {"cut short", "", "", true, "-"},
+        {"a line appended", "", "dir local /srv/local\n", false, "dir local /srv/local\n"},
+        {"a line in front, cut short", "# mine\n", "", true, "# mine\n"},
+        {"a copy of a run's line and blanks", "", "\n  \n", false, "-"},
+        {"the same line once more", "", "yum r1-dist-rpms http://joe:s3cret@updates.example.com/prod/dist/",
+         false, "yum r1-dist-rpms http://joe:s3cret@updates.example.com/prod/dist/"},
+    };
+    FileFetcher withPassword("http://joe:s3cret@updates.example.com/products.inf3", target.path());
+    const boost::shared_ptr<Build> b = test::loadedBuild("prod/el4.inf3", "", "");
+    b->_inf->_release_id = "r1";
+    manager.addBuildSources(withPassword, b);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ::unlink(root.file(sourcesPath).c_str());
+        make("http://joe:s3cret@updates.example.com/").doConfigureSystem();
+        ASSERT_EQ(sources(), std::string(header) + line);
+        root.write(sourcesPath, c.before + sources() + c.after);
+        ::chmod(root.file(sourcesPath).c_str(), 0600);
+
+        if (c.interrupted)
+            make();
+        else
+            configurator->restore();
+        if (std::string(c.left) == "-") {
+            EXPECT_FALSE(has(sourcesPath));
+            EXPECT_EQ(holders(root.path(), "s3cret"), "");
+        } else {
+            EXPECT_EQ(sources(), c.left);
+            struct stat st;
+            ASSERT_EQ(::stat(root.file(sourcesPath).c_str(), &st), 0);
+            EXPECT_EQ(st.st_mode & 07777, 0600u);
+        }
+        EXPECT_FALSE(has("etc/sysconfig/rhn/sources.qmcreated"));
+        EXPECT_FALSE(has(backupPath));
+        // Restoring once more changes nothing.
+        const std::string now = has(sourcesPath) ? sources() : "-";
+        make().restore();
+        EXPECT_EQ(has(sourcesPath) ? sources() : "-", now);
+    }
 }
 
 // The lines may carry the source's password: the file is root's alone while
@@ -160,15 +211,17 @@ TEST_F(Up2dateSources, ReconfiguringGivesOneBlockOverAnEarlierFile)
     EXPECT_FALSE(has(backupPath));
 }
 
-TEST_F(Up2dateSources, ReconfiguringWithoutAnEarlierFileAddsOnlyTheMissingLines)
+TEST_F(Up2dateSources, ReconfiguringWithoutAnEarlierFileGivesOneBlockAndRestoreRemovesIt)
 {
     addBuild("r1", "prod");
     Up2dateConfigurator& c = make();
     c.doConfigureSystem();
     addBuild("r2", "addon");
     c.reconfigureSources();
-    EXPECT_EQ(sources(), std::string(header) + "yum r1-dist-rpms http://updates.example.com/prod/dist/\n" + header +
-                             "yum r2-dist-rpms http://updates.example.com/addon/dist/\n");
+    EXPECT_EQ(sources(), std::string(header) + "yum r1-dist-rpms http://updates.example.com/prod/dist/\n"
+                                               "yum r2-dist-rpms http://updates.example.com/addon/dist/\n");
+    c.restore();
+    EXPECT_FALSE(has(sourcesPath));
 }
 
 TEST_F(Up2dateSources, ABackupLeftByAnInterruptedRunIsPutBackAtConstruction)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -21,6 +22,19 @@ protected:
             for (std::size_t i = 0; i < body.size(); ++i)
                 body[i] = static_cast<char>(i % 251);
             response.set_content(body, "application/octet-stream");
+        });
+        // The same bytes without a declared length: only the writer can count them.
+        server.server.Get(R"(/chunked/(\d+))", [](const httplib::Request& request, httplib::Response& response) {
+            const std::size_t size = std::stoul(request.matches[1]);
+            response.set_chunked_content_provider(
+                "application/octet-stream", [size](std::size_t offset, httplib::DataSink& sink) {
+                    if (offset >= size) {
+                        sink.done();
+                        return true;
+                    }
+                    const std::string block(std::min<std::size_t>(4096, size - offset), 'x');
+                    return sink.write(block.data(), block.size());
+                });
         });
         server.server.Get("/missing", [](const httplib::Request&, httplib::Response& response) {
             response.status = 404;
@@ -46,12 +60,29 @@ TEST_F(DownloadIntoMemory, HoldsTheWholeContentUpToTheCap)
     }
 }
 
-TEST_F(DownloadIntoMemory, ContentWellBeyondTheCapIsRefused)
+// Passing the cap is the server's doing, whether it declares the length or
+// not, and says so: no word of the disk, which an icon in memory never meets.
+TEST_F(DownloadIntoMemory, ContentBeyondTheCapIsRefusedNamingTheCap)
 {
-    error failure;
-    EXPECT_EQ(Messages::getMessage("err_no_space2") + "\n",
-              test::failureOf([&] { DownloadUrl(server.url("bytes/5000000")); }, &failure));
-    EXPECT_EQ(error::e_system, failure.getClass());
+    const std::string port = std::to_string(server.port());
+    const struct {
+        const char* path;
+        bool login;
+    } cases[] = {
+        {"bytes/1048577", false},
+        {"bytes/5000000", true},
+        {"chunked/1048577", false},
+        {"chunked/5000000", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        const std::string url = std::string("http://") + (c.login ? "bob:hunter2@" : "") + "127.0.0.1:" + port + "/";
+        const std::string shown = std::string("http://") + (c.login ? "bob:***@" : "") + "127.0.0.1:" + port + "/";
+        error failure;
+        EXPECT_EQ(formatMessage("err_download_too_large", shown + c.path, "1048576") + "\n",
+                  test::failureOf([&] { DownloadUrl(url + c.path); }, &failure));
+        EXPECT_EQ(error::e_repository, failure.getClass());
+    }
 }
 
 TEST_F(DownloadIntoMemory, AnEmptyUrlIsAnInternalError)
@@ -103,6 +134,23 @@ TEST_F(DownloadIntoMemory, AStalledTransferEnds)
     const std::chrono::steady_clock::time_point begin = std::chrono::steady_clock::now();
     EXPECT_NE("no failure", test::failureOf([&] { DownloadUrl(server.url("stall")); }));
     EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(8));
+}
+
+// A server that takes the connection and never answers is out of reach of
+// the lowest rate, which counts only once the request is out; the deadline of
+// every download ends it (here that of the cap at a rate shortened for the
+// test: one second and the cap in a second).
+TEST_F(DownloadIntoMemory, AConnectionThatNeverComesUpEndsAtTheDeadline)
+{
+    transfer::lowSpeedBytes = static_cast<long>(DownloadUrl::cap);
+    transfer::lowSpeedSeconds = 1;
+    ASSERT_EQ(2, transfer::deadlineSeconds(DownloadUrl::cap));
+    test::SilentPort silent;
+    const std::string url = "https://127.0.0.1:" + std::to_string(silent.port()) + "/icon.png";
+    const std::chrono::steady_clock::time_point begin = std::chrono::steady_clock::now();
+    const std::string text = test::failureOf([&] { DownloadUrl{url}; });
+    EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(10));
+    EXPECT_EQ(0u, text.find(formatMessage("err_pkg_dwnld", url, ""))) << text;
 }
 
 } // namespace
