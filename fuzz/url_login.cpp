@@ -54,6 +54,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (parts.password != password)
         fail("the reader takes out another password than libcurl reads", input, parts.password);
+    // libcurl reads no password from the rebuilt location (which has the
+    // scheme in lower case, so a text search would mislead).
+    if (!password.empty() && (!curlPassword(parts.url).empty() || !curlPassword(parts.urlWithUser).empty()))
+        fail("the rebuilt location holds a password", input, parts.url);
     // A password found elsewhere in the text too proves nothing.
     if (password.empty() || input.find(password) != input.rfind(password) ||
         password.find_first_not_of('*') == std::string::npos)
@@ -63,8 +67,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             fail(what, input, shown);
     };
     check("the log's mask shows the password", maskUrlCredentials(input));
-    check("the rebuilt location holds the password", parts.url);
-    check("the rebuilt location with its user holds the password", parts.urlWithUser);
     check("the command-line mask shows the password", maskCommandLineSecrets({"installer", input})[1]);
     check("the command-line mask shows an option's password",
           maskCommandLineSecrets({"installer", "--source", input})[2]);

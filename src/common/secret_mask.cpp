@@ -74,16 +74,11 @@ bool isSchemeChar(char c)
     return std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.';
 }
 
-// Whether the ':' at `colon` ends a scheme ("http:", "ftp:"): a letter, then
-// letters, digits, '+', '-' or '.', right before it.
+// Whether the ':' at `colon` ends a scheme ("http:", "ftp:"): letters,
+// digits, '+', '-' or '.' right before it, as libcurl takes a scheme.
 bool endsScheme(const std::string& text, std::string::size_type colon)
 {
-    std::string::size_type start = colon;
-    while (start > 0 && isSchemeChar(text[start - 1]))
-        --start;
-    while (start < colon && !std::isalpha(static_cast<unsigned char>(text[start])))
-        ++start;
-    return start < colon;
+    return colon > 0 && isSchemeChar(text[colon - 1]);
 }
 
 std::string decodeEscapes(const std::string& text)

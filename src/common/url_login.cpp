@@ -1,6 +1,5 @@
 #include "common/url_login.h"
 
-#include <cctype>
 #include <memory>
 
 #include <curl/curl.h>
@@ -25,24 +24,15 @@ std::string part(CURLU* handle, CURLUPart which)
     return value;
 }
 
-// "scheme:/" at the start, as a download's URL is written.
-bool hasScheme(const std::string& text)
-{
-    std::string::size_type at = 0;
-    while (at < text.size() && (std::isalnum(static_cast<unsigned char>(text[at])) || text[at] == '+' ||
-                                text[at] == '-' || text[at] == '.'))
-        ++at;
-    return at > 0 && std::isalpha(static_cast<unsigned char>(text[0])) && text.compare(at, 2, ":/") == 0;
-}
-
 } // namespace
 
 UrlLogin readUrlLogin(const std::string& location)
 {
     UrlLogin login;
-    // The flags libcurl's own transfers read a URL with (less the guessing of
-    // a scheme, which only schemeless texts need).
-    UrlHandle handle(hasScheme(location) ? curl_url() : nullptr);
+    // The flags libcurl's own transfers read a URL with, less the guessing of
+    // a scheme: a text without one (a path) is no URL here.
+    // libcurl would read a text cut at a NUL.
+    UrlHandle handle(location.find('\0') == std::string::npos ? curl_url() : nullptr);
     login.parsed = handle && curl_url_set(handle.get(), CURLUPART_URL, location.c_str(), CURLU_NON_SUPPORT_SCHEME) ==
                                  CURLUE_OK;
     if (!login.parsed) {

@@ -29,7 +29,8 @@ struct UrlLogin {
 };
 
 // Reads a location. Only a text with an explicit scheme is read as a URL; a
-// path or a schemeless text gives parsed == false.
+// path or a schemeless text gives parsed == false. Never throws but for
+// std::bad_alloc.
 UrlLogin readUrlLogin(const std::string& location);
 
 #endif

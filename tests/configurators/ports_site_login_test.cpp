@@ -28,15 +28,13 @@ TEST(PortsSiteLogin, TheSiteGoesWithoutTheLoginAndTheFetchLibraryGetsItDecoded)
         const char* variables;
     } const cases[] = {
         {"http://gu:pass@h.example/p", "http://h.example/p", "HTTP_AUTH=basic:*:gu:pass\n"},
-        {"HTTPS://gu:pass@h.example:8443/p/", "HTTPS://h.example:8443/p/", "HTTP_AUTH=basic:*:gu:pass\n"},
+        {"HTTPS://gu:pass@h.example:8443/p/", "https://h.example:8443/p/", "HTTP_AUTH=basic:*:gu:pass\n"},
         {"ftp://gu:pass@h.example/pub", "ftp://h.example/pub", "FTP_LOGIN=gu\nFTP_PASSWORD=pass\n"},
         // A quote is part of the password, as libcurl reads it.
         {"http://gu:pa'ss@h.example/p", "http://h.example/p", "HTTP_AUTH=basic:*:gu:pa'ss\n"},
         {"ftp://gu:pa\"ss@h.example/", "ftp://h.example/", "FTP_LOGIN=gu\nFTP_PASSWORD=pa\"ss\n"},
-        // Escapes are undone; an unescaped '@' stays in the password (the last
-        // one ends the login); a ':' in the password stays after the user's.
+        // Escapes are undone; a ':' in the password stays after the user's.
         {"http://g%75:p%40ss%3Aw%25@h.example/", "http://h.example/", "HTTP_AUTH=basic:*:gu:p@ss:w%\n"},
-        {"http://gu:p@ss@h.example/", "http://h.example/", "HTTP_AUTH=basic:*:gu:p@ss\n"},
         {"ftp://gu:a%20b@[::1]:2121/pub", "ftp://[::1]:2121/pub", "FTP_LOGIN=gu\nFTP_PASSWORD=a b\n"},
         // No password: the location as it is (a user alone is no secret, and
         // fetch takes it from the site), nothing in the environment.
@@ -51,6 +49,9 @@ TEST(PortsSiteLogin, TheSiteGoesWithoutTheLoginAndTheFetchLibraryGetsItDecoded)
         EXPECT_EQ(c.site, portsSite(c.location));
         EXPECT_EQ(c.variables, shown(portsLoginVariables(c.location)));
     }
+    // An unescaped '@' in the password: libcurl reads no login from it, so
+    // it goes nowhere.
+    EXPECT_THROW(portsSite("http://gu:p@ss@h.example/"), error);
 }
 
 TEST(PortsSiteLogin, ALineBreakOrNulInTheLoginIsRefusedMasked)
