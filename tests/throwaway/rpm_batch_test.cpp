@@ -369,7 +369,8 @@ TEST_F(RpmBatch, ACatalogueNameZypperReadsAsARemovalIsRefusedBeforeAnythingRuns)
                               "chmod 755 /usr/local/bin/zypper")
                      .status);
 
-    const Outcome outcome = install(suse, release("1.0") + "--installation-type full");
+    // core alone: no scriptlet of it needs /bin/sh, so zypper would take the removal.
+    const Outcome outcome = install(suse, release("1.0") + "--install-component core");
 
     EXPECT_EQ(1, outcome.status) << outcome.output;
     EXPECT_TRUE(contains(outcome.output, "The package name '!sh-provider' would be read by a package tool as an "
