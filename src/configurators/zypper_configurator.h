@@ -26,12 +26,12 @@ class SourceManager;
 // Ids and locations go into the commands quoted where the shell would read them
 // otherwise; one with a line break is refused before zypper sees it. A
 // location's password never reaches a command line or the log: it waits in a
-// root-only credentials file for the run, or, for a zypper older than 1.0
-// (or of unknown version), in the alias's repository file, written here
-// root's alone instead of by "zypper addrepo". A pass
-// that fails removes the repositories it added before its error goes on. An
-// operator's repository under one of the product's aliases is set aside while
-// the product's has the alias and put back, byte for byte, when it goes.
+// root-only credentials file for the run, or, for a zypper older than 1.0 (or
+// of unknown version), in the alias's repository file, written here root's
+// alone instead of by "zypper addrepo". A pass that fails removes the
+// repositories it added before its error goes on. An operator's repository
+// under one of the product's aliases is set aside while the product's has the
+// alias and put back, byte for byte, when it goes.
 //
 // Holds plain links to the run's SourceManager and Repository, which it never
 // deletes. Used from the thread that drives the run; no lock. Every zypper
@@ -47,8 +47,8 @@ public:
         // zypper gets names instead; with `loginPath` ownRepoFile (a zypper
         // without "?credentials=") the alias's file in `reposDir` is written
         // here instead, root's alone, with the whole location, after a
-        // "zypper removerepo" of an alias zypper lists already. When the alias's file in `reposDir` names
-        // another URL, that repository is the operator's: its file is kept in
+        // "zypper removerepo" of an alias zypper lists already. When the
+        // alias's file in `reposDir` names another URL, that repository is the operator's: its file is kept in
         // `other` before the removal. When the add fails, what it left (the
         // alias's file, the credentials) goes and the operator's file is put
         // back; a repository still not listed raises err_zypper_repo_not_added
