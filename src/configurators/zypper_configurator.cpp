@@ -92,8 +92,11 @@ void ZypperConfigurator::doConfigureSystem()
                 continue;
             const std::string location = tree->location();
             refuseLineBreak(location);
-            prepareCredentialsDir(location);
-            added.push_back(boost::shared_ptr<Repo>(new Repo(id, location, reposDir, credentialsDir)));
+            const ZypperLoginPath path =
+                withoutUrlPasswords(location) == location ? ZypperLoginPath::credentialsFile : loginPath();
+            if (path == ZypperLoginPath::credentialsFile)
+                prepareCredentialsDir(location);
+            added.push_back(boost::shared_ptr<Repo>(new Repo(id, location, reposDir, credentialsDir, path)));
             repos.push_back(added.back());
         }
     } catch (...) {
@@ -126,6 +129,15 @@ void ZypperConfigurator::restore()
     dropCredentialsDir();
     if (!allGone)
         throw first;
+}
+
+ZypperLoginPath ZypperConfigurator::loginPath()
+{
+    if (!zypperVersionAsked) {
+        zypperVersion = installedZypperVersion();
+        zypperVersionAsked = true;
+    }
+    return zypperLoginPath(zypperVersion);
 }
 
 void ZypperConfigurator::prepareCredentialsDir(const std::string& location)

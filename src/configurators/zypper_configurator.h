@@ -10,6 +10,7 @@
 #include "common/checked_pointer.h"
 #include "common/error.h"
 #include "configurators/system_specific_configurator.h"
+#include "configurators/zypper_login_path.h"
 #include "configurators/zypper_repo_file.h"
 
 class BuildTreeSource;
@@ -24,11 +25,13 @@ class SourceManager;
 //
 // Ids and locations go into the commands quoted where the shell would read them
 // otherwise; one with a line break is refused before zypper sees it. A
-// location's password never reaches a command line, zypper's repository file
-// or the log: it waits in a root-only credentials file for the run. A pass
-// that fails removes the repositories it added before its error goes on. An
-// operator's repository under one of the product's aliases is set aside while
-// the product's has the alias and put back, byte for byte, when it goes.
+// location's password never reaches a command line or the log: it waits in a
+// root-only credentials file for the run, or, for a zypper older than 1.0 (or
+// of unknown version), in the alias's repository file, written here root's
+// alone instead of by "zypper addrepo". A pass that fails removes the
+// repositories it added before its error goes on. An operator's repository
+// under one of the product's aliases is set aside while the product's has the
+// alias and put back, byte for byte, when it goes.
 //
 // Holds plain links to the run's SourceManager and Repository, which it never
 // deletes. Used from the thread that drives the run; no lock. Every zypper
@@ -41,8 +44,11 @@ public:
         // in between, and checks that zypper lists it then (zypper's add exits
         // 0 also when it could write nothing). A password of `location` goes
         // into a root-only credentials file in `credentialsDir` that the URL
-        // zypper gets names instead. When the alias's file in `reposDir` names
-        // another URL, that repository is the operator's: its file is kept in
+        // zypper gets names instead; with `loginPath` ownRepoFile (a zypper
+        // without "?credentials=") the alias's file in `reposDir` is written
+        // here instead, root's alone, with the whole location, after a
+        // "zypper removerepo" of an alias zypper lists already. When the
+        // alias's file in `reposDir` names another URL, that repository is the operator's: its file is kept in
         // `other` before the removal. When the add fails, what it left (the
         // alias's file, the credentials) goes and the operator's file is put
         // back; a repository still not listed raises err_zypper_repo_not_added
@@ -51,7 +57,8 @@ public:
         // err_addrepo_zypper.
         Repo(const std::string& id, const std::string& location,
              const std::string& reposDir = "/etc/zypp/repos.d",
-             const std::string& credentialsDir = "/etc/zypp/credentials.d");
+             const std::string& credentialsDir = "/etc/zypp/credentials.d",
+             ZypperLoginPath loginPath = ZypperLoginPath::credentialsFile);
         // "zypper removerepo", then the alias's file removed when zypper left
         // it (a regular file of the alias alone), the credentials file
         // removed and the operator's file put back; the removal's status is
@@ -60,7 +67,8 @@ public:
         void remove() const;
 
         std::string id;
-        // The URL zypper was given: the location without its password.
+        // The URL zypper was given: the location without its password; in a
+        // repository file written here, the whole location. Never logged.
         std::string url;
         std::string reposDir;
         // The credentials file written for it; empty when none.
@@ -72,6 +80,10 @@ public:
         // The add with its one retry; true when zypper lists the alias after
         // an add that exited 0. `saved` gets the operator's file set aside.
         bool add(std::unique_ptr<OtherRepoFile>& saved) const;
+        // The alias's file written here, in place of an alias zypper lists
+        // already (an operator's file set aside into `saved`); true when
+        // zypper lists it then.
+        bool writeOwnFile(std::unique_ptr<OtherRepoFile>& saved) const;
         // Takes away what a failed add left and puts `saved` back.
         void dropLeftovers(const OtherRepoFile* saved) const;
         // Puts `saved` back when the removal took it; a failure is logged.
@@ -132,6 +144,11 @@ private:
     // repository is left; a directory with other files stays.
     void dropCredentialsDir();
     bool madeCredentialsDir = false;
+    // How a login reaches zypper: asked of zypper once, at the first location
+    // with a password.
+    ZypperLoginPath loginPath();
+    std::string zypperVersion;
+    bool zypperVersionAsked = false;
 
     // Removes the repositories of `doomed` from zypper and from `repos`, trying
     // each; one that fails stays listed. False, with the first failure in

@@ -1,12 +1,12 @@
-// Package versions as "zypper info" reports them; an option-like name raises
-// err_pkg_name_option before zypper runs.
+// Package versions as "zypper info" reports them; a name zypper would misread
+// raises err_pkg_name_option before zypper runs.
 #include "configurators/zypper_configurator.h"
 
 #include "common/log.h"
 #include "common/regexp.h"
 #include "common/shell_quote.h"
 #include "configurators/info_package_lookup.h"
-#include "packages/option_like_name.h"
+#include "packages/zypper_package_word.h"
 
 std::string ZypperConfigurator::infoCommand(const std::string& name)
 {
@@ -28,6 +28,6 @@ std::string ZypperConfigurator::versionFromInfo(const std::vector<std::string>& 
 
 Package* ZypperConfigurator::lookupPackage(const std::string& name)
 {
-    refuseOptionLikeName(name);
+    refuseZypperMisreadName(name);
     return lookupByInfo(name, "zypper", infoCommand(name), &versionFromInfo);
 }

@@ -7,12 +7,14 @@
 #include <unistd.h>
 
 #include "common/error_kinds.h"
+#include "common/fileops.h"
 #include "common/log.h"
 #include "common/messages.h"
 #include "common/private_file.h"
 #include "common/quoting.h"
 #include "common/shell_quote.h"
 #include "configurators/zypper_credentials.h"
+#include "configurators/zypper_own_repo_file.h"
 #include "system/run_command.h"
 
 namespace {
@@ -46,19 +48,20 @@ std::string ZypperConfigurator::removeCommand(const std::string& id)
 }
 
 ZypperConfigurator::Repo::Repo(const std::string& id_, const std::string& location, const std::string& reposDir_,
-                               const std::string& credentialsDir)
+                               const std::string& credentialsDir, ZypperLoginPath loginPath)
     : id(id_), reposDir(reposDir_)
 {
     LogRecord(3) << "DEBUG: try to add " << id << " to zypper repos." << std::endl;
     const ZypperCredentials credentials = zypperCredentials(location, id);
-    url = credentials.location;
-    if (!credentials.name.empty()) {
+    const bool ownFile = !credentials.name.empty() && loginPath == ZypperLoginPath::ownRepoFile;
+    url = ownFile ? location : credentials.location;
+    if (!credentials.name.empty() && !ownFile) {
         credentials.write(credentialsDir);
         credentialsFile = credentialsDir + "/" + credentials.name;
     }
     std::unique_ptr<OtherRepoFile> saved;
     try {
-        if (add(saved)) {
+        if (ownFile ? writeOwnFile(saved) : add(saved)) {
             other = std::move(saved);
             return;
         }
@@ -96,6 +99,32 @@ bool ZypperConfigurator::Repo::add(std::unique_ptr<OtherRepoFile>& saved) const
         return repoListed(reposDir, id);
     LogRecord(3) << "DEBUG: Unable to add " << id << " to zypper: exit code is " << status << "." << std::endl;
     return false;
+}
+
+bool ZypperConfigurator::Repo::writeOwnFile(std::unique_ptr<OtherRepoFile>& saved) const
+{
+    LogRecord(2) << "Info: this zypper takes no credentials file; the repository " << id
+                 << " is written as a file of root's alone" << std::endl;
+    if (repoListed(reposDir, id)) {
+        // What addrepo would have refused: the alias stands already.
+        try {
+            saved = otherRepoFile(reposDir, id, url);
+            if (saved)
+                LogRecord(1) << "Info: the zypper repository " << id << " is not the product's: " << saved->path
+                             << " is kept and put back when the run ends." << std::endl;
+            const std::string removal = removeCommand(id);
+            runCommand(removal.c_str(), false, true, nullptr);
+        } catch (error& e) {
+            e.nextPart(errkind::system) << Messages::getMessage("err_addrepo_zypper");
+            throw;
+        }
+    }
+    // A system that never had a repository lacks the directory; addrepo
+    // would make it and leave it, and so does the run.
+    if (!fileops::is_directory(reposDir))
+        fileops::create_directory(reposDir);
+    writeZypperRepoFile(reposDir, id, url);
+    return repoListed(reposDir, id);
 }
 
 void ZypperConfigurator::Repo::remove() const

@@ -32,6 +32,8 @@ public:
     void installPackages(cpkgs_t& list, bool skipBuildPackages) override;
     // Nothing to fetch: apt-get downloads while it installs.
     void downloadPackages(bool systemOnly) override;
+    // Nothing here: apt-get gets no "rpm -e", and its words keep their own rules.
+    void refuseMisreadNames(const cpkgs_t&) const override {}
 
     // The apt-get command up to its operation, ending in the target release.
     std::string aptGetCommand();

@@ -31,6 +31,8 @@ public:
     void installPackages(cpkgs_t& list, bool skipBuildPackages) override;
     // yum fetches the packages itself: nothing to do.
     void downloadPackages(bool systemOnly) override;
+    // Nothing: the helper takes each name as the value of its own option.
+    void refuseMisreadNames(const cpkgs_t&) const override {}
 
     typedef std::set<std::string> names_t;
     // Removers give the name they remove, every other package its own name.

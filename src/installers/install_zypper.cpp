@@ -16,7 +16,7 @@
 #include "installers/zypper_output_file.h"
 #include "installers/zypper_skipped_repositories.h"
 #include "packages/dependency.h"
-#include "packages/option_like_name.h"
+#include "packages/zypper_package_word.h"
 #include "progress/cancellation.h"
 #include "progress/products_progress.h"
 #include "system/run_command.h"
@@ -42,13 +42,21 @@ std::string InstallZypper::packageArguments(const cpkgs_t& list)
     for (const Package* package : list) {
         const Dependency* removed = package->getType() == 'd' ? package->getObsolete(0) : nullptr;
         const std::string name = removed ? removed->getName() : std::string(package->getName());
-        // After "--" zypper still reads "-NAME" as a removal: only the one made here may be one.
-        refuseOptionLikeName(name);
+        // After "--" zypper still reads "-NAME" and "!NAME" as removals: only the one made here may be one.
+        refuseZypperMisreadName(name);
         // Quoted whole, "-NAME" stays one word.
         const std::string word = removed ? "-" + name : name;
         arguments += quoteShellIfNeeded(word) + " ";
     }
     return arguments;
+}
+
+void InstallZypper::refuseMisreadNames(const cpkgs_t& list) const
+{
+    for (const Package* package : list) {
+        const Dependency* removed = package->getType() == 'd' ? package->getObsolete(0) : nullptr;
+        refuseZypperMisreadName(removed ? removed->getName() : std::string(package->getName()));
+    }
 }
 
 std::string InstallZypper::dryRunCommand(const cpkgs_t& list) const

@@ -40,10 +40,13 @@ public:
     void installPackages(cpkgs_t& list, bool skipBuildPackages) override;
     // zypper fetches the packages itself.
     void downloadPackages(bool systemOnly) override;
+    // Every name of `list` (a remover's before its "-") that zypper would
+    // misread (packages/zypper_package_word.h) raises err_pkg_name_option.
+    void refuseMisreadNames(const cpkgs_t& list) const override;
 
     // "-- ", then each package's name (a remover's: "-" and the removed name),
     // quoted where needed and followed by one blank. Raises err_pkg_name_option
-    // when a name (a remover's before its "-") is option-like.
+    // when zypper would misread a name (a remover's before its "-").
     static std::string packageArguments(const cpkgs_t& list);
     // The dry-run and install commands for `list`.
     std::string dryRunCommand(const cpkgs_t& list) const;

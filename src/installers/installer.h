@@ -39,8 +39,14 @@ public:
     virtual cpkgs_t& resolveAll() = 0;
     // Refuses a list that removes or replaces a held package or downgrades one.
     virtual void checkPackageSet(const std::vector<std::string>& holdPatterns);
-    // Downloads, PREP actions, packages, POST actions.
+    // Names refused first, then downloads, PREP actions, packages, POST actions.
     virtual void install(bool systemOnly);
+    // Raises err_pkg_name_option for a name of `list` that the back end's
+    // package tool would read as something other than that package; `install`
+    // asks before it changes anything or runs any action. Here the name of
+    // each remover, which "rpm -e" gets; back ends whose tool takes any word
+    // as a package refuse nothing.
+    virtual void refuseMisreadNames(const cpkgs_t& list) const;
     // Installs one group with rpm (or sh for script packages); a lone remover
     // goes with "rpm -e", its name after "--" and refused
     // (err_pkg_name_option) when option-like.

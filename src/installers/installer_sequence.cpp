@@ -4,6 +4,8 @@
 #include "common/log.h"
 #include "common/messages.h"
 #include "installers/stage_actions.h"
+#include "packages/dependency.h"
+#include "packages/option_like_name.h"
 #include "progress/progress.h"
 #include "resolver/repository.h"
 #include "sources/log_progress_step.h"
@@ -23,6 +25,10 @@ error stageFailed(const char* messageId)
 
 void Installer::install(bool systemOnly)
 {
+    // Before the bootstrapper packages and the PREP actions: a refusal later
+    // would leave the system half changed.
+    refuseMisreadNames(bootstrapperPackages);
+    refuseMisreadNames(installList);
     downloadPackages(systemOnly);
     if (stageActions)
         stageActions->changesBegin(*components);
@@ -54,6 +60,13 @@ void Installer::install(bool systemOnly)
         installPost();
 
     LogRecord(1) << "Install command successfully completed" << std::endl;
+}
+
+void Installer::refuseMisreadNames(const cpkgs_t& list) const
+{
+    for (const Package* package : list)
+        if (package->getType() == 'd' && package->getObsolete(0))
+            refuseOptionLikeName(package->getObsolete(0)->getName());
 }
 
 void Installer::installPrep()

@@ -280,6 +280,7 @@ TEST_F(ZypperConfiguratorTest, APasswordOfTheSourceGoesIntoACredentialsFileTheUr
         // No tool reads a login from this: it goes nowhere.
         {"alice:s3c@ret@", nullptr, "The location \"http://alice:***@"},
     };
+    record.write("zypper-1.out", "zypper 1.14.42\n");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.login);
         forgetCalls();
@@ -302,13 +303,13 @@ TEST_F(ZypperConfiguratorTest, APasswordOfTheSourceGoesIntoACredentialsFileTheUr
         if (!c.file) {
             EXPECT_EQ(failure.find(c.failure), 0u) << failure;
             EXPECT_FALSE(holdsPassword(failure)) << failure;
-            EXPECT_EQ(calls(), "");
+            EXPECT_EQ(calls(), "zypper [--version]\n") << "zypper saw no location";
             EXPECT_FALSE(boost::filesystem::exists(z.credentialsDir));
             continue;
         }
         EXPECT_EQ(failure, "no failure");
         const std::string user = std::string(c.login).substr(0, std::string(c.login).find(':'));
-        EXPECT_EQ(calls(), "zypper [addrepo] [-t] [rpm-md] [http://" + user +
+        EXPECT_EQ(calls(), "zypper [--version]\nzypper [addrepo] [-t] [rpm-md] [http://" + user +
                                "@updates.example.com/suse/1/dist/?credentials=brimcore-R1-dist] [R1-dist]\n");
         const std::string file = z.credentialsDir + "/brimcore-R1-dist";
         EXPECT_EQ(test::TempDir::readFile(file), c.file);
@@ -319,6 +320,98 @@ TEST_F(ZypperConfiguratorTest, APasswordOfTheSourceGoesIntoACredentialsFileTheUr
         z.restoreIfConfigured();
         EXPECT_FALSE(boost::filesystem::exists(z.credentialsDir)) << "made by the run, gone with it";
     }
+}
+
+// zypper before 1.0 knows no "?credentials=": the run writes the alias's
+// repository file itself, root's alone, and runs no addrepo; "zypper
+// removerepo" takes it away again. A zypper that names no version counts as
+// old. A location without a password asks no version.
+TEST_F(ZypperConfiguratorTest, AZypperWithoutCredentialsFilesGetsTheRepositoryFileTheRunWrites)
+{
+    const std::string file = "[R1-dist]\nname=R1-dist\nenabled=1\nautorefresh=0\n"
+                             "baseurl=http://alice:s3cret@updates.example.com/suse/1/dist/\ntype=rpm-md\n";
+    const struct {
+        const char* what;
+        const char* login;
+        const char* version;   // zypper's answer to --version; fails when null
+        const char* calls;     // of the configure pass
+        bool ownFile;
+    } cases[] = {
+        {"zypper 0.11", "alice:s3cret@", "zypper 0.11.11\n", "zypper [--version]\n", true},
+        {"no version", "alice:s3cret@", nullptr, "zypper [--version]\n", true},
+        {"zypper 1.14", "alice:s3cret@", "zypper 1.14.42\n",
+         "zypper [--version]\nzypper [addrepo] [-t] [rpm-md] "
+         "[http://alice@updates.example.com/suse/1/dist/?credentials=brimcore-R1-dist] [R1-dist]\n",
+         false},
+        {"no password", "", "zypper 0.11.11\n",
+         "zypper [addrepo] [-t] [rpm-md] [http://updates.example.com/suse/1/dist/] [R1-dist]\n", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        forgetCalls();
+        ::unlink(record.file("zypper-1.out").c_str());
+        ::unlink(record.file("zypper-1.status").c_str());
+        if (c.version)
+            record.write("zypper-1.out", c.version);
+        else
+            status(1, 1);
+        SourceManager own(&env.repository, kinds());
+        FileFetcher secured("http://" + std::string(c.login) + "updates.example.com/products.inf3", target.path());
+        const boost::shared_ptr<Build> b = test::loadedBuild("suse/1/suse.inf3");
+        b->_inf->_release_id = "R1";
+        own.addBuildSources(secured, b);
+        ZypperConfigurator z("", &own, &env.repository);
+        z.vendorFile = vendor.file("vendor");
+        z.reposDir = repos.path();
+        z.credentialsDir = vendor.file("credentials.d");
+        test::LogCapture log(3);
+
+        EXPECT_EQ(test::failureOf([&] { z.configure(); }), "no failure");
+
+        EXPECT_EQ(calls(), c.calls);
+        const std::string path = repos.file("R1-dist.repo");
+        if (c.ownFile) {
+            EXPECT_EQ(test::TempDir::readFile(path), file);
+            struct stat st;
+            ASSERT_EQ(::stat(path.c_str(), &st), 0);
+            EXPECT_EQ(st.st_mode & 07777, 0600u);
+            EXPECT_FALSE(boost::filesystem::exists(z.credentialsDir));
+        }
+        EXPECT_EQ(log.text().find("s3cret"), std::string::npos) << log.text();
+        forgetCalls();
+        z.restoreIfConfigured();
+        EXPECT_EQ(calls(), "zypper [removerepo] [R1-dist]\n");
+        EXPECT_FALSE(boost::filesystem::exists(path));
+    }
+}
+
+// The operator's repository under the alias is set aside for the file the
+// run writes and comes back byte for byte when the run's goes.
+TEST_F(ZypperConfiguratorTest, TheRunsOwnRepositoryFileKeepsAnOperatorsFileUnderTheAlias)
+{
+    record.write("zypper-1.out", "zypper 0.11.11\n");
+    const std::string theirs = "[R1-dist]\nname=Theirs\nbaseurl=http://theirs.example.com/\n";
+    const std::string path = repos.write("R1-dist.repo", theirs);
+    ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+    SourceManager own(&env.repository, kinds());
+    FileFetcher secured("http://alice:s3cret@updates.example.com/products.inf3", target.path());
+    const boost::shared_ptr<Build> b = test::loadedBuild("suse/1/suse.inf3");
+    b->_inf->_release_id = "R1";
+    own.addBuildSources(secured, b);
+    ZypperConfigurator z("", &own, &env.repository);
+    z.vendorFile = vendor.file("vendor");
+    z.reposDir = repos.path();
+    z.credentialsDir = vendor.file("credentials.d");
+
+    z.configure();
+    EXPECT_EQ(calls(), "zypper [--version]\nzypper [removerepo] [R1-dist]\n");
+    EXPECT_NE(test::TempDir::readFile(path).find("baseurl=http://alice:s3cret@"), std::string::npos);
+
+    z.restoreIfConfigured();
+    EXPECT_EQ(test::TempDir::readFile(path), theirs);
+    struct stat st;
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
 }
 
 TEST_F(ZypperConfiguratorTest, RestoreTriesEveryRepositoryThenRaisesTheFirstFailure)

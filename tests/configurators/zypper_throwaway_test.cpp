@@ -284,6 +284,7 @@ TEST_F(ZypperThrowawayTest, APasswordOfTheSourceReachesZypperOnlyThroughARootOnl
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_EQ(r.output, "zt-app zt-lib \n"
                         "password on a command line: 0\n"
+                        "--version\n"
                         "addrepo -t rpm-md http://alice@127.0.0.1:PORT/r1/dist/?credentials=brimcore-R1-dist R1-dist\n"
                         "addrepo -t rpm-md http://alice@127.0.0.1:PORT/r1/thirdparty/?credentials=brimcore-R1-thirdparty "
                         "R1-thirdparty\n"
@@ -292,6 +293,55 @@ TEST_F(ZypperThrowawayTest, APasswordOfTheSourceReachesZypperOnlyThroughARootOnl
                         "600 root ./credentials.d/brimcore-R1-thirdparty\n"
                         "600 root ./credentials.d/brimcore-R2-dist\n"
                         "username=alice\npassword=s3cret'q7\n"
+                        "after: ");
+}
+
+// A zypper older than 1.0 (here one that says so) knows no credentials file:
+// the run writes each repository file itself (making zypper's directory, which
+// the root lacks), root's alone, with the login in its URL; zypper reads it,
+// fetches through the login and installs, no command line carries the
+// password, and the files go with the restore.
+TEST_F(ZypperThrowawayTest, AnOldZypperReadsTheLoginFromARepositoryFileOfRootsAlone)
+{
+    ASSERT_EQ(0, zypperRoot.root
+                     .command("printf '#!/bin/sh\\necho \"$*\" >> /var/tmp/zypper-calls\\n"
+                              "[ \"$1\" = --version ] && { echo zypper 0.11.11; exit 0; }\\n"
+                              "exec /usr/bin/zypper \"$@\"\\n' > /usr/local/bin/zypper")
+                     .status);
+    const test::ThrowawayRoot::Result r = zypperRoot.root.run([](std::string& out) {
+        test::HttpTestServer server;
+        serveToysWithLogin(server);
+        const std::string port = std::to_string(server.port());
+        ZypperRun run({"zt-app"}, "http://alice:s3cret@127.0.0.1:" + port + "/");
+        run.zypper.configure();
+        out += test::shellOutput("cd /etc/zypp && grep -rl s3cret . | sort | xargs stat -c '%a %U %n'");
+        out += test::shellOutput("cat /etc/zypp/repos.d/R1-dist.repo | sed s/:" + port + "/:PORT/");
+        {
+            std::unique_ptr<InstallZypper> b = run.backEnd();
+            for (const Package* p : b->resolveAll())
+                out += std::string(p->getName()) + " ";
+            out += "\n";
+            b->install(false);
+        }
+        out += "installed: " + std::to_string(ZypperRun::installed("zt-app") && ZypperRun::installed("zt-lib")) + "\n";
+        const std::string calls = ZypperRun::calls();
+        out += "password on a command line: " + std::to_string(calls.find("s3cret") != std::string::npos) + "\n";
+        out += "addrepo: " + std::to_string(calls.find("addrepo") != std::string::npos) + "\n";
+        run.zypper.restoreIfConfigured();
+        out += "after: " + test::shellOutput("grep -rl s3cret /etc/zypp; test -e /etc/zypp/credentials.d && echo kept; true");
+        out += ZypperRun::aliases();
+        return 0;
+    });
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(r.output, "600 root ./repos.d/R1-dist.repo\n"
+                        "600 root ./repos.d/R1-thirdparty.repo\n"
+                        "600 root ./repos.d/R2-dist.repo\n"
+                        "[R1-dist]\nname=R1-dist\nenabled=1\nautorefresh=0\n"
+                        "baseurl=http://alice:s3cret@127.0.0.1:PORT/r1/dist/\ntype=rpm-md\n"
+                        "zt-app zt-lib \n"
+                        "installed: 1\n"
+                        "password on a command line: 0\n"
+                        "addrepo: 0\n"
                         "after: ");
 }
 

@@ -17,6 +17,7 @@
 #include "components/qm_component.h"
 #include "components/tree_fixture.h"
 #include "installers/install_zypper.h"
+#include "installers/stage_actions.h"
 #include "installers/zypper_output_file.h"
 #include "installers/zypper_skipped_repositories.h"
 #include "packages/dependency.h"
@@ -143,6 +144,40 @@ TEST_F(InstallZypperTest, AnOptionLikeNameIsRefusedBeforeZypperRuns)
             EXPECT_EQ(test::failureOf([&] { backEnd()->resolveAll(); }), test::optionLikeRefusal(refused));
             EXPECT_EQ(test::failureOf([&] { backEnd()->installPackages(web->packages, false); }),
                       test::optionLikeRefusal(refused));
+            EXPECT_EQ(calls(), "");
+        }
+    }
+}
+
+// Install actions that note each stage they are asked to run.
+class NotedStages : public StageActions {
+public:
+    bool performStageActions(ComponentManager&, const std::string& stage) override
+    {
+        noted += stage + " ";
+        return true;
+    }
+    void performPkgsFailureActions(ComponentManager&) override { noted += "pkgs-failure "; }
+    std::string noted;
+};
+
+// zypper reads "!NAME" as a removal (and "NAME.rpm" as a file) after "--"
+// too: the whole run stops before its PREP actions and before zypper runs.
+TEST_F(InstallZypperTest, AMisreadNameStopsTheRunBeforeThePrepActions)
+{
+    for (const char* name : {"!sh-provider", "-x", "tansy-core.rpm"}) {
+        for (const bool removal : {false, true}) {
+            SCOPED_TRACE(std::string(name) + (removal ? " removed" : ""));
+            NotedStages stages;
+            std::unique_ptr<InstallZypper> b = backEnd();
+            b->stageActions = &stages;
+            b->installList = named({"web-core"});
+            b->installList.push_back(removal ? env.repository.addRemoverFor(name) : named({name}).front());
+            const std::string refused = removal ? b->installList.back()->getObsolete(0)->getName() : name;
+
+            EXPECT_EQ(test::failureOf([&] { b->install(false); }), test::optionLikeRefusal(refused));
+
+            EXPECT_EQ(stages.noted, "");
             EXPECT_EQ(calls(), "");
         }
     }

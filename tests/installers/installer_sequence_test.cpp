@@ -12,7 +12,9 @@
 #include "installers/stage_actions.h"
 #include "resolver/fixture_source.h"
 #include "resolver/repository.h"
+#include "support/failure.h"
 #include "support/log_capture.h"
+#include "support/option_like_names.h"
 
 namespace {
 
@@ -164,6 +166,27 @@ TEST_F(InstallSequenceTest, FailuresStopTheSequenceAndOnlyPackageErrorsRunFailur
 
         EXPECT_EQ(calls, c.expected) << "fail stage '" << c.failStage << "', list size " << c.failListSize;
         EXPECT_EQ(log.text().find("Install command successfully completed"), std::string::npos);
+    }
+}
+
+// A remover whose name "rpm -e" would read as an option stops the run before
+// the downloads, the bootstrapper's packages and the PREP actions, wherever
+// it stands.
+TEST_F(InstallSequenceTest, AnOptionLikeRemovalStopsTheRunBeforeAnythingRuns)
+{
+    Messages::init();
+    for (const bool inBootstrapper : {false, true}) {
+        SCOPED_TRACE(inBootstrapper ? "bootstrapper" : "install list");
+        calls.clear();
+        RecordingInstaller installer(&repository, &components, &actions, calls);
+        installer.installList = {app};
+        installer.bootstrapperPackages = {boot};
+        (inBootstrapper ? installer.bootstrapperPackages : installer.installList)
+            .push_back(repository.addRemoverFor("-x"));
+
+        EXPECT_EQ(test::failureOf([&] { installer.install(false); }), test::optionLikeRefusal("-x"));
+
+        EXPECT_EQ(calls, std::vector<std::string>{});
     }
 }
 

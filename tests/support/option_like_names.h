@@ -12,7 +12,8 @@ const char* const optionLikeNames[] = {"-x", "--help", "--installroot=/"};
 // The English text of the refusal of such a name, as failureOf gives it.
 inline std::string optionLikeRefusal(const std::string& name)
 {
-    return "The package name '" + name + "' begins with '-', which a package tool would read as an option\n";
+    return "The package name '" + name +
+           "' would be read by a package tool as an option, a removal or a file rather than as a package\n";
 }
 
 } // namespace test

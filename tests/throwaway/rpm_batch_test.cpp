@@ -350,6 +350,42 @@ TEST_F(RpmBatch, ZypperFinishesAKilledRunAndTheSameCommandCompletesIt)
     EXPECT_FALSE(contains(again.output, "An earlier run")) << again.output;
 }
 
+// A catalogue package named "!sh-provider" would have zypper remove the
+// package that provides /bin/sh. The run stops before zypper installs or
+// removes anything and before the PREP action, fails naming the name, and
+// every package stays.
+TEST_F(RpmBatch, ACatalogueNameZypperReadsAsARemovalIsRefusedBeforeAnythingRuns)
+{
+    using Toys = test::RpmToyCatalogue;
+    const std::string descriptor = std::string(catalogueInside) + "/tansy/suse-1.0.inf3";
+    ASSERT_EQ(0, root.command("sed -i 's|<package name=\"tansy-core\"|<package name=\"!sh-provider\" "
+                              "file=\"sh-provider.rpm\" version=\"1.0\" release=\"1\" arch=\"noarch\" md5=\"\" "
+                              "buildtime=\"0\" size=\"0\"/>&|' " + descriptor + " && grep -q '!sh-provider' " +
+                              descriptor)
+                     .status);
+    // Each zypper call is noted before the real one runs.
+    ASSERT_EQ(0, root.command("mkdir -p /usr/local/bin && printf '#!/bin/sh\\necho \"$*\" >> /var/tmp/zypper-calls\\n"
+                              "exec /usr/bin/zypper \"$@\"\\n' > /usr/local/bin/zypper && "
+                              "chmod 755 /usr/local/bin/zypper")
+                     .status);
+
+    // core alone: no scriptlet of it needs /bin/sh, so zypper would take the removal.
+    const Outcome outcome = install(suse, release("1.0") + "--install-component core");
+
+    EXPECT_EQ(1, outcome.status) << outcome.output;
+    EXPECT_TRUE(contains(outcome.output, "The package name '!sh-provider' would be read by a package tool as an "
+                                         "option, a removal or a file rather than as a package"))
+        << outcome.output;
+    EXPECT_FALSE(contains(outcome.output, appliedText)) << outcome.output;
+    EXPECT_EQ(Lines(), outcome.packages);
+    EXPECT_EQ(0, root.command("rpm -q sh-provider").status) << "the /bin/sh provider stays";
+    EXPECT_EQ("", root.command(std::string("cat ") + Toys::actionsLog + " 2>/dev/null").output);
+    const std::string calls = root.command("cat /var/tmp/zypper-calls 2>/dev/null").output;
+    EXPECT_FALSE(contains(calls, "install")) << calls;
+    EXPECT_FALSE(contains(calls, "sh-provider")) << calls;
+    EXPECT_EQ(Lines(), outcome.repositories);
+}
+
 // An rpm upgrade cut after the new version entered rpm's database and before
 // the old one left it (as by a kill during the new version's %post) leaves the
 // name installed in two versions. The next run counts the newer one: the
