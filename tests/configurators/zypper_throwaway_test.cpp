@@ -312,7 +312,7 @@ TEST_F(ZypperThrowawayTest, AnOldZypperReadsTheLoginFromARepositoryFileOfRootsAl
         test::HttpTestServer server;
         serveToysWithLogin(server);
         const std::string port = std::to_string(server.port());
-        ZypperRun run({"zt-app"}, "http://alice:s3cret@127.0.0.1:" + port + "/");
+        ZypperRun run({"zt-app"}, "http://alice:s3cret'q7@127.0.0.1:" + port + "/");
         run.zypper.configure();
         out += test::shellOutput("cd /etc/zypp && grep -rl s3cret . | sort | xargs stat -c '%a %U %n'");
         out += test::shellOutput("cat /etc/zypp/repos.d/R1-dist.repo | sed s/:" + port + "/:PORT/");
@@ -337,7 +337,7 @@ TEST_F(ZypperThrowawayTest, AnOldZypperReadsTheLoginFromARepositoryFileOfRootsAl
                         "600 root ./repos.d/R1-thirdparty.repo\n"
                         "600 root ./repos.d/R2-dist.repo\n"
                         "[R1-dist]\nname=R1-dist\nenabled=1\nautorefresh=0\n"
-                        "baseurl=http://alice:s3cret@127.0.0.1:PORT/r1/dist/\ntype=rpm-md\n"
+                        "baseurl=http://alice:s3cret'q7@127.0.0.1:PORT/r1/dist/\ntype=rpm-md\n"
                         "zt-app zt-lib \n"
                         "installed: 1\n"
                         "password on a command line: 0\n"

@@ -140,8 +140,12 @@ TEST(ChildGuard, TheGroupEndsWhenTheStarterIsKilled)
         ChildReaper::stopGraceMs = 1000;
         const std::string started = dir.file("started");
         const std::string done = dir.file("done");
-        const std::string command = std::string(c.ignoresTerm ? "trap '' TERM; " : "") + "(sleep 3; touch " + done +
-                                    ".child) & touch " + started + "; sleep 3; touch " + done;
+        // A package tool outlives the window in which a guarded group must
+        // end, however late the kill comes.
+        const std::string lasts = c.ownSession ? "6" : "3";
+        const std::string command = std::string(c.ignoresTerm ? "trap '' TERM; " : "") + "(sleep " + lasts +
+                                    "; touch " + done + ".child) & touch " + started + "; sleep " + lasts +
+                                    "; touch " + done;
 
         const pid_t starter = ::fork();
         if (starter == 0) {

@@ -291,7 +291,7 @@ TEST(RunCommand, APackageToolIsOutOfReachOfTheInstallersTerminal)
         const std::string asked = dir.file("asked");
         const std::string done = dir.file("done");
         const std::string command = "sh -c 'echo $$ > " + asking + ".tmp; mv " + asking + ".tmp " + asking +
-                                    "; read answer </dev/tty; touch " + asked + "; sleep 0.5; touch " + done + "'";
+                                    "; read answer </dev/tty; touch " + asked + "; sleep 3; touch " + done + "'";
         const test::OrphanedRun run = test::killParentMidRun(
             [&] {
                 if (takeNewControllingTerminal())

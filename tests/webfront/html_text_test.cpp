@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 
@@ -121,14 +122,26 @@ TEST(HtmlTextTest, SafeWarningHtmlOutputHasOnlyAllowedTags)
     }
 }
 
+// Four times the unended tags, about four times the time, where a scan to the
+// end for each tag would take sixteen. Best of three each, against a busy
+// machine.
 TEST(HtmlTextTest, SafeWarningHtmlStaysLinearOnTagsThatNeverEnd)
 {
-    const std::string html = test::repeat("<a title=\"x ", 200000);
-    const auto start = std::chrono::steady_clock::now();
-    const std::string safe = webfront::safeWarningHtml(html);
-    const auto took = std::chrono::steady_clock::now() - start;
-    EXPECT_EQ(std::string::npos, safe.find('<'));
-    EXPECT_LT(took, std::chrono::seconds(5));
+    const auto bestTime = [](int count) {
+        const std::string html = test::repeat("<a title=\"x ", count);
+        std::chrono::steady_clock::duration best = std::chrono::hours(1);
+        for (int round = 0; round < 3; ++round) {
+            const auto start = std::chrono::steady_clock::now();
+            const std::string safe = webfront::safeWarningHtml(html);
+            best = std::min(best, std::chrono::steady_clock::now() - start);
+            EXPECT_EQ(std::string::npos, safe.find('<'));
+        }
+        return best;
+    };
+    const auto small = bestTime(50000);
+    const auto large = bestTime(200000);
+    EXPECT_LT(large, small * 9) << std::chrono::duration_cast<std::chrono::milliseconds>(small).count() << " ms, "
+                                << std::chrono::duration_cast<std::chrono::milliseconds>(large).count() << " ms";
 }
 
 } // namespace
