@@ -4,6 +4,7 @@
 // show, and the reader takes out exactly that password.
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -59,10 +60,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!password.empty() && (!curlPassword(parts.url).empty() || !curlPassword(parts.urlWithUser).empty()))
         fail("the rebuilt location holds a password", input, parts.url);
     // A password found elsewhere in the text too proves nothing.
-    if (password.empty() || input.find(password) != input.rfind(password) ||
-        password.find_first_not_of('*') == std::string::npos)
+    if (password.empty() || input.find(password) != input.rfind(password))
         return 0;
-    const auto check = [&](const char* what, const std::string& shown) {
+    // The mask itself must not make up the password ("u:***@" holds ":*").
+    const auto check = [&](const char* what, std::string shown) {
+        for (std::string::size_type at = shown.find(maskedSecret); at != std::string::npos;
+             at = shown.find(maskedSecret, at))
+            shown.replace(at, std::strlen(maskedSecret), 1, '\x01');
         if (shown.find(password) != std::string::npos)
             fail(what, input, shown);
     };
