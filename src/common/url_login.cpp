@@ -1,6 +1,7 @@
 #include "common/url_login.h"
 
 #include <memory>
+#include <new>
 
 #include <curl/curl.h>
 
@@ -50,4 +51,16 @@ UrlLogin readUrlLogin(const std::string& location)
     // query) is one no tool would log in with, yet it would be written out.
     login.unreadable = login.password.empty() && maskUrlCredentials(location) != location;
     return login;
+}
+
+std::string percentDecoded(const std::string& text)
+{
+    int length = 0;
+    // The handle is unused by libcurl for decoding.
+    char* plain = curl_easy_unescape(nullptr, text.data(), static_cast<int>(text.size()), &length);
+    if (!plain)
+        throw std::bad_alloc();
+    const std::string result(plain, static_cast<std::string::size_type>(length));
+    curl_free(plain);
+    return result;
 }

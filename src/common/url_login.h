@@ -33,4 +33,8 @@ struct UrlLogin {
 // std::bad_alloc.
 UrlLogin readUrlLogin(const std::string& location);
 
+// `text` with its %XX escapes undone, as libcurl undoes them. Raises
+// std::bad_alloc when libcurl cannot allocate.
+std::string percentDecoded(const std::string& text);
+
 #endif

@@ -7,7 +7,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <curl/curl.h>
 
 #include "common/error.h"
 #include "common/error_kinds.h"
@@ -16,6 +15,7 @@
 #include "common/messages.h"
 #include "common/private_file.h"
 #include "common/string_pool.h"
+#include "common/url_login.h"
 #include "configurators/apt_file_replace.h"
 #include "configurators/debian_apt_configurator.h"
 #include "packages/deb_version.h"
@@ -33,12 +33,7 @@ const char* const firstAptWithSchemeTokens = "1.9.5~";
 
 bool decoded(const std::string& text, std::string& plain)
 {
-    int length = 0;
-    char* out = curl_easy_unescape(nullptr, text.c_str(), static_cast<int>(text.size()), &length);
-    if (!out)
-        return false;
-    plain.assign(out, static_cast<std::string::size_type>(length));
-    curl_free(out);
+    plain = percentDecoded(text);
     // The file is read as blank-separated words.
     for (char c : plain)
         if (static_cast<unsigned char>(c) <= ' ' || c == 0x7f)

@@ -4,25 +4,14 @@
 #include <cctype>
 #include <new>
 
-#include <curl/curl.h>
 
 #include "common/error.h"
 #include "common/error_kinds.h"
 #include "common/messages.h"
 #include "common/secret_mask.h"
+#include "common/url_login.h"
 
 namespace {
-
-std::string decoded(const std::string& text)
-{
-    int length = 0;
-    char* plain = curl_easy_unescape(nullptr, text.data(), static_cast<int>(text.size()), &length);
-    if (!plain)
-        throw std::bad_alloc();
-    const std::string result(plain, static_cast<std::string::size_type>(length));
-    curl_free(plain);
-    return result;
-}
 
 std::string schemeOf(const std::string& url)
 {
@@ -54,8 +43,8 @@ std::vector<EnvironmentVariable> portsLoginVariables(const std::string& location
     if (credentials.password.empty())
         return {};
     const std::string scheme = schemeOf(credentials.url);
-    const std::string user = decoded(credentials.user);
-    const std::string password = decoded(credentials.password);
+    const std::string user = percentDecoded(credentials.user);
+    const std::string password = percentDecoded(credentials.password);
     std::vector<EnvironmentVariable> variables;
     if (scheme == "http" || scheme == "https") {
         variables.push_back({"HTTP_AUTH", "basic:*:" + user + ":" + password});

@@ -84,6 +84,9 @@ public:
         // already (an operator's file set aside into `saved`); true when
         // zypper lists it then.
         bool writeOwnFile(std::unique_ptr<OtherRepoFile>& saved) const;
+        // Takes the alias away so that it can be added again; an operator's
+        // own file under it goes to `saved`, to be put back. err_addrepo_zypper.
+        void clearAlias(std::unique_ptr<OtherRepoFile>& saved) const;
         // Takes away what a failed add left and puts `saved` back.
         void dropLeftovers(const OtherRepoFile* saved) const;
         // Puts `saved` back when the removal took it; a failure is logged.

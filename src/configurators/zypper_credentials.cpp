@@ -2,7 +2,6 @@
 
 #include <new>
 
-#include <curl/curl.h>
 
 #include "common/error.h"
 #include "common/error_kinds.h"
@@ -11,21 +10,10 @@
 #include "common/quoting.h"
 #include "common/replace_file.h"
 #include "common/secret_mask.h"
+#include "common/url_login.h"
 #include "common/temporary_name.h"
 
 namespace {
-
-std::string unescaped(const std::string& text)
-{
-    int length = 0;
-    // The handle is unused by libcurl for decoding.
-    char* plain = curl_easy_unescape(nullptr, text.data(), static_cast<int>(text.size()), &length);
-    if (!plain)
-        throw std::bad_alloc();
-    const std::string result(plain, static_cast<std::string::size_type>(length));
-    curl_free(plain);
-    return result;
-}
 
 // A file name and query value that need no escaping.
 std::string credentialsName(const std::string& alias)
@@ -51,8 +39,8 @@ ZypperCredentials zypperCredentials(const std::string& location, const std::stri
         return result;
     }
     const std::string& bare = login.urlWithUser;
-    result.user = unescaped(login.user);
-    result.password = unescaped(login.password);
+    result.user = percentDecoded(login.user);
+    result.password = percentDecoded(login.password);
     if ((result.user + result.password).find_first_of(std::string("\r\n\0", 3)) != std::string::npos)
         throw error(errkind::broken_data) << formatMessage("err_zypper_source_break", quoteC(maskUrlCredentials(location)));
 

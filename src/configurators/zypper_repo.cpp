@@ -73,16 +73,8 @@ ZypperConfigurator::Repo::Repo(const std::string& id_, const std::string& locati
     throw notAdded(id, reposDir);
 }
 
-bool ZypperConfigurator::Repo::add(std::unique_ptr<OtherRepoFile>& saved) const
+void ZypperConfigurator::Repo::clearAlias(std::unique_ptr<OtherRepoFile>& saved) const
 {
-    const std::string command = addCommand(id, url);
-    if (runCommand(command.c_str(), false, false, nullptr) == 0)
-        return repoListed(reposDir, id);
-
-    // An alias left by an earlier run makes the add fail: take it away once.
-    // Only such a leftover goes for good; an operator's own repository under
-    // the alias is set aside and put back when ours goes.
-    LogRecord(2) << "Info: zypper return non-zero code: try to remove this ID and add it again." << std::endl;
     try {
         saved = otherRepoFile(reposDir, id, url);
         if (saved)
@@ -94,6 +86,19 @@ bool ZypperConfigurator::Repo::add(std::unique_ptr<OtherRepoFile>& saved) const
         e.nextPart(errkind::system) << Messages::getMessage("err_addrepo_zypper");
         throw;
     }
+}
+
+bool ZypperConfigurator::Repo::add(std::unique_ptr<OtherRepoFile>& saved) const
+{
+    const std::string command = addCommand(id, url);
+    if (runCommand(command.c_str(), false, false, nullptr) == 0)
+        return repoListed(reposDir, id);
+
+    // An alias left by an earlier run makes the add fail: take it away once.
+    // Only such a leftover goes for good; an operator's own repository under
+    // the alias is set aside and put back when ours goes.
+    LogRecord(2) << "Info: zypper return non-zero code: try to remove this ID and add it again." << std::endl;
+    clearAlias(saved);
     const int status = runCommand(command.c_str(), false, false, nullptr);
     if (status == 0)
         return repoListed(reposDir, id);
@@ -107,17 +112,7 @@ bool ZypperConfigurator::Repo::writeOwnFile(std::unique_ptr<OtherRepoFile>& save
                  << " is written as a file of root's alone" << std::endl;
     if (repoListed(reposDir, id)) {
         // What addrepo would have refused: the alias stands already.
-        try {
-            saved = otherRepoFile(reposDir, id, url);
-            if (saved)
-                LogRecord(1) << "Info: the zypper repository " << id << " is not the product's: " << saved->path
-                             << " is kept and put back when the run ends." << std::endl;
-            const std::string removal = removeCommand(id);
-            runCommand(removal.c_str(), false, true, nullptr);
-        } catch (error& e) {
-            e.nextPart(errkind::system) << Messages::getMessage("err_addrepo_zypper");
-            throw;
-        }
+        clearAlias(saved);
     }
     // A system that never had a repository lacks the directory; addrepo
     // would make it and leave it, and so does the run.
