@@ -5,7 +5,11 @@
 
 namespace {
 
-const char* const secretNames[] = {"WEB_SECRET", "QM_WEB_UI_SESSION_ID", "QUILLMATE_STATUS_COOKIE", "HTTP_PROXY_AUTH"};
+// The last three carry a ports source's login to the fetch library of the
+// package tools, which get the whole environment.
+const char* const secretNames[] = {"WEB_SECRET",      "QM_WEB_UI_SESSION_ID", "QUILLMATE_STATUS_COOKIE",
+                                   "HTTP_PROXY_AUTH", "HTTP_AUTH",            "FTP_LOGIN",
+                                   "FTP_PASSWORD"};
 
 const char* const proxyNames[] = {"http_proxy", "https_proxy", "ftp_proxy", "all_proxy"};
 

@@ -30,6 +30,9 @@ INSTANTIATE_TEST_SUITE_P(
                       EnvironmentCase{"QM_WEB_UI_SESSION_ID=abc", nullptr},
                       EnvironmentCase{"QUILLMATE_STATUS_COOKIE=c", nullptr},
                       EnvironmentCase{"HTTP_PROXY_AUTH=user:pw", nullptr},
+                      EnvironmentCase{"HTTP_AUTH=basic:*:gu:pw", nullptr},
+                      EnvironmentCase{"FTP_LOGIN=gu", nullptr},
+                      EnvironmentCase{"FTP_PASSWORD=pw", nullptr},
                       // Only the exact names: a longer name is someone else's.
                       EnvironmentCase{"WEB_SECRET_HINT=x", "WEB_SECRET_HINT=x"},
                       EnvironmentCase{"HTTP_PROXY=proxy:3128", "HTTP_PROXY=proxy:3128"},
