@@ -6,9 +6,10 @@
 
 // The entries ("NAME=value") of `environment` (a null-terminated list, such as
 // environ) that programs a product brings along (install actions, component
-// checkers) may see: the web interface's secret, session id and status cookie
-// and the proxy and ports source credentials are left out; a proxy address keeps its scheme,
-// host and port but loses any "user:password@". Order is kept.
+// checkers) may see: the web interface's secret, session id and status
+// cookie, and the proxy's and a ports source's credentials are left out; a
+// proxy address keeps its scheme, host and port but loses any
+// "user:password@". Order is kept.
 std::vector<std::string> secretFreeEnvironment(const char* const* environment);
 
 // Whether the entry names a variable that is left out as a whole.
