@@ -31,8 +31,8 @@ UrlLogin readUrlLogin(const std::string& location)
 {
     UrlLogin login;
     // The flags libcurl's own transfers read a URL with, less the guessing of
-    // a scheme: a text without one (a path) is no URL here.
-    // libcurl would read a text cut at a NUL.
+    // a scheme: a text without one (a path) is no URL here. A text with a NUL
+    // is none either: libcurl would read it cut there.
     UrlHandle handle(location.find('\0') == std::string::npos ? curl_url() : nullptr);
     login.parsed = handle && curl_url_set(handle.get(), CURLUPART_URL, location.c_str(), CURLU_NON_SUPPORT_SCHEME) ==
                                  CURLUE_OK;

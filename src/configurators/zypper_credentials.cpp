@@ -2,7 +2,6 @@
 
 #include <new>
 
-
 #include "common/error.h"
 #include "common/error_kinds.h"
 #include "common/messages.h"
@@ -10,8 +9,8 @@
 #include "common/quoting.h"
 #include "common/replace_file.h"
 #include "common/secret_mask.h"
-#include "common/url_login.h"
 #include "common/temporary_name.h"
+#include "common/url_login.h"
 
 namespace {
 
