@@ -1,5 +1,7 @@
 #include "webfront/connection_guard.h"
 
+#include <algorithm>
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -49,23 +51,59 @@ ConnectionGuard::Id ConnectionGuard::open(int fd)
     const std::string address = peerAddress(fd);
     const std::lock_guard<std::mutex> lock(mutex_);
     if (!isLoopback(address) && countFrom(address) >= limits_.maxPerAddress) {
-        LogRecord(2) << "Web server: refused a connection from " << address << ": it holds "
-                     << limits_.maxPerAddress << " already\n";
+        tellRefused(address, refusals_.note(address, Clock::now()));
+        changed_.notify_all(); // the watchdog tells what is held back
         ::shutdown(fd, SHUT_RDWR);
         return 0;
     }
     const Id id = ++lastId_;
-    entries_[id] = Entry{fd, address, true, Clock::now() + limits_.headDeadline, false};
+    const Clock::time_point now = Clock::now();
+    entries_[id] = Entry{fd, address, waitingForHead, false, false, now, now + limits_.headDeadline, false};
     changed_.notify_all();
     return id;
 }
 
-void ConnectionGuard::headReceived(Id id)
+void ConnectionGuard::headReceived(Id id, std::size_t bodyLength)
+{
+    const std::lock_guard<std::mutex> lock(mutex_);
+    const auto found = entries_.find(id);
+    if (found == entries_.end())
+        return;
+    Entry& connection = found->second;
+    const Clock::time_point now = Clock::now();
+    connection.since = now;
+    if (bodyLength == 0) {
+        connection.state = serving;
+        return;
+    }
+    connection.state = waitingForBody;
+    const std::size_t rate = std::max<std::size_t>(limits_.minBodyRate, 1);
+    connection.due = now + limits_.headDeadline + std::chrono::milliseconds(bodyLength * 1000 / rate);
+    changed_.notify_all();
+}
+
+void ConnectionGuard::bodyTrusted(Id id)
 {
     const std::lock_guard<std::mutex> lock(mutex_);
     const auto found = entries_.find(id);
     if (found != entries_.end())
-        found->second.waiting = false;
+        found->second.trusted = true;
+}
+
+void ConnectionGuard::bodyReceived(Id id)
+{
+    const std::lock_guard<std::mutex> lock(mutex_);
+    const auto found = entries_.find(id);
+    if (found != entries_.end() && found->second.state == waitingForBody)
+        found->second.state = serving;
+}
+
+void ConnectionGuard::closeAfterAnswer(Id id)
+{
+    const std::lock_guard<std::mutex> lock(mutex_);
+    const auto found = entries_.find(id);
+    if (found != entries_.end())
+        found->second.closeAfterAnswer = true;
 }
 
 void ConnectionGuard::answered(Id id)
@@ -74,8 +112,19 @@ void ConnectionGuard::answered(Id id)
     const auto found = entries_.find(id);
     if (found == entries_.end())
         return;
-    found->second.waiting = true;
-    found->second.due = Clock::now() + limits_.keepAlive + limits_.headDeadline;
+    Entry& connection = found->second;
+    if (connection.closeAfterAnswer) {
+        // What is left of its request would be read as the next head.
+        if (!connection.shut)
+            ::shutdown(connection.fd, SHUT_RDWR);
+        connection.shut = true;
+        return;
+    }
+    const Clock::time_point now = Clock::now();
+    connection.state = waitingForHead;
+    connection.trusted = false;
+    connection.since = now;
+    connection.due = now + limits_.keepAlive + limits_.headDeadline;
     changed_.notify_all();
 }
 
@@ -83,6 +132,25 @@ void ConnectionGuard::close(Id id)
 {
     const std::lock_guard<std::mutex> lock(mutex_);
     entries_.erase(id);
+}
+
+bool ConnectionGuard::waitsOnClient(const Entry& connection)
+{
+    return !connection.shut &&
+           (connection.state == waitingForHead || (connection.state == waitingForBody && !connection.trusted));
+}
+
+bool ConnectionGuard::freeAWorker()
+{
+    const std::lock_guard<std::mutex> lock(mutex_);
+    Entry* longest = nullptr;
+    for (auto& entry : entries_)
+        if (waitsOnClient(entry.second) && (!longest || entry.second.since < longest->since))
+            longest = &entry.second;
+    if (!longest)
+        return false;
+    shutDown(*longest, "waited on its client while every worker was taken");
+    return true;
 }
 
 std::size_t ConnectionGuard::openCount() const
@@ -100,6 +168,28 @@ std::size_t ConnectionGuard::countFrom(const std::string& address) const
     return count;
 }
 
+// Its worker sees the end of the stream and lets the connection go.
+void ConnectionGuard::shutDown(Entry& connection, const char* why)
+{
+    ::shutdown(connection.fd, SHUT_RDWR);
+    connection.shut = true;
+    tellClosed(connection.address, closings_.note(connection.address, Clock::now()), why);
+}
+
+void ConnectionGuard::tellRefused(const std::string& address, std::size_t count)
+{
+    if (count)
+        LogRecord(2) << "Web server: refused " << count << (count == 1 ? " connection" : " connections")
+                     << " from " << address << ": it held its most connections already\n";
+}
+
+void ConnectionGuard::tellClosed(const std::string& address, std::size_t count, const char* why)
+{
+    if (count)
+        LogRecord(3) << "Web server: closed " << count << (count == 1 ? " connection" : " connections")
+                     << " from " << address << " that " << why << "\n";
+}
+
 void ConnectionGuard::watch()
 {
     std::unique_lock<std::mutex> lock(mutex_);
@@ -108,18 +198,18 @@ void ConnectionGuard::watch()
         const Clock::time_point now = Clock::now();
         for (auto& entry : entries_) {
             Entry& connection = entry.second;
-            if (!connection.waiting || connection.shut)
+            if (connection.state == serving || connection.shut)
                 continue;
-            if (connection.due <= now) {
-                // Its worker sees the end of the stream and lets the connection go.
-                ::shutdown(connection.fd, SHUT_RDWR);
-                connection.shut = true;
-                LogRecord(3) << "Web server: closed a connection from " << connection.address
-                             << " that sent no whole request in time\n";
-            } else if (connection.due < next) {
+            if (connection.due <= now)
+                shutDown(connection, "sent no whole request in time");
+            else if (connection.due < next)
                 next = connection.due;
-            }
         }
+        for (const auto& held : refusals_.takeDue(now))
+            tellRefused(held.first, held.second);
+        for (const auto& held : closings_.takeDue(now))
+            tellClosed(held.first, held.second, "sent no whole request in time or waited while every worker was taken");
+        next = std::min({next, refusals_.nextDue(), closings_.nextDue()});
         if (next == Clock::time_point::max())
             changed_.wait(lock);
         else

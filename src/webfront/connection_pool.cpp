@@ -1,8 +1,24 @@
 #include "webfront/connection_pool.h"
 
+#include <utility>
+
 namespace webfront {
 
-ConnectionPool::ConnectionPool(std::size_t maxThreads) : maxThreads_(maxThreads ? maxThreads : 1) {}
+namespace {
+
+// How long the relief thread waits before asking again while connections
+// still wait: the worker it freed may take one that was queued earlier, and a
+// connection starts waiting on its client only once its worker has it.
+const std::chrono::milliseconds reliefPause(20);
+
+} // namespace
+
+ConnectionPool::ConnectionPool(std::size_t maxThreads, std::function<bool()> freeAWorker)
+    : maxThreads_(maxThreads ? maxThreads : 1), freeAWorker_(std::move(freeAWorker))
+{
+    if (freeAWorker_)
+        relief_ = std::thread([this] { relieve(); });
+}
 
 ConnectionPool::~ConnectionPool() { shutdown(); }
 
@@ -15,6 +31,8 @@ void ConnectionPool::enqueue(std::function<void()> job)
         threads_.emplace_back([this] { work(); });
     else
         ready_.notify_one();
+    if (starved())
+        pressure_.notify_one();
 }
 
 void ConnectionPool::shutdown()
@@ -24,6 +42,9 @@ void ConnectionPool::shutdown()
         stopping_ = true;
     }
     ready_.notify_all();
+    pressure_.notify_all();
+    if (relief_.joinable())
+        relief_.join();
     for (std::thread& thread : threads_)
         if (thread.joinable())
             thread.join();
@@ -33,6 +54,11 @@ std::size_t ConnectionPool::threadCount()
 {
     const std::lock_guard<std::mutex> lock(mutex_);
     return threads_.size();
+}
+
+std::size_t ConnectionPool::starved() const
+{
+    return threads_.size() >= maxThreads_ && jobs_.size() > idle_ ? jobs_.size() - idle_ : 0;
 }
 
 void ConnectionPool::work()
@@ -49,6 +75,23 @@ void ConnectionPool::work()
         lock.unlock();
         job();
         lock.lock();
+    }
+}
+
+void ConnectionPool::relieve()
+{
+    std::unique_lock<std::mutex> lock(mutex_);
+    while (!stopping_) {
+        const std::size_t waiting = starved();
+        if (!waiting) {
+            pressure_.wait(lock);
+            continue;
+        }
+        lock.unlock();
+        for (std::size_t freed = 0; freed < waiting && freeAWorker_(); ++freed) {
+        }
+        lock.lock();
+        pressure_.wait_for(lock, reliefPause);
     }
 }
 

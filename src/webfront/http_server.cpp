@@ -1,5 +1,6 @@
 #include "webfront/http_server.h"
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <map>
@@ -28,7 +29,9 @@
 
 namespace {
 
-const std::size_t maxBodyLength = 1024 * 1024;
+// Connections the kernel queues for the listener while every worker is busy
+// (the library asks for 5, and a sixth waits for a SYN retransmission).
+const int listenBacklog = 128;
 // A handler that keeps writing nothing is given up on rather than holding the
 // lock for good.
 const int maxCallsWithoutOutput = 16;
@@ -81,9 +84,27 @@ void sendWithoutDelay(int socket)
     setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
 }
 
+// The body a request's head announces; a chunked one counts as the largest.
+// The library reads none for a GET or HEAD.
+std::size_t announcedBodyLength(const httplib::Request& request)
+{
+    if (request.method == "GET" || request.method == "HEAD")
+        return 0;
+    if (request.get_header_value("Transfer-Encoding").find("chunked") != std::string::npos)
+        return HttpServer::maxBodyLength;
+    const std::string length = request.get_header_value("Content-Length");
+    if (length.empty())
+        return 0;
+    try {
+        return static_cast<std::size_t>(std::stoull(length));
+    } catch (const std::exception&) {
+        return HttpServer::maxBodyLength;
+    }
+}
+
 class PoolQueue : public httplib::TaskQueue {
 public:
-    explicit PoolQueue(std::size_t maxWorkers) : pool_(maxWorkers) {}
+    PoolQueue(std::size_t maxWorkers, std::function<bool()> freeAWorker) : pool_(maxWorkers, std::move(freeAWorker)) {}
     void enqueue(std::function<void()> job) override { pool_.enqueue(std::move(job)); }
     void shutdown() override { pool_.shutdown(); }
 
@@ -140,10 +161,14 @@ class LibraryServer : public HttpServer {
 public:
     LibraryServer(std::unique_ptr<httplib::Server> server, bool overTls, int port)
         : server_(std::move(server)), overTls_(overTls), port_(port),
-          guard_({connectionLimits.headDeadline, connectionLimits.keepAlive, connectionLimits.maxPerAddress})
+          guard_({connectionLimits.headDeadline, connectionLimits.keepAlive, connectionLimits.maxPerAddress,
+                  connectionLimits.minBodyRate})
     {
         const ConnectionLimits limits = connectionLimits;
-        server_->new_task_queue = [limits] { return new PoolQueue(limits.maxWorkers); };
+        webfront::ConnectionGuard* guard = &guard_;
+        server_->new_task_queue = [limits, guard] {
+            return new PoolQueue(limits.maxWorkers, [guard] { return guard->freeAWorker(); });
+        };
         server_->set_keep_alive_max_count(limits.requestsPerConnection);
         server_->set_keep_alive_timeout(static_cast<time_t>(limits.keepAlive.count()));
         server_->set_read_timeout(static_cast<time_t>(limits.readTimeout.count()));
@@ -161,7 +186,7 @@ public:
         // served; gzip costs next to nothing.
         server_->set_pre_routing_handler([this](const httplib::Request& request, httplib::Response&) {
             if (const TlsConnection* connection = tlsConnectionOf(request.ssl))
-                guard_.headReceived(connection->id);
+                guard_.headReceived(connection->id, announcedBodyLength(request));
             httplib::Request& mutableRequest = const_cast<httplib::Request&>(request);
             const bool gzip = request.get_header_value("Accept-Encoding").find("gzip") != std::string::npos;
             mutableRequest.headers.erase("Accept-Encoding");
@@ -191,6 +216,12 @@ public:
     {
         const std::lock_guard<std::mutex> lock(handlerMutex_);
         handlers_[uri] = std::move(handler);
+    }
+
+    void setBodyPolicy(BodyPolicy policy) override
+    {
+        const std::lock_guard<std::mutex> lock(handlerMutex_);
+        bodyPolicy_ = std::move(policy);
     }
 
     void poll(int milliseconds) override
@@ -234,17 +265,61 @@ private:
             to.status = 415; // no page takes one, and the reader would want it in parts
             return;
         }
+        const TlsConnection* connection = tlsConnectionOf(from.ssl);
+        const BodyAllowance allowance = allowanceOf(from);
+        if (announcedBodyLength(from) > allowance.maxLength) {
+            refuseBody(from, allowance, to);
+            return;
+        }
+        if (connection && allowance.trusted)
+            guard_.bodyTrusted(connection->id);
         std::string body;
-        const bool complete = reader([&body](const char* data, std::size_t length) {
-            body.append(data, length);
-            return true;
+        bool tooLong = false;
+        const bool complete = reader([&](const char* data, std::size_t length) {
+            tooLong = body.size() + length > allowance.maxLength;
+            if (!tooLong)
+                body.append(data, length);
+            return !tooLong;
         });
+        if (tooLong) {
+            refuseBody(from, allowance, to);
+            return;
+        }
         if (!complete) {
             if (to.status < 400)
                 to.status = 400;
             return;
         }
+        if (connection)
+            guard_.bodyReceived(connection->id);
         serve(from, body, to);
+    }
+
+    BodyAllowance allowanceOf(const httplib::Request& from)
+    {
+        const std::lock_guard<std::mutex> lock(handlerMutex_);
+        if (!bodyPolicy_)
+            return BodyAllowance{maxBodyLength, false};
+        BodyAllowance allowance = bodyPolicy_(requestOf(from, std::string(), overTls_));
+        allowance.maxLength = std::min(allowance.maxLength, maxBodyLength);
+        return allowance;
+    }
+
+    // The body stays unread, so the connection cannot carry another request.
+    void refuseBody(const httplib::Request& from, const BodyAllowance& allowance, httplib::Response& to)
+    {
+        if (const TlsConnection* connection = tlsConnectionOf(from.ssl))
+            guard_.closeAfterAnswer(connection->id);
+        to.set_header("Connection", "close");
+        // Past what even a logged-in operator may send, no login helps.
+        if (allowance.trusted || announcedBodyLength(from) > maxBodyLength) {
+            LogRecord(1) << "Web server: refused a form of more than " << allowance.maxLength << " bytes for "
+                         << from.path << "\n";
+            to.status = 413;
+            return;
+        }
+        to.status = 303;
+        to.set_header("Location", from.path);
     }
 
     // On one of the library's pool threads; handlers run one at a time.
@@ -312,6 +387,7 @@ private:
 
     std::mutex handlerMutex_; // the handlers' table and every call of a handler
     std::map<std::string, Handler> handlers_;
+    BodyPolicy bodyPolicy_; // under handlerMutex_
     webfront::GzipCache gzipCache_; // under handlerMutex_
 
     webfront::ConnectionGuard guard_;
@@ -358,7 +434,11 @@ HttpServer::ConnectionLimits HttpServer::connectionLimits = {
     // Pages load a dozen files and poll once a second.
     100,
     16,
+    // Far below any link a browser works over; far above a byte now and then.
+    512,
 };
+
+const std::size_t HttpServer::maxBodyLength = 256 * 1024;
 
 std::unique_ptr<HttpServer> HttpServer::init(int argc, const char* const* argv)
 {
@@ -367,7 +447,9 @@ std::unique_ptr<HttpServer> HttpServer::init(int argc, const char* const* argv)
         options.tls ? tlsServer(options.certificatePath) : std::unique_ptr<httplib::Server>(new httplib::Server);
     // The library's default shares the port with any other listener on it
     // (SO_REUSEPORT): a busy port must fail here instead.
-    server->set_socket_options([](int socket) {
+    std::shared_ptr<int> listener = std::make_shared<int>(-1);
+    server->set_socket_options([listener](int socket) {
+        *listener = socket;
         const int yes = 1;
         setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
         fcntl(socket, F_SETFD, FD_CLOEXEC);
@@ -381,5 +463,8 @@ std::unique_ptr<HttpServer> HttpServer::init(int argc, const char* const* argv)
         port = -1;
     if (port < 0)
         throw serverError("The web server cannot listen on port " + std::to_string(options.port));
+    // Listening again changes only the queue's length.
+    if (*listener >= 0 && ::listen(*listener, listenBacklog) != 0)
+        throw serverError("The web server cannot listen on port " + std::to_string(port));
     return std::unique_ptr<HttpServer>(new LibraryServer(std::move(server), options.tls, port));
 }

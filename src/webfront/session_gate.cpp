@@ -21,6 +21,19 @@ namespace {
 
 const char* const tooManySessions = "Too many sessions.";
 
+// Holds a session in the table while it lives.
+class SessionPin {
+public:
+    SessionPin(SessionTable& table, const std::string& id) : table_(table), id_(id) { table_.pin(id_); }
+    ~SessionPin() { table_.unpin(id_); }
+    SessionPin(const SessionPin&) = delete;
+    SessionPin& operator=(const SessionPin&) = delete;
+
+private:
+    SessionTable& table_;
+    const std::string id_;
+};
+
 } // namespace
 
 SessionGate::SessionGate(Clock clock, const std::string& announcedId, PasswordChecker checkPassword,
@@ -112,8 +125,10 @@ bool SessionGate::logInWithPassword(const HttpRequest& request, const std::strin
                                     const std::string& password)
 {
     const std::string& address = request.clientAddress;
-    // Other requests run while this one waits or checks: they move the current session.
+    // Other requests run while this one waits or checks: they move the current
+    // session, and a flood of new sessions must not push this one out.
     const std::string sessionId = table_.currentSessionId();
+    const SessionPin pinned(table_, sessionId);
     // One check at a time from an address: the throttle sees each result
     // before it admits the next.
     waitUnlocked([this, &address] { return checking_.count(address) == 0; });
@@ -144,8 +159,13 @@ bool SessionGate::logInWithPassword(const HttpRequest& request, const std::strin
         return false;
     }
     if (!sessionKept) {
-        LogRecord(1) << "Web login from " << quoteC(address) << " dropped: its session ended during the check\n";
-        return false;
+        // A right password is never refused: the browser gets a new session.
+        if (!table_.createSession()) {
+            LogRecord(1) << "Web login from " << quoteC(address) << " dropped: no session could be made for it\n";
+            return false;
+        }
+        table_.activateSession(table_.currentSessionId());
+        return true;
     }
     table_.activateSession(sessionId);
     return true;

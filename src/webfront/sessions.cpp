@@ -52,7 +52,7 @@ void SessionTable::dropOldestInactiveSession()
 {
     auto oldest = sessions_.end();
     for (auto it = sessions_.begin(); it != sessions_.end(); ++it) {
-        if (it->second.active)
+        if (it->second.active || pins_.count(it->first))
             continue;
         if (oldest == sessions_.end() || it->second.expiry < oldest->second.expiry)
             oldest = it;
@@ -62,6 +62,15 @@ void SessionTable::dropOldestInactiveSession()
     if (oldest->first == currentId_)
         currentId_.clear();
     sessions_.erase(oldest);
+}
+
+void SessionTable::pin(const std::string& id) { ++pins_[id]; }
+
+void SessionTable::unpin(const std::string& id)
+{
+    const auto found = pins_.find(id);
+    if (found != pins_.end() && --found->second == 0)
+        pins_.erase(found);
 }
 
 bool SessionTable::makeRoom()

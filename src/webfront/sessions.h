@@ -68,8 +68,12 @@ public:
     // Before its expiry the session is renewed (true); after it, logged out (false).
     bool touchSession(WebSession& session);
     // Removes the inactive session that expires first (on a tie the first in id
-    // order); nothing when every session is active.
+    // order); nothing when every session is active or pinned.
     void dropOldestInactiveSession();
+    // A pinned session is never dropped to make room (a password check in
+    // flight holds it); pins nest.
+    void pin(const std::string& id);
+    void unpin(const std::string& id);
 
     // The session of the request being served; null when the last lookup failed.
     WebSession* currentSession();
@@ -89,6 +93,7 @@ private:
     Clock clock_;
     std::string announcedId_;
     std::map<std::string, WebSession> sessions_;
+    std::map<std::string, int> pins_;
     std::string currentId_;
 };
 

@@ -29,6 +29,9 @@ namespace webfront {
 namespace {
 
 const int pollMilliseconds = 1000;
+// The login form, with a name and a password of the most the page reads,
+// each character escaped.
+const std::size_t loginFormLength = 16 * 1024;
 
 std::unique_ptr<HttpServer> startServer(int port, const std::string& certificatePath)
 {
@@ -66,6 +69,13 @@ void registerPages(HttpServer& server)
     server.registerUri("/get_disabled_product_icon", sendDisabledProductIcon);
     // Browsers ask for it on every page; the site has none.
     server.registerUri("/favicon.ico", sendNoContent);
+    // Whoever has not logged in can post nothing but the login form, and the
+    // wait for it must not hold a worker someone else needs.
+    server.setBodyPolicy([](const HttpRequest& head) {
+        if (sessionGate().loggedIn(head))
+            return HttpServer::BodyAllowance{HttpServer::maxBodyLength, true};
+        return HttpServer::BodyAllowance{loginFormLength, false};
+    });
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 // How the web server treats connections: answers go out at once, a connection
-// serves many requests, idle and slow clients cannot take every worker, and a
-// password check lets other pages through.
+// serves many requests, idle and slow clients cannot take every worker (from
+// the loopback or from many addresses), a body is read only when its sender
+// may send it and at a rate, refusals do not flood the log, and a password
+// check lets other pages through and survives a flood of new sessions.
 #include "webfront/http_server.h"
 
 #include <algorithm>
@@ -9,9 +11,11 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
+#include <functional>
 #include <future>
 #include <memory>
 #include <mutex>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -29,7 +33,9 @@
 
 #include <openssl/ssl.h>
 
+#include "support/log_capture.h"
 #include "support/loopback.h"
+#include "support/private_network.h"
 #include "webfront/command_output.h"
 #include "webfront/connection_guard.h"
 #include "webfront/session_gate.h"
@@ -62,6 +68,9 @@ public:
         }
         if (::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
             throw std::runtime_error("cannot connect");
+        // A server with no worker left must fail the test, not hang it.
+        const timeval wait = {20, 0};
+        ::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
     }
     ~Connection()
     {
@@ -202,6 +211,36 @@ protected:
                                    "'");
     }
 
+    // Runs `work` where many peer addresses exist (test::peerAddresses); skips without them.
+    void withPeers(int count, const std::function<void()>& work)
+    {
+        std::string why;
+        if (!test::inPrivateNetwork(test::peerAddresses(count), [&] {
+                work();
+                server.reset(); // its threads belong to the namespace's thread
+            }, why))
+            GTEST_SKIP() << why;
+    }
+
+    // A stand-in for the front end's rule: "Cookie: in" is a logged-in operator.
+    static HttpServer::BodyAllowance cookiePolicy(const HttpRequest& head)
+    {
+        const char* cookie = head.getHeader("Cookie");
+        if (cookie && std::string(cookie) == "in")
+            return {HttpServer::maxBodyLength, true};
+        return {1024, false};
+    }
+
+    // Seconds a logged-in fetch of /hello takes; -1 when it fails.
+    double operatorFetch(const std::string& options = std::string()) const
+    {
+        const auto start = std::chrono::steady_clock::now();
+        const test::CommandOutput fetched = curl("/hello", "-H 'Cookie: in' " + options);
+        if (fetched.text != "hello 200")
+            return -1;
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+
     HttpServer::ConnectionLimits saved;
 };
 
@@ -292,6 +331,113 @@ TEST_F(HttpServerConnections, AnAddressOtherThanTheLoopbackHoldsOnlyAFewConnecti
         EXPECT_FALSE(connection->closedByServer(std::chrono::milliseconds(0)));
 }
 
+TEST_F(HttpServerConnections, SlowAndLargeBodiesFromManyAddressesLeaveTheOperatorServed)
+{
+    withPeers(9, [this] {
+        HttpServer::connectionLimits.maxWorkers = 16;
+        HttpServer::connectionLimits.headDeadline = std::chrono::seconds(2);
+        HttpServer::connectionLimits.readTimeout = std::chrono::seconds(120);
+        HttpServer::connectionLimits.maxPerAddress = 4;
+        startTls();
+        server->setBodyPolicy(cookiePolicy);
+        // Four from each of eight addresses, twice the workers: half announce a
+        // body larger than anyone not logged in may send, half a small one,
+        // and all of them send a byte now and then.
+        std::vector<std::unique_ptr<Connection>> large, slow;
+        for (int peer = 1; peer <= 8; ++peer) {
+            const std::string from = test::peerAddresses(peer).back();
+            for (int i = 0; i < 2; ++i) {
+                large.emplace_back(new Connection(server->port(), from));
+                ASSERT_TRUE(large.back()->handshake()) << from;
+                ASSERT_TRUE(large.back()->send("POST /hello HTTP/1.1\r\nHost: h\r\nContent-Length: 1000000\r\n\r\nx"));
+                slow.emplace_back(new Connection(server->port(), from));
+                ASSERT_TRUE(slow.back()->handshake()) << from;
+                ASSERT_TRUE(slow.back()->send("POST /hello HTTP/1.1\r\nHost: h\r\nContent-Length: 900\r\n\r\nx"));
+            }
+        }
+        // The operator, from another address and through the loopback.
+        const double fromPeer = operatorFetch("--interface 10.213.0.9");
+        const double fromLoopback = operatorFetch();
+        EXPECT_GE(fromPeer, 0);
+        EXPECT_GE(fromLoopback, 0);
+        EXPECT_LT(fromPeer, 10);
+        EXPECT_LT(fromLoopback, 10);
+        // A large body is refused unread; a slow one is cut well before it is whole.
+        for (const auto& connection : large)
+            EXPECT_TRUE(connection->closedByServer(std::chrono::seconds(10)));
+        std::size_t cut = 0;
+        for (int tick = 0; tick < 20 && cut < slow.size(); ++tick) {
+            cut = 0;
+            for (const auto& connection : slow)
+                cut += !connection->send("y") || connection->closedByServer(std::chrono::milliseconds(0));
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        }
+        EXPECT_EQ(slow.size(), cut);
+    });
+}
+
+TEST_F(HttpServerConnections, IdleConnectionsCannotTakeEveryWorkerFromTheOperator)
+{
+    withPeers(2, [this] {
+        // Only the server's want of workers may end them here.
+        HttpServer::connectionLimits.maxWorkers = 8;
+        HttpServer::connectionLimits.headDeadline = std::chrono::seconds(120);
+        HttpServer::connectionLimits.readTimeout = std::chrono::seconds(120);
+        startTls();
+        std::vector<std::unique_ptr<Connection>> idle;
+        for (int i = 0; i < 30; ++i)
+            idle.emplace_back(new Connection(server->port()));
+        for (int i = 0; i < 6; ++i)
+            idle.emplace_back(new Connection(server->port(), "10.213.0.1"));
+        for (int round = 0; round < 3; ++round) {
+            const double fromLoopback = operatorFetch();
+            const double fromPeer = operatorFetch("--interface 10.213.0.2");
+            EXPECT_GE(fromLoopback, 0) << round;
+            EXPECT_GE(fromPeer, 0) << round;
+            EXPECT_LT(fromLoopback, 10) << round;
+            EXPECT_LT(fromPeer, 10) << round;
+            // The idle ones come back as their workers are taken from them.
+            for (auto& connection : idle)
+                if (connection->closedByServer(std::chrono::milliseconds(0)))
+                    connection.reset(new Connection(server->port()));
+        }
+    });
+}
+
+TEST_F(HttpServerConnections, RefusalsOfOneAddressAreToldOnceAMinute)
+{
+    withPeers(1, [this] {
+        HttpServer::connectionLimits.headDeadline = std::chrono::seconds(120);
+        HttpServer::connectionLimits.maxPerAddress = 1;
+        startTls();
+        Connection held(server->port(), "10.213.0.1");
+        ASSERT_TRUE(held.handshake());
+        const test::LogCapture log(3);
+        for (int i = 0; i < 200; ++i) {
+            Connection refused(server->port(), "10.213.0.1");
+            ASSERT_TRUE(refused.closedByServer(std::chrono::seconds(10))) << i;
+        }
+        const std::string text = log.text();
+        std::size_t lines = 0;
+        for (std::string::size_type at = text.find("refused"); at != std::string::npos; at = text.find("refused", at + 1))
+            ++lines;
+        EXPECT_EQ(1u, lines) << text.substr(0, 2000);
+        EXPECT_NE(std::string::npos, text.find("refused 1 connection from 10.213.0.1")) << text.substr(0, 2000);
+    });
+}
+
+TEST_F(HttpServerConnections, TheListenerQueuesAFloodOfConnections)
+{
+    startTls();
+    const test::CommandOutput listening =
+        test::commandOutput("ss -ltnH 'sport = :" + std::to_string(server->port()) + "'");
+    // ss shows a listener's queue bound as its Send-Q, the third column.
+    std::istringstream columns(listening.text);
+    std::string state, received, queue;
+    columns >> state >> received >> queue;
+    EXPECT_EQ("128", queue) << listening.text;
+}
+
 TEST(ConnectionGuardTest, KnowsTheLoopback)
 {
     const struct {
@@ -357,6 +503,39 @@ TEST_F(PasswordCheckWhileServing, OtherPagesAreServedDuringACheck)
     EXPECT_EQ("hello 200", other.text);
     EXPECT_TRUE(servedDuringCheck);
     // The login still moves the session it started from.
+    EXPECT_EQ("ys 200", login.get().text);
+}
+
+TEST_F(PasswordCheckWhileServing, ARightPasswordSurvivesAFloodOfNewSessions)
+{
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool checking = false;
+    bool released = false;
+    startWithGate([&](const std::string&, const std::string& password, const std::string&) {
+        std::unique_lock<std::mutex> lock(mutex);
+        checking = true;
+        changed.notify_all();
+        changed.wait_for(lock, std::chrono::seconds(25), [&] { return released; });
+        return password == "right";
+    });
+    server->registerUri("/page", [this](HttpRequest& request) { gate->checkSession(request); });
+    std::future<test::CommandOutput> login =
+        std::async(std::launch::async, [this] { return curl("/login", "--data-binary right"); });
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(20), [&] { return checking; }));
+    }
+    // Cookie-less pages, each making a session: more than the table holds.
+    std::string urls;
+    for (std::size_t i = 0; i < 2 * webfront::SessionTable::maxSessions; ++i)
+        urls += " '" + url("/page") + "'";
+    test::commandOutput("curl -sk --max-time 20 -o /dev/null" + urls);
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        released = true;
+    }
+    changed.notify_all();
     EXPECT_EQ("ys 200", login.get().text);
 }
 

@@ -122,7 +122,7 @@ TEST_F(HttpServerTest, AnswersPathsWithoutAHandlerWith404)
     EXPECT_EQ(1, calls);
 }
 
-TEST_F(HttpServerTest, TakesBodiesUpToOneMebibyte)
+TEST_F(HttpServerTest, TakesBodiesUpToTheLargestForm)
 {
     startTls();
     std::size_t received = 0;
@@ -132,12 +132,14 @@ TEST_F(HttpServerTest, TakesBodiesUpToOneMebibyte)
         received = request.input.size();
         request.printf("%s", helloResponse);
     });
-    const std::string justUnder = dir->write("under", std::string(1024 * 1024 - 16, 'a'));
-    const std::string over = dir->write("over", std::string(1024 * 1024 + 1, 'a'));
+    const std::size_t most = HttpServer::maxBodyLength;
+    ASSERT_GT(most, 64u * 1024);
+    const std::string justUnder = dir->write("under", std::string(most - 16, 'a'));
+    const std::string over = dir->write("over", std::string(most + 1, 'a'));
 
     // curl sends them as forms, which the library alone would refuse over 8 KiB.
     EXPECT_EQ("HTTP/1.1 200 OK", statusLine(curl("/post.html", "--data-binary @" + justUnder).text));
-    EXPECT_EQ(1024u * 1024 - 16, received);
+    EXPECT_EQ(most - 16, received);
     EXPECT_EQ("HTTP/1.1 413 Payload Too Large", statusLine(curl("/post.html", "--data-binary @" + over).text));
     EXPECT_EQ(1, calls);
 }

@@ -70,6 +70,7 @@ public:
     {
         registered.push_back(std::make_pair(uri, handler));
     }
+    void setBodyPolicy(BodyPolicy) override {}
     void poll(int) override {}
     int port() const override { return 0; }
 

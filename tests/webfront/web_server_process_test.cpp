@@ -234,6 +234,29 @@ TEST_F(WebServerProcessTest, EachSmallPageReachesItsHandler)
     }
 }
 
+TEST_F(WebServerProcessTest, OnlyALoggedInOperatorMayPostMoreThanTheLoginForm)
+{
+    const int port = test::freeLoopbackPort();
+    ServerChild server(port, certificate);
+    ASSERT_TRUE(server.servesOn(port));
+    const std::string session = fetch(port, std::string("/?secret=") + secret).sessionId;
+    ASSERT_EQ(24u, session.size());
+    const std::string form = "--data-binary @" + dir.write("form", "a=" + std::string(20000, 'b'));
+
+    // Left unread: the address again, as a GET, leads to the login page.
+    const Answer stranger = fetch(port, "/preferences.html", std::string(), form);
+    EXPECT_EQ(303, stranger.status) << stranger.headers;
+    EXPECT_EQ("/preferences.html", stranger.header("Location"));
+    EXPECT_EQ("close", stranger.header("Connection"));
+    // Read and checked: it lacks the session's form token.
+    const Answer operatorForm = fetch(port, "/preferences.html", session, form);
+    EXPECT_EQ(403, operatorForm.status) << operatorForm.headers;
+    // The login form itself is read from anyone.
+    const Answer login = fetch(port, "/", std::string(), "--data-binary 'login=root&password=wrong'");
+    EXPECT_EQ(200, login.status) << login.headers;
+    EXPECT_TRUE(contains(login.body, "<form")) << login.body;
+}
+
 TEST_F(WebServerProcessTest, TwoServersStartedTogetherGiveDifferentSessionIds)
 {
     const int firstPort = test::freeLoopbackPort();
