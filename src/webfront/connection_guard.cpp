@@ -51,7 +51,9 @@ ConnectionGuard::Id ConnectionGuard::open(int fd)
     const std::string address = peerAddress(fd);
     const std::lock_guard<std::mutex> lock(mutex_);
     if (!isLoopback(address) && countFrom(address) >= limits_.maxPerAddress) {
-        tellRefused(address, refusals_.note(address, Clock::now()));
+        std::string toldAs;
+        const std::size_t count = refusals_.note(address, Clock::now(), toldAs);
+        tellRefused(toldAs, count);
         changed_.notify_all(); // the watchdog tells what is held back
         ::shutdown(fd, SHUT_RDWR);
         return 0;
@@ -143,10 +145,26 @@ bool ConnectionGuard::waitsOnClient(const Entry& connection)
 bool ConnectionGuard::freeAWorker()
 {
     const std::lock_guard<std::mutex> lock(mutex_);
+    // The address with the most connections waiting on their client gives one
+    // up: a flood from a few addresses pays for itself, not the operator's
+    // few. Among its connections, the one that has waited longest.
+    std::map<std::string, std::pair<std::size_t, Entry*>> waiting;
+    for (auto& entry : entries_) {
+        if (!waitsOnClient(entry.second))
+            continue;
+        auto& address = waiting[entry.second.address];
+        ++address.first;
+        if (!address.second || entry.second.since < address.second->since)
+            address.second = &entry.second;
+    }
     Entry* longest = nullptr;
-    for (auto& entry : entries_)
-        if (waitsOnClient(entry.second) && (!longest || entry.second.since < longest->since))
-            longest = &entry.second;
+    std::size_t most = 0;
+    for (const auto& address : waiting)
+        if (address.second.first > most ||
+            (address.second.first == most && address.second.second->since < longest->since)) {
+            most = address.second.first;
+            longest = address.second.second;
+        }
     if (!longest)
         return false;
     shutDown(*longest, "waited on its client while every worker was taken");
@@ -173,7 +191,9 @@ void ConnectionGuard::shutDown(Entry& connection, const char* why)
 {
     ::shutdown(connection.fd, SHUT_RDWR);
     connection.shut = true;
-    tellClosed(connection.address, closings_.note(connection.address, Clock::now()), why);
+    std::string toldAs;
+    const std::size_t count = closings_.note(connection.address, Clock::now(), toldAs);
+    tellClosed(toldAs, count, why);
 }
 
 void ConnectionGuard::tellRefused(const std::string& address, std::size_t count)

@@ -17,8 +17,8 @@
 // and body) within its deadline is shut down, an address other than the
 // loopback may hold only a few connections at once (a browser opens about six;
 // an operator behind an ssh tunnel comes from the loopback), and when every
-// worker is taken the connection that has waited longest on its client gives
-// its worker up. Refusals and closings are logged at most once a minute per
+// worker is taken a connection waiting on its client gives its worker up (of
+// the address with the most such connections, the one waiting longest). Refusals and closings are logged at most once a minute per
 // address, with their count.
 //
 // Threads: any worker may call any member; one mutex guards the table, and a
@@ -72,9 +72,10 @@ public:
     // The socket is about to be closed; `id` may be 0.
     void close(Id id);
 
-    // Every worker is taken: shuts down the connection that has waited longest
-    // on its client (for a head or for an untrusted body), so its worker takes
-    // the next one. False when no connection waits on its client.
+    // Every worker is taken: shuts down a connection waiting on its client (for
+    // a head or for an untrusted body), of the address with the most of them
+    // the one waiting longest, so its worker takes the next one. False when no
+    // connection waits on its client.
     bool freeAWorker();
 
     std::size_t openCount() const;

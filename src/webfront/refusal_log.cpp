@@ -2,11 +2,17 @@
 
 namespace webfront {
 
-std::size_t RefusalLog::note(const std::string& address, Clock::time_point now)
+const char* const RefusalLog::otherAddresses = "(other addresses)";
+
+std::size_t RefusalLog::note(const std::string& address, Clock::time_point now, std::string& toldAs)
 {
-    const auto found = addresses_.find(address);
+    // Addresses are cheap to an attacker with a network of them.
+    toldAs = address;
+    if (addresses_.size() >= maxAddresses && addresses_.count(address) == 0)
+        toldAs = otherAddresses;
+    const auto found = addresses_.find(toldAs);
     if (found == addresses_.end()) {
-        addresses_[address].lastLine = now;
+        addresses_[toldAs].lastLine = now;
         return 1;
     }
     Entry& entry = found->second;

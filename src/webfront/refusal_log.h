@@ -19,12 +19,17 @@ class RefusalLog {
 public:
     typedef std::chrono::steady_clock Clock;
 
+    // Beyond this many addresses in an interval, new ones are counted as one.
+    static constexpr std::size_t maxAddresses = 4096;
+    static const char* const otherAddresses;
+
     explicit RefusalLog(std::chrono::seconds interval = std::chrono::seconds(60)) : interval_(interval) {}
 
-    // One event of `address` at `now`. Returns how many events the line to
-    // write now stands for (this one and those held back since the last line),
-    // or 0 when no line is due.
-    std::size_t note(const std::string& address, Clock::time_point now);
+    // One event of `address` at `now`; `toldAs` is the address the line
+    // names (otherAddresses when the table is full). Returns how many events
+    // the line to write now stands for (this one and those held back since
+    // the last line), or 0 when no line is due.
+    std::size_t note(const std::string& address, Clock::time_point now, std::string& toldAs);
     // The counts held back for a whole interval by addresses that fell quiet,
     // to be told now; their entries are forgotten.
     std::map<std::string, std::size_t> takeDue(Clock::time_point now);

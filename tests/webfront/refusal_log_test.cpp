@@ -20,8 +20,29 @@ TEST(RefusalLogTest, FirstEventAtOnceThenOneLineAMinuteWithTheCount)
         {"10.0.0.1", 59, 0}, {"10.0.0.1", 60, 4}, {"10.0.0.1", 61, 0},  {"10.0.0.1", 119, 0},
         {"10.0.0.1", 120, 3},
     };
-    for (const auto& event : events)
-        EXPECT_EQ(event.told, log.note(event.address, at(event.second))) << event.address << " at " << event.second;
+    std::string toldAs;
+    for (const auto& event : events) {
+        EXPECT_EQ(event.told, log.note(event.address, at(event.second), toldAs)) << event.address << " at "
+                                                                                 << event.second;
+        EXPECT_EQ(event.address, toldAs);
+    }
+}
+
+TEST(RefusalLogTest, AddressesBeyondTheTablesSizeAreCountedAsOne)
+{
+    const RefusalLog::Clock::time_point start;
+    RefusalLog log;
+    std::string toldAs;
+    for (std::size_t i = 0; i < RefusalLog::maxAddresses; ++i)
+        ASSERT_EQ(1u, log.note("2001:db8::" + std::to_string(i), start, toldAs));
+    EXPECT_EQ(1u, log.note("2001:db8:1::1", start, toldAs));
+    EXPECT_EQ(RefusalLog::otherAddresses, toldAs);
+    EXPECT_EQ(0u, log.note("2001:db8:1::2", start, toldAs));
+    EXPECT_EQ(RefusalLog::otherAddresses, toldAs);
+    EXPECT_EQ(RefusalLog::maxAddresses + 1, log.addressCount());
+    // A known address keeps its own line.
+    EXPECT_EQ(0u, log.note("2001:db8::7", start, toldAs));
+    EXPECT_EQ("2001:db8::7", toldAs);
 }
 
 TEST(RefusalLogTest, WhatAQuietAddressHeldBackIsToldAndTheAddressForgotten)
@@ -29,10 +50,11 @@ TEST(RefusalLogTest, WhatAQuietAddressHeldBackIsToldAndTheAddressForgotten)
     const RefusalLog::Clock::time_point start;
     const auto at = [&](int seconds) { return start + std::chrono::seconds(seconds); };
     RefusalLog log;
-    log.note("10.0.0.1", at(0));
-    log.note("10.0.0.1", at(5));
-    log.note("10.0.0.1", at(6));
-    log.note("10.0.0.2", at(10));
+    std::string toldAs;
+    log.note("10.0.0.1", at(0), toldAs);
+    log.note("10.0.0.1", at(5), toldAs);
+    log.note("10.0.0.1", at(6), toldAs);
+    log.note("10.0.0.2", at(10), toldAs);
     EXPECT_EQ(at(60), log.nextDue());
     EXPECT_TRUE(log.takeDue(at(59)).empty());
     const std::map<std::string, std::size_t> due = log.takeDue(at(60));
@@ -43,7 +65,7 @@ TEST(RefusalLogTest, WhatAQuietAddressHeldBackIsToldAndTheAddressForgotten)
     EXPECT_EQ(0u, log.addressCount());
     EXPECT_EQ(RefusalLog::Clock::time_point::max(), log.nextDue());
     // A forgotten address starts again with a line at once.
-    EXPECT_EQ(1u, log.note("10.0.0.1", at(71)));
+    EXPECT_EQ(1u, log.note("10.0.0.1", at(71), toldAs));
 }
 
 } // namespace
