@@ -8,7 +8,8 @@
 //   webfront_fake_server PORT CERTIFICATE ANSWERS_DIR RECORD_FILE
 //
 // The certificate file is made when missing. WEB_SECRET from the environment
-// is the login secret; without it one is made up.
+// is the login secret; without it one is made up. FAKE_SERVER_LOG names a log
+// file to write at the installer's most verbose level.
 
 #include <cctype>
 #include <cstdio>
@@ -22,6 +23,7 @@
 #include <boost/filesystem.hpp>
 
 #include "common/error.h"
+#include "common/log.h"
 #include "webfront/fake_backend_link.h"
 #include "webfront/ssl_cert.h"
 #include "webfront/web_server_process.h"
@@ -109,6 +111,11 @@ int main(int argc, char** argv)
         const char* given = std::getenv("WEB_SECRET");
         const std::string secret = given && *given ? given : madeUpSecret();
         ::setenv("WEB_SECRET", secret.c_str(), 1);
+        // A log file as the installer's, at its most verbose: for measuring its growth.
+        if (const char* log = std::getenv("FAKE_SERVER_LOG")) {
+            Log::open(log, true);
+            Log::fileLevel = 3;
+        }
         DirectoryBackendLink link(argv[3], argv[4]);
         std::cout << "https://127.0.0.1:" << port << "/?secret=" << secret << std::endl;
         return webfront::runWebServer(port, certificatePath, link);
