@@ -181,9 +181,12 @@ def slow_bodies(port):
     return attack
 
 
-def idle_loopback(port, count=300):
-    """(b): connected and silent, renewed as the server closes them."""
+def idle_loopback(port, count=300, keepers=10):
+    """(b): connected and silent, renewed as the server closes them; several
+    keepers, so that a connection waiting for its SYN to be taken does not hold
+    up the others."""
     attack = Attack()
+    count //= keepers
 
     def keeper():
         sockets = []
@@ -212,7 +215,8 @@ def idle_loopback(port, count=300):
         for s in sockets:
             s.close()
 
-    attack.spawn(keeper)
+    for _ in range(keepers):
+        attack.spawn(keeper)
     return attack
 
 

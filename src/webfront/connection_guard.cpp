@@ -27,6 +27,11 @@ std::string peerAddress(int fd)
     return text;
 }
 
+// A connection that has just started (a handshake under way, a head on its
+// way) keeps its worker for this long: it may be the operator's, and a flood
+// renewing its connections would otherwise take each new one away at once.
+const std::chrono::milliseconds freeingGrace(100);
+
 } // namespace
 
 ConnectionGuard::ConnectionGuard(const Limits& limits) : limits_(limits), watchdog_([this] { watch(); }) {}
@@ -149,8 +154,9 @@ bool ConnectionGuard::freeAWorker()
     // up: a flood from a few addresses pays for itself, not the operator's
     // few. Among its connections, the one that has waited longest.
     std::map<std::string, std::pair<std::size_t, Entry*>> waiting;
+    const Clock::time_point settled = Clock::now() - freeingGrace;
     for (auto& entry : entries_) {
-        if (!waitsOnClient(entry.second))
+        if (!waitsOnClient(entry.second) || entry.second.since > settled)
             continue;
         auto& address = waiting[entry.second.address];
         ++address.first;

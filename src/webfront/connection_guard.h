@@ -72,10 +72,10 @@ public:
     // The socket is about to be closed; `id` may be 0.
     void close(Id id);
 
-    // Every worker is taken: shuts down a connection waiting on its client (for
-    // a head or for an untrusted body), of the address with the most of them
-    // the one waiting longest, so its worker takes the next one. False when no
-    // connection waits on its client.
+    // Every worker is taken: shuts down a connection that has waited on its
+    // client (for a head or for an untrusted body) for more than a moment, of
+    // the address with the most of them the one waiting longest, so its worker
+    // takes the next one. False when none has.
     bool freeAWorker();
 
     std::size_t openCount() const;
