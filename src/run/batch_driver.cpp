@@ -38,6 +38,7 @@
 #include "run/error_report.h"
 #include "run/feedback.h"
 #include "run/installation_steps.h"
+#include "run/installation_type_selection.h"
 #include "run/interrupted_run_announcement.h"
 #include "run/interrupted_run_resume.h"
 #include "run/loading_steps.h"
@@ -338,6 +339,7 @@ void BatchRun::run()
         InstallationTypesReporter(objects.components.get()).put(std::cout);
         endWithSuccess();
     }
+    checkRequestedInstallationTypes(*objects.components, options.componentSelections);
 
     // The batch run takes the ports as the configurator finds them and asks nothing.
     configureSources(*repository.repository, *objects.fetcher, *objects.components, *objects.sources,

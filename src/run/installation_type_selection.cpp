@@ -1,11 +1,16 @@
 #include "run/installation_type_selection.h"
 
+#include <strings.h>
+
 #include <vector>
 
 #include "catalogue/build.h"
 #include "catalogue/build_inf_file.h"
 #include "catalogue/inst_types.h"
+#include "common/error.h"
+#include "common/error_kinds.h"
 #include "common/log.h"
+#include "common/messages.h"
 #include "components/comp_node.h"
 #include "components/component_manager.h"
 #include "components/qm_component.h"
@@ -53,7 +58,31 @@ void registerTypesOfTakenUpProduct(ComponentManager& components, const std::stri
         registerInstTypes(components.instTypes, *found.build, *found.build->_inf);
 }
 
+// The type of `entry` named `typeName` (any case), or the operator's error.
+const InstallationType& requestedType(const InstTypes::ProductEntry& entry, const std::string& typeName)
+{
+    std::string names;
+    for (const InstallationType& type : entry.types) {
+        if (!typeName.empty() && strcasecmp(type.name.c_str(), typeName.c_str()) == 0)
+            return type;
+        names += (names.empty() ? "" : ", ") + type.name;
+    }
+    throw error(errkind::user) << formatMessage("err_inst_type_unknown", entry.product_id, typeName, names);
+}
+
 } // namespace
+
+void checkRequestedInstallationTypes(const ComponentManager& components,
+                                     const std::map<std::string, Options::ComponentSelection>& requests)
+{
+    for (const auto& request : requests) {
+        if (request.second.kind != Options::ComponentSelection::installation_type)
+            continue;
+        for (const InstTypes::ProductEntry& entry : components.instTypes.entries())
+            if (entry.product_id == request.first)
+                requestedType(entry, request.second.installationType);
+    }
+}
 
 void selectComponentsByInstallationType(ComponentManager& components, const std::string& typeName,
                                         const std::string& productId)
@@ -62,7 +91,7 @@ void selectComponentsByInstallationType(ComponentManager& components, const std:
                  << ", installation type = " << typeName << "\n";
     registerTypesOfTakenUpProduct(components, productId);
     const InstTypes::ProductEntry& entry = components.instTypes.getProductTypes(productId);
-    const InstallationType& type = components.instTypes.getTypeComponents(entry, typeName);
+    const InstallationType& type = requestedType(entry, typeName);
     switch (type.kind) {
     case InstallationType::full:
         ComponentManager::setRequestForProduct(components.nodes.begin(), components.nodes.end(),

@@ -145,6 +145,7 @@ TEST(TableCheckerTest, RefusesEachBrokenRowWithFileLineAndRule)
         {"id twice", Append, "zh_CN", "errors", "err_bad_regexp", "无法编译正则表达式 '%s': %s", "ids"},
         {"Polish repeat with another text", Append, "pl_PL", "errors", "err_unpack_noports", "Inny tekst", "ids"},
         {"English id missing", Remove, "en_US", "errors", "err_comp_uninstall_not_supported", nullptr, "ids"},
+        {"English id in no list", Append, "en_US", "errors", "err_made_up", "Made up.", "ids"},
         {"row equal to English", Replace, "nl_NL", "web", "web_bad_login", "Incorrect login name or password.", "same-as-english"},
         {"listed row translated", Replace, "ru_RU", "main", "Quillmate", "Установщик Brimcore", "same-as-english"},
     };

@@ -125,3 +125,41 @@ TEST(TranslatedWordingTest, InterruptedDpkgTextKeepsTheCommandVerbatim)
         EXPECT_NE(std::string::npos, shown.find("plumwick-core, plumwick-web")) << shown;
     }
 }
+
+// The texts of an interrupted run name a release and the package tool's objects
+// with the terms the rest of each table uses.
+TEST(TranslatedWordingTest, InterruptedRunTextsUseTheTablesTerms)
+{
+    struct Case {
+        void (*load)(msgcat::map_t&);
+        const char* idPrefix;
+        const char* term;  // some row of the prefix says this
+        const char* stray; // and none says this outside the term (a bare 版本 where 发行版本 belongs)
+    };
+    const Case cases[] = {
+        {msgcat::load_zh_CN_main, "interrupted_step_packages", "程序包", "软件包"},
+        {msgcat::load_zh_TW_main, "interrupted_step_packages", "程式包", "套件"},
+        {msgcat::load_zh_CN_main, "interrupted_run_", "发行版本", "版本"},
+        {msgcat::load_zh_CN_main, "unfinished_run_", "发行版本", "版本"},
+        {msgcat::load_zh_TW_main, "interrupted_run_", "發行版本", "版本"},
+        {msgcat::load_zh_TW_main, "unfinished_run_", "發行版本", "版本"},
+        {msgcat::load_pl_PL_main, "interrupted_run_", "wersję publikacji", "wydani"},
+        {msgcat::load_pl_PL_main, "unfinished_run_", "wersji publikacji", "wydani"},
+        {msgcat::load_ru_RU_errors, "err_zypper_repo_not_added", "репозиторий", "хранилище"},
+    };
+    for (const Case& c : cases) {
+        const std::string prefix = c.idPrefix, term = c.term;
+        bool termSeen = false;
+        for (const auto& row : table(c.load)) {
+            if (row.first.compare(0, prefix.size(), prefix) != 0)
+                continue;
+            std::string rest = row.second;
+            for (std::size_t at; (at = rest.find(term)) != std::string::npos;) {
+                rest.erase(at, term.size());
+                termSeen = true;
+            }
+            EXPECT_EQ(std::string::npos, rest.find(c.stray)) << row.first << ": " << row.second;
+        }
+        EXPECT_TRUE(termSeen) << prefix << " never says " << term;
+    }
+}

@@ -83,4 +83,48 @@ TEST(InstallationTypeSelectionTest, UnknownProductsAndTypesFailAndChangeNothing)
     EXPECT_EQ(before, requests(typed.tree.manager));
 }
 
+// A mistyped type is the operator's to fix, named with the types there are,
+// before the run fetches anything; what needs no types passes on.
+TEST(InstallationTypeSelectionTest, RequestedTypesAreCheckedBeforeTheRun)
+{
+    auto request = [](int kind, const char* type) {
+        Options::ComponentSelection selection;
+        selection.kind = kind;
+        selection.installationType = type;
+        return selection;
+    };
+    const int byType = Options::ComponentSelection::installation_type;
+    const struct {
+        const char* what;
+        const char* product;
+        Options::ComponentSelection selection;
+        const char* failure;
+    } cases[] = {
+        {"a declared type in any case", "panel", request(byType, "TYPICAL"), "no failure"},
+        {"a preset", "panel", request(byType, "custom"), "no failure"},
+        {"an unknown type", "panel", request(byType, "typo"),
+         "The product panel has no installation type 'typo' in the selected release. The release offers: "
+         "Typical, Full, Custom.\n"},
+        {"no type at all", "panel", request(byType, ""),
+         "The product panel has no installation type '' in the selected release. The release offers: "
+         "Typical, Full, Custom.\n"},
+        // An installed product has no types; its request answers for itself.
+        {"a product without types", "site", request(byType, "typo"), "no failure"},
+        {"another kind of request", "panel", request(Options::ComponentSelection::listed, "typo"), "no failure"},
+    };
+    for (const auto& c : cases) {
+        TypedTree typed({typical});
+        const std::string before = requests(typed.tree.manager);
+        error e;
+        const std::map<std::string, Options::ComponentSelection> requested = {{c.product, c.selection}};
+        EXPECT_EQ(c.failure,
+                  test::failureOf([&] { checkRequestedInstallationTypes(typed.tree.manager, requested); }, &e))
+            << c.what;
+        if (std::string(c.failure) != "no failure") {
+            EXPECT_EQ(error::e_user, e.getClass()) << c.what;
+        }
+        EXPECT_EQ(before, requests(typed.tree.manager)) << c.what;
+    }
+}
+
 } // namespace

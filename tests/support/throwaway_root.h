@@ -116,25 +116,30 @@ public:
 
     // Runs a program inside the root with the caller's standard input, output
     // and error and no time limit (a person at a terminal, a demo script);
-    // returns its exit status as `Result::status` does. It keeps the caller's
+    // returns its exit status as `Result::status` does, 125 when the root
+    // could not be entered (why goes to standard error). It keeps the caller's
     // process group, so what it leaves running in the background is not ended.
     int interactive(const std::vector<std::string>& argv) const
     {
         if (argv.empty())
             throw std::runtime_error("nothing to run");
-        return inChild(
-                   [&argv](int) {
-                       std::vector<char*> args;
-                       for (const std::string& word : argv)
-                           args.push_back(const_cast<char*>(word.c_str()));
-                       args.push_back(nullptr);
-                       ::execvp(args[0], args.data());
-                       const std::string failed = "cannot run " + argv[0] + ": " + std::strerror(errno) + "\n";
-                       writeAll(2, failed);
-                       return 127;
-                   },
-                   0, std::string(), false)
-            .status;
+        const Result result = inChild(
+            [&argv](int) {
+                std::vector<char*> args;
+                for (const std::string& word : argv)
+                    args.push_back(const_cast<char*>(word.c_str()));
+                args.push_back(nullptr);
+                ::execvp(args[0], args.data());
+                const std::string failed = "cannot run " + argv[0] + ": " + std::strerror(errno) + "\n";
+                writeAll(2, failed);
+                return 127;
+            },
+            0, std::string(), false);
+        // The program writes to the caller's streams; only a failed set-up
+        // writes to the reply pipe, and its reason would be lost here.
+        if (!result.output.empty())
+            writeAll(2, "cannot enter the throwaway root: " + result.output + "\n");
+        return result.status;
     }
 
     // One line per entry under each path inside the root (type, mode, owner,

@@ -740,6 +740,24 @@ TEST_F(DemoInstall, DpkgKilledWhileConfiguringStopsTheNextRunWithTheCommand)
     EXPECT_NE(0, root.command(std::string("test -e ") + runRecord).status);
 }
 
+// A mistyped installation type is the operator's error: refused with the
+// release's types before apt refreshes anything, not sent to support.
+TEST_F(DemoInstall, AnUnknownInstallationTypeIsRefusedBeforeAptRuns)
+{
+    const Outcome outcome = install(release("1.0") + "--installation-type nosuch");
+
+    EXPECT_EQ(1, outcome.status) << outcome.output;
+    EXPECT_TRUE(contains(outcome.output, "The product plumwick has no installation type 'nosuch' in the selected "
+                                         "release. The release offers: typical, full, Full, Custom."))
+        << outcome.output;
+    EXPECT_FALSE(contains(outcome.output, "technical support")) << outcome.output;
+    for (const char* aptSays : {"Reading package lists", "InRelease", "Get:", "Hit:"})
+        EXPECT_FALSE(contains(outcome.output, aptSays)) << aptSays << " in\n" << outcome.output;
+    EXPECT_FALSE(contains(outcome.log, "apt-get")) << outcome.log;
+    EXPECT_EQ(Lines(), outcome.packages);
+    EXPECT_TRUE(outcome.aptUnchanged);
+}
+
 // The catalogue named by its product list, as --help shows, installs as the
 // catalogue named by its directory, through the same APT source line.
 class DemoInstallSourceForm : public DemoInstall, public ::testing::WithParamInterface<std::string> {};

@@ -102,10 +102,14 @@ protected:
     }
 
     // The installer's command line up to its own options; `limited` ends it
-    // after two minutes (through a parent process of its own).
+    // after two minutes (through a parent process of its own). Its PATH is
+    // its own: the tests' zypper wrappers in /usr/local/bin go first however
+    // the test program was started.
     std::string installer(bool limited = true) const
     {
-        const std::string environment = leakOptions + "PYTHONDONTWRITEBYTECODE=1 PYTHONPATH=" + fakeYumInside +
+        const std::string environment = leakOptions +
+                                        "PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin "
+                                        "PYTHONDONTWRITEBYTECODE=1 PYTHONPATH=" + fakeYumInside +
                                         " FAKE_YUM_SCENARIO=/var/tmp/fake-yum-scenario.json FAKE_YUM_RECORD=" +
                                         yumRecord + " ";
         return environment + (limited ? "timeout 120 " : "") + binaryInside + "/brimcore_installer ";

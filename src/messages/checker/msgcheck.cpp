@@ -41,8 +41,9 @@ void checkIds(const std::string& locale, const std::string& area, const TableFil
         if (wanted && !table.find(id))
             findings.push_back({table.path, 1, "ids", id + " of the " + area + " list is missing"});
     }
+    const std::set<std::string>& englishOnly = data.ids("english", "-", area);
     if (locale == english) {
-        for (const std::string& id : data.ids("english", "-", area))
+        for (const std::string& id : englishOnly)
             if (!table.find(id))
                 findings.push_back({table.path, 1, "ids", "English-only " + id + " is missing"});
     }
@@ -57,8 +58,17 @@ void checkIds(const std::string& locale, const std::string& area, const TableFil
                                     row.id + " stands twice (first on line " + std::to_string(first->line) + ")"});
             continue;
         }
-        if (locale == english)
+        // An English row the list lacks would silently show English in every
+        // other language; only a marked one may.
+        if (locale == english) {
+            if (!inList.count(row.id) && !englishOnly.count(row.id))
+                findings.push_back({table.path, row.line, "ids",
+                                    row.id + " is in no id list and not marked English-only"});
+            else if (inList.count(row.id) && englishOnly.count(row.id))
+                findings.push_back({table.path, row.line, "ids",
+                                    row.id + " is marked English-only but stands in the " + area + " list"});
             continue;
+        }
         if (!inList.count(row.id))
             findings.push_back({table.path, row.line, "ids", row.id + " is not in the " + area + " list"});
         else if (gaps.count(row.id))
