@@ -295,9 +295,10 @@ TEST_F(WebLoopTreePaths, TheUpdateListGoesBackToTheInstalledReleases)
     EXPECT_TRUE(contains(line("releases back: "), "num_of_not_installed_components=\"1\"")) << out;
 }
 
-// Add/Remove with nothing to change is refused as the operator's own doing:
-// it is no failure of the source, so the product list still comes.
-TEST_F(WebLoopTreePaths, NothingToChangeLeavesTheProductList)
+// An Add/Remove choice the operator must put right (here: removing the
+// required core) is refused as the operator's own doing: no failure of the
+// source, so the product list and the components page still come.
+TEST_F(WebLoopTreePaths, ARefusedAddRemoveChoiceLeavesTheProductList)
 {
     const ThrowawayRoot::Result installed = root.command(
         std::string("dpkg -i ") + catalogueInside + "/plumwick/repo/pool/plumwick-core_1.0-1_all.deb " +
@@ -305,8 +306,9 @@ TEST_F(WebLoopTreePaths, NothingToChangeLeavesTheProductList)
     ASSERT_EQ(0, installed.status) << installed.output;
     const std::string out = session([](RootSession& s, std::string& out) {
         s.ask("get_releases_list");
-        s.ask("get_components_for_update");
-        out += "nothing: " + s.ask("component_selection", "", chooseComponents("")) + "\n";
+        out += "listed: " + s.ask("get_components_list") + "\n";
+        const std::string choice = chooseComponents("<component id=\"base\" state=\"remove\"/>");
+        out += "refused: " + s.ask("component_selection", "", choice) + "\n";
         out += "releases after: " + s.ask("get_releases_list") + "\n";
         out += "components after: " + s.ask("get_components_list") + "\n";
     });
@@ -314,9 +316,10 @@ TEST_F(WebLoopTreePaths, NothingToChangeLeavesTheProductList)
         const std::size_t at = out.find(label);
         return at == std::string::npos ? std::string() : out.substr(at, out.find('\n', at) - at);
     };
-    EXPECT_TRUE(contains(line("nothing: "), "You already have the latest version")) << out;
-    EXPECT_TRUE(contains(line("nothing: "), "error_class=\"user\"")) << out;
-    EXPECT_TRUE(contains(line("releases after: "), "<product name=\"Plumwick Demo Suite\" id=\"plumwick\">")) << out;
+    EXPECT_TRUE(contains(line("listed: "), "<component id=\"web\"")) << out;
+    EXPECT_TRUE(contains(line("refused: "), "<quillmate status=\"error\"")) << out;
+    EXPECT_TRUE(contains(line("refused: "), "error_class=\"user\"")) << out;
+    EXPECT_TRUE(contains(line("releases after: "), "<product name=\"Plumwick Demo Suite\" id=\"plumwick\"")) << out;
     EXPECT_TRUE(contains(line("components after: "), "<component id=\"web\"")) << out;
 }
 
