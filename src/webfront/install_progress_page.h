@@ -5,7 +5,10 @@
 
 // "/install_progress.html": the running installation, rendered once from
 // "get_progress"; its script then polls "/percentage.html" and updates the
-// rows and the log in place until nothing waits or runs any more.
+// rows and the log in place until nothing waits or runs any more. A poll
+// without a usable answer (no connection, no type, no JSON array) shows that
+// the installer cannot be reached, and the polling goes on ever less often
+// until answers come again.
 //
 // Handlers' thread only. A failed exchange shows in the page's error box
 // with no rows; no installation job answers the redirect to the current

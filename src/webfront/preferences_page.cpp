@@ -1,11 +1,14 @@
 #include "webfront/preferences_page.h"
 
+#include <algorithm>
 #include <string>
 
 #include <tinyxml.h>
 
 #include "common/error.h"
+#include "common/messages.h"
 #include "webfront/backend_exchange.h"
+#include "webfront/held_passwords.h"
 #include "webfront/message_boxes.h"
 #include "webfront/page_frame.h"
 #include "webfront/page_templates.h"
@@ -18,10 +21,13 @@ namespace webfront {
 
 namespace {
 
-void showPage(HttpRequest& request)
+void showPage(HttpRequest& request, const std::string& sessionId)
 {
     PageExchange exchange;
-    askForPage(request, commandRequest("get_preferences"), postPreferences, exchange);
+    const PostHandler post = [&sessionId](HttpRequest& posted) {
+        return postPreferences(posted, sessionId, heldPasswords());
+    };
+    askForPage(request, commandRequest("get_preferences"), post, exchange);
     if (exchange.answered())
         return; // the exchange has answered with the redirect
 
@@ -34,6 +40,13 @@ void showPage(HttpRequest& request)
     if (preferences)
         readPreferences(*preferences, form);
     setPreferencesValues(form, preferences != nullptr, values);
+    // A form with refused fields shows the box itself, above them; the
+    // exchange's box for the refused save would be its twin.
+    if (!form.valid) {
+        const std::string refused = Messages::getMessage("web_bad_fields_values");
+        exchange.warnings.erase(std::remove(exchange.warnings.begin(), exchange.warnings.end(), refused),
+                                exchange.warnings.end());
+    }
     messageBoxes(values, exchange.warnings, exchange.errorText);
 
     sendTemplatePage(request, preferencesTemplate(), values);
@@ -47,7 +60,8 @@ void showPreferencesPage(HttpRequest& request, SessionGate& gate)
 {
     if (!gate.checkSession(request))
         return;
-    answerFailuresWithErrorPage(request, "Preferences page", [&] { showPage(request); });
+    const std::string sessionId = gate.sessions().currentSessionId();
+    answerFailuresWithErrorPage(request, "Preferences page", [&] { showPage(request, sessionId); });
 }
 
 } // namespace webfront

@@ -7,7 +7,9 @@
 // proxy and the interface language (GET, "get_preferences"), saved by the
 // same address (POST, "set_preferences"), after which the browser goes on to
 // the page the backend names as current. Values the backend refuses come back
-// marked ("bad_values"), and the page shows each field's message.
+// marked ("bad_values"), and the page shows each field's message; the
+// passwords of the refused save are held for the session's next one
+// (webfront/held_passwords.h).
 //
 // Handlers' thread only. A failed exchange shows in the page's error box over
 // an empty form whose save button is disabled; anything else that goes wrong

@@ -131,14 +131,23 @@ std::string preferencesRequest(const PreferencesForm& form)
 
 std::string sendPreferences(const PreferencesForm& form) { return sendBackendRequest(preferencesRequest(form)); }
 
-std::string postPreferences(HttpRequest& request)
+std::string postPreferences(HttpRequest& request, const std::string& sessionId, HeldPasswords& held)
 {
     // Switched first, so that the page after the save is already in the new language.
     std::string chosen = postedText(request.input, "login_locale");
     chosen = chosen.substr(0, chosen.find('.'));
     if (languageOf(chosen) != languageOf(Messages::getLocale()))
         setLocale(chosen);
-    return sendPreferences(postedPreferences(request.input));
+    PreferencesForm posted = postedPreferences(request.input);
+    held.fillIn(sessionId, posted);
+    const std::string answer = sendPreferences(posted);
+    std::string errorText;
+    std::string status;
+    if (checkAnswer(answer, errorText, status) && status == "bad_values")
+        held.hold(sessionId, posted);
+    else
+        held.clear();
+    return answer;
 }
 
 } // namespace webfront

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "webfront/held_passwords.h"
 #include "webfront/http_request.h"
 #include "webfront/preferences_form.h"
 
@@ -29,8 +30,10 @@ std::string sendPreferences(const PreferencesForm& form);
 
 // The page's POST handler: switches the interface language when the posted
 // "login_locale" differs from the current one (the part before any '.'
-// compared), then sends the posted form.
-std::string postPreferences(HttpRequest& request);
+// compared), then sends the posted form with the passwords `held` keeps for
+// `sessionId` filled in. A refused save ("bad_values") leaves the passwords
+// it carried held for the session's next one; any other answer forgets them.
+std::string postPreferences(HttpRequest& request, const std::string& sessionId, HeldPasswords& held);
 
 } // namespace webfront
 

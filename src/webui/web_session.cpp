@@ -13,6 +13,7 @@
 #include "system/downloader.h"
 #include "webui/request_log_text.h"
 #include "webui/web_launcher.h"
+#include "webui/web_server_end.h"
 
 namespace {
 
@@ -162,6 +163,8 @@ void WebSession::webServerEnded()
                      << "); the installation runs to its end first.\n";
         installationJob->wait();
     }
+    if (installationJob)
+        lastJob = installationJob->succeeded() ? SessionJobOutcome::succeeded : SessionJobOutcome::failed;
     // Leaving ends the session as "exit" does.
-    throw error(errkind::system_retry) << "The web server ended unexpectedly (" << how.str() << ").";
+    throw webServerEndError(how.str(), lastJob);
 }

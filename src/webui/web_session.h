@@ -14,6 +14,7 @@
 #include "webui/page_tracker.h"
 #include "webui/self_upgrade_job.h"
 #include "webui/web_child.h"
+#include "webui/web_server_end.h"
 #include "webui/web_ui_driver.h"
 #include "webui/web_ui_transport.h"
 
@@ -96,6 +97,8 @@ private:
     void startSelfUpgrade();
     void recordFailure(const std::string& text);
     void failStep(const error& failure);
+    // failStep, but a user-class refusal of the components chosen is not recorded.
+    void failChoice(const error& failure);
     void failLoading(const error& failure);
     bool noFailure() const { return failure.errorText.empty(); }
     void sendReleases();
@@ -131,6 +134,9 @@ private:
     bool answerStarted = false;
 
     std::unique_ptr<InstallationJob> installationJob;
+    // How the last job that is gone ended: the report after the web server's
+    // death names it.
+    SessionJobOutcome lastJob = SessionJobOutcome::none;
     // What the pages read while the job exists (it changes the tree).
     JobPageCopies jobCopies;
     std::unique_ptr<SelfUpgradeJob> selfUpgradeJob;

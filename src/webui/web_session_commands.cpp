@@ -336,6 +336,8 @@ void WebSession::cleanUpFinishedJob()
     LogRecord(3) << "DEBUG: web_ui: clean-up bg_installation_job and all objects.\n";
     pages.reset();
     presetProducts.clear();
+    if (installationJob)
+        lastJob = installationJob->succeeded() ? SessionJobOutcome::succeeded : SessionJobOutcome::failed;
     installationJob.reset();
     jobCopies = JobPageCopies();
     sessionReset();

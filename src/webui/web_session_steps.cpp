@@ -122,6 +122,19 @@ void WebSession::failStep(const error& failureRaised)
     protocol.sendError(failureRaised.getText(), failureRaised.getClassName());
 }
 
+void WebSession::failChoice(const error& failureRaised)
+{
+    if (failureRaised.getClass() != error::e_user) {
+        failStep(failureRaised);
+        return;
+    }
+    // The operator's choice refused ("You already have the latest
+    // version...") says nothing of the source: recorded, it would hide the
+    // product list until "clear".
+    logError(failureRaised);
+    protocol.sendError(failureRaised.getText(), failureRaised.getClassName());
+}
+
 void WebSession::startSelfUpgrade()
 {
     if (selfUpgradeJob)
@@ -453,7 +466,7 @@ bool WebSession::answerComponentsAndApplyChoice()
         processLazyAddons(*objects.fetcher, *objects.sources, objects.configurator.get(), components);
         componentsSelected = true;
     } catch (const error& e) {
-        failStep(e);
+        failChoice(e);
     }
     return false;
 }
@@ -465,7 +478,7 @@ void WebSession::checkSomethingChosen()
     error nothing(error::e_user, error::r_none, error::s_stable, error::su_none);
     nothing << Messages::getMessage("components_allready_installed");
     nothing.mark(error::mark_console);
-    failStep(nothing);
+    failChoice(nothing);
     componentsSelected = false;
 }
 

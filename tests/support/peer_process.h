@@ -85,6 +85,7 @@ public:
     }
 
     bool running() const { return ::waitpid(pid_, nullptr, WNOHANG) == 0; }
+    pid_t pid() const { return pid_; }
 
 private:
     PeerProcess(const PeerProcess&) = delete;

@@ -9,6 +9,7 @@
 #include "common/messages.h"
 #include "logged_in_gate.h"
 #include "support/temp_dir.h"
+#include "webfront/held_passwords.h"
 #include "webfront/preferences_request.h"
 
 namespace {
@@ -29,10 +30,26 @@ const char* const untouched =
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
+std::size_t count(const std::string& text, const std::string& part)
+{
+    std::size_t found = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+        ++found;
+    return found;
+}
+
 class PreferencesPageTest : public ::testing::Test {
 protected:
-    void SetUp() override { Messages::setLocale("en_US"); }
-    void TearDown() override { Messages::setLocale("en_US"); }
+    void SetUp() override
+    {
+        Messages::setLocale("en_US");
+        webfront::heldPasswords().clear();
+    }
+    void TearDown() override
+    {
+        Messages::setLocale("en_US");
+        webfront::heldPasswords().clear();
+    }
 
     HttpRequest call(const std::string& method = "GET", const std::string& body = "")
     {
@@ -98,9 +115,10 @@ TEST_F(PreferencesPageTest, RefusedValuesShowEachFieldsError)
     ASSERT_EQ(0u, r.output.find(htmlHeader)) << r.output;
     EXPECT_EQ(std::vector<std::string>{"set_preferences"}, site.backend.commands);
     const std::string bad = "Some fields contain improper values. Please specify proper values.";
-    // Once among the boxes, once inside the form.
-    EXPECT_TRUE(contains(r.output, "<div class=\"msg-warning\">" + bad + "\t</div>\n"));
+    // One box, inside the form above the fields.
     EXPECT_TRUE(contains(r.output, "class=\"preferences\">\n<div class=\"msg-warning\">" + bad + "</div>\n"));
+    EXPECT_EQ(1u, count(r.output, "msg-warning")) << r.output;
+    EXPECT_EQ(1u, count(r.output, bad)) << r.output;
     EXPECT_TRUE(contains(r.output, "<div class=\"label form-error\">\n                <label class=\"field-name\">"
                                    "Login</label>"));
     EXPECT_TRUE(contains(r.output, "<div class=\"form-error-description\">Bad &#39;user&#39;</div>\n"));
@@ -210,6 +228,92 @@ TEST_F(PreferencesPageTest, ChosenLanguageSwitchesBeforeSaving)
         EXPECT_EQ(c.commands, site.backend.commands);
         EXPECT_EQ(c.after, Messages::getLocale().substr(0, 5));
     }
+}
+
+// A save refused for another value shows the form without the passwords the
+// operator typed; the corrected form, saved from that page, posts them back
+// left out, and the backend must still get what was typed.
+TEST_F(PreferencesPageTest, RefusedSaveKeepsTheTypedPasswordsForTheNextSave)
+{
+    const std::string typed =
+        "srctype=mirror&mirror_url=https%3A%2F%2Fann%3Am1rr0r%40m.example%2Fdist%2F&target_path=%2Fvar%2Fdl&"
+        "use_proxy=true&proxy_host=proxy.lan&proxy_port=99999&proxy_auth=true&proxy_user=pjoe&proxy_pwd=pr0xy&"
+        "login_locale=en_US";
+    // As the refusal shows them: the URL's user without the password, the proxy password empty.
+    const std::string corrected =
+        "srctype=mirror&mirror_url=https%3A%2F%2Fann%40m.example%2Fdist%2F&target_path=%2Fvar%2Fdl&use_proxy=true&"
+        "proxy_host=proxy.lan&proxy_port=3128&proxy_auth=true&proxy_user=pjoe&proxy_pwd=&login_locale=en_US";
+    const std::string refusal = test::answerText(
+        "bad_values", "<preferences><source type=\"mirror\"><mirror src=\"https://ann@m.example/dist/\" />"
+                      "<target path=\"/var/dl\" /></source><proxy use=\"true\" host=\"proxy.lan\" port=\"99999\">"
+                      "<error>The port must be between 1 and 65535.</error><auth use=\"true\" user=\"pjoe\" "
+                      "password=\"\" /></proxy></preferences>");
+    const std::string kept = "<mirror src=\"https://ann:m1rr0r@m.example/dist/\" />";
+    const std::string keptProxy = "<auth use=\"true\" user=\"pjoe\" password=\"pr0xy\" />";
+    const struct {
+        const char* name;
+        std::string second; // the form posted after the refusal
+        bool keptMirror;
+        bool keptProxyPassword;
+        std::string sent; // in the second request besides
+    } cases[] = {
+        {"both kept", corrected, true, true, ""},
+        {"a password typed anew wins", std::string(corrected).replace(corrected.find("proxy_pwd="), 10, "proxy_pwd=n3w"),
+         true, false, "password=\"n3w\""},
+        {"another mirror gets no password", std::string(corrected).replace(corrected.find("m.example"), 9, "o.example"),
+         false, true, "<mirror src=\"https://ann@o.example/dist/\" />"},
+        {"another proxy user gets no password", std::string(corrected).replace(corrected.find("pjoe"), 4, "mary"),
+         true, false, "user=\"mary\" password=\"\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        webfront::heldPasswords().clear();
+        site.backend.answers["set_preferences"] = refusal;
+        const HttpRequest refused = call("POST", typed);
+        ASSERT_TRUE(contains(refused.output, "The port must be between 1 and 65535.")) << refused.output;
+        EXPECT_FALSE(contains(refused.output, "m1rr0r"));
+        EXPECT_FALSE(contains(refused.output, "pr0xy"));
+
+        site.backend.answers["set_preferences"] = test::answerText("ok");
+        EXPECT_EQ(redirect, call("POST", c.second).output);
+        const std::string& sent = site.backend.requests.at(0);
+        EXPECT_EQ(c.keptMirror, contains(sent, kept)) << sent;
+        EXPECT_EQ(c.keptProxyPassword, contains(sent, keptProxy)) << sent;
+        if (!c.sent.empty()) {
+            EXPECT_TRUE(contains(sent, c.sent)) << sent;
+        }
+    }
+}
+
+// The passwords are held for one refused save of one session: a save that
+// goes through forgets them, and another session never gets them.
+TEST_F(PreferencesPageTest, HeldPasswordsServeOnlyTheNextSaveOfTheirSession)
+{
+    const std::string typed = "srctype=mirror&mirror_url=http%3A%2F%2Fann%3Apw%40m.example%2F&use_proxy=false&"
+                              "login_locale=en_US";
+    const std::string shown = "srctype=mirror&mirror_url=http%3A%2F%2Fann%40m.example%2F&use_proxy=false&"
+                              "login_locale=en_US";
+    site.backend.answers["set_preferences"] = test::answerText(
+        "bad_values", "<preferences><source type=\"mirror\"><mirror src=\"http://ann@m.example/\">"
+                      "<error>Not reachable</error></mirror></source></preferences>");
+    call("POST", typed);
+    site.backend.answers["set_preferences"] = test::answerText("ok");
+    call("POST", shown);
+    EXPECT_TRUE(contains(site.backend.requests.at(0), "<mirror src=\"http://ann:pw@m.example/\" />"));
+    call("POST", shown);
+    EXPECT_TRUE(contains(site.backend.requests.at(0), "<mirror src=\"http://ann@m.example/\" />"))
+        << "forgotten after the save went through";
+
+    webfront::HeldPasswords held;
+    webfront::PreferencesForm posted = webfront::postedPreferences(typed);
+    held.hold("session-a", posted);
+    webfront::PreferencesForm other = webfront::postedPreferences(shown);
+    held.fillIn("session-b", other);
+    EXPECT_EQ("http://ann@m.example/", other.mirrorUrl.text);
+    held.fillIn("", other);
+    EXPECT_EQ("http://ann@m.example/", other.mirrorUrl.text);
+    held.fillIn("session-a", other);
+    EXPECT_EQ("http://ann:pw@m.example/", other.mirrorUrl.text);
 }
 
 } // namespace

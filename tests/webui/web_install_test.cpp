@@ -15,6 +15,7 @@
 
 #include <boost/filesystem.hpp>
 
+#include "common/messages.h"
 #include "support/temp_dir.h"
 #include "webui/web_install_fixture.h"
 
@@ -326,9 +327,13 @@ TEST_F(GatedWebInstall, AWebServerThatDiesEndsTheSessionOnceTheInstallationIsOve
     for (const char* line :
          {"accepted: <quillmate status=\"ok\" />\n", "installing: yes\n", "killed: yes\n",
           "collected while installing: yes\n",
-          "ending: error (system): The web server ended unexpectedly (signal 9).\n", "installation ended: yes\n"})
+          "installation ended: yes\n"})
         EXPECT_TRUE(contains(out, line)) << line << "\n--- out\n" << out
                                          << root.command("grep -v DEBUG /root/web-session.log | tail -40").output;
+    // The end names the installation that ran, not a system left as it was.
+    EXPECT_TRUE(contains(out, "ending: error (system): The web server ended unexpectedly (signal 9).\n" +
+                                  Messages::getMessage("err_web_server_ended_job_done") + "\n"))
+        << out;
     EXPECT_EQ("plumwick-core 2.0-1\nplumwick-web 2.0-1\n", installedPackages());
     // The configuration was restored as after "exit".
     EXPECT_EQ(aptBefore, root.fingerprint({"/etc/apt"}));

@@ -194,9 +194,8 @@ TEST_F(WebLoopTreePaths, AChoiceThatPullsDependenciesIsConfirmedBySendingItAgain
     EXPECT_TRUE(contains(out.substr(out.find("id=\"mail\"", mail)), "markedForInstall=\"true\"")) << out;
 }
 
-// A choice that drops the required core on a fresh install is refused whole;
-// the components list answers the refusal until a choice is taken, and the
-// next choice is taken as it stands.
+// A choice that drops the required core on a fresh install is refused whole,
+// and the next choice is taken as it stands.
 TEST_F(WebLoopTreePaths, ARefusedChoiceIsAnsweredAndTheNextOneTaken)
 {
     const std::string out = session([](RootSession& s, std::string& out) {
@@ -294,6 +293,34 @@ TEST_F(WebLoopTreePaths, TheUpdateListGoesBackToTheInstalledReleases)
     EXPECT_FALSE(contains(line("releases back: "), "display_tag=\"release\" selected=\"true\"")) << out;
     // Loaded twice, the installed release still lacks only the mail relay.
     EXPECT_TRUE(contains(line("releases back: "), "num_of_not_installed_components=\"1\"")) << out;
+}
+
+// An Add/Remove choice the operator must put right (here: removing the
+// required core) is refused as the operator's own doing: no failure of the
+// source, so the product list and the components page still come.
+TEST_F(WebLoopTreePaths, ARefusedAddRemoveChoiceLeavesTheProductList)
+{
+    const ThrowawayRoot::Result installed = root.command(
+        std::string("dpkg -i ") + catalogueInside + "/plumwick/repo/pool/plumwick-core_1.0-1_all.deb " +
+        catalogueInside + "/plumwick/repo/pool/plumwick-web_1.0-1_all.deb");
+    ASSERT_EQ(0, installed.status) << installed.output;
+    const std::string out = session([](RootSession& s, std::string& out) {
+        s.ask("get_releases_list");
+        out += "listed: " + s.ask("get_components_list") + "\n";
+        const std::string choice = chooseComponents("<component id=\"base\" state=\"remove\"/>");
+        out += "refused: " + s.ask("component_selection", "", choice) + "\n";
+        out += "releases after: " + s.ask("get_releases_list") + "\n";
+        out += "components after: " + s.ask("get_components_list") + "\n";
+    });
+    const auto line = [&out](const std::string& label) {
+        const std::size_t at = out.find(label);
+        return at == std::string::npos ? std::string() : out.substr(at, out.find('\n', at) - at);
+    };
+    EXPECT_TRUE(contains(line("listed: "), "<component id=\"web\"")) << out;
+    EXPECT_TRUE(contains(line("refused: "), "<quillmate status=\"error\"")) << out;
+    EXPECT_TRUE(contains(line("refused: "), "error_class=\"user\"")) << out;
+    EXPECT_TRUE(contains(line("releases after: "), "<product name=\"Plumwick Demo Suite\" id=\"plumwick\"")) << out;
+    EXPECT_TRUE(contains(line("components after: "), "<component id=\"web\"")) << out;
 }
 
 } // namespace

@@ -7,8 +7,11 @@
 // leaves a screenshot in the build tree.
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
+#include <future>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -51,32 +54,38 @@ protected:
     }
 
     // Starts the server, plays `scenario` and returns what the script printed.
+    // The scenario may have the server killed and started again on the same
+    // port meanwhile (serverControl in front_end_scenarios.js).
     std::map<std::string, std::string> play(const std::string& scenario)
     {
         const int port = freeLoopbackPort();
-        ::setenv("WEB_SECRET", browserSecret, 1);
-        // The locale of a machine without any: the pages must be English there too.
-        PeerProcess server({"/usr/bin/env", "-u", "LC_ALL", "-u", "LC_MESSAGES", "-u", "LANGUAGE", "LANG=C",
-                            FAKE_SERVER, std::to_string(port), dir_.file("cert.pem"), dir_.file("answers"),
-                            dir_.file("requests.log")},
-                           dir_.file("server.err"));
-        ::unsetenv("WEB_SECRET");
-        // The certificate's key takes a moment to make.
-        for (int i = 0; i < 300 && !acceptsConnections(port); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        if (!acceptsConnections(port)) {
-            ADD_FAILURE() << "the fake server did not listen: " << dir_.read("server.err");
+        std::unique_ptr<PeerProcess> server = startServer(port);
+        if (!server)
             return {};
-        }
 
         boost::filesystem::create_directories(SCREENSHOT_DIR);
-        const std::string command = "timeout 150 node " + shellQuoted(SCENARIO_SCRIPT) + " " + shellQuoted(scenario) +
+        const std::string control = dir_.file("server-order");
+        const std::string command = "BRIM_SERVER_ORDER=" + shellQuoted(control) + " timeout 150 node " +
+                                    shellQuoted(SCENARIO_SCRIPT) + " " + shellQuoted(scenario) +
                                     " " + shellQuoted("https://127.0.0.1:" + std::to_string(port)) + " " +
                                     shellQuoted(browserSecret) + " " +
                                     shellQuoted(std::string(SCREENSHOT_DIR) + "/" + scenario + ".png") + " " +
                                     shellQuoted(dir_.file("profile")) + " " + shellQuoted(PLAYWRIGHT_CORE) + " 2>" +
                                     shellQuoted(dir_.file("node.err"));
-        const CommandOutput result = commandOutput(command);
+        std::future<CommandOutput> played = std::async(std::launch::async, [command] { return commandOutput(command); });
+        while (played.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready) {
+            if (!boost::filesystem::exists(control))
+                continue;
+            const std::string order = dir_.read("server-order");
+            if (order == "kill" && server) {
+                ::kill(server->pid(), SIGKILL);
+                server.reset();
+            } else if (order == "start" && !server) {
+                server = startServer(port);
+            }
+            boost::filesystem::remove(control);
+        }
+        const CommandOutput result = played.get();
         std::map<std::string, std::string> seen;
         std::istringstream lines(result.text);
         for (std::string line; std::getline(lines, line);) {
@@ -90,6 +99,27 @@ protected:
     }
 
     TempDir dir_;
+
+private:
+    // Null, with the failure added, when it does not listen in time.
+    std::unique_ptr<PeerProcess> startServer(int port)
+    {
+        ::setenv("WEB_SECRET", browserSecret, 1);
+        // The locale of a machine without any: the pages must be English there too.
+        std::unique_ptr<PeerProcess> server(new PeerProcess(
+            {"/usr/bin/env", "-u", "LC_ALL", "-u", "LC_MESSAGES", "-u", "LANGUAGE", "LANG=C", FAKE_SERVER,
+             std::to_string(port), dir_.file("cert.pem"), dir_.file("answers"), dir_.file("requests.log")},
+            dir_.file("server.err")));
+        ::unsetenv("WEB_SECRET");
+        // The certificate's key takes a moment to make.
+        for (int i = 0; i < 300 && !acceptsConnections(port); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        if (!acceptsConnections(port)) {
+            ADD_FAILURE() << "the fake server did not listen: " << dir_.read("server.err");
+            return nullptr;
+        }
+        return server;
+    }
 };
 
 } // namespace test

@@ -7,6 +7,8 @@
 
 const [scenario, baseUrl, secret, screenshot, userDataDir, playwrightCore] = process.argv.slice(2);
 
+const fs = require('fs');
+
 function report(name, value) {
     process.stdout.write(name + '=' + String(value).replace(/\\/g, '\\\\').replace(/\n/g, '\\n') + '\n');
 }
@@ -16,6 +18,18 @@ async function submitAndWait(page, action) {
     await Promise.all([page.waitForNavigation({ waitUntil: 'load' }), action()]);
     // Lets injected images fail and their handlers run before anything is read.
     await page.waitForLoadState('networkidle');
+}
+
+// Has the test kill the fake server ('kill') or start it again on its port
+// ('start'); resolves once that is done.
+async function serverControl(order) {
+    const file = process.env.BRIM_SERVER_ORDER;
+    fs.writeFileSync(file + '.tmp', order);
+    fs.renameSync(file + '.tmp', file);
+    for (let i = 0; i < 600 && fs.existsSync(file); i++)
+        await new Promise((resolve) => setTimeout(resolve, 50));
+    if (fs.existsSync(file))
+        throw new Error('the test did not carry out "' + order + '"');
 }
 
 async function languageSwitch(page) {
@@ -136,7 +150,7 @@ async function main() {
     try {
         const page = context.pages()[0] || await context.newPage();
         page.setDefaultTimeout(30000);
-        await play(page, { baseUrl, secret, screenshot, report, submitAndWait });
+        await play(page, { baseUrl, secret, screenshot, report, submitAndWait, serverControl });
         await page.screenshot({ path: screenshot });
     } finally {
         await context.close();

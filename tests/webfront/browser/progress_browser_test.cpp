@@ -3,6 +3,7 @@
 // from numbered "get_progress_delta" answers, in turn; progress_scenarios.js
 // plays one scenario and prints what the browser saw.
 
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
@@ -189,6 +190,59 @@ TEST_F(ProgressBrowserTest, LostSessionLeadsToTheLogin)
     EXPECT_EQ("none", seen["error_note"]);
     EXPECT_EQ("none", seen["successor"]);
     EXPECT_EQ("login page", seen["after_link"]);
+}
+
+// The web server child killed while a product runs: no answer at all. The
+// page says the installer cannot be reached and keeps asking, less often.
+TEST_F(ProgressBrowserTest, KilledWebServerKeepsThePageTrying)
+{
+    answer("get_progress", progressAnswer({{"a", "waiting", "0"}}, pageConsole("running\n")));
+    answer("get_progress_delta", progressAnswer({{"a", "waiting", "0"}}, quoteJsHtml("")));
+    std::map<std::string, std::string> seen = play("progress_web_server_killed");
+    EXPECT_EQ("block", seen["unreachable_note"]);
+    EXPECT_EQ(Messages::getMessage("web_progress_unreachable"), seen["unreachable_text"]);
+    // Tries at 1, 3 and 7 seconds after the first failure: more than one, fewer than once a second.
+    const int polls = std::atoi(seen["polls_while_unreachable"].c_str());
+    EXPECT_GE(polls, 2) << seen["polls_while_unreachable"];
+    EXPECT_LE(polls, 4) << seen["polls_while_unreachable"];
+    EXPECT_EQ("block", seen["a_waiting"]);
+    EXPECT_EQ("none", seen["session_note"]);
+    EXPECT_EQ("none", seen["msg_success"]);
+    EXPECT_EQ("none", seen["error_note"]);
+    EXPECT_EQ("none", seen["successor"]);
+}
+
+// A restart of the installer: the server is gone for a few seconds, then
+// answers again without the browser's session, which leads to the login.
+TEST_F(ProgressBrowserTest, RestartedServerLeadsToTheLogin)
+{
+    answer("get_progress", progressAnswer({{"a", "started", "0"}}, pageConsole("running\n")));
+    answer("get_progress_delta", progressAnswer({{"a", "started", "0"}}, quoteJsHtml("")));
+    std::map<std::string, std::string> seen = play("progress_server_restarted");
+    EXPECT_EQ("block", seen["unreachable_note"]);
+    EXPECT_GE(std::atoi(seen["polls_while_unreachable"].c_str()), 1);
+    EXPECT_EQ("block", seen["session_note"]);
+    EXPECT_EQ("none", seen["unreachable_note_after"]);
+    EXPECT_EQ("none", seen["progress_indicator"]);
+}
+
+// Polls without a usable answer (a refused connection, an empty body, a text
+// without a type) only delay the page: once the installer answers again the
+// note goes and the progress is followed to its end.
+TEST_F(ProgressBrowserTest, ProgressGoesOnOnceAnswersComeAgain)
+{
+    answer("get_progress", progressAnswer({{"a", "waiting", "0"}}, pageConsole("begun\n")));
+    answer("get_progress_delta.1", progressAnswer({{"a", "in_progress", "50"}}, quoteJsHtml("half\n")));
+    answer("get_progress_delta.2", progressAnswer({{"a", "completed", "100"}}, quoteJsHtml("done\n")));
+    std::map<std::string, std::string> seen = play("progress_answers_again");
+    EXPECT_EQ("block", seen["unreachable_note"]);
+    EXPECT_EQ("5", seen["polls"]);
+    EXPECT_EQ("none", seen["unreachable_note_after"]);
+    EXPECT_EQ("block", seen["msg_success_after"]);
+    EXPECT_EQ("block", seen["a_ok_after"]);
+    EXPECT_EQ("block", seen["successor_after"]);
+    EXPECT_EQ("none", seen["session_note_after"]);
+    EXPECT_EQ("none", seen["error_note_after"]);
 }
 
 } // namespace

@@ -171,10 +171,79 @@ async function lostSession(page) {
     reportTrouble(seen);
 }
 
+let serverControl;
+
+// Polls sent while the note says the installer cannot be reached.
+async function pollsWhileUnreachable(page, polls, milliseconds) {
+    await shownOnceDisplayed(page, 'unreachable_note', 15000).catch(() => {});
+    const sentAtNote = polls.sent;
+    await pause(milliseconds);
+    report('unreachable_note', await displayOf(page, 'unreachable_note'));
+    report('polls_while_unreachable', polls.sent - sentAtNote);
+    if (await displayOf(page, 'unreachable_note') === 'block')
+        report('unreachable_text', await page.locator('#unreachable_note p').innerText());
+}
+
+// The web server child is killed while the product runs: the page says it
+// cannot reach the installer and keeps asking, ever less often.
+async function webServerKilled(page) {
+    const polls = watchPolls(page);
+    const seen = await openProgressPage(page);
+    await page.waitForFunction(() => document.getElementById('console_content').textContent.includes('running'));
+    await serverControl('kill');
+    await pollsWhileUnreachable(page, polls, 8000);
+    for (const id of ['a_waiting', 'session_note', 'msg_success', 'error_note', 'successor'])
+        report(id, await displayOf(page, id));
+    reportTrouble(seen);
+}
+
+// The installer restarts: stopped, then started again on the same port; the
+// new one knows no session, so the page leads to the login.
+async function serverRestarted(page) {
+    const polls = watchPolls(page);
+    const seen = await openProgressPage(page);
+    await page.waitForFunction(() => document.getElementById('console_content').textContent.includes('running'));
+    await serverControl('kill');
+    await pollsWhileUnreachable(page, polls, 4000);
+    await serverControl('start');
+    await shownOnceDisplayed(page, 'session_note', 30000).catch(() => {});
+    report('session_note', await displayOf(page, 'session_note'));
+    report('unreachable_note_after', await displayOf(page, 'unreachable_note'));
+    report('progress_indicator', await displayOf(page, 'progress_indicator'));
+    reportTrouble(seen);
+}
+
+// Polls that meet a refused connection, an empty body and a text without a
+// type, then the installer's answers again: the polling goes on to the end.
+async function answersAgain(page) {
+    const polls = watchPolls(page);
+    let spoilt = 0;
+    await page.route((url) => url.pathname === '/percentage.html', async (route) => {
+        spoilt++;
+        if (spoilt == 1)
+            await route.abort('connectionrefused');
+        else if (spoilt == 2)
+            await route.fulfill({ status: 200, contentType: 'text/plain', body: '' });
+        else if (spoilt == 3)
+            await route.fulfill({ status: 200, headers: {}, body: 'Service Unavailable' });
+        else
+            await route.fallback();
+    });
+    const seen = await openProgressPage(page);
+    await shownOnceDisplayed(page, 'unreachable_note');
+    report('unreachable_note', 'block');
+    await shownOnceDisplayed(page, 'msg_success', 30000).catch(() => {});
+    report('polls', polls.sent);
+    for (const id of ['unreachable_note', 'msg_success', 'a_ok', 'successor', 'session_note', 'error_note'])
+        report(id + '_after', await displayOf(page, id));
+    report('console_text', await page.locator('#console_content').innerText());
+    reportTrouble(seen);
+}
+
 // The product icons are not what is tested here.
 function withHelpers(play) {
     return async (page, env) => {
-        ({ report, baseUrl, secret, screenshot } = env);
+        ({ report, baseUrl, secret, screenshot, serverControl } = env);
         await page.route((url) => url.pathname.endsWith('_product_icon'), (route) => route.abort());
         await play(page);
     };
@@ -186,4 +255,7 @@ module.exports = {
     progress_full_gauge: withHelpers(fullGauge),
     progress_large_log: withHelpers(largeLog),
     progress_lost_session: withHelpers(lostSession),
+    progress_web_server_killed: withHelpers(webServerKilled),
+    progress_server_restarted: withHelpers(serverRestarted),
+    progress_answers_again: withHelpers(answersAgain),
 };
