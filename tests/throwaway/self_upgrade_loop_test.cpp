@@ -137,6 +137,11 @@ TEST_F(SelfUpgradeLoop, ABatchRunSwitchesOnceAndFailsWhenTheOfferedInstallerIsSt
     EXPECT_EQ(1, query.status) << query.last();
     EXPECT_EQ(1, query.switches) << query.last();
     EXPECT_TRUE(contains(query.output, refusal)) << query.last();
+
+    // In XML the answer carries the error, as for any failed query.
+    const Ended xml = installer("--enable-xml-output --query-status");
+    EXPECT_EQ(1, xml.switches) << xml.last();
+    EXPECT_TRUE(contains(xml.output, "<quillmate status=\"query_error\" error_message=\"" + refusal)) << xml.last();
 }
 
 // After a switch at start-up, the product's action holds its standard streams
