@@ -111,12 +111,17 @@ TEST_F(SwitchMarkTest, ASwitchedProcessDoesNotSwitchToANewerCachedBinary)
     const std::string marker = dir.file("marker");
     putInCache(test::fakeInstaller("99.0", marker));
     startAsSwitched();
-    try {
-        SelfUpgrade::runFromCacheIfNewer();
-        ADD_FAILURE() << "no error";
-    } catch (const error& e) {
-        EXPECT_THAT(e.getText(), HasSubstr(refusal));
-    }
+    // A switch would replace the process: it is tried in a child of the test.
+    EXPECT_EXIT(
+        {
+            try {
+                SelfUpgrade::runFromCacheIfNewer();
+            } catch (const error& e) {
+                std::_Exit(e.getText().find(refusal) != std::string::npos ? 3 : 4);
+            }
+            std::_Exit(5);
+        },
+        ::testing::ExitedWithCode(3), "");
     EXPECT_FALSE(boost::filesystem::exists(marker));
     // Left for the operator to look at.
     EXPECT_TRUE(boost::filesystem::exists(cached()));
