@@ -9,11 +9,13 @@
 #include "main/start_banner.h"
 #include "main/upward_hooks.h"
 #include "run/self_upgrade_proxy_handover.h"
+#include "run/self_upgrade_switch_mark.h"
 
 int main(int argc, char** argv)
 {
     // Before anything can start a child that would inherit it.
     SelfUpgrade::takeHandedOverProxyPassword();
+    SelfUpgrade::takeSwitchMark();
     installUpwardHooks();
     startProgram(argc, argv);
     // From here on only the saved copy of the arguments is read (options, error

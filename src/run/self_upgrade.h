@@ -35,8 +35,9 @@ extern std::string cacheDirectory;
 
 // Reads the required-installer element of a product list, product descriptor
 // or build descriptor root into the record. Throws NeedSelfUpgrade when the
-// own version is lower and self-upgrade is enabled; an `error` gets the line
-// err_self_upgrade_failed.
+// own version is lower and self-upgrade is enabled, unless this process was
+// started by a switch: then it throws secondSwitchRefused's error. An `error`
+// gets the line err_self_upgrade_failed.
 void check_required_QM_version(const TiXmlElement& root);
 
 // Puts a verified binary of at least the required version into the cache.
@@ -64,7 +65,8 @@ char** savedArgumentVector();
 // At start-up: runs a newer verified binary from a safe cache in place of this
 // process (with the same arguments), deletes an older or equal one, and
 // returns otherwise. Throws `error` for a blank checksum file or a cache
-// directory that cannot be created.
+// directory that cannot be created, and secondSwitchRefused's error in place of
+// a switch when this process was started by one.
 void runFromCacheIfNewer();
 
 // The cache directory with a trailing '/', created (mode 0700) when missing.

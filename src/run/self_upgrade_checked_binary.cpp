@@ -21,10 +21,9 @@ namespace {
 
 int openBinary(const std::string& path)
 {
-    // No O_CLOEXEC: the interpreter of a script opens it as /dev/fd/N after exec.
     int fd;
     do {
-        fd = ::open(path.c_str(), O_RDONLY | O_NOCTTY);
+        fd = ::open(path.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0)
         return -1;
@@ -36,9 +35,32 @@ int openBinary(const std::string& path)
     return fd;
 }
 
+bool startsAsScript(int fd)
+{
+    if (fd < 0)
+        return false;
+    char start[2];
+    ssize_t got;
+    do {
+        got = ::pread(fd, start, sizeof start, 0);
+    } while (got < 0 && errno == EINTR);
+    return got == 2 && start[0] == '#' && start[1] == '!';
+}
+
+bool setInherited(int fd, bool inherited)
+{
+    const int flags = ::fcntl(fd, F_GETFD);
+    if (flags < 0)
+        return false;
+    return ::fcntl(fd, F_SETFD, inherited ? flags & ~FD_CLOEXEC : flags | FD_CLOEXEC) == 0;
+}
+
 } // namespace
 
-CheckedBinary::CheckedBinary(const std::string& path) : path_(path), fd_(openBinary(path)) {}
+CheckedBinary::CheckedBinary(const std::string& path)
+    : path_(path), fd_(openBinary(path)), script_(startsAsScript(fd_.get()))
+{
+}
 
 std::string CheckedBinary::digest() const
 {
@@ -75,11 +97,13 @@ std::string CheckedBinary::version() const
 {
     std::string answer;
     if (isOpen()) {
-        // The child inherits the descriptor, so this names the checked file in
-        // the child whatever lies at the path by now.
+        // This names the checked file in the child whatever lies at the path by
+        // now: the exec opens a binary before it closes the descriptor, and a
+        // script's interpreter keeps it.
         const std::string self = "/proc/self/fd/" + std::to_string(fd_.get());
         try {
-            const std::vector<std::string> lines = getProgramOutputIn("", {self, "--print-version-of-this-binary"});
+            const std::vector<std::string> lines =
+                getProgramOutputIn("", {self, "--print-version-of-this-binary"}, scriptDescriptor());
             if (!lines.empty())
                 answer = lines.front();
         } catch (...) {
@@ -100,7 +124,15 @@ void CheckedBinary::exec(char** args) const
         errno = ENOENT;
         return;
     }
+    // A script cannot run from a close-on-exec descriptor: its interpreter
+    // would find it closed.
+    if (script_ && !setInherited(fd_.get(), true))
+        return;
     ::fexecve(fd_.get(), args, environ);
+    const int why = errno;
+    if (script_)
+        setInherited(fd_.get(), false);
+    errno = why;
 }
 
 std::string getBinaryVersion(const std::string& path)

@@ -11,9 +11,11 @@ namespace SelfUpgrade {
 // and the version probe and the restart execute that same descriptor, so a file
 // put in its place after the check is never run.
 //
-// The descriptor is deliberately inherited across exec: a script can only be
-// run from a descriptor its interpreter can still open. It is held only while
-// the object lives; one thread uses an object.
+// The descriptor is close-on-exec, so that neither the new process nor its
+// children hold it, except for a script (a file that starts with "#!"): its
+// interpreter opens it as /dev/fd/N after the exec, so the probe and the
+// switch hand it to the interpreter alone. It is held only while the object
+// lives; one thread uses an object.
 class CheckedBinary {
 public:
     // A missing or unreadable path, or one that is not a regular file, leaves
@@ -22,6 +24,9 @@ public:
 
     bool isOpen() const { return fd_.get() >= 0; }
     const std::string& path() const { return path_; }
+    // The descriptor a script's interpreter inherits across exec; -1 for a
+    // binary or a closed object.
+    int scriptDescriptor() const { return script_ ? fd_.get() : -1; }
 
     // The MD5 of the file's contents as 32 lower-case hexadecimal digits;
     // empty when it is closed or cannot be read.
@@ -37,7 +42,8 @@ public:
     std::string version() const;
 
     // Replaces the process with the binary, `args` its argument vector and the
-    // environment unchanged. Returns only when that fails, errno telling why.
+    // environment unchanged; a script's interpreter inherits the descriptor.
+    // Returns only when that fails, errno telling why.
     void exec(char** args) const;
 
 private:
@@ -46,6 +52,7 @@ private:
 
     std::string path_;
     FdGuard fd_;
+    bool script_ = false;
 };
 
 } // namespace SelfUpgrade

@@ -9,6 +9,7 @@
 #include "common/options.h"
 #include "packages/version.h"
 #include "run/self_upgrade.h"
+#include "run/self_upgrade_switch_mark.h"
 
 namespace SelfUpgrade {
 
@@ -60,6 +61,8 @@ void check_required_QM_version(const TiXmlElement& root)
         record.md5 = attribute(*element, "md5");
 
         if (Version(ownVersion()) < Version(record.version)) {
+            if (Options::instance().selfUpgrade && startedBySwitch())
+                throw secondSwitchRefused("the catalogue requires " + record.version);
             if (Options::instance().selfUpgrade)
                 throw NeedSelfUpgrade();
             LogRecord(1) << "Current quillmate version '" << ownVersion() << "', required = '" << record.version

@@ -17,6 +17,7 @@
 #include "run/self_upgrade_checked_binary.h"
 #include "run/self_upgrade_proxy_handover.h"
 #include "run/self_upgrade_record.h"
+#include "run/self_upgrade_switch_mark.h"
 
 namespace SelfUpgrade {
 
@@ -67,6 +68,7 @@ void restartFrom(const CheckedBinary& binary, char** args)
         line += " '" + entry + "'";
     LogRecord(3) << "DEBUG: try to do execv with following args:" + line << std::endl;
 
+    setSwitchMark(binary.scriptDescriptor());
     binary.exec(args);
     cannotRestart(systemErrorText(errno));
 }

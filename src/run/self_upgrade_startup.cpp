@@ -9,6 +9,7 @@
 #include "run/self_upgrade_checked_binary.h"
 #include "run/self_upgrade_record.h"
 #include "run/self_upgrade_restart.h"
+#include "run/self_upgrade_switch_mark.h"
 
 namespace SelfUpgrade {
 
@@ -60,8 +61,17 @@ void runFromCacheIfNewer()
     LogRecord(3) << "DEBUG: SelfUpgrade: version QM in cache is " + version << std::endl;
     if (version.empty())
         return;
+    bool newer = false;
     try {
-        if (Version(ownVersion()) < Version(version)) {
+        newer = Version(ownVersion()) < Version(version);
+    } catch (...) {
+        LogRecord(3) << "Warning: unable to execute version from QM self-upgrade cache." << std::endl;
+        return;
+    }
+    if (newer && startedBySwitch())
+        throw secondSwitchRefused("the cached binary answers " + version);
+    try {
+        if (newer) {
             LogRecord(3) << "DEBUG: SelfUpgrade: in cache is more recent, switch to it" << std::endl;
             LogRecord(0) << "Doing restart of Brimcore Installer..." << std::endl;
             restartFrom(binary, savedArgumentVector());

@@ -44,6 +44,8 @@ public:
             guard_ = planChildGuard();
         if (launch.argv.empty() || launch.program.empty())
             throw internalError(__FILE__, __LINE__);
+        const long highest = ::sysconf(_SC_OPEN_MAX);
+        highestDescriptor_ = highest > 0 && highest < 65536 ? static_cast<int>(highest) : 65536;
         std::vector<std::string>::size_type argc = launch.argv.size();
         strings_ = launch.argv;
         const bool cLocale = launch.environment != ChildLaunch::inheritEnvironment;
@@ -71,6 +73,9 @@ public:
     {
         // Redirected first, so that a failure line goes where the caller asked.
         if (!redirect(launch_.input, 0) || !redirect(launch_.output, 1) || !redirect(launch_.errorOutput, 2))
+            fail(launch_.setupFailure, report);
+        // Close-on-exec rather than closed: the report pipe serves until the exec.
+        if (!closeOthersOnExec())
             fail(launch_.setupFailure, report);
         if (!launch_.directory.empty() && ::chdir(launch_.directory.c_str()) != 0)
             fail(launch_.setupFailure, report);
@@ -120,6 +125,24 @@ private:
         return result >= 0;
     }
 
+    // Marks every descriptor above 2 but the kept one close-on-exec.
+    bool closeOthersOnExec() const
+    {
+        if (::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC) != 0) {
+            // A kernel before 5.11: one by one, as far as any can be open.
+            for (int fd = 3; fd <= highestDescriptor_; ++fd) {
+                const int flags = ::fcntl(fd, F_GETFD);
+                if (flags >= 0 && (flags & FD_CLOEXEC) == 0)
+                    ::fcntl(fd, F_SETFD, flags | FD_CLOEXEC);
+            }
+        }
+        const int kept = launch_.keptDescriptor;
+        if (kept < 0)
+            return true;
+        const int flags = ::fcntl(kept, F_GETFD);
+        return flags >= 0 && ::fcntl(kept, F_SETFD, flags & ~FD_CLOEXEC) == 0;
+    }
+
     [[noreturn]] void fail(const ChildLaunch::FailureLine& line, int report) const
     {
         const int why = errno;
@@ -137,6 +160,7 @@ private:
     const ChildLaunch& launch_;
     const bool guarded_;
     ChildGuardPlan guard_;
+    int highestDescriptor_ = 0;
     std::vector<std::string> strings_;
     std::vector<char*> argv_;
     std::vector<char*> envp_;

@@ -33,11 +33,16 @@ struct ChildLaunch {
     Environment environment = inheritEnvironment;
     // The child's working directory when not empty.
     std::string directory;
-    // The descriptors that become the child's 0, 1 and 2; -1 leaves ours. Every
-    // other descriptor is expected to be close-on-exec.
+    // The descriptors that become the child's 0, 1 and 2; -1 leaves ours.
     int input = -1;
     int output = -1;
     int errorOutput = -1;
+    // A descriptor above 2 that the program keeps at its number (a checked
+    // script that its interpreter opens as /dev/fd/N); -1: none. Every other
+    // descriptor above 2 closes at the exec, with or without close-on-exec:
+    // one a library or the installer's own parent left open must not reach an
+    // action, a package tool or a checker.
+    int keptDescriptor = -1;
     // The program runs as a grandchild that nobody waits for; the child leaves
     // as soon as it has started it.
     bool detached = false;

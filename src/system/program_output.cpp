@@ -52,7 +52,8 @@ std::string shownCommand(const std::vector<std::string>& argv)
 
 } // namespace
 
-std::vector<std::string> getProgramOutputIn(const std::string& directory, const std::vector<std::string>& argv)
+std::vector<std::string> getProgramOutputIn(const std::string& directory, const std::vector<std::string>& argv,
+                                            int keptDescriptor)
 {
     LogRecord(3) << "Get output from command '" << shownCommand(argv) << "' in " << directory << std::endl;
 
@@ -60,6 +61,7 @@ std::vector<std::string> getProgramOutputIn(const std::string& directory, const 
     ChildLaunch launch(argv);
     launch.directory = directory;
     launch.output = outputPipe.in();
+    launch.keptDescriptor = keptDescriptor;
     const pid_t pid = startChild(launch);
 
     outputPipe.closeIn();

@@ -9,6 +9,9 @@
 // surrounding white space; standard error goes where ours goes. The program is
 // looked up on PATH unless argv[0] holds a '/'. A program that cannot be run or
 // does not exit 0 raises "quillmate: Error in execution of <argv[0]>".
-std::vector<std::string> getProgramOutputIn(const std::string& directory, const std::vector<std::string>& argv);
+// `keptDescriptor`, when not -1, stays open in the program at its number
+// (ChildLaunch::keptDescriptor).
+std::vector<std::string> getProgramOutputIn(const std::string& directory, const std::vector<std::string>& argv,
+                                            int keptDescriptor = -1);
 
 #endif

@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <fcntl.h>
 #include <string>
 #include <unistd.h>
 #include <vector>
 
 #include "progress/child_reaper.h"
 #include "support/temp_dir.h"
+#include "system/child_descriptors.h"
 #include "system/child_launch.h"
 #include "system/pipe.h"
 
@@ -78,6 +80,43 @@ TEST(ChildLaunch, ShellRunsTheCommandInTheDirectory)
     const Started started = run(launch);
     EXPECT_EQ(0, started.startError);
     EXPECT_EQ("sh\n" + dir.path() + "\n", started.errorText);
+}
+
+// A descriptor opened without close-on-exec (by a library, or inherited from
+// whoever started the installer) stays ours; only the kept one is the child's.
+TEST(ChildLaunch, TheChildGetsOnlyItsStandardAndKeptDescriptors)
+{
+    test::TempDir dir;
+    const int leaked = ::open(dir.write("leaked", "").c_str(), O_RDONLY);
+    const int kept = ::open(dir.write("kept", "").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(leaked, 3);
+    ASSERT_GE(kept, 3);
+    int ends[2];
+    ASSERT_EQ(0, ::pipe(ends));
+
+    // ls's own directory descriptor is the lowest free one.
+    const struct {
+        const char* what;
+        int kept;
+        std::string listed;
+    } cases[] = {
+        {"nothing kept", -1, test::onlyStandardDescriptors},
+        {"one kept", kept, "0\n1\n2\n" + (kept == 3 ? "3\n4\n" : "3\n" + std::to_string(kept) + "\n")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // A subshell: a redirection in the shell itself leaves the shell's saved copies open.
+        ChildLaunch launch = ChildLaunch::shell("(exec ls -v /proc/self/fd >&2)");
+        launch.keptDescriptor = c.kept;
+        const Started started = run(launch);
+        EXPECT_EQ(0, started.exitCode);
+        EXPECT_EQ(c.listed, started.errorText);
+    }
+    // The parent's own descriptors are left as they were.
+    EXPECT_EQ(0, ::fcntl(leaked, F_GETFD) & FD_CLOEXEC);
+    EXPECT_NE(0, ::fcntl(kept, F_GETFD) & FD_CLOEXEC);
+    for (int fd : {leaked, kept, ends[0], ends[1]})
+        ::close(fd);
 }
 
 } // namespace
