@@ -469,73 +469,69 @@ protected:
         });
     }
 
-    std::unique_ptr<webfront::SessionGate> gate;
-};
+    void TearDown() override
+    {
+        release(); // a failed test must not leave the check waiting
+        HttpServerConnections::TearDown();
+    }
 
-TEST_F(PasswordCheckWhileServing, OtherPagesAreServedDuringACheck)
-{
+    // A gate whose check of the password "right" is held until `release`;
+    // the login of /login starts, and true once its check runs.
+    bool startHeldLogin()
+    {
+        startWithGate([this](const std::string&, const std::string& password, const std::string&) {
+            std::unique_lock<std::mutex> lock(mutex);
+            checking = true;
+            changed.notify_all();
+            // Released by the test, or given up on so that a failure cannot hang it.
+            changed.wait_for(lock, std::chrono::seconds(25), [this] { return released; });
+            return password == "right";
+        });
+        login = std::async(std::launch::async, [this] { return curl("/login", "--data-binary right"); });
+        std::unique_lock<std::mutex> lock(mutex);
+        return changed.wait_for(lock, std::chrono::seconds(20), [this] { return checking; });
+    }
+    // Ends the held check; whether it was still held.
+    bool release()
+    {
+        bool held;
+        {
+            const std::lock_guard<std::mutex> lock(mutex);
+            held = !released;
+            released = true;
+        }
+        changed.notify_all();
+        return held;
+    }
+
+    std::unique_ptr<webfront::SessionGate> gate;
     std::mutex mutex;
     std::condition_variable changed;
     bool checking = false;
     bool released = false;
-    startWithGate([&](const std::string&, const std::string& password, const std::string&) {
-        std::unique_lock<std::mutex> lock(mutex);
-        checking = true;
-        changed.notify_all();
-        // Released by the test, or given up on so that a failure cannot hang it.
-        changed.wait_for(lock, std::chrono::seconds(25), [&] { return released; });
-        return password == "right";
-    });
-    std::future<test::CommandOutput> login =
-        std::async(std::launch::async, [this] { return curl("/login", "--data-binary right"); });
-    {
-        std::unique_lock<std::mutex> lock(mutex);
-        ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(20), [&] { return checking; }));
-    }
+    std::future<test::CommandOutput> login;
+};
+
+TEST_F(PasswordCheckWhileServing, OtherPagesAreServedDuringACheck)
+{
+    ASSERT_TRUE(startHeldLogin());
     const test::CommandOutput other = curl("/hello");
-    bool servedDuringCheck;
-    {
-        const std::lock_guard<std::mutex> lock(mutex);
-        servedDuringCheck = !released;
-        released = true;
-    }
-    changed.notify_all();
+    EXPECT_TRUE(release());
     EXPECT_EQ("hello 200", other.text);
-    EXPECT_TRUE(servedDuringCheck);
     // The login still moves the session it started from.
     EXPECT_EQ("ys 200", login.get().text);
 }
 
 TEST_F(PasswordCheckWhileServing, ARightPasswordSurvivesAFloodOfNewSessions)
 {
-    std::mutex mutex;
-    std::condition_variable changed;
-    bool checking = false;
-    bool released = false;
-    startWithGate([&](const std::string&, const std::string& password, const std::string&) {
-        std::unique_lock<std::mutex> lock(mutex);
-        checking = true;
-        changed.notify_all();
-        changed.wait_for(lock, std::chrono::seconds(25), [&] { return released; });
-        return password == "right";
-    });
+    ASSERT_TRUE(startHeldLogin());
     server->registerUri("/page", [this](HttpRequest& request) { gate->checkSession(request); });
-    std::future<test::CommandOutput> login =
-        std::async(std::launch::async, [this] { return curl("/login", "--data-binary right"); });
-    {
-        std::unique_lock<std::mutex> lock(mutex);
-        ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(20), [&] { return checking; }));
-    }
     // Cookie-less pages, each making a session: more than the table holds.
     std::string urls;
     for (std::size_t i = 0; i < 2 * webfront::SessionTable::maxSessions; ++i)
         urls += " '" + url("/page") + "'";
     test::commandOutput("curl -sk --max-time 20 -o /dev/null" + urls);
-    {
-        const std::lock_guard<std::mutex> lock(mutex);
-        released = true;
-    }
-    changed.notify_all();
+    release();
     EXPECT_EQ("ys 200", login.get().text);
 }
 
