@@ -1,9 +1,11 @@
 #include "webfront/connection_guard.h"
 
 #include <algorithm>
+#include <cerrno>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 
 #include "common/log.h"
@@ -31,6 +33,10 @@ std::string peerAddress(int fd)
 // way) keeps its worker for this long: it may be the operator's, and a flood
 // renewing its connections would otherwise take each new one away at once.
 const std::chrono::milliseconds freeingGrace(100);
+// Long enough for a client to read an answer and stop sending.
+const std::chrono::milliseconds answerLinger(500);
+// The most bytes read and dropped while lingering.
+const std::size_t lingerBytes = 256 * 1024;
 
 } // namespace
 
@@ -115,16 +121,20 @@ void ConnectionGuard::closeAfterAnswer(Id id)
 
 void ConnectionGuard::answered(Id id)
 {
-    const std::lock_guard<std::mutex> lock(mutex_);
+    std::unique_lock<std::mutex> lock(mutex_);
     const auto found = entries_.find(id);
     if (found == entries_.end())
         return;
     Entry& connection = found->second;
     if (connection.closeAfterAnswer) {
-        // What is left of its request would be read as the next head.
-        if (!connection.shut)
-            ::shutdown(connection.fd, SHUT_RDWR);
+        // What is left of its request would be read as the next head. The
+        // entry stays, so that no one else shuts the descriptor meanwhile.
+        if (connection.shut)
+            return;
         connection.shut = true;
+        const int fd = connection.fd;
+        lock.unlock();
+        lingeringShutdown(fd, answerLinger);
         return;
     }
     const Clock::time_point now = Clock::now();
@@ -139,6 +149,26 @@ void ConnectionGuard::close(Id id)
 {
     const std::lock_guard<std::mutex> lock(mutex_);
     entries_.erase(id);
+}
+
+void ConnectionGuard::lingeringShutdown(int fd, std::chrono::milliseconds linger)
+{
+    ::shutdown(fd, SHUT_WR);
+    const Clock::time_point end = Clock::now() + linger;
+    std::size_t dropped = 0;
+    char buffer[16 * 1024];
+    while (dropped < lingerBytes) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
+        pollfd wait = {fd, POLLIN, 0};
+        if (left <= 0 || ::poll(&wait, 1, static_cast<int>(left)) <= 0)
+            break;
+        const ssize_t got = ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
+        if (got == 0 || (got < 0 && errno != EAGAIN && errno != EINTR))
+            break;
+        if (got > 0)
+            dropped += static_cast<std::size_t>(got);
+    }
+    ::shutdown(fd, SHUT_RDWR);
 }
 
 bool ConnectionGuard::waitsOnClient(const Entry& connection)

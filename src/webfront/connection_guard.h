@@ -65,9 +65,11 @@ public:
     // The body is in: no deadline until the answer is out.
     void bodyReceived(Id id);
     // The answer goes out without the rest of the request: once it is out
-    // the connection is shut rather than kept alive.
+    // the connection ends rather than being kept alive.
     void closeAfterAnswer(Id id);
     // The answer is out: the next head is due within keep-alive and deadline.
+    // For a connection to close after its answer, ends it instead, lingering
+    // a moment (see below) on the calling thread.
     void answered(Id id);
     // The socket is about to be closed; `id` may be 0.
     void close(Id id);
@@ -81,6 +83,14 @@ public:
     std::size_t openCount() const;
 
     static bool isLoopback(const std::string& address);
+
+    // Ends a connection whose client may still be sending what was not read:
+    // the answer and the end of stream go first, then what arrives is read
+    // and dropped for at most `linger` (or up to a bound) before the socket is
+    // shut. Shut at once, the unread bytes would make the kernel reset the
+    // connection, and the reset can destroy the answer before the client
+    // reads it.
+    static void lingeringShutdown(int fd, std::chrono::milliseconds linger);
 
 private:
     enum State { waitingForHead, waitingForBody, serving };
