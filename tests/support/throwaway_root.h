@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <stdexcept>
@@ -21,6 +23,8 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <dirent.h>
 
 #include <boost/filesystem.hpp>
 
@@ -299,7 +303,9 @@ private:
 
     // Forks a child that enters the root and runs `inside` (which returns the
     // exit status or execs); collects what the child writes to the reply pipe
-    // until it and everything it started end. A `consoleFile` (on the machine)
+    // until it and everything it started end: what holds the pipe, and what
+    // is still in the root's mount namespace (a package tool leads a session
+    // of its own and gets no descriptor but its standard ones). A `consoleFile` (on the machine)
     // takes the child's standard output and error. In a process group of its
     // own (`ownGroup`) the child and what it leaves behind end together, and
     // after `timeoutSeconds` (0: no limit); outside one it may read a terminal.
@@ -335,7 +341,15 @@ private:
         int raw = 0;
         bool ended = false;
         bool open = true;
+        const ino_t ownNamespace = mountNamespaceOf("self");
+        ino_t runNamespace = 0;
         while (open) {
+            // The child unshares at once and lives on as the run: sampled while it does.
+            if (!ended) {
+                const ino_t now = mountNamespaceOf(std::to_string(pid));
+                if (now != 0 && now != ownNamespace)
+                    runNamespace = now;
+            }
             if (!ended && ::waitpid(pid, &raw, WNOHANG) == pid) {
                 ended = true;
                 // Whatever the run left behind ends with it (it may hold the pipe).
@@ -357,8 +371,55 @@ private:
         ::close(pipeFds[0]);
         if (!ended)
             ::waitpid(pid, &raw, 0);
+        if (runNamespace != 0)
+            waitForNamespace(runNamespace, timeoutSeconds > 0 ? deadline : std::chrono::steady_clock::now() +
+                                                                               std::chrono::minutes(2));
         result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
         return result;
+    }
+
+    // The inode of a process's mount namespace; 0 when it is gone.
+    static ino_t mountNamespaceOf(const std::string& pid)
+    {
+        struct stat info;
+        return ::stat(("/proc/" + pid + "/ns/mnt").c_str(), &info) == 0 ? info.st_ino : 0;
+    }
+
+    // The processes of the machine in the mount namespace `ns`, but the
+    // installer's own: the status server a batch run leaves waits minutes for
+    // a query, and holds nothing a next run needs.
+    static std::vector<pid_t> processesIn(ino_t ns)
+    {
+        std::vector<pid_t> found;
+        DIR* proc = ::opendir("/proc");
+        while (dirent* entry = proc ? ::readdir(proc) : nullptr) {
+            const std::string name = entry->d_name;
+            if (name.find_first_not_of("0123456789") != std::string::npos || mountNamespaceOf(name) != ns)
+                continue;
+            char comm[32] = "";
+            if (FILE* file = std::fopen(("/proc/" + name + "/comm").c_str(), "r")) {
+                if (!std::fgets(comm, sizeof comm, file))
+                    comm[0] = '\0';
+                std::fclose(file);
+            }
+            if (std::strncmp(comm, "brimcore_instal", 15) != 0)
+                found.push_back(static_cast<pid_t>(std::atoi(name.c_str())));
+        }
+        if (proc)
+            ::closedir(proc);
+        return found;
+    }
+
+    // Runs of one root go one after another: a run has ended once nothing
+    // it started is left inside. Past the deadline what is left is killed.
+    static void waitForNamespace(ino_t ns, std::chrono::steady_clock::time_point deadline)
+    {
+        for (std::vector<pid_t> left = processesIn(ns); !left.empty(); left = processesIn(ns)) {
+            if (std::chrono::steady_clock::now() > deadline)
+                for (const pid_t pid : left)
+                    ::kill(pid, SIGKILL);
+            ::usleep(50 * 1000);
+        }
     }
 
     TempDir dir_;
