@@ -7,6 +7,7 @@
 
 #include "common/options.h"
 #include "configurators/ports_trees_fixture.h"
+#include "support/required_programs.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -74,8 +75,7 @@ TEST_F(PortsPkgtoolsConfTest, TheMarkerLineBecomesTheSitesArray)
 
 TEST_F(PortsPkgtoolsConfTest, RubyReadsHostileSitesBackUnchanged)
 {
-    if (!boost::filesystem::exists("/usr/bin/ruby"))
-        GTEST_SKIP() << "Debian's ruby is not installed";
+    BRIM_REQUIRE_PROGRAMS("ruby");
     const std::vector<std::string> hostile = {"it's", "back\\slash\\", "$(touch pwned)", "#{raise 'x'}",
                                               "100%s off"};
     std::string configured;

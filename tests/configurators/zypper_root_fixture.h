@@ -10,6 +10,8 @@
 #include "packages/shell_output.h"
 #include "sources/source_manager.h"
 #include "sources/source_manager_fixture.h"
+#include "support/required_programs.h"
+#include "support/required_programs.h"
 #include "support/temp_dir.h"
 #include "support/throwaway_root.h"
 
@@ -97,13 +99,15 @@ public:
                   "/srv/zypper-shell");
     }
 
-    // Empty when ready, else why not (the caller skips).
+    // Empty when ready, else why not (the caller skips); throws when a program
+    // that scripts/install-deps installs is missing.
     std::string prepare()
     {
         if (!ThrowawayRoot::unavailableReason().empty())
             return ThrowawayRoot::unavailableReason();
-        if (::system("command -v zypper >/dev/null && command -v createrepo_c >/dev/null") != 0)
-            return "zypper or createrepo_c is not installed";
+        const std::string missing = missingPrograms({"zypper", "createrepo_c"});
+        if (!missing.empty())
+            throw std::runtime_error(missingProgramsFailure(missing));
         const ThrowawayRoot::Result r = root.command(
             "set -e; mkdir -p /etc/zypp /etc/rpm /var/lib/rpm /usr/local/bin; : > /etc/zypp/systemCheck; "
             "echo '%_dbpath /var/lib/rpm' > /etc/rpm/macros.dbpath; rpm --initdb; "

@@ -22,8 +22,8 @@ TEST(TranslatedHelp, EachLanguagePrintsItsOwnHelp)
                                     std::string(language) + " -f UTF-8 " +
                                     installer.tmpFile(std::string("locales/") + language + ".UTF-8") +
                                     " >/dev/null 2>&1";
-        if (std::system(command.c_str()) != 0)
-            GTEST_SKIP() << "localedef cannot build " << language << " here";
+        // The locales package (scripts/install-deps) holds the definitions.
+        ASSERT_EQ(0, std::system(command.c_str())) << "localedef cannot build " << language;
     }
 
     std::string previous;

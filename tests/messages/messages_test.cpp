@@ -73,8 +73,8 @@ const LocaleDir& locales()
 
 TEST(MessagesEnvironmentTest, LocaleChoiceFromTheEnvironment)
 {
-    if (!locales().available)
-        GTEST_SKIP() << "localedef cannot build test locales here";
+    // The locales package (scripts/install-deps) holds the definitions.
+    ASSERT_TRUE(locales().available) << "localedef cannot build the test locales";
     const std::string locpath = "LOCPATH=" + locales().path;
     const std::string unsupported = "Warning: Locale  is not supported, used en_US.";
     const struct {
@@ -100,8 +100,8 @@ TEST(MessagesEnvironmentTest, LocaleChoiceFromTheEnvironment)
 
 TEST(MessagesEnvironmentTest, GermanEnvironmentGivesGermanTexts)
 {
-    if (!locales().available)
-        GTEST_SKIP() << "localedef cannot build test locales here";
+    // The locales package (scripts/install-deps) holds the definitions.
+    ASSERT_TRUE(locales().available) << "localedef cannot build the test locales";
     ProbeResult german = probe("LOCPATH=" + locales().path + " LANG=de_DE.UTF-8", "user_canceled");
     ProbeResult english = probe("LANG=C", "user_canceled");
     EXPECT_EQ(english.out, "C\nInterrupted by user\n");

@@ -14,6 +14,7 @@
 
 #include "packages/deb_version.h"
 #include "packages/version.h"
+#include "support/required_programs.h"
 #include "support/temp_dir.h"
 #include "order_case.h"
 
@@ -350,8 +351,7 @@ bool debianReadable(const std::string& text)
 
 TEST(VersionReference, DebVersionAgreesWithDpkg)
 {
-    if (std::system("dpkg --version >/dev/null 2>&1") != 0)
-        GTEST_SKIP() << "no dpkg here";
+    BRIM_REQUIRE_PROGRAMS("dpkg");
     Random r(4242);
     std::vector<std::pair<std::string, std::string>> pairs;
     std::vector<std::string> real;
@@ -378,8 +378,7 @@ TEST(VersionReference, DebVersionAgreesWithDpkg)
 
 TEST(VersionReference, DeliberateDifferencesFromDpkg)
 {
-    if (std::system("dpkg --version >/dev/null 2>&1") != 0)
-        GTEST_SKIP() << "no dpkg here";
+    BRIM_REQUIRE_PROGRAMS("dpkg");
     // dpkg reads "<unknown>" as an empty version, older than any other; here
     // it is unreadable and older in both orders.
     EXPECT_EQ(std::system("dpkg --compare-versions 1.0 gt '<unknown>'"), 0);

@@ -3,11 +3,14 @@
 
 #include <cstdlib>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include <sched.h>
+
+#include "support/required_programs.h"
 
 namespace test {
 
@@ -16,11 +19,17 @@ namespace test {
 // loopback, many of them, without touching the machine's network. The
 // threads and processes `work` starts are in the namespace too; it ends with
 // the thread. Returns false, with the reason, when the namespace cannot be made
-// (not root); `work` has not run then.
+// (not root); `work` has not run then. Throws std::runtime_error when `ip`
+// (iproute2, which scripts/install-deps installs) is missing or cannot set the
+// loopback up: a fault of the set-up, not of the machine.
 inline bool inPrivateNetwork(const std::vector<std::string>& addresses, const std::function<void()>& work,
                              std::string& why)
 {
+    const std::string missing = missingPrograms({"ip"});
+    if (!missing.empty())
+        throw std::runtime_error(missingProgramsFailure(missing));
     bool ready = false;
+    std::string failure;
     std::thread thread([&] {
         // A namespace of this thread alone: the rest of the process keeps the machine's.
         if (::unshare(CLONE_NEWNET) != 0) {
@@ -31,13 +40,15 @@ inline bool inPrivateNetwork(const std::vector<std::string>& addresses, const st
         for (const std::string& address : addresses)
             command += " && ip addr add " + address + "/32 dev lo";
         if (std::system(command.c_str()) != 0) {
-            why = "cannot set the namespace's loopback up: " + command;
+            failure = "cannot set the namespace's loopback up: " + command;
             return;
         }
         ready = true;
         work();
     });
     thread.join();
+    if (!failure.empty())
+        throw std::runtime_error(failure);
     return ready;
 }
 

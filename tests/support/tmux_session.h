@@ -32,13 +32,6 @@ namespace test {
 // Used by one test thread. Failures to reach tmux throw std::runtime_error.
 class TmuxSession {
 public:
-    // Empty when tmux can run here, else why not (for a test to skip).
-    static const std::string& unavailableReason()
-    {
-        static const std::string reason = run({"tmux", "-V"}).status == 0 ? std::string() : "tmux is not installed";
-        return reason;
-    }
-
     TmuxSession(const std::vector<std::string>& argv, int width = 100, int height = 50)
         : server_("brim-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter()++))
     {

@@ -13,6 +13,7 @@
 
 #include <boost/filesystem.hpp>
 
+#include "support/required_programs.h"
 #include "support/text_lines.h"
 #include "support/throwaway_root.h"
 #include "throwaway/installer_binds.h"
@@ -84,8 +85,7 @@ protected:
     {
         if (!ThrowawayRoot::unavailableReason().empty())
             GTEST_SKIP() << ThrowawayRoot::unavailableReason();
-        if (std::system("{ command -v zypper && command -v rpmbuild && command -v createrepo_c; } >/dev/null") != 0)
-            GTEST_SKIP() << "zypper, rpmbuild or createrepo_c is not installed";
+        BRIM_REQUIRE_PROGRAMS("zypper", "rpmbuild", "createrepo_c");
         const test::RpmToyCatalogue& toys = test::RpmToyCatalogue::get();
         leakOptions = test::installerBinds(root);
         root.bind(toys.catalogue(), builtCatalogueInside);

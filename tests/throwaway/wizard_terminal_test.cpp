@@ -23,10 +23,12 @@
 
 #include "common/md5.h"
 #include "support/file_copy.h"
+#include "support/required_programs.h"
 #include "support/temp_dir.h"
 #include "support/text_lines.h"
 #include "support/apt_root_reason.h"
 #include "support/throwaway_root.h"
+#include "support/required_programs.h"
 #include "support/tmux_session.h"
 
 namespace {
@@ -180,8 +182,7 @@ protected:
         const std::string unavailable = test::aptRootUnavailableReason();
         if (!unavailable.empty())
             GTEST_SKIP() << unavailable;
-        if (!TmuxSession::unavailableReason().empty())
-            GTEST_SKIP() << TmuxSession::unavailableReason();
+        BRIM_REQUIRE_PROGRAMS("tmux");
         ASSERT_TRUE(fs::exists(std::string(DEMO_CATALOGUE) + "/products.inf3"))
             << "the build makes the demo catalogue (target demo_catalogue)";
         makeCatalogue();

@@ -9,6 +9,7 @@
 
 #include "common/messages.h"
 #include "logged_in_gate.h"
+#include "support/required_programs.h"
 #include "support/temp_dir.h"
 #include "webfront/examine_answer.h"
 
@@ -127,8 +128,7 @@ TEST_F(ExaminePageTest, GetShowsTheIssues)
     EXPECT_FALSE(contains(r.output, "error-description"));
     EXPECT_FALSE(contains(r.output, "<img"));
 
-    if (std::system("xmllint --version >/dev/null 2>&1") != 0)
-        return;
+    BRIM_REQUIRE_PROGRAMS("xmllint");
     test::TempDir dir;
     const std::string path = dir.write("examine.html", r.output.substr(std::string(htmlHeader).size()));
     EXPECT_EQ(0, std::system(("xmllint --html --noout " + path + " 2>&1").c_str()));

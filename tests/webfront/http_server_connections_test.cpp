@@ -36,6 +36,7 @@
 #include "support/log_capture.h"
 #include "support/loopback.h"
 #include "support/private_network.h"
+#include "support/required_programs.h"
 #include "webfront/command_output.h"
 #include "webfront/connection_guard.h"
 #include "webfront/session_gate.h"
@@ -428,6 +429,7 @@ TEST_F(HttpServerConnections, RefusalsOfOneAddressAreToldOnceAMinute)
 
 TEST_F(HttpServerConnections, TheListenerQueuesAFloodOfConnections)
 {
+    BRIM_REQUIRE_PROGRAMS("ss");
     startTls();
     const test::CommandOutput listening =
         test::commandOutput("ss -ltnH 'sport = :" + std::to_string(server->port()) + "'");

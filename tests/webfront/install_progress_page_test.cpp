@@ -9,6 +9,7 @@
 
 #include "common/messages.h"
 #include "logged_in_gate.h"
+#include "support/required_programs.h"
 #include "support/temp_dir.h"
 #include "webfront/percentage_service.h"
 #include "webfront/progress_rows.h"
@@ -212,8 +213,7 @@ TEST_F(ProgressPageTest, RendersTheRowsAndTheConsole)
     EXPECT_TRUE(contains(r.output, "<a href=\"/log.html\">"));
     EXPECT_FALSE(contains(r.output, "evalJSON("));
 
-    if (std::system("xmllint --version >/dev/null 2>&1") != 0)
-        return;
+    BRIM_REQUIRE_PROGRAMS("xmllint");
     test::TempDir dir;
     const std::string path = dir.write("progress.html", r.output.substr(std::string(htmlHeader).size()));
     EXPECT_EQ(0, std::system(("xmllint --html --noout " + path + " 2>&1").c_str()));

@@ -6,6 +6,7 @@
 
 #include "common/messages.h"
 #include "support/log_capture.h"
+#include "support/required_programs.h"
 #include "support/temp_dir.h"
 #include "webfront/page_templates.h"
 #include "webfront/template_expander.h"
@@ -53,11 +54,6 @@ std::string htmlComplaints(const std::string& html)
     if (status != 0)
         text += "\nxmllint exit status " + std::to_string(status);
     return text;
-}
-
-bool haveXmllint()
-{
-    return std::system("xmllint --version >/dev/null 2>&1") == 0;
 }
 
 void expectCleanExpansion(const Expanded& e, const std::vector<std::string>& names,
@@ -179,8 +175,7 @@ TEST(PageTemplateTest, SummaryPageKeepsItsSectionsInOrder)
 
 TEST(PageTemplateTest, ExpandedPagesParseAsHtml)
 {
-    if (!haveXmllint())
-        GTEST_SKIP() << "xmllint is not installed";
+    BRIM_REQUIRE_PROGRAMS("xmllint");
     PageValues login = sampleLoginValues();
     EXPECT_EQ("", htmlComplaints(expand(webfront::loginTemplate(), login).output));
     PageValues failed = sampleLoginValues();

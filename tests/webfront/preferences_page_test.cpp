@@ -8,6 +8,7 @@
 
 #include "common/messages.h"
 #include "logged_in_gate.h"
+#include "support/required_programs.h"
 #include "support/temp_dir.h"
 #include "webfront/held_passwords.h"
 #include "webfront/preferences_request.h"
@@ -85,8 +86,7 @@ TEST_F(PreferencesPageTest, GetShowsTheForm)
     EXPECT_FALSE(contains(r.output, "<script>"));
     EXPECT_FALSE(contains(r.output, "msg-warning"));
 
-    if (std::system("xmllint --version >/dev/null 2>&1") != 0)
-        return;
+    BRIM_REQUIRE_PROGRAMS("xmllint");
     test::TempDir dir;
     const std::string path = dir.write("preferences.html", r.output.substr(std::string(htmlHeader).size()));
     EXPECT_EQ(0, std::system(("xmllint --html --noout " + path + " 2>&1").c_str()));

@@ -8,6 +8,7 @@
 
 #include "common/messages.h"
 #include "logged_in_gate.h"
+#include "support/required_programs.h"
 #include "support/temp_dir.h"
 #include "webfront/product_selection_request.h"
 
@@ -89,8 +90,7 @@ TEST_F(ProductSelectionPageTest, GetShowsTheRowsAndAskedOnlyForTheReleases)
 // Hostile names leave the page well formed and its script intact.
 TEST_F(ProductSelectionPageTest, PageAndScriptStayValid)
 {
-    if (std::system("xmllint --version >/dev/null 2>&1 && node --version >/dev/null 2>&1") != 0)
-        GTEST_SKIP() << "xmllint or node is not installed";
+    BRIM_REQUIRE_PROGRAMS("xmllint", "node");
     site.backend.answers["get_releases_list"] = test::answerText("ok", hostileProducts);
     const std::string page = call().output.substr(std::string(htmlHeader).size());
     test::TempDir dir;

@@ -7,6 +7,7 @@
 #include <tinyxml.h>
 
 #include "common/quoting.h"
+#include "support/required_programs.h"
 #include "support/temp_dir.h"
 #include "webfront/command_output.h"
 #include "webfront/js_html_literal.h"
@@ -78,8 +79,7 @@ TEST(ProgressJson, Answers)
 // Whatever the backend sends, the script's JSON.parse must take it.
 TEST(ProgressJson, NodeParsesEveryAnswer)
 {
-    if (test::commandOutput("node --version >/dev/null 2>&1").exitCode != 0)
-        GTEST_SKIP() << "node is not installed";
+    BRIM_REQUIRE_PROGRAMS("node");
     test::TempDir dir;
     std::string lines;
     for (const auto& c : cases)

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/required_programs.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -33,8 +34,7 @@ TEST(ScriptText, EscapesEverythingThatCouldEndTheStringOrTheScript)
 // would not match the page's elements.
 TEST(ScriptText, ReadsBackAsTheSameText)
 {
-    if (std::system("node --version >/dev/null 2>&1") != 0)
-        GTEST_SKIP() << "node is not installed";
+    BRIM_REQUIRE_PROGRAMS("node");
     test::TempDir dir;
     std::string script = "const fs = require('fs');\nconst got = [";
     for (const auto& c : cases)

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/required_programs.h"
 #include "support/temp_dir.h"
 #include "webfront/command_output.h"
 
@@ -182,8 +183,7 @@ std::string displayAfter(const std::string& function, bool checked, const std::s
 
 TEST(StaticFilesTest, GuiScriptShowsAndHidesTheSlaveByTheCheckBox)
 {
-    if (std::system("node --version >/dev/null 2>&1") != 0)
-        GTEST_SKIP() << "node is not installed";
+    BRIM_REQUIRE_PROGRAMS("node");
     struct Case {
         const char* function;
         bool checked;
@@ -203,8 +203,7 @@ TEST(StaticFilesTest, GuiScriptShowsAndHidesTheSlaveByTheCheckBox)
 
 TEST(StaticFilesTest, RealServerAnswersWithTheWholeFileWithoutASession)
 {
-    if (std::system("curl --version >/dev/null 2>&1") != 0)
-        GTEST_SKIP() << "curl is not installed";
+    BRIM_REQUIRE_PROGRAMS("curl");
     const char* argv[] = {"brim", "-ports", "0"};
     std::unique_ptr<HttpServer> server = HttpServer::init(3, argv);
     webfront::registerStaticFiles(*server);

@@ -9,6 +9,7 @@
 #include <tinyxml.h>
 
 #include "common/messages.h"
+#include "support/required_programs.h"
 #include "support/temp_dir.h"
 #include "fake_backend_link.h"
 #include "system/opsys.h"
@@ -199,8 +200,7 @@ TEST_F(SummaryPageTest, RichAnswerGivesTheWholePage)
 
 TEST_F(SummaryPageTest, RichPageIsCleanHtml)
 {
-    if (std::system("xmllint --version >/dev/null 2>&1") != 0)
-        GTEST_SKIP() << "xmllint is not installed";
+    BRIM_REQUIRE_PROGRAMS("xmllint");
     const HttpRequest r = show(test::answerText("ok", richProducts));
     test::TempDir dir;
     const std::string path = dir.write("summary.html", r.output.substr(std::string(htmlHeader).size()));
