@@ -8,6 +8,7 @@
 #include "main/command_line.h"
 #include "main/option_validation.h"
 #include "main/rc_file.h"
+#include "main/root_check.h"
 #include "main/saved_settings.h"
 #include "reporters/reporter.h"
 
@@ -33,6 +34,8 @@ void buildOptions(Options& options, const std::vector<std::string>& arguments, c
         argv.push_back(&word[0]);
     argv.push_back(nullptr);
     parseCommandLine(options, static_cast<int>(words.size()), argv.data());
+    // Before the checks, some of which write (the web interface's certificate).
+    requireRootUnlessHelp(options);
 
     applyTierDefault(options);
     validate(options);

@@ -325,3 +325,58 @@ TEST_F(ProgramTest, ARefusedLogPathSendsTheLogToAPrivateFileBesideIt)
 }
 
 } // namespace
+
+// Another user than root gets one clear error before the run opens anything
+// at the fixed names; the version and the help still answer.
+TEST_F(ProgramTest, AnotherUserThanRootIsToldAtOnceThatTheInstallerRunsAsRoot)
+{
+    installer.setup = "chmod 1777 /tmp /tmp/bin && chmod 755 /tmp/bin/brimcore_installer";
+    if (!installer.leakOptions.empty())
+        installer.setup += " && chmod 644 /tmp/lsan.supp";
+    installer.binary = "setpriv --reuid=nobody --regid=nogroup --clear-groups /tmp/bin/brimcore_installer";
+    const std::string refusal = Messages::getMessage("err_must_run_as_root");
+    std::string xmlRefusal = refusal;
+    for (std::string::size_type at = 0; (at = xmlRefusal.find('\'', at)) != std::string::npos; at += 6)
+        xmlRefusal.replace(at, 1, "&apos;");
+    const struct {
+        const char* name;
+        const char* arguments;
+    } refused[] = {
+        {"a status query", "--query-status"},
+        {"a listing", "--source /tmp/nowhere/ --show-all-releases"},
+        {"an installation", "--source /tmp/nowhere/ --select-product-id p --select-release-latest "
+                            "--installation-type typical"},
+        {"the console wizard", ""},
+        {"the web interface", "--web-interface --disable-browser"},
+        {"the web service launch", "--service-mode"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.name);
+        const auto text = installer.run(c.arguments, english);
+        EXPECT_EQ(1, text.status) << text.out << text.err;
+        EXPECT_EQ("\nERROR: " + refusal + "\n\n", text.out);
+        const auto xml = installer.run(std::string("--enable-xml-output ") + c.arguments, english);
+        EXPECT_EQ(0, xml.status) << xml.out << xml.err;
+        EXPECT_NE(std::string::npos, xml.out.find("error_message=\"" + xmlRefusal)) << xml.out;
+    }
+    for (const char* name : {"hqt-installer.lock", "quillmate3.log"})
+        EXPECT_FALSE(boost::filesystem::exists(installer.tmpFile(name))) << name;
+
+    const auto version = installer.run("--version", english);
+    EXPECT_EQ(0, version.status);
+    EXPECT_EQ("Brimcore Installer 3.14.0 (built on 2012-09-10 16:45)\n", version.out);
+    const auto help = installer.run("--help", english);
+    EXPECT_EQ(0, help.status);
+    EXPECT_EQ(0u, help.out.rfind(Messages::getMessage("usage10"), 0));
+
+    // After root's run, root's lock and log stay as root left them.
+    installer.binary = "/tmp/bin/brimcore_installer";
+    ASSERT_EQ(0, installer.run("--query-status", english).status);
+    installer.run("--source /tmp/nowhere/ --show-all-releases", english);
+    const std::string rootsLog = installer.readTmp("quillmate3.log");
+    ASSERT_NE("", rootsLog);
+    installer.binary = "setpriv --reuid=nobody --regid=nogroup --clear-groups /tmp/bin/brimcore_installer";
+    const auto after = installer.run("--query-status", english);
+    EXPECT_EQ("\nERROR: " + refusal + "\n\n", after.out);
+    EXPECT_EQ(rootsLog, installer.readTmp("quillmate3.log"));
+}
