@@ -11,6 +11,7 @@
 #include "main/final_report.h"
 #include "main/pending_subsystems.h"
 #include "main/program_exit.h"
+#include "main/run_zone.h"
 #include "main/usage.h"
 #include "reporters/add_sources_reporters.h"
 #include "reporters/reporter.h"
@@ -75,8 +76,17 @@ void runOptionsZone()
         LogRecord(2) << "Debug mode is switched on: All output will be written to the log file." << "\n";
         Log::fileLevel = 3;
     }
-    if (options.selfUpgrade)
-        runNewerInstallerFromCache();
+    if (options.selfUpgrade) {
+        try {
+            runNewerInstallerFromCache();
+        } catch (const error&) {
+            // The operator is sent to the log: a refused start from the cache
+            // (after a switch, or a blank checksum) must be there, although the
+            // run ends before its own log opens.
+            Log::open(logFileName(options.separateLogs), false);
+            throw;
+        }
+    }
 
     switch (options.mode) {
     case Options::mode_service_launch: launchWebService(); break;

@@ -6,6 +6,7 @@
 
 #include "common/error.h"
 #include "common/fileops.h"
+#include "common/log.h"
 #include "common/messages.h"
 #include "common/private_file.h"
 #include "run/self_upgrade.h"
@@ -59,6 +60,29 @@ void requireSafeCache(const std::string& directory)
     if (!cacheIsSafe(directory, &why))
         throw error(error::e_system, error::r_none, error::s_stable, error::su_need)
             << formatMessage("err_selfupg_cache_unsafe", directory, why);
+}
+
+std::string forgetCachedBinary()
+{
+    std::string why;
+    if (!cacheIsSafe(cacheDirectory, &why)) {
+        LogRecord(1) << "SelfUpgrade: the cache " << cacheDirectory << " is left as it is: " << why << std::endl;
+        return cacheDirectory;
+    }
+    const std::string cached = cacheDirectory + "/" + getBinaryName();
+    for (const std::string& path : {cached, cached + ".md5sum"}) {
+        try {
+            if (!fileops::exists(path))
+                continue;
+            fileops::remove(path);
+            LogRecord(1) << "SelfUpgrade: removed " << path << " from the cache" << std::endl;
+        } catch (const std::exception& e) {
+            LogRecord(1) << "SelfUpgrade: unable to remove " << path << ": " << e.what() << std::endl;
+        } catch (const error& e) {
+            LogRecord(1) << "SelfUpgrade: unable to remove " << path << ": " << e.getText();
+        }
+    }
+    return cacheDirectory;
 }
 
 } // namespace SelfUpgrade

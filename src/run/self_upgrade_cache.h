@@ -14,6 +14,11 @@ bool cacheIsSafe(const std::string& directory, std::string* why);
 // Throws `error` (err_selfupg_cache_unsafe) unless cacheIsSafe.
 void requireSafeCache(const std::string& directory);
 
+// Removes this system's binary and its checksum file from a safe cache, so that
+// no later run switches to a binary found unfit; says in the log what it
+// removed. Returns the cache directory for the operator's message. Never throws.
+std::string forgetCachedBinary();
+
 } // namespace SelfUpgrade
 
 #endif

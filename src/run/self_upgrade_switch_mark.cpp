@@ -9,6 +9,7 @@
 #include "common/error_kinds.h"
 #include "common/log.h"
 #include "common/messages.h"
+#include "run/self_upgrade_cache.h"
 #include "run/self_upgrade_record.h"
 
 namespace SelfUpgrade {
@@ -74,7 +75,11 @@ error secondSwitchRefused(const std::string& why)
 {
     LogRecord(1) << "SelfUpgrade: started by a switch to a newer installer, this one (" << ownVersion()
                  << ") does not switch again: " << why << std::endl;
-    return error(errkind::broken_data) << formatMessage("err_selfupg_avail_ver_too_low", ownVersion());
+    // The binary switched to answered the probe wrongly: a later run, a status
+    // query included, must not switch to it again.
+    const std::string cache = forgetCachedBinary();
+    return error(errkind::repository) << formatMessage("err_selfupg_avail_ver_too_low", ownVersion()) << "\n"
+                                      << formatMessage("err_selfupg_refused_way_on", cache);
 }
 
 } // namespace SelfUpgrade

@@ -32,8 +32,9 @@ void takeSwitchMark();
 bool startedBySwitch();
 
 // The error of a switched process that would have to switch again
-// (err_selfupg_avail_ver_too_low with the version this process runs); `why`
-// goes to the log.
+// (err_selfupg_avail_ver_too_low with the version this process runs, then how
+// to go on without the upgrade); `why` goes to the log. Removes the binary it
+// was switched to from the cache first (forgetCachedBinary).
 error secondSwitchRefused(const std::string& why);
 
 } // namespace SelfUpgrade

@@ -123,8 +123,9 @@ TEST_F(SwitchMarkTest, ASwitchedProcessDoesNotSwitchToANewerCachedBinary)
         },
         ::testing::ExitedWithCode(3), "");
     EXPECT_FALSE(boost::filesystem::exists(marker));
-    // Left for the operator to look at.
-    EXPECT_TRUE(boost::filesystem::exists(cached()));
+    // Taken out of the cache, so that no later run switches to it again.
+    EXPECT_FALSE(boost::filesystem::exists(cached()));
+    EXPECT_FALSE(boost::filesystem::exists(cached() + ".md5sum"));
 
     // An older one is still cleaned away.
     putInCache(test::fakeInstaller("1.0", marker));

@@ -4,6 +4,7 @@
 // the old build. Each run switches once and then fails; none restarts for ever.
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <string>
 
 #include <boost/filesystem.hpp>
@@ -24,6 +25,8 @@ using test::contains;
 
 const std::string refusal = std::string("The version ") + build::version +
                             " that was downloaded is not suitable for installation of the product you selected.";
+const std::string wayOn = "That installer was removed from the cache /var/cache/brimcore_installer. To go on without "
+                          "upgrading Brimcore Installer, run it again with the option --disable-self-upgrade.";
 
 // Each run of an offered installer adds a line to /tmp/switches.
 const char* const reportsNewerBuild = "#!/bin/bash\n"
@@ -120,38 +123,62 @@ TEST_F(SelfUpgradeLoop, ABatchRunSwitchesOnceAndFailsWhenTheOfferedInstallerIsSt
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        ASSERT_EQ(0, root.command("rm -rf /var/cache/brimcore_installer " + std::string(catalogueInside) + " && " +
-                                  test::demoRootSetUp(true))
+        ASSERT_EQ(0, root.command("rm -rf /var/cache/brimcore_installer /tmp/quillmate3.log " +
+                                  std::string(catalogueInside) + " && " + test::demoRootSetUp(true))
                          .status);
         offer(c.script);
         const Ended run = installer(installTypical);
         EXPECT_EQ(1, run.status) << run.last();
         EXPECT_EQ(1, run.switches) << run.last();
-        EXPECT_TRUE(contains(run.output, refusal)) << run.last();
+        EXPECT_TRUE(contains(run.output, refusal + "\n" + wayOn)) << run.last();
         EXPECT_EQ("", installedPackages());
+        // The operator is sent to the log: the refusal is there.
+        const std::string log = root.command("cat /tmp/quillmate3.log").output;
+        EXPECT_TRUE(contains(log, refusal)) << log.substr(log.size() > 3000 ? log.size() - 3000 : 0);
+
+        // The binary found unfit left the cache: a status query neither
+        // switches nor fails.
+        const Ended query = installer("--query-status");
+        EXPECT_EQ(0, query.status) << query.last();
+        EXPECT_EQ(0, query.switches) << query.last();
+        EXPECT_FALSE(contains(query.output, refusal)) << query.last();
     }
 
-    // With that script in the cache, a status query switches once and fails
-    // the same way.
-    const Ended query = installer("--query-status");
-    EXPECT_EQ(1, query.status) << query.last();
-    EXPECT_EQ(1, query.switches) << query.last();
-    EXPECT_TRUE(contains(query.output, refusal)) << query.last();
-
-    // In XML the answer carries the error, as for any failed query.
-    const Ended xml = installer("--enable-xml-output --query-status");
+    // In XML the refusal is the error answer; the status query after it answers as usual.
+    ASSERT_EQ(0, root.command("rm -rf /var/cache/brimcore_installer").status);
+    const Ended xml = installer("--enable-xml-output --no-daemon " + installTypical);
     EXPECT_EQ(1, xml.switches) << xml.last();
-    EXPECT_TRUE(contains(xml.output, "<quillmate status=\"query_error\" error_message=\"" + refusal)) << xml.last();
+    EXPECT_TRUE(contains(xml.output, "status=\"error\" error_message=\"")) << xml.last();
+    EXPECT_TRUE(contains(xml.output, "--disable-self-upgrade")) << xml.last();
+    const Ended status = installer("--enable-xml-output --query-status");
+    EXPECT_EQ(0, status.switches) << status.last();
+    EXPECT_TRUE(contains(status.output, "<quillmate status=\"query_ok\"")) << status.last();
+
+    // The way on the refusal names: the same request without the upgrade.
+    const Ended without = installer("--disable-self-upgrade " + installTypical);
+    EXPECT_EQ(0, without.status) << without.last();
+    EXPECT_EQ(0, without.switches) << without.last();
+    EXPECT_EQ("plumwick-core\nplumwick-web\n", installedPackages());
 }
 
 // After a switch at start-up, the product's action holds its standard streams
 // and nothing else: not the switched script, nor what the installer inherited.
 TEST_F(SelfUpgradeLoop, AnActionAfterASwitchSeesOnlyItsStandardDescriptors)
 {
-    // The download puts the offered build into the cache; without the
-    // requirement, the next run switches to it at its start and installs.
+    // The download puts the offered build into the cache, and the switched
+    // run, refused, takes it out again; put back where the log says it was,
+    // and without the requirement, the next run switches to it at its start
+    // and installs.
     offer(reportsNewerBuild);
     installer(installTypical);
+    const std::string log = root.command("cat /tmp/quillmate3.log").output;
+    std::smatch removed;
+    ASSERT_TRUE(std::regex_search(log, removed, std::regex("removed (/var/cache/brimcore_installer/[^ ]+) from the cache")))
+        << log;
+    const std::string cached = removed[1];
+    ASSERT_EQ(0, root.command("cp " + std::string(catalogueInside) + "/Brimcore_Installer/offered " + cached +
+                              " && md5sum " + cached + " > " + cached + ".md5sum")
+                     .status);
     // ls lists its own table from a subshell of the action's shell: a
     // redirection in the shell itself would leave the shell's saved copies.
     const std::string listing =
