@@ -62,12 +62,12 @@ void requireSafeCache(const std::string& directory)
             << formatMessage("err_selfupg_cache_unsafe", directory, why);
 }
 
-std::string forgetCachedBinary()
+void forgetCachedBinary()
 {
     std::string why;
     if (!cacheIsSafe(cacheDirectory, &why)) {
         LogRecord(1) << "SelfUpgrade: the cache " << cacheDirectory << " is left as it is: " << why << std::endl;
-        return cacheDirectory;
+        return;
     }
     const std::string cached = cacheDirectory + "/" + getBinaryName();
     for (const std::string& path : {cached, cached + ".md5sum"}) {
@@ -82,7 +82,6 @@ std::string forgetCachedBinary()
             LogRecord(1) << "SelfUpgrade: unable to remove " << path << ": " << e.getText();
         }
     }
-    return cacheDirectory;
 }
 
 } // namespace SelfUpgrade

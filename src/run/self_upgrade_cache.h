@@ -16,8 +16,8 @@ void requireSafeCache(const std::string& directory);
 
 // Removes this system's binary and its checksum file from a safe cache, so that
 // no later run switches to a binary found unfit; says in the log what it
-// removed. Returns the cache directory for the operator's message. Never throws.
-std::string forgetCachedBinary();
+// removed. Never throws.
+void forgetCachedBinary();
 
 } // namespace SelfUpgrade
 

@@ -9,6 +9,7 @@
 #include "common/error_kinds.h"
 #include "common/log.h"
 #include "common/messages.h"
+#include "run/self_upgrade.h"
 #include "run/self_upgrade_cache.h"
 #include "run/self_upgrade_record.h"
 
@@ -77,9 +78,9 @@ error secondSwitchRefused(const std::string& why)
                  << ") does not switch again: " << why << std::endl;
     // The binary switched to answered the probe wrongly: a later run, a status
     // query included, must not switch to it again.
-    const std::string cache = forgetCachedBinary();
+    forgetCachedBinary();
     return error(errkind::repository) << formatMessage("err_selfupg_avail_ver_too_low", ownVersion()) << "\n"
-                                      << formatMessage("err_selfupg_refused_way_on", cache);
+                                      << formatMessage("err_selfupg_refused_way_on", cacheDirectory);
 }
 
 } // namespace SelfUpgrade
