@@ -12,7 +12,7 @@
 // handler and turns the written response into the library's.
 //
 // Owned by the server for one call of a handler; the handler's thread only
-// (the server runs one handler at a time). Nothing here throws but
+// (the server runs one handler at a time, on one thread). Nothing here throws but
 // std::bad_alloc: the output grows as needed, so no page is cut short.
 class HttpRequest {
 public:
@@ -27,6 +27,10 @@ public:
     // Set while the body is still arriving; the server here hands only
     // complete requests, so it stays false, but the session gate honours it.
     bool morePostData = false;
+    // Set by a handler that returns without output while work it waits for
+    // runs elsewhere (webfront/handler_wakeup.h): the server calls it again
+    // with this request once woken. Cleared before each call.
+    bool parked = false;
 
     // Written by the handler
     std::string output;
