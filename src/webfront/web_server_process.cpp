@@ -69,8 +69,7 @@ void registerPages(HttpServer& server)
     server.registerUri("/get_disabled_product_icon", sendDisabledProductIcon);
     // Browsers ask for it on every page; the site has none.
     server.registerUri("/favicon.ico", sendNoContent);
-    // Whoever has not logged in can post nothing but the login form, and the
-    // wait for it must not hold a worker someone else needs.
+    // Whoever has not logged in can post nothing but the login form.
     server.setBodyPolicy([](const HttpRequest& head) {
         if (sessionGate().loggedIn(head))
             return HttpServer::BodyAllowance{HttpServer::maxBodyLength, true};

@@ -37,213 +37,19 @@
 #include "support/loopback.h"
 #include "support/private_network.h"
 #include "support/required_programs.h"
-#include "webfront/command_output.h"
-#include "webfront/connection_guard.h"
+#include "webfront/connections_fixture.h"
+#include "webfront/raw_connection.h"
+#include "webfront/peer_table.h"
 #include "webfront/session_gate.h"
 #include "webfront/tls_server_fixture.h"
 
 namespace {
 
-const char* const helloResponse = "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-length: 5\r\n\r\nhello";
-
-void hello(HttpRequest& request)
-{
-    request.printf("%s", helloResponse);
-    request.endOfOutput();
-}
-
-// A TCP connection to the server; closed with the object.
-class Connection {
-public:
-    // From `from` (an IPv4 address of this machine), or from the loopback.
-    Connection(int port, const std::string& from = std::string())
-    {
-        fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address = test::loopbackAddress(port);
-        if (!from.empty()) {
-            sockaddr_in local = test::loopbackAddress(0);
-            ::inet_pton(AF_INET, from.c_str(), &local.sin_addr);
-            address.sin_addr = local.sin_addr;
-            if (::bind(fd_, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0)
-                throw std::runtime_error("cannot bind to " + from);
-        }
-        if (::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
-            throw std::runtime_error("cannot connect");
-        // A server with no worker left must fail the test, not hang it.
-        const timeval wait = {20, 0};
-        ::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
-    }
-    ~Connection()
-    {
-        if (ssl_)
-            SSL_free(ssl_);
-        if (context_)
-            SSL_CTX_free(context_);
-        ::close(fd_);
-    }
-
-    // Whether the server has closed its side (end of stream or reset) within
-    // `timeout`; what it sends before is read and dropped.
-    bool closedByServer(std::chrono::milliseconds timeout) const
-    {
-        const auto end = std::chrono::steady_clock::now() + timeout;
-        for (;;) {
-            const auto left =
-                std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
-            pollfd wait = {fd_, POLLIN, 0};
-            if (::poll(&wait, 1, static_cast<int>(std::max<long>(0, left.count()))) <= 0)
-                return false;
-            char buffer[4096];
-            const ssize_t got = ::recv(fd_, buffer, sizeof buffer, MSG_DONTWAIT);
-            if (got == 0 || (got < 0 && errno != EAGAIN && errno != EINTR))
-                return true;
-        }
-    }
-
-    bool handshake()
-    {
-        context_ = SSL_CTX_new(TLS_client_method());
-        ssl_ = SSL_new(context_);
-        SSL_set_fd(ssl_, fd_);
-        return SSL_connect(ssl_) == 1;
-    }
-
-    bool send(const std::string& text) { return SSL_write(ssl_, text.data(), static_cast<int>(text.size())) > 0; }
-
-    // One answer with a Content-length; empty when the connection ended first.
-    std::string answer()
-    {
-        std::string text;
-        char buffer[4096];
-        for (;;) {
-            const std::string::size_type head = text.find("\r\n\r\n");
-            if (head != std::string::npos) {
-                const std::string::size_type length = text.find("Content-Length: ");
-                if (length != std::string::npos && length < head) {
-                    const std::size_t body = std::stoul(text.substr(length + 16));
-                    if (text.size() >= head + 4 + body)
-                        return text.substr(0, head + 4 + body);
-                }
-            }
-            const int got = SSL_read(ssl_, buffer, sizeof buffer);
-            if (got <= 0)
-                return std::string();
-            text.append(buffer, static_cast<std::size_t>(got));
-        }
-    }
-
-    int localPort() const
-    {
-        sockaddr_in address{};
-        socklen_t length = sizeof address;
-        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length);
-        return ntohs(address.sin_port);
-    }
-
-private:
-    int fd_ = -1;
-    SSL_CTX* context_ = nullptr;
-    SSL* ssl_ = nullptr;
-};
-
-int portOf(int fd, int (*name)(int, sockaddr*, socklen_t*))
-{
-    sockaddr_in address{};
-    socklen_t length = sizeof address;
-    if (name(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0 || address.sin_family != AF_INET)
-        return -1;
-    return ntohs(address.sin_port);
-}
-
-// This process's end of the connection from `clientPort` to `serverPort`: the
-// server's socket; -1 when there is none.
-int serverSocket(int serverPort, int clientPort)
-{
-    DIR* directory = ::opendir("/proc/self/fd");
-    int found = -1;
-    while (dirent* entry = directory ? ::readdir(directory) : nullptr) {
-        const int fd = std::atoi(entry->d_name);
-        if (entry->d_name[0] != '.' && portOf(fd, ::getsockname) == serverPort &&
-            portOf(fd, ::getpeername) == clientPort)
-            found = fd;
-    }
-    if (directory)
-        ::closedir(directory);
-    return found;
-}
-
-// An IPv4 address of this machine other than the loopback; empty when none.
-std::string externalAddress()
-{
-    ifaddrs* list = nullptr;
-    if (::getifaddrs(&list) != 0)
-        return std::string();
-    std::string found;
-    for (ifaddrs* entry = list; entry && found.empty(); entry = entry->ifa_next) {
-        if (!entry->ifa_addr || entry->ifa_addr->sa_family != AF_INET)
-            continue;
-        char text[INET_ADDRSTRLEN] = "";
-        ::inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in*>(entry->ifa_addr)->sin_addr, text, sizeof text);
-        if (!webfront::ConnectionGuard::isLoopback(text))
-            found = text;
-    }
-    ::freeifaddrs(list);
-    return found;
-}
-
-class HttpServerConnections : public test::TlsServerTest {
-protected:
-    void SetUp() override { saved = HttpServer::connectionLimits; }
-    void TearDown() override
-    {
-        server.reset();
-        HttpServer::connectionLimits = saved;
-    }
-
-    void startTls()
-    {
-        TlsServerTest::startTls();
-        server->registerUri("/hello", hello);
-    }
-
-    test::CommandOutput curl(const std::string& path, const std::string& options = std::string()) const
-    {
-        return test::commandOutput("curl -sk --max-time 20 -o - -w ' %{http_code}' " + options + " '" + url(path) +
-                                   "'");
-    }
-
-    // Runs `work` where many peer addresses exist (test::peerAddresses); skips without them.
-    void withPeers(int count, const std::function<void()>& work)
-    {
-        std::string why;
-        if (!test::inPrivateNetwork(test::peerAddresses(count), [&] {
-                work();
-                server.reset(); // its threads belong to the namespace's thread
-            }, why))
-            GTEST_SKIP() << why;
-    }
-
-    // A stand-in for the front end's rule: "Cookie: in" is a logged-in operator.
-    static HttpServer::BodyAllowance cookiePolicy(const HttpRequest& head)
-    {
-        const char* cookie = head.getHeader("Cookie");
-        if (cookie && std::string(cookie) == "in")
-            return {HttpServer::maxBodyLength, true};
-        return {1024, false};
-    }
-
-    // Seconds a logged-in fetch of /hello takes; -1 when it fails.
-    double operatorFetch(const std::string& options = std::string()) const
-    {
-        const auto start = std::chrono::steady_clock::now();
-        const test::CommandOutput fetched = curl("/hello", "-H 'Cookie: in' " + options);
-        if (fetched.text != "hello 200")
-            return -1;
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    }
-
-    HttpServer::ConnectionLimits saved;
-};
+using test::HttpServerConnections;
+using test::hello;
+using test::Connection;
+using test::externalAddress;
+using test::serverSocket;
 
 TEST_F(HttpServerConnections, OneConnectionServesManyRequestsAndSendsWithoutDelay)
 {
@@ -268,7 +74,6 @@ TEST_F(HttpServerConnections, IdleConnectionsLeaveWorkersForOthers)
 {
     // Only the server's want of workers may end them here.
     HttpServer::connectionLimits.headDeadline = std::chrono::seconds(120);
-    HttpServer::connectionLimits.readTimeout = std::chrono::seconds(120);
     startTls();
     std::vector<std::unique_ptr<Connection>> idle;
     for (int i = 0; i < 40; ++i)
@@ -309,7 +114,6 @@ TEST_F(HttpServerConnections, AnAddressOtherThanTheLoopbackHoldsOnlyAFewConnecti
         GTEST_SKIP() << "this machine has no IPv4 address but the loopback";
     HttpServer::connectionLimits.headDeadline = std::chrono::seconds(120);
     HttpServer::connectionLimits.keepAlive = std::chrono::seconds(120);
-    HttpServer::connectionLimits.readTimeout = std::chrono::seconds(120);
     HttpServer::connectionLimits.maxPerAddress = 6;
     startTls();
     std::vector<std::unique_ptr<Connection>> held;
@@ -335,9 +139,7 @@ TEST_F(HttpServerConnections, AnAddressOtherThanTheLoopbackHoldsOnlyAFewConnecti
 TEST_F(HttpServerConnections, SlowAndLargeBodiesFromManyAddressesLeaveTheOperatorServed)
 {
     withPeers(9, [this] {
-        HttpServer::connectionLimits.maxWorkers = 16;
         HttpServer::connectionLimits.headDeadline = std::chrono::seconds(2);
-        HttpServer::connectionLimits.readTimeout = std::chrono::seconds(120);
         HttpServer::connectionLimits.maxPerAddress = 4;
         startTls();
         server->setBodyPolicy(cookiePolicy);
@@ -381,9 +183,7 @@ TEST_F(HttpServerConnections, IdleConnectionsCannotTakeEveryWorkerFromTheOperato
 {
     withPeers(2, [this] {
         // Only the server's want of workers may end them here.
-        HttpServer::connectionLimits.maxWorkers = 8;
         HttpServer::connectionLimits.headDeadline = std::chrono::seconds(120);
-        HttpServer::connectionLimits.readTimeout = std::chrono::seconds(120);
         startTls();
         std::vector<std::unique_ptr<Connection>> idle;
         for (int i = 0; i < 30; ++i)
@@ -440,7 +240,7 @@ TEST_F(HttpServerConnections, TheListenerQueuesAFloodOfConnections)
     EXPECT_EQ("128", queue) << listening.text;
 }
 
-TEST(ConnectionGuardTest, KnowsTheLoopback)
+TEST(PeerTableTest, KnowsTheLoopback)
 {
     const struct {
         const char* address;
@@ -449,7 +249,7 @@ TEST(ConnectionGuardTest, KnowsTheLoopback)
                  {"10.0.0.127", false},      {"128.0.0.1", false}, {"", false}, {"::ffff:10.0.0.1", false},
                  {"fe80::1", false}};
     for (const auto& c : cases)
-        EXPECT_EQ(c.loopback, webfront::ConnectionGuard::isLoopback(c.address)) << c.address;
+        EXPECT_EQ(c.loopback, webfront::isLoopbackAddress(c.address)) << c.address;
 }
 
 // Password checks under a real server, through the process's form-token-free gate.
