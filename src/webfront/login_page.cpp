@@ -41,26 +41,33 @@ void showLoginPage(HttpRequest& request) { showLoginPage(request, sessionGate())
 
 void showLoginPage(HttpRequest& request, SessionGate& gate)
 {
-    PageValues values;
-    commonPageValues(values);
-    values["language_selector"] = languageSelector(true);
-    values["current_login"] = escapeHtml(password_check::getCurrentUserName());
+    const bool posted = request.method == "POST";
+    const std::string locale = posted ? formField(request, "login_locale", 20) : std::string();
+    const std::string login = posted ? formField(request, "login", 1024) : std::string();
+    const std::string password = posted ? formField(request, "password", 1024) : std::string();
 
-    if (request.method != "POST") {
-        sendPage(request, gate.sessions().currentSessionId(), loginTemplate(), values);
-        return;
-    }
-
-    const std::string locale = formField(request, "login_locale", 20);
-    const std::string login = formField(request, "login", 1024);
-    const std::string password = formField(request, "password", 1024);
-
-    if (gate.logInWithPassword(request, login, password)) {
+    if (posted && gate.logInWithPassword(request, login, password)) {
         if (!locale.empty())
             setLocale(locale);
         // The cookie carries the id the login moved the session to.
         sendHtmlHeaderWithCookie(request, gate.sessions().currentSessionId());
         sendRefreshToSummary(request);
+        return;
+    }
+    // Called again once the password check is done.
+    if (request.parked)
+        return;
+    if (gate.sessions().currentSessionId().empty()) {
+        sendErrorPage(request, tooManySessions);
+        return;
+    }
+
+    PageValues values;
+    commonPageValues(values);
+    values["language_selector"] = languageSelector(true);
+    values["current_login"] = escapeHtml(password_check::getCurrentUserName());
+    if (!posted) {
+        sendPage(request, gate.sessions().currentSessionId(), loginTemplate(), values);
         return;
     }
 

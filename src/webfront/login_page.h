@@ -13,7 +13,9 @@ class SessionGate;
 // in (under a new id, the cookie then carries it) and sends the browser on to
 // the summary page; a POST whose language differs from the catalogue's
 // switches the page's language and keeps what was typed; any other POST gets
-// the failed-login page. Throws `error` (system) when the installer's user
+// the failed-login page, or the error page when no session could be made for
+// it. A POST whose password check runs is parked (webfront/handler_wakeup.h)
+// without output; called again, it answers once the check is done. Throws `error` (system) when the installer's user
 // has no entry in the password database.
 void showLoginPage(HttpRequest& request);
 // The same for a given gate (the process's one above).

@@ -44,6 +44,16 @@ public:
     }
 };
 
+// PAM calls it on the checking thread, inside pam_authenticate.
+thread_local unsigned askedDelay = 0;
+
+void recordDelay(int result, unsigned microseconds, void*)
+{
+    // PAM waits only after a failure, and so does the caller.
+    if (result != PAM_SUCCESS)
+        askedDelay = microseconds;
+}
+
 void logRefusal(pam_handle_t* handle, const std::string& service, const char* stage, int result,
                 const std::string& clientAddress)
 {
@@ -62,8 +72,8 @@ std::string chooseService(const std::string& serviceDir)
     return "other";
 }
 
-bool authenticate(const char* user, const char* password, const std::string& clientAddress,
-                  const std::string& serviceDir)
+Verdict authenticate(const char* user, const char* password, const std::string& clientAddress,
+                     const std::string& serviceDir)
 {
     const std::string service = chooseService(serviceDir);
     // Modules that ignore PAM_DISALLOW_NULL_AUTHTOK exist: an empty password
@@ -85,13 +95,21 @@ bool authenticate(const char* user, const char* password, const std::string& cli
     }
 
     transaction.lastResult = ::pam_set_item(transaction.handle, PAM_RHOST, clientAddress.c_str());
+    if (transaction.lastResult == PAM_SUCCESS) {
+        // Slept by PAM, a refusal's delay would hold every check behind the caller's lock.
+        void (*const delay)(int, unsigned, void*) = recordDelay;
+        transaction.lastResult =
+            ::pam_set_item(transaction.handle, PAM_FAIL_DELAY, reinterpret_cast<const void*>(delay));
+    }
     if (transaction.lastResult != PAM_SUCCESS) {
         logRefusal(transaction.handle, service, "pam_set_item", transaction.lastResult, clientAddress);
         transaction.end();
         return false;
     }
     // Without the flag a stack with nullok admits a user that has no password.
+    askedDelay = 0;
     transaction.lastResult = ::pam_authenticate(transaction.handle, PAM_DISALLOW_NULL_AUTHTOK);
+    const std::chrono::microseconds failDelay(askedDelay);
     const char* stage = "pam_authenticate";
     if (transaction.lastResult == PAM_SUCCESS) {
         // A locked or expired account must not log in either.
@@ -102,7 +120,7 @@ bool authenticate(const char* user, const char* password, const std::string& cli
     if (!accepted)
         logRefusal(transaction.handle, service, stage, transaction.lastResult, clientAddress);
     transaction.end();
-    return accepted;
+    return Verdict(accepted, accepted ? std::chrono::microseconds(0) : failDelay);
 }
 
 } // namespace password_check

@@ -12,34 +12,17 @@
 #include "webfront/cookie_header.h"
 #include "webfront/csrf_check.h"
 #include "webfront/form_token_source.h"
-#include "webfront/handler_lock.h"
+#include "webfront/handler_wakeup.h"
 #include "webfront/response_writers.h"
 
 namespace webfront {
 
-namespace {
-
 const char* const tooManySessions = "Too many sessions.";
-
-// Holds a session in the table while it lives.
-class SessionPin {
-public:
-    SessionPin(SessionTable& table, const std::string& id) : table_(table), id_(id) { table_.pin(id_); }
-    ~SessionPin() { table_.unpin(id_); }
-    SessionPin(const SessionPin&) = delete;
-    SessionPin& operator=(const SessionPin&) = delete;
-
-private:
-    SessionTable& table_;
-    const std::string id_;
-};
-
-} // namespace
 
 SessionGate::SessionGate(Clock clock, const std::string& announcedId, PasswordChecker checkPassword,
                          LoginPageWriter showLoginPage)
-    : table_(clock, announcedId), throttle_(clock), checkPassword_(std::move(checkPassword)),
-      showLoginPage_(std::move(showLoginPage))
+    : clock_(clock), table_(clock, announcedId), throttle_(clock), log_(clock), showLoginPage_(std::move(showLoginPage)),
+      checks_(std::move(checkPassword))
 {
     setFormTokenSource(this, [this] { return csrfToken(); });
 }
@@ -67,6 +50,14 @@ bool SessionGate::checkSession(HttpRequest& request)
 {
     if (request.method == "POST" && request.morePostData)
         return false;
+    if (const PendingLogin* pending = pending_.find(request, clock_())) {
+        // Called again while its login waits: a lookup would make a new
+        // session for a request without a cookie on every call.
+        table_.makeCurrent(pending->sessionId);
+        showLoginPage_(request);
+        return false;
+    }
+    bool haveSession = true;
     switch (table_.lookupSession(request.getHeader("Cookie"))) {
     case sessionLoggedIn:
         // Checked before anything reaches the backend.
@@ -80,16 +71,13 @@ bool SessionGate::checkSession(HttpRequest& request)
         return true;
     case sessionUnknown:
     case sessionMalformedCookie:
-        if (!table_.createSession()) {
-            sendErrorPage(request, tooManySessions);
-            return false;
-        }
+        haveSession = table_.createSession();
         break;
     case sessionNotLoggedIn:
         break;
     case sessionTableFull:
-        sendErrorPage(request, tooManySessions);
-        return false;
+        haveSession = false;
+        break;
     case sessionAnnouncedLogin:
         redirectWithCookie(request, table_.currentSessionId());
         return false;
@@ -99,8 +87,10 @@ bool SessionGate::checkSession(HttpRequest& request)
     }
     if (loginWithSecret(request))
         applyQueryLocale(request);
-    else
+    else if (haveSession || request.method == "POST") // a right password gets a session even then
         showLoginPage_(request);
+    else
+        sendErrorPage(request, tooManySessions);
     return false;
 }
 
@@ -117,58 +107,113 @@ bool SessionGate::loginWithSecret(HttpRequest& request)
         return false;
     // It works once.
     webSecret_.clear();
-    redirectWithCookie(request, table_.activateSession(table_.currentSessionId()));
+    logIn(table_.currentSessionId());
+    redirectWithCookie(request, table_.currentSessionId());
     return true;
 }
 
-bool SessionGate::logInWithPassword(const HttpRequest& request, const std::string& login,
-                                    const std::string& password)
+void SessionGate::logIn(const std::string& id)
 {
-    const std::string& address = request.clientAddress;
-    // Other requests run while this one waits or checks: they move the current
-    // session, and a flood of new sessions must not push this one out.
-    const std::string sessionId = table_.currentSessionId();
-    const SessionPin pinned(table_, sessionId);
-    // One check at a time from an address: the throttle sees each result
-    // before it admits the next.
-    waitUnlocked([this, &address] { return checking_.count(address) == 0; });
-    table_.makeCurrent(sessionId);
-    if (throttle_.refused(address)) {
-        LogRecord(1) << "Web login from " << quoteC(address) << " refused unchecked: too many failed logins\n";
-        return false;
-    }
+    if (!table_.makeCurrent(id))
+        table_.createSessionForLogin();
+    table_.activateSession(table_.currentSessionId());
+}
+
+bool SessionGate::logInWithPassword(HttpRequest& request, const std::string& login, const std::string& password)
+{
+    log_.tellHeld();
+    dropAbandonedLogins();
     if (login.empty() || password.empty())
         return false;
-    bool accepted = false;
-    checking_.insert(address);
-    try {
-        // PAM may hold a refusal for seconds; other pages are served meanwhile.
-        runUnlocked([&] { accepted = checkPassword_(login, password, address); });
-    } catch (...) {
-        checking_.erase(address);
-        notifyHandlers();
-        table_.makeCurrent(sessionId);
-        throw;
-    }
-    checking_.erase(address);
-    notifyHandlers();
-    const bool sessionKept = table_.makeCurrent(sessionId);
-    if (!accepted) {
-        LogRecord(1) << "Web login refused for user " << quoteC(login) << " from " << quoteC(address) << "\n";
-        throttle_.recordFailure(address);
-        return false;
-    }
-    if (!sessionKept) {
-        // A right password is never refused: the browser gets a new session.
-        if (!table_.createSession()) {
-            LogRecord(1) << "Web login from " << quoteC(address) << " dropped: no session could be made for it\n";
+    PendingLogin* pending = pending_.find(request, clock_());
+    if (!pending) {
+        pending = pending_.add(request, table_.currentSessionId(), clock_());
+        if (!pending) {
+            log_.note(LoginLog::lineFull, request.clientAddress);
             return false;
         }
-        table_.activateSession(table_.currentSessionId());
+    }
+    if (!pending_.hasTurn(request)) {
+        request.parked = true;
+        return false;
+    }
+    if (!pending->ticket)
+        return startCheck(request, *pending, login, password);
+    bool accepted = false;
+    try {
+        if (!checks_.take(pending->ticket, accepted)) {
+            request.parked = true;
+            return false;
+        }
+    } catch (...) {
+        table_.unpin(pending->sessionId);
+        table_.makeCurrent(pending->sessionId);
+        if (pending_.remove(request))
+            wakeHandlers();
+        throw;
+    }
+    return finishCheck(request, login, accepted);
+}
+
+bool SessionGate::startCheck(HttpRequest& request, PendingLogin& pending, const std::string& login,
+                             const std::string& password)
+{
+    const std::string& address = request.clientAddress;
+    if (throttle_.refused(address)) {
+        log_.note(LoginLog::throttled, address);
+        table_.makeCurrent(pending.sessionId);
+        if (pending_.remove(request))
+            wakeHandlers();
+        return false;
+    }
+    // Only while its check runs: a login waiting behind another holds no session.
+    table_.pin(pending.sessionId);
+    pending.ticket = checks_.submit(login, password, address);
+    request.parked = true;
+    return false;
+}
+
+bool SessionGate::finishCheck(HttpRequest& request, const std::string& login, bool accepted)
+{
+    const std::string& address = request.clientAddress;
+    const std::string sessionId = pending_.find(request, clock_())->sessionId;
+    table_.unpin(sessionId);
+    // The next login of the address has its turn now that the throttle knows.
+    if (!accepted)
+        throttle_.recordFailure(address);
+    if (pending_.remove(request))
+        wakeHandlers();
+    if (accepted) {
+        logIn(sessionId);
         return true;
     }
-    table_.activateSession(sessionId);
-    return true;
+    log_.note(LoginLog::wrongLogin, address, login);
+    if (!table_.makeCurrent(sessionId))
+        table_.createSession();
+    return false;
+}
+
+void SessionGate::dropAbandonedLogins()
+{
+    bool turnPassed = false;
+    for (const PendingLogin& gone : pending_.takeAbandoned(clock_())) {
+        turnPassed = true;
+        if (!gone.ticket)
+            continue;
+        table_.unpin(gone.sessionId);
+        // A refusal the server never took still counts.
+        bool accepted = true;
+        try {
+            if (!checks_.take(gone.ticket, accepted))
+                checks_.forget(gone.ticket);
+        } catch (...) {
+            // Its failure has nobody to go to.
+        }
+        if (!accepted)
+            throttle_.recordFailure(gone.address);
+    }
+    if (turnPassed)
+        wakeHandlers();
 }
 
 } // namespace webfront

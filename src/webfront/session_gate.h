@@ -2,11 +2,13 @@
 #define BRIM_WEBFRONT_SESSION_GATE_H
 
 #include <functional>
-#include <set>
 #include <string>
 
+#include "webfront/check_thread.h"
 #include "webfront/http_request.h"
+#include "webfront/login_log.h"
 #include "webfront/login_throttle.h"
+#include "webfront/pending_logins.h"
 #include "webfront/session_clock.h"
 #include "webfront/sessions.h"
 
@@ -14,14 +16,16 @@
 // its login by the one-time secret or by password, and the form-token check of
 // a logged-in session's POST.
 //
-// Under the server's handler lock only (the server runs one handler at a time). The backend
-// exchanges of the answers it writes (redirects, locale) fail as those do;
-// ids from the kernel's random source throw `error` (system) when it fails.
+// On the server's handler thread only; password checks run on a check thread
+// of the gate's own (webfront/check_thread.h) while their requests are parked.
+// The backend exchanges of the answers it writes (redirects, locale) fail as
+// those do; ids from the kernel's random source throw `error` (system) when it
+// fails; what the password check throws comes out of logInWithPassword.
 namespace webfront {
 
-// Whether `user` may log in with `password`; the caller has checked neither.
-typedef std::function<bool(const std::string& user, const std::string& password, const std::string& clientAddress)>
-    PasswordChecker;
+// The error page's text when no session can be made for a browser.
+extern const char* const tooManySessions;
+
 // Writes the login page for the gate's current session.
 typedef std::function<void(HttpRequest& request)> LoginPageWriter;
 
@@ -41,17 +45,28 @@ public:
 
     // True when the page may be built. False when the gate has answered (login
     // page, redirect, error page, 403 for a POST without the session's form
-    // token or from another origin) or waits for the rest of a POST's body.
+    // token or from another origin), waits for the rest of a POST's body, or
+    // the login page parked the request. A request whose password login is
+    // parked goes back to the login page with the session it came with. A
+    // login form posted while no session can be made still reaches the
+    // password check; the one-time secret logs in even then.
     bool checkSession(HttpRequest& request);
 
     // For the login page: logs the current session in, under a fresh id, when
-    // `login` and `password` pass the check. An address with too many recent
-    // failures is refused without a check; an empty login or password is
-    // refused and not counted (a language change of the form sends them).
-    // The check runs without the handler lock (other requests are served
-    // meanwhile), one at a time per address: a second login from the address
-    // waits for the first's result. The current session is the same after it.
-    bool logInWithPassword(const HttpRequest& request, const std::string& login, const std::string& password);
+    // `login` and `password` pass the check; true then. The check runs on the
+    // check thread: the call parks `request` (sets `parked`, returns false) and
+    // the caller returns without output; called again with the same request
+    // (and the same fields), it parks it again until the verdict is due, then
+    // answers. An address has one check at a time: later logins from it wait
+    // parked, unpinned, at most PendingLogins::maxWaitingPerAddress of them;
+    // more are refused unchecked. An address with too many recent failures is
+    // refused without a check; an empty login or password is refused at once
+    // and not counted (a language change of the form sends them). The session
+    // is pinned only while its check runs. After a refusal the session the
+    // login came with is current again (or a new one, or none when the table
+    // is full); a right password always logs a session in, a new one when
+    // that one is gone.
+    bool logInWithPassword(HttpRequest& request, const std::string& login, const std::string& password);
 
     // Whether the request's cookie names a logged-in, unexpired session (whose
     // expiry is then renewed). Makes no session, answers nothing, leaves the
@@ -64,13 +79,24 @@ public:
 
 private:
     bool loginWithSecret(HttpRequest& request);
+    // The login's answer once its address has the turn: refused unchecked, or
+    // its check started and the request parked.
+    bool startCheck(HttpRequest& request, PendingLogin& pending, const std::string& login,
+                    const std::string& password);
+    bool finishCheck(HttpRequest& request, const std::string& login, bool accepted);
+    void dropAbandonedLogins();
+    // Logs the session `id` in, or a new one when it is gone; made current.
+    void logIn(const std::string& id);
 
+    Clock clock_;
     SessionTable table_;
     LoginThrottle throttle_;
-    std::set<std::string> checking_; // addresses whose password check runs
-    PasswordChecker checkPassword_;
+    LoginLog log_;
+    PendingLogins pending_;
     LoginPageWriter showLoginPage_;
     std::string webSecret_;
+    // Last, so that it stops first.
+    CheckThread checks_;
 };
 
 // The process's gate, made on first use: the monotonic clock,

@@ -1,24 +1,12 @@
 #include <cstdlib>
-#include <mutex>
 
-#include "webfront/current_user.h"
+#include "webfront/installer_password.h"
 #include "webfront/login_page.h"
-#include "webfront/password_check.h"
 #include "webfront/session_gate.h"
 
 namespace webfront {
 
 namespace {
-
-bool checkCurrentUsersPassword(const std::string& user, const std::string& password, const std::string& address)
-{
-    // Checks run off the handler lock; PAM's modules are not all safe to run
-    // side by side.
-    static std::mutex oneAtATime;
-    const std::lock_guard<std::mutex> lock(oneAtATime);
-    return password_check::isCurrentUser(user.c_str()) &&
-           password_check::authenticate(user.c_str(), password.c_str(), address);
-}
 
 std::string announcedSessionId()
 {
@@ -30,7 +18,10 @@ std::string announcedSessionId()
 
 SessionGate& sessionGate()
 {
-    static SessionGate gate(monotonicNow, announcedSessionId(), checkCurrentUsersPassword,
+    static SessionGate gate(monotonicNow, announcedSessionId(),
+                            [](const std::string& user, const std::string& password, const std::string& address) {
+                                return checkInstallerPassword(user, password, address);
+                            },
                             [](HttpRequest& request) { showLoginPage(request, gate); });
     return gate;
 }

@@ -75,9 +75,14 @@ void SessionTable::unpin(const std::string& id)
 
 bool SessionTable::makeRoom()
 {
-    if (sessions_.size() >= maxSessions)
+    // More than one goes after a login exceeded the bound.
+    while (sessions_.size() >= maxSessions) {
+        const std::size_t before = sessions_.size();
         dropOldestInactiveSession();
-    return sessions_.size() < maxSessions;
+        if (sessions_.size() == before)
+            return false;
+    }
+    return true;
 }
 
 std::string SessionTable::unusedId() const
@@ -93,13 +98,31 @@ bool SessionTable::createSession()
 {
     if (!makeRoom())
         return false;
+    addSession();
+    return true;
+}
+
+void SessionTable::createSessionForLogin()
+{
+    if (!makeRoom()) {
+        for (auto it = sessions_.begin(); it != sessions_.end(); ++it) {
+            if (it->second.active && !pins_.count(it->first)) {
+                sessions_.erase(it);
+                break;
+            }
+        }
+    }
+    addSession();
+}
+
+void SessionTable::addSession()
+{
     const std::string id = unusedId();
     WebSession& session = sessions_[id];
     session.vars["sessionID"] = id;
     session.csrfToken = newCsrfToken();
     renewSession(session);
     currentId_ = id;
-    return true;
 }
 
 bool SessionTable::createSessionWithId(const std::string& id)

@@ -55,6 +55,12 @@ public:
     // A new inactive session, made current; false when all places are taken
     // by sessions that cannot be dropped (nothing is current then).
     bool createSession();
+    // A new inactive session, made current, for a login that is never refused
+    // (the one-time secret, a right password): when the table is full the
+    // oldest inactive unpinned session goes, else the logged-in one (the login
+    // logs it out anyway); when every session is pinned the table holds one
+    // more than maxSessions until the next session made drops the excess.
+    void createSessionForLogin();
     // A session for `id` that is logged in at once (under a fresh id, as every
     // login), made current; false as createSession.
     bool createSessionWithId(const std::string& id);
@@ -89,6 +95,7 @@ public:
 private:
     std::string unusedId() const;
     bool makeRoom();
+    void addSession();
 
     Clock clock_;
     std::string announcedId_;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "fake_backend_link.h"
+#include "parked_calls.h"
 #include "webfront/http_request.h"
 #include "webfront/session_gate.h"
 
@@ -27,7 +28,7 @@ public:
         backend.answers["get_current_page"] = answerText("ok", "<page id=\"installation\"/>");
         HttpRequest first = request("", "/");
         gate.checkSession(first);
-        gate.logInWithPassword(first, "root", "pw");
+        test::logIn(gate, first, "root", "pw");
         sessionId = gate.sessions().currentSessionId();
         token = gate.sessions().currentSession()->csrfToken;
         backend.requests.clear();

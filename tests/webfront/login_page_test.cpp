@@ -6,6 +6,7 @@
 
 #include "common/messages.h"
 #include "fake_backend_link.h"
+#include "parked_calls.h"
 #include "webfront/current_user.h"
 #include "webfront/message_boxes.h"
 #include "webfront/session_gate.h"
@@ -53,7 +54,9 @@ protected:
     HttpRequest answer(const std::string& cookie, const std::string& body = "", bool post = false)
     {
         HttpRequest r = request(cookie, body, post);
-        EXPECT_FALSE(gate.checkSession(r));
+        bool passed = false;
+        EXPECT_TRUE(test::serve(r, [&](HttpRequest& called) { passed = gate.checkSession(called); }));
+        EXPECT_FALSE(passed);
         EXPECT_TRUE(r.outputEnded);
         return r;
     }

@@ -2,6 +2,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,20 @@ public:
     };
     Outcome check(const std::string& password, const std::string& address = "198.51.100.4")
     {
+        return run({PASSWORD_PROBE, serviceDir(), "alice", password, address});
+    }
+
+    // A service file of the delaying test module.
+    void writeDelayingService(const std::string& name, int delayMicroseconds, const std::string& right)
+    {
+        const std::string module = PAM_DELAY_MODULE;
+        dir_.write("svc/" + name, "auth required " + module + " delay=" + std::to_string(delayMicroseconds) +
+                                      " right=" + right + "\naccount required " + module + "\n");
+    }
+
+    // A probe run with the wrapper and the fixture's services.
+    Outcome run(std::vector<std::string> args)
+    {
         std::vector<std::string> env;
         for (char** e = environ; *e; ++e)
             if (std::strncmp(*e, "LD_PRELOAD=", 11) != 0 && std::strncmp(*e, "PAM_WRAPPER", 11) != 0)
@@ -58,7 +73,6 @@ public:
         env.push_back(std::string("LD_PRELOAD=") + PAM_PRELOAD);
         env.push_back("PAM_WRAPPER=1");
         env.push_back("PAM_WRAPPER_SERVICE_DIR=" + serviceDir());
-        std::vector<std::string> args = {PASSWORD_PROBE, serviceDir(), "alice", password, address};
 
         std::vector<char*> argv, envp;
         for (std::string& a : args)
@@ -173,6 +187,40 @@ TEST(PasswordCheck, ServiceChosenByTheFilesPresent)
                 << outcome.log;
         }
     }
+}
+
+TEST(PasswordCheck, RefusalDelaysAreWaitedSideBySide)
+{
+    // PAM varies the delay it asks for by up to half of it either way.
+    const int delayMs = 300;
+    const int wrong = 8;
+    PamFixture pam;
+    pam.writeDelayingService("other", delayMs * 1000, "s3cret");
+    const PamFixture::Outcome outcome = pam.run({LOGIN_DELAY_PROBE, pam.serviceDir(), std::to_string(wrong)});
+    ASSERT_EQ(0, outcome.exitCode) << outcome.out << outcome.log;
+
+    std::istringstream lines(outcome.out);
+    std::string address, answer;
+    long long ms = 0;
+    int refused = 0;
+    long long lastRefusal = 0;
+    while (lines >> address >> answer >> ms) {
+        if (address == "198.51.100." + std::to_string(wrong + 1)) {
+            EXPECT_EQ("in", answer) << outcome.out;
+            // Not behind the refusals' delays.
+            EXPECT_LT(ms, delayMs / 2) << outcome.out;
+            continue;
+        }
+        EXPECT_EQ("out", answer) << outcome.out;
+        ++refused;
+        // Each refusal waited for its delay, and none for another's.
+        EXPECT_GE(ms, delayMs / 2) << outcome.out;
+        lastRefusal = std::max(lastRefusal, ms);
+    }
+    EXPECT_EQ(wrong, refused) << outcome.out << outcome.log;
+    // One after another they would take at least wrong * delayMs / 2.
+    EXPECT_LT(lastRefusal, 3 * delayMs) << outcome.out;
+    EXPECT_EQ(std::string::npos, outcome.log.find("wrong")) << outcome.log;
 }
 
 TEST(PasswordCheck, NoServiceFilesMeansOther)

@@ -235,6 +235,33 @@ TEST(SessionTable, DroppingWithEveryoneLoggedInRemovesNothing)
     EXPECT_EQ(1u, table.sessions().size());
 }
 
+TEST(SessionTable, ALoginGetsASessionWhenEveryOtherIsPinnedAndTheExcessGoesLater)
+{
+    TestClock clock;
+    SessionTable table(clock.clock(), "");
+    std::vector<std::string> pinned;
+    for (std::size_t i = 0; i < SessionTable::maxSessions; ++i) {
+        ASSERT_TRUE(table.createSession());
+        pinned.push_back(table.currentSessionId());
+        table.pin(pinned.back());
+    }
+    EXPECT_FALSE(table.createSession());
+    table.createSessionForLogin();
+    const std::string first = table.activateSession(table.currentSessionId());
+    // The next login takes the place of the one it logs out.
+    table.createSessionForLogin();
+    const std::string second = table.activateSession(table.currentSessionId());
+    EXPECT_EQ(SessionTable::maxSessions + 1, table.sessions().size());
+    EXPECT_EQ(nullptr, table.findSession(first));
+    EXPECT_EQ(webfront::sessionLoggedIn, table.lookupSession(cookie(second).c_str()));
+
+    for (const std::string& id : pinned)
+        table.unpin(id);
+    ASSERT_TRUE(table.createSession());
+    EXPECT_EQ(SessionTable::maxSessions, table.sessions().size());
+    EXPECT_NE(nullptr, table.findSession(second));
+}
+
 TEST(SessionIds, TwoTablesDrawDifferentIds)
 {
     // Two servers started in the same second, with the same clock.

@@ -12,6 +12,7 @@
 #include "support/required_programs.h"
 #include "support/temp_dir.h"
 #include "fake_backend_link.h"
+#include "parked_calls.h"
 #include "system/opsys.h"
 #include "webfront/session_gate.h"
 #include "webfront/summary_notices.h"
@@ -57,7 +58,7 @@ protected:
         backend.answers["get_current_page"] = test::answerText("ok", "<page id=\"components\"/>");
         HttpRequest first = request("");
         EXPECT_FALSE(gate.checkSession(first));
-        EXPECT_TRUE(gate.logInWithPassword(first, "root", "pw"));
+        EXPECT_TRUE(test::logIn(gate, first, "root", "pw"));
         sessionId = gate.sessions().currentSessionId();
     }
 

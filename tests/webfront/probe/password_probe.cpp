@@ -17,7 +17,7 @@ int main(int argc, char** argv)
     }
     Log::consoleLevel = 2;
     try {
-        const bool accepted = password_check::authenticate(argv[2], argv[3], argv[4], argv[1]);
+        const bool accepted = password_check::authenticate(argv[2], argv[3], argv[4], argv[1]).accepted;
         std::printf("%s\n", accepted ? "accepted" : "refused");
         return 0;
     } catch (const error& e) {
