@@ -56,14 +56,14 @@ void HandlerRunner::setBodyPolicy(HttpServer::BodyPolicy policy)
 void HandlerRunner::askAllowance(HttpRequest head, AllowanceDone done)
 {
     const std::lock_guard<std::mutex> lock(mutex_);
-    jobs_.push_back(Job{std::move(head), nullptr, std::move(done), 0, Clock::time_point()});
+    jobs_.emplace_back(new Job{std::move(head), nullptr, std::move(done), 0, Clock::time_point()});
     changed_.notify_all();
 }
 
 void HandlerRunner::serve(HttpRequest request, AnswerDone done)
 {
     const std::lock_guard<std::mutex> lock(mutex_);
-    jobs_.push_back(Job{std::move(request), std::move(done), nullptr, 0, Clock::time_point()});
+    jobs_.emplace_back(new Job{std::move(request), std::move(done), nullptr, 0, Clock::time_point()});
     changed_.notify_all();
 }
 
@@ -103,7 +103,7 @@ void HandlerRunner::run()
             woken_ = false;
             lock.unlock();
             for (auto it = parked_.begin(); it != parked_.end();)
-                it = call(*it) ? parked_.erase(it) : std::next(it);
+                it = call(**it) ? parked_.erase(it) : std::next(it);
             lock.lock();
             nextRecall = Clock::now() + parkedRecall;
             continue;
@@ -111,11 +111,11 @@ void HandlerRunner::run()
         woken_ = false;
         if (jobs_.empty())
             continue;
-        Job job = std::move(jobs_.front());
+        std::unique_ptr<Job> job = std::move(jobs_.front());
         jobs_.pop_front();
         lock.unlock();
-        const bool done = call(job);
-        const bool parked = job.request.parked;
+        const bool done = call(*job);
+        const bool parked = job->request.parked;
         if (!done && parked) {
             if (parked_.empty())
                 nextRecall = Clock::now() + parkedRecall;

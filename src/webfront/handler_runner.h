@@ -7,6 +7,7 @@
 #include <functional>
 #include <list>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -71,11 +72,12 @@ private:
     std::condition_variable changed_;
     std::map<std::string, HttpServer::Handler> handlers_;
     HttpServer::BodyPolicy bodyPolicy_;
-    std::deque<Job> jobs_;
+    // Held by pointer: a parked request keeps its address from call to call.
+    std::deque<std::unique_ptr<Job>> jobs_;
     bool woken_ = false;
     bool stopping_ = false;
     // On the handler thread only.
-    std::list<Job> parked_;
+    std::list<std::unique_ptr<Job>> parked_;
     GzipCache gzipCache_;
     std::thread thread_;
 };

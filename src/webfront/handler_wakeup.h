@@ -7,8 +7,9 @@
 // front-end state needs no locks. A handler that waits on something slow (a
 // password check) must not hold that thread: it has the work done elsewhere,
 // sets its request's `parked` flag and returns without output; the server
-// keeps the request and calls the handler with it again after wakeHandlers()
-// (or after a short while at the latest), serving other requests meanwhile.
+// keeps the request, at the same address, and calls the handler with it
+// again after wakeHandlers() (or after a short while at the latest), serving
+// other requests meanwhile.
 //
 // Threads: wakeHandlers from any thread; setHandlerWakeUp by the server only.
 // Nothing throws but std::bad_alloc.

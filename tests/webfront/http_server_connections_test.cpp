@@ -12,6 +12,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <future>
 #include <memory>
 #include <mutex>
@@ -261,11 +262,18 @@ protected:
                                              [](HttpRequest& request) { hello(request); }));
         startTls();
         server->registerUri("/login", [this](HttpRequest& request) {
-            gate->sessions().createSession();
-            const std::string before = gate->sessions().currentSessionId();
+            // Called again while its check runs: the session it started from stays its own.
+            auto started = before.find(&request);
+            if (started == before.end()) {
+                gate->sessions().createSession();
+                started = before.emplace(&request, gate->sessions().currentSessionId()).first;
+            }
             const bool in = gate->logInWithPassword(request, "op", request.input);
-            const bool same = in ? before != gate->sessions().currentSessionId()
-                                 : before == gate->sessions().currentSessionId();
+            if (request.parked)
+                return;
+            const bool same = in ? started->second != gate->sessions().currentSessionId()
+                                 : started->second == gate->sessions().currentSessionId();
+            before.erase(started);
             request.printf("HTTP/1.1 200 OK\r\nContent-length: 2\r\n\r\n%c%c", in ? 'y' : 'n', same ? 's' : 'x');
             request.endOfOutput();
         });
@@ -307,6 +315,8 @@ protected:
     }
 
     std::unique_ptr<webfront::SessionGate> gate;
+    // On the handler thread: the session each login started from.
+    std::map<const HttpRequest*, std::string> before;
     std::mutex mutex;
     std::condition_variable changed;
     bool checking = false;
@@ -357,6 +367,44 @@ TEST_F(PasswordCheckWhileServing, AnAddressHasOneCheckAtATimeAndTheThrottleStays
         EXPECT_EQ("ns 200", login.get().text);
     EXPECT_EQ(static_cast<int>(webfront::LoginThrottle::maxFailures), calls.load());
     EXPECT_EQ(1, mostRunning.load());
+}
+
+TEST_F(PasswordCheckWhileServing, WrongLoginsFromManyLoopbackAddressesLeaveTheOperatorsLoginsAlone)
+{
+    // A refusal waits as long as PAM's usual failure delay.
+    startWithGate([](const std::string&, const std::string& password, const std::string&) {
+        if (password == "right")
+            return password_check::Verdict(true);
+        return password_check::Verdict(false, std::chrono::seconds(2));
+    });
+    gate->setWebSecret("0neTime");
+    server->registerUri("/page", [this](HttpRequest& request) {
+        if (gate->checkSession(request))
+            hello(request);
+    });
+    // A local user has all of 127.0.0.0/8: sixteen addresses, each keeping
+    // two wrong logins outstanding.
+    std::atomic<bool> stop(false);
+    std::vector<std::thread> attackers;
+    for (int address = 1; address <= 16; ++address)
+        for (int i = 0; i < 2; ++i)
+            attackers.emplace_back([this, address, &stop] {
+                while (!stop) {
+                    curl("/login", "--interface 127.0.1." + std::to_string(address) + " --data-binary wrong");
+                    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                }
+            });
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    for (int i = 0; i < 4; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ("ys 200", curl("/login", "--data-binary right").text) << i;
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(15)) << i;
+    }
+    const test::CommandOutput secret = curl("/page?secret=0neTime");
+    stop = true;
+    for (std::thread& attacker : attackers)
+        attacker.join();
+    EXPECT_EQ(" 303", secret.text.substr(secret.text.size() - 4)) << secret.text;
 }
 
 } // namespace
