@@ -42,10 +42,10 @@ std::string lateText(std::size_t count, const std::string& address, const std::s
 }
 const PeerEvent lateConnection = {3, lateText};
 
-std::string refusedText(std::size_t count, const std::string& address, const std::string&)
+std::string refusedText(std::size_t count, const std::string& holder, const std::string&)
 {
     return "Web server: refused " + std::to_string(count) + (count == 1 ? " connection" : " connections") +
-           " from " + address + ": it held its most connections already\n";
+           " from " + holder + ": it held its most connections already\n";
 }
 const PeerEvent refusedConnection = {2, refusedText};
 
@@ -61,12 +61,13 @@ const PeerEvent oversizedForm = {1, oversizedText};
 template <class Stream>
 class Connection : public std::enable_shared_from_this<Connection<Stream>> {
 public:
-    Connection(Stream stream, const std::string& address, bool overTls, ServerContext& context)
-        : stream_(std::move(stream)), address_(address), overTls_(overTls), context_(context),
+    Connection(Stream stream, const std::string& address, const std::string& holder, bool overTls,
+               ServerContext& context)
+        : stream_(std::move(stream)), address_(address), holder_(holder), overTls_(overTls), context_(context),
           limits_(context.limits)
     {
     }
-    ~Connection() { context_.peers.release(address_); }
+    ~Connection() { context_.peers.release(holder_); }
 
     void start()
     {
@@ -333,6 +334,7 @@ private:
 
     Stream stream_;
     const std::string address_;
+    const std::string holder_;
     const bool overTls_;
     ServerContext& context_;
     const HttpServer::ConnectionLimits limits_;
@@ -350,15 +352,17 @@ private:
 
 } // namespace
 
-void tellRefusedConnection(PeerLog& log, const std::string& address) { log.note(refusedConnection, address); }
+void tellRefusedConnection(PeerLog& log, const std::string& holder) { log.note(refusedConnection, holder); }
 
-void serveConnection(asio::ip::tcp::socket socket, const std::string& address, asio::ssl::context* tls,
-                     ServerContext& context)
+void serveConnection(asio::ip::tcp::socket socket, const std::string& address, const std::string& holder,
+                     asio::ssl::context* tls, ServerContext& context)
 {
     if (tls)
-        std::make_shared<Connection<TlsStream>>(TlsStream(std::move(socket), *tls), address, true, context)->start();
+        std::make_shared<Connection<TlsStream>>(TlsStream(std::move(socket), *tls), address, holder, true, context)
+            ->start();
     else
-        std::make_shared<Connection<PlainStream>>(PlainStream(std::move(socket)), address, false, context)->start();
+        std::make_shared<Connection<PlainStream>>(PlainStream(std::move(socket)), address, holder, false, context)
+            ->start();
 }
 
 } // namespace webfront

@@ -31,13 +31,13 @@ struct ServerContext {
     PeerLog& log;
 };
 
-// A connection of `address` was refused by the per-address bound.
-void tellRefusedConnection(PeerLog& log, const std::string& address);
+// A connection of `holder` was refused by its bound.
+void tellRefusedConnection(PeerLog& log, const std::string& holder);
 
-// Serves `socket` (on a strand of its own), admitted under `address` in the
-// context's peer table, which it leaves when it ends. `tls`: null for plain
-// HTTP.
-void serveConnection(boost::asio::ip::tcp::socket socket, const std::string& address,
+// Serves `socket` (on a strand of its own) from `address`, admitted under
+// `holder` in the context's peer table, which it leaves when it ends. `tls`:
+// null for plain HTTP.
+void serveConnection(boost::asio::ip::tcp::socket socket, const std::string& address, const std::string& holder,
                      boost::asio::ssl::context* tls, ServerContext& context);
 
 } // namespace webfront

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <cstdint>
+#include <limits>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -24,6 +26,7 @@
 #include "webfront/handler_runner.h"
 #include "webfront/handler_wakeup.h"
 #include "webfront/http_connection.h"
+#include "webfront/loopback_owner.h"
 #include "webfront/peer_log.h"
 #include "webfront/peer_table.h"
 #include "webfront/server_options.h"
@@ -98,7 +101,7 @@ public:
     EventServer(std::unique_ptr<asio::io_context> io, std::unique_ptr<asio::ip::tcp::acceptor> acceptor,
                 std::unique_ptr<asio::ssl::context> tls)
         : io_(std::move(io)), acceptor_(std::move(acceptor)), tls_(std::move(tls)),
-          port_(acceptor_->local_endpoint().port()), peers_(connectionLimits.maxPerAddress),
+          port_(acceptor_->local_endpoint().port()),
           context_{connectionLimits, runner_, peers_, log_}, pause_(new asio::steady_timer(*io_)),
           heldLines_(new asio::steady_timer(*io_))
     {
@@ -185,8 +188,22 @@ private:
         if (failure)
             return;
         const std::string address = peer.address().to_string();
-        if (!peers_.admit(address)) {
-            tellRefusedConnection(log_, address);
+        std::string holder = address;
+        std::size_t most = context_.limits.maxPerAddress;
+        if (webfront::isLoopbackAddress(address)) {
+            most = std::numeric_limits<std::size_t>::max();
+            const asio::ip::tcp::endpoint local = socket.local_endpoint(failure);
+            std::uint32_t uid = 0;
+            if (!failure && peer.protocol() == asio::ip::tcp::v4() &&
+                webfront::loopbackPeerOwner(*reinterpret_cast<const sockaddr_in*>(local.data()),
+                                            *reinterpret_cast<const sockaddr_in*>(peer.data()), uid) &&
+                uid != 0) {
+                holder = "local user " + std::to_string(uid);
+                most = context_.limits.maxPerLocalUser;
+            }
+        }
+        if (!peers_.admit(holder, most)) {
+            tellRefusedConnection(log_, holder);
             socket.shutdown(asio::ip::tcp::socket::shutdown_both, failure);
             return;
         }
@@ -194,7 +211,7 @@ private:
         // second TLS record waits for the browser's delayed acknowledgement.
         socket.set_option(asio::ip::tcp::no_delay(true), failure);
         ::fcntl(socket.native_handle(), F_SETFD, FD_CLOEXEC);
-        serveConnection(std::move(socket), address, tls_.get(), context_);
+        serveConnection(std::move(socket), address, holder, tls_.get(), context_);
     }
 
     void tellHeldLines()
@@ -233,6 +250,8 @@ HttpServer::ConnectionLimits HttpServer::connectionLimits = {
     // Pages load a dozen files and poll once a second.
     100,
     16,
+    // A local user's browsers and tools, which cost a descriptor each.
+    64,
     // Far below any link a browser works over; far above a byte now and then.
     512,
 };

@@ -42,12 +42,14 @@ public:
     // head must start within keepAlive and be whole headDeadline later; a body
     // of N bytes is due N / minBodyRate seconds after its head's deadline. A
     // late connection is closed. An address other than the loopback holds at
-    // most maxPerAddress connections. Read by `init`; tests shorten them.
+    // most maxPerAddress connections, a local user other than root behind the
+    // loopback at most maxPerLocalUser. Read by `init`; tests shorten them.
     struct ConnectionLimits {
         std::chrono::milliseconds headDeadline;
         std::chrono::milliseconds keepAlive;
         std::size_t requestsPerConnection;
         std::size_t maxPerAddress;
+        std::size_t maxPerLocalUser;
         // Bytes a second.
         std::size_t minBodyRate;
     };

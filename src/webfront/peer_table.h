@@ -6,10 +6,11 @@
 #include <mutex>
 #include <string>
 
-// The web server's open connections counted by peer address: an address
-// other than the loopback may hold only a few at once (a browser opens about
-// six; an operator behind an ssh tunnel comes from the loopback), which keeps
-// a network of strangers from taking every descriptor.
+// The web server's open connections counted by who holds them: an address
+// other than the loopback, or a local user other than root behind the
+// loopback, may hold only so many at once (a browser opens about six; an
+// operator's ssh tunnel is root's), which keeps a network of strangers or a
+// local user from taking every descriptor.
 //
 // Threads: any thread may call any member; one mutex guards the counts.
 // Nothing throws but std::bad_alloc.
@@ -17,16 +18,13 @@ namespace webfront {
 
 class PeerTable {
 public:
-    explicit PeerTable(std::size_t maxPerAddress) : maxPerAddress_(maxPerAddress) {}
-
-    // Counts a new connection of `address`; false, and nothing counted, when
-    // the address holds its most already.
-    bool admit(const std::string& address);
+    // Counts a new connection of `holder`; false, and nothing counted, when
+    // it holds `most` already.
+    bool admit(const std::string& holder, std::size_t most);
     // An admitted connection has ended.
-    void release(const std::string& address);
+    void release(const std::string& holder);
 
 private:
-    const std::size_t maxPerAddress_;
     std::mutex mutex_;
     std::map<std::string, std::size_t> counts_;
 };

@@ -13,6 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <grp.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "support/log_capture.h"
 #include "webfront/connections_fixture.h"
 #include "webfront/delay_relay.h"
@@ -207,6 +211,43 @@ TEST_F(HostileNeighbour, ABodyThatIsNotReadIsNeverReadAsARequest)
         server.reset();
         EXPECT_EQ(0, hiddenRuns);
     }
+}
+
+TEST_F(HostileNeighbour, ALocalUserOtherThanRootHoldsOnlySoManyConnections)
+{
+    HttpServer::connectionLimits.maxPerLocalUser = 8;
+    // Only the bound may end them here.
+    HttpServer::connectionLimits.headDeadline = std::chrono::seconds(120);
+    startTls();
+    const test::LogCapture log(3);
+    // Another user of this machine opens twenty from the loopback and holds them.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        int kept = 0;
+        if (::setgroups(0, nullptr) == 0 && ::setresgid(65534, 65534, 65534) == 0 &&
+            ::setresuid(65534, 65534, 65534) == 0) {
+            std::vector<std::unique_ptr<Connection>> held;
+            for (int i = 0; i < 20; ++i)
+                held.emplace_back(new Connection(server->port()));
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+            for (const auto& connection : held)
+                kept += !connection->closedByServer(std::chrono::milliseconds(0));
+        }
+        ::_exit(kept);
+    }
+    // Root's own (an operator's ssh tunnel) are not bounded.
+    std::vector<std::unique_ptr<Connection>> root;
+    for (int i = 0; i < 20; ++i)
+        root.emplace_back(new Connection(server->port()));
+    int status = 0;
+    ASSERT_EQ(child, ::waitpid(child, &status, 0));
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(8, WEXITSTATUS(status));
+    for (const auto& connection : root)
+        EXPECT_FALSE(connection->closedByServer(std::chrono::milliseconds(0)));
+    EXPECT_NE(std::string::npos, log.text().find("from local user 65534: it held its most connections already"))
+        << log.text();
 }
 
 } // namespace
