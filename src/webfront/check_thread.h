@@ -15,7 +15,7 @@
 
 #include "webfront/password_check.h"
 
-// Runs the password checks of web logins off the handler thread: one at a
+// Runs the password checks of web logins off the server's threads: one at a
 // time, in the order they came, on a thread of its own started at the first
 // check. A refusal's failure delay holds only its own verdict, not the next
 // check: the verdict is kept until the delay has passed. The handlers are

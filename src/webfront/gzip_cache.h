@@ -9,7 +9,7 @@
 // milliseconds of each. An answer that differs from the kept one is
 // compressed again and replaces it.
 //
-// Not thread-safe: the server uses it under its handler lock. Throws
+// Not thread-safe: the server uses it from its handlers, one at a time. Throws
 // std::runtime_error when zlib fails, std::bad_alloc.
 namespace webfront {
 

@@ -1,6 +1,8 @@
 #include "webfront/handler_runner.h"
 
 #include <algorithm>
+
+#include <boost/asio/post.hpp>
 #include <strings.h>
 
 #include "common/error.h"
@@ -37,7 +39,10 @@ const std::string* headerOf(const RawResponse& response, const char* name)
 
 } // namespace
 
-HandlerRunner::HandlerRunner() : thread_([this] { run(); }) {}
+HandlerRunner::HandlerRunner(boost::asio::io_context& io)
+    : io_(io), recall_(new boost::asio::steady_timer(io))
+{
+}
 
 HandlerRunner::~HandlerRunner() { stop(); }
 
@@ -55,77 +60,102 @@ void HandlerRunner::setBodyPolicy(HttpServer::BodyPolicy policy)
 
 void HandlerRunner::askAllowance(HttpRequest head, AllowanceDone done)
 {
-    const std::lock_guard<std::mutex> lock(mutex_);
-    jobs_.emplace_back(new Job{std::move(head), nullptr, std::move(done), 0, Clock::time_point()});
-    changed_.notify_all();
+    submit(std::unique_ptr<Job>(new Job{std::move(head), nullptr, std::move(done), 0, Clock::time_point()}));
 }
 
 void HandlerRunner::serve(HttpRequest request, AnswerDone done)
 {
-    const std::lock_guard<std::mutex> lock(mutex_);
-    jobs_.emplace_back(new Job{std::move(request), std::move(done), nullptr, 0, Clock::time_point()});
-    changed_.notify_all();
+    submit(std::unique_ptr<Job>(new Job{std::move(request), std::move(done), nullptr, 0, Clock::time_point()}));
+}
+
+void HandlerRunner::submit(std::unique_ptr<Job> job)
+{
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        if (stopping_)
+            return;
+        jobs_.push_back(std::move(job));
+        if (running_)
+            return;
+        running_ = true;
+    }
+    drain();
 }
 
 void HandlerRunner::wake()
 {
-    const std::lock_guard<std::mutex> lock(mutex_);
-    woken_ = true;
-    changed_.notify_all();
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        woken_ = true;
+        if (running_ || stopping_)
+            return;
+        running_ = true;
+    }
+    boost::asio::post(io_, [this] { drain(); });
+}
+
+void HandlerRunner::armRecall()
+{
+    recall_->expires_at(nextRecall_);
+    recall_->async_wait([this](const boost::system::error_code& cancelled) {
+        if (cancelled)
+            return;
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            if (running_ || stopping_)
+                return;
+            running_ = true;
+        }
+        drain();
+    });
 }
 
 void HandlerRunner::stop()
 {
-    {
-        const std::lock_guard<std::mutex> lock(mutex_);
-        stopping_ = true;
-    }
-    changed_.notify_all();
-    if (thread_.joinable())
-        thread_.join();
+    const std::lock_guard<std::mutex> lock(mutex_);
+    stopping_ = true;
+    recall_.reset();
     jobs_.clear();
     parked_.clear();
 }
 
-void HandlerRunner::run()
+void HandlerRunner::drain()
 {
     std::unique_lock<std::mutex> lock(mutex_);
-    Clock::time_point nextRecall = Clock::time_point::max();
     while (!stopping_) {
-        const auto ready = [this] { return stopping_ || woken_ || !jobs_.empty(); };
-        if (parked_.empty())
-            changed_.wait(lock, ready);
-        else
-            changed_.wait_until(lock, nextRecall, ready);
-        if (stopping_)
-            break;
-        if (!parked_.empty() && (woken_ || Clock::now() >= nextRecall)) {
+        const Clock::time_point now = Clock::now();
+        if (!parked_.empty() && (woken_ || now >= nextRecall_)) {
             woken_ = false;
             lock.unlock();
             for (auto it = parked_.begin(); it != parked_.end();)
                 it = call(**it) ? parked_.erase(it) : std::next(it);
             lock.lock();
-            nextRecall = Clock::now() + parkedRecall;
+            nextRecall_ = Clock::now() + parkedRecall;
             continue;
         }
         woken_ = false;
-        if (jobs_.empty())
-            continue;
+        if (jobs_.empty()) {
+            if (!parked_.empty())
+                armRecall();
+            break;
+        }
         std::unique_ptr<Job> job = std::move(jobs_.front());
         jobs_.pop_front();
         lock.unlock();
         const bool done = call(*job);
-        const bool parked = job->request.parked;
-        if (!done && parked) {
-            if (parked_.empty())
-                nextRecall = Clock::now() + parkedRecall;
-            parked_.push_back(std::move(job));
-        }
         lock.lock();
-        // Called again after what waits already.
-        if (!done && !parked)
+        if (done)
+            continue;
+        if (job->request.parked) {
+            if (parked_.empty())
+                nextRecall_ = Clock::now() + parkedRecall;
+            parked_.push_back(std::move(job));
+        } else {
+            // Called again after what waits already.
             jobs_.push_back(std::move(job));
+        }
     }
+    running_ = false;
 }
 
 bool HandlerRunner::call(Job& job)

@@ -2,7 +2,6 @@
 #define BRIM_WEBFRONT_HANDLER_RUNNER_H
 
 #include <chrono>
-#include <condition_variable>
 #include <deque>
 #include <functional>
 #include <list>
@@ -10,26 +9,32 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
+
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/steady_timer.hpp>
 
 #include "webfront/gzip_cache.h"
 #include "webfront/http_request.h"
 #include "webfront/http_server.h"
 #include "webfront/raw_response.h"
 
-// The web server's handler thread: runs the URI table's handlers and the body
-// policy one at a time, in the order the connections hand them in, and turns
-// what a handler wrote into the answer to send (compressed with gzip where the
-// browser takes it). A handler that writes nothing is called again: at once a
-// few times, or, when it parked its request, after each wake-up for as long as
-// a parked request may wait; then its answer is 500. A handler that throws
-// gets a 500 too, and the next request is served.
+// Runs the web server's handlers and its body policy one at a time, in the
+// order the connections hand them in, and turns what a handler wrote into the
+// answer to send (compressed with gzip where the browser takes it). A handler
+// runs on the I/O thread that hands it in when no other handler runs (no
+// thread switch on the way to a page), else on the thread running the one
+// before it, which takes what was handed in meanwhile. A handler that writes
+// nothing is called again: at once a few times, or, when it parked its
+// request, after each wake-up (and at the latest a quarter second later) for
+// as long as a parked request may wait; then its answer is 500. A handler
+// that throws gets a 500 too, and the next request is served.
 //
-// Threads: jobs come from any thread; their callbacks run on the handler
-// thread and must only hand the result on (post it to the connection's own
-// executor). `stop` joins the thread and drops what is queued or parked
-// without calling back. Nothing throws but std::bad_alloc and
-// std::system_error (no thread).
+// Threads: jobs and wake-ups from any thread; a job's callback runs on the
+// thread that runs the job and must only hand the result on (post it to the
+// connection's own executor). Parked calls and wake-ups run on the I/O
+// context's threads. `stop` runs nothing more and drops what is queued or
+// parked without calling back; it must come after the I/O context's threads
+// have ended. Nothing throws but std::bad_alloc.
 namespace webfront {
 
 class HandlerRunner {
@@ -37,7 +42,7 @@ public:
     typedef std::function<void(HttpServer::BodyAllowance)> AllowanceDone;
     typedef std::function<void(RawResponse)> AnswerDone;
 
-    HandlerRunner();
+    explicit HandlerRunner(boost::asio::io_context& io);
     ~HandlerRunner();
     HandlerRunner(const HandlerRunner&) = delete;
     HandlerRunner& operator=(const HandlerRunner&) = delete;
@@ -63,23 +68,30 @@ private:
         std::chrono::steady_clock::time_point parkedSince;
     };
 
-    void run();
+    void submit(std::unique_ptr<Job> job);
+    // Runs what is queued, and the parked calls when due, until nothing is
+    // left; the caller has taken the running role, which it gives back.
+    void drain();
+    // Under mutex_: the parked calls are due again at nextRecall_.
+    void armRecall();
     // Calls the handler of `job` once; false when it is to be called again.
     bool call(Job& job);
     void answer(Job& job);
 
+    boost::asio::io_context& io_;
     std::mutex mutex_;
-    std::condition_variable changed_;
     std::map<std::string, HttpServer::Handler> handlers_;
     HttpServer::BodyPolicy bodyPolicy_;
     // Held by pointer: a parked request keeps its address from call to call.
     std::deque<std::unique_ptr<Job>> jobs_;
+    bool running_ = false; // a thread runs handlers
     bool woken_ = false;
     bool stopping_ = false;
-    // On the handler thread only.
+    std::unique_ptr<boost::asio::steady_timer> recall_; // under mutex_
+    // Of the thread in the running role only.
     std::list<std::unique_ptr<Job>> parked_;
+    std::chrono::steady_clock::time_point nextRecall_;
     GzipCache gzipCache_;
-    std::thread thread_;
 };
 
 } // namespace webfront

@@ -3,9 +3,9 @@
 
 #include <functional>
 
-// The server runs its handlers one at a time on one thread of its own, so
-// front-end state needs no locks. A handler that waits on something slow (a
-// password check) must not hold that thread: it has the work done elsewhere,
+// The server runs its handlers one at a time, so front-end state needs no
+// locks. A handler that waits on something slow (a password check) must not
+// hold the others up: it has the work done elsewhere,
 // sets its request's `parked` flag and returns without output; the server
 // keeps the request, at the same address, and calls the handler with it
 // again after wakeHandlers() (or after a short while at the latest), serving

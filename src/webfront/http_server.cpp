@@ -16,7 +16,6 @@
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/ssl/context.hpp>
 #include <boost/asio/steady_timer.hpp>
-#include <boost/asio/strand.hpp>
 #include <openssl/err.h>
 #include <openssl/ssl.h>
 
@@ -38,6 +37,8 @@ namespace asio = boost::asio;
 // Connections the kernel queues for the listener while the server accepts.
 const int listenBacklog = 128;
 // I/O threads: a few, so that TLS handshakes do not wait on one another.
+// Each runs an I/O context of its own, and a connection stays on one: its
+// steps never wait for another thread to wake.
 const unsigned maxIoThreads = 4;
 // A listener out of descriptors tries again after this long.
 const std::chrono::milliseconds acceptPause(50);
@@ -101,30 +102,44 @@ public:
     EventServer(std::unique_ptr<asio::io_context> io, std::unique_ptr<asio::ip::tcp::acceptor> acceptor,
                 std::unique_ptr<asio::ssl::context> tls)
         : io_(std::move(io)), acceptor_(std::move(acceptor)), tls_(std::move(tls)),
-          port_(acceptor_->local_endpoint().port()),
+          port_(acceptor_->local_endpoint().port()), runner_(*io_),
           context_{connectionLimits, runner_, peers_, log_}, pause_(new asio::steady_timer(*io_)),
           heldLines_(new asio::steady_timer(*io_))
     {
+        const unsigned threads = std::max(2u, std::min(maxIoThreads, std::thread::hardware_concurrency()));
+        others_.resize(threads - 1);
+        for (auto& other : others_)
+            other.reset(new asio::io_context(1));
         webfront::setHandlerWakeUp([this] { runner_.wake(); });
         accept();
         tellHeldLines();
-        const unsigned threads = std::max(2u, std::min(maxIoThreads, std::thread::hardware_concurrency()));
-        for (unsigned i = 0; i < threads; ++i)
-            threads_.emplace_back([this] { serveIo(); });
+        // Each runs until stopped, with or without connections.
+        guards_.emplace_back(asio::make_work_guard(*io_));
+        threads_.emplace_back([this] { serveIo(*io_); });
+        for (auto& other : others_) {
+            asio::io_context* context = other.get();
+            guards_.emplace_back(asio::make_work_guard(*context));
+            threads_.emplace_back([this, context] { serveIo(*context); });
+        }
     }
 
     ~EventServer() override
     {
         webfront::setHandlerWakeUp(nullptr);
         io_->stop();
+        for (auto& other : others_)
+            other->stop();
         for (std::thread& thread : threads_)
             thread.join();
-        // Its jobs hold connections, whose sockets belong to the I/O context.
+        // Its jobs hold connections, whose sockets belong to the I/O contexts.
         runner_.stop();
         pause_.reset();
         heldLines_.reset();
         acceptor_.reset();
+        guards_.clear();
+        // The listener's context first: its pending accept holds a socket of another.
         io_.reset();
+        others_.clear();
     }
 
     void registerUri(const std::string& uri, Handler handler) override { runner_.registerUri(uri, std::move(handler)); }
@@ -143,11 +158,11 @@ public:
     int port() const override { return port_; }
 
 private:
-    void serveIo()
+    void serveIo(asio::io_context& context)
     {
         for (;;) {
             try {
-                io_->run();
+                context.run();
                 return;
             } catch (const std::exception& e) {
                 // A connection's failure must not take the server down.
@@ -158,8 +173,10 @@ private:
 
     void accept()
     {
-        acceptor_->async_accept(asio::make_strand(*io_), [this](const boost::system::error_code& failure,
-                                                                asio::ip::tcp::socket socket) {
+        // In turn on each thread's context, the listener's own among them.
+        const std::size_t turn = accepted_++ % (others_.size() + 1);
+        asio::io_context& next = turn == 0 ? *io_ : *others_[turn - 1];
+        acceptor_->async_accept(next, [this](const boost::system::error_code& failure, asio::ip::tcp::socket socket) {
             if (failure == asio::error::operation_aborted)
                 return;
             if (failure) {
@@ -225,7 +242,10 @@ private:
         });
     }
 
-    std::unique_ptr<asio::io_context> io_;
+    std::unique_ptr<asio::io_context> io_; // the listener's, the timers' and the handler runner's
+    std::vector<std::unique_ptr<asio::io_context>> others_;
+    std::vector<asio::executor_work_guard<asio::io_context::executor_type>> guards_;
+    std::size_t accepted_ = 0; // on the listener's thread
     std::unique_ptr<asio::ip::tcp::acceptor> acceptor_;
     std::unique_ptr<asio::ssl::context> tls_;
     const int port_;
@@ -265,7 +285,7 @@ std::unique_ptr<HttpServer> HttpServer::init(int argc, const char* const* argv)
     if (options.tls)
         tls = tlsContext(options.certificatePath);
     raiseDescriptorLimit();
-    std::unique_ptr<asio::io_context> io(new asio::io_context);
+    std::unique_ptr<asio::io_context> io(new asio::io_context(1));
     std::unique_ptr<asio::ip::tcp::acceptor> acceptor(new asio::ip::tcp::acceptor(*io));
     boost::system::error_code failure;
     const asio::ip::tcp::endpoint endpoint(asio::ip::address_v4::any(), static_cast<unsigned short>(options.port));

@@ -14,9 +14,9 @@
 //
 // Threads: connections are served event-driven on a few I/O threads of the
 // server's own, so a client that is slow or idle costs a socket and a buffer,
-// never a thread. Handlers run one at a time on one handler thread of the
-// server's own, so front-end state needs no locks; a handler that waits on
-// slow work parks its request (webfront/handler_wakeup.h). Failures: `init`
+// never a thread. Handlers run one at a time (on those threads, one whole
+// handler after another), so front-end state needs no locks; a handler that
+// waits on slow work parks its request (webfront/handler_wakeup.h). Failures: `init`
 // raises `error` when the options are wrong, the certificate does not load or
 // the port cannot be bound.
 class HttpServer {
@@ -32,7 +32,7 @@ public:
         std::size_t maxLength;
         bool trusted;
     };
-    // Called on the handler thread with the request's head (no input).
+    // Called as a handler is, with the request's head (no input).
     typedef std::function<BodyAllowance(const HttpRequest& head)> BodyPolicy;
     // The largest body of any request, and of any without a policy.
     static const std::size_t maxBodyLength;

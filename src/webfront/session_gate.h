@@ -16,8 +16,9 @@
 // its login by the one-time secret or by password, and the form-token check of
 // a logged-in session's POST.
 //
-// On the server's handler thread only; password checks run on a check thread
-// of the gate's own (webfront/check_thread.h) while their requests are parked.
+// In the server's handlers only (one at a time); password checks run on a
+// check thread of the gate's own (webfront/check_thread.h) while their
+// requests are parked.
 // The backend exchanges of the answers it writes (redirects, locale) fail as
 // those do; ids from the kernel's random source throw `error` (system) when it
 // fails; what the password check throws comes out of logInWithPassword.
