@@ -113,16 +113,22 @@ TEST_F(HostileNeighbour, AnOperatorWithARealRoundTripIsServedDuringARenewedIdleF
 
 TEST_F(HostileNeighbour, ClientsLingeringAfterARefusalLeaveTheOperatorServed)
 {
+    // Only the refusals may end them here.
+    HttpServer::connectionLimits.headDeadline = std::chrono::seconds(120);
     startTls();
     server->setBodyPolicy(cookiePolicy);
     std::vector<std::unique_ptr<Connection>> lingering;
     for (int i = 0; i < 1000; ++i) {
         lingering.emplace_back(new Connection(server->port()));
         ASSERT_TRUE(lingering.back()->handshake()) << i;
-        ASSERT_TRUE(lingering.back()->send("POST /hello HTTP/1.1\r\nHost: h\r\nContent-Length: 5000\r\n\r\n"));
-        // Read, and their side kept open.
-        ASSERT_EQ("HTTP/1.1 303 See Other", statusOf(lingering.back()->answer())) << i;
     }
+    // All at once: each refused body's sender reads its answer and keeps its side open.
+    for (const auto& connection : lingering)
+        ASSERT_TRUE(connection->send("POST /hello HTTP/1.1\r\nHost: h\r\nContent-Length: 5000\r\n\r\n"));
+    std::size_t refused = 0;
+    for (const auto& connection : lingering)
+        refused += statusOf(connection->answer()) == "HTTP/1.1 303 See Other";
+    EXPECT_EQ(lingering.size(), refused);
     const double took = operatorFetch();
     EXPECT_GE(took, 0);
     EXPECT_LT(took, 1);
