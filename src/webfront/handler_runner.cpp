@@ -75,9 +75,8 @@ void HandlerRunner::submit(std::unique_ptr<Job> job)
         if (stopping_)
             return;
         jobs_.push_back(std::move(job));
-        if (running_)
+        if (!takeTurn())
             return;
-        running_ = true;
     }
     drain();
 }
@@ -87,9 +86,8 @@ void HandlerRunner::wake()
     {
         const std::lock_guard<std::mutex> lock(mutex_);
         woken_ = true;
-        if (running_ || stopping_)
+        if (!takeTurn())
             return;
-        running_ = true;
     }
     boost::asio::post(io_, [this] { drain(); });
 }
@@ -102,12 +100,19 @@ void HandlerRunner::armRecall()
             return;
         {
             const std::lock_guard<std::mutex> lock(mutex_);
-            if (running_ || stopping_)
+            if (!takeTurn())
                 return;
-            running_ = true;
         }
         drain();
     });
+}
+
+bool HandlerRunner::takeTurn()
+{
+    if (running_ || stopping_)
+        return false;
+    running_ = true;
+    return true;
 }
 
 void HandlerRunner::stop()

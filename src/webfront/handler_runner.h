@@ -69,6 +69,8 @@ private:
     };
 
     void submit(std::unique_ptr<Job> job);
+    // Under mutex_: whether the caller takes the running role (none has it).
+    bool takeTurn();
     // Runs what is queued, and the parked calls when due, until nothing is
     // left; the caller has taken the running role, which it gives back.
     void drain();
