@@ -190,18 +190,23 @@ private:
         if (allowance_.trusted || announced_ > HttpServer::maxBodyLength) {
             const std::size_t limit = allowance_.trusted ? allowance_.maxLength : HttpServer::maxBodyLength;
             context_.log.note(oversizedForm, address_,
-                              "more than " + std::to_string(limit) + " bytes for " + pathOf(parser_->get().target()));
+                              "more than " + std::to_string(limit) + " bytes for " + rawPathOf(parser_->get().target()));
             answerAndClose(http::status::payload_too_large, std::string());
             return;
         }
-        answerAndClose(http::status::see_other, pathOf(parser_->get().target()));
+        answerAndClose(http::status::see_other, rawPathOf(parser_->get().target()));
     }
 
-    static std::string pathOf(beast::string_view target)
+    // As the client sent it: the parser admits no blank or control character
+    // there, so it is safe in a header and a log line, which a decoded one
+    // (%0d%0a) is not.
+    static std::string rawPathOf(beast::string_view target)
     {
         const std::string text(target);
-        return percentDecoded(text.substr(0, text.find('?')));
+        return text.substr(0, text.find('?'));
     }
+
+    static std::string pathOf(beast::string_view target) { return percentDecoded(rawPathOf(target)); }
 
     HttpRequest requestOf(std::string body)
     {

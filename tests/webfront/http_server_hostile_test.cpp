@@ -219,6 +219,22 @@ TEST_F(HostileNeighbour, ABodyThatIsNotReadIsNeverReadAsARequest)
     }
 }
 
+TEST_F(HostileNeighbour, ARefusedFormIsSentBackToItsAddressAsWritten)
+{
+    startTls();
+    server->setBodyPolicy(cookiePolicy);
+    Connection client(server->port());
+    ASSERT_TRUE(client.handshake());
+    // Decoded, the address would end the Location line and plant a cookie.
+    ASSERT_TRUE(client.send("POST /hello%0d%0aSet-Cookie:%20sessionID=planted HTTP/1.1\r\nHost: h\r\n"
+                            "Content-Length: 5000\r\n\r\n"));
+    const std::string answer = client.answer();
+    EXPECT_EQ("HTTP/1.1 303 See Other", statusOf(answer));
+    EXPECT_NE(std::string::npos, answer.find("\r\nLocation: /hello%0d%0aSet-Cookie:%20sessionID=planted\r\n"))
+        << answer;
+    EXPECT_EQ(std::string::npos, answer.find("\r\nSet-Cookie")) << answer;
+}
+
 TEST_F(HostileNeighbour, ALocalUserOtherThanRootHoldsOnlySoManyConnections)
 {
     HttpServer::connectionLimits.maxPerLocalUser = 8;
