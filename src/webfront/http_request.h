@@ -9,10 +9,10 @@
 // One request as a page handler sees it, and the raw response the handler
 // writes into it: status line, headers, blank line and body, as on the wire.
 // The HTTP server (webfront/http_server.h) fills the request side, calls the
-// handler and turns the written response into the library's.
+// handler and turns the written response into the answer it sends.
 //
 // Owned by the server for one call of a handler; the handler's thread only
-// (the server runs one handler at a time, on one thread). Nothing here throws but
+// (the server runs one handler at a time). Nothing here throws but
 // std::bad_alloc: the output grows as needed, so no page is cut short.
 class HttpRequest {
 public:

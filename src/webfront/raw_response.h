@@ -8,7 +8,7 @@
 namespace webfront {
 
 // A response as a handler writes it (status line, header lines, blank line,
-// body), taken apart for the HTTP library, which writes its own status line
+// body), taken apart for the server, which writes its own status line
 // and length.
 struct RawResponse {
     int status = 0;
@@ -18,7 +18,7 @@ struct RawResponse {
 
 // False when `raw` holds no status line with a three-digit code or no blank
 // line after the headers. Header lines without a colon are dropped, and so is
-// any length header: the library sends the body's own length. Never throws
+// any length header: the server sends the body's own length. Never throws
 // but std::bad_alloc.
 bool parseRawResponse(const std::string& raw, RawResponse& response);
 
