@@ -3,10 +3,12 @@
 #include <memory>
 
 #include "catalogue/build_inf_reader.h"
+#include "catalogue/recordable_name.h"
 #include "common/error.h"
 #include "common/error_kinds.h"
 #include "common/log.h"
 #include "common/messages.h"
+#include "common/printable_text.h"
 
 namespace {
 
@@ -114,6 +116,9 @@ boost::shared_ptr<component_t> readComponent(const tinybind::ChildElement& eleme
         component->component_1 = tinybind::getName(element) == "component_1";
         component->legacy = tinybind::getAttribute(element, "legacy") == "true";
         component->name = buildinf::required(element, "name");
+        if (!isRecordableName(component->name))
+            throw error(errkind::broken_data)
+                << formatMessage("err_catalogue_component_control", printableText(component->name));
         component->description = buildinf::required(element, "description");
         if (component->description.empty())
             component->description = component->name + " (description empty)";

@@ -10,12 +10,14 @@
 #include "catalogue/product.h"
 #include "catalogue/product_descriptor.h"
 #include "catalogue/product_list.h"
+#include "catalogue/recordable_name.h"
 #include "catalogue/release.h"
 #include "common/error.h"
 #include "common/error_kinds.h"
 #include "common/path_text.h"
 #include "common/log.h"
 #include "common/messages.h"
+#include "common/printable_text.h"
 #include "common/tinybind.h"
 #include "system/file_fetcher.h"
 
@@ -33,12 +35,21 @@ std::string productNameOf(const std::string& productId)
     return productId;
 }
 
+// An id the run's record keeps, as the file `where` holds it.
+void requireRecordable(const char* messageId, const std::string& id, const std::string& where)
+{
+    if (!isRecordableName(id))
+        throw error(errkind::broken_data) << formatMessage(messageId, printableText(id), where);
+}
+
 // A source that is one build descriptor: one product with one release and one
 // build. A descriptor without key packages gives a product without groups.
 void loadBuildDescriptor(BuildManager& manager, const std::string& path)
 {
     const std::string fileName = getBaseName(path);
     const BuildInfFile inf(path, fileName);
+    requireRecordable("err_catalogue_product_control", inf._product_id, path);
+    requireRecordable("err_catalogue_release_control", inf._release_id, path);
 
     boost::shared_ptr<Product> product(new Product);
     product->_id = inf._product_id;
@@ -124,6 +135,8 @@ void loadCatalogue(BuildManager& manager, FileFetcher& fetcher, const std::strin
             throw error(errkind::broken_data) << "Unsupported config file";
         }
 
+        for (const ProductListEntry& entry : products)
+            requireRecordable("err_catalogue_product_control", entry.id, localPath);
         for (const ProductListEntry& entry : products)
             readProductDescriptor(manager, entry, fetchDescriptor(fetcher, entry.reference));
         for (const ProductListEntry& entry : addons)

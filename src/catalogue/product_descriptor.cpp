@@ -13,11 +13,13 @@
 #include "catalogue/descriptor_scope.h"
 #include "catalogue/product.h"
 #include "catalogue/product_list.h"
+#include "catalogue/recordable_name.h"
 #include "catalogue/release.h"
 #include "common/error.h"
 #include "common/error_kinds.h"
 #include "common/log.h"
 #include "common/messages.h"
+#include "common/printable_text.h"
 #include "common/tinybind.h"
 
 namespace {
@@ -152,6 +154,9 @@ void readRelease(BuildManager& manager, TiXmlElement* element, const boost::shar
     const std::string position =
         " (row " + std::to_string(element->Row()) + ", col " + std::to_string(element->Column()) + ")";
     const std::string id = requiredAttribute(manager, element, "id", "err_inf3_relid", position);
+    if (!isRecordableName(id))
+        throw descriptorError() << formatMessage("err_catalogue_release_control", printableText(id),
+                                                 manager._descriptor + position);
     const std::string name = requiredAttribute(manager, element, "name", "err_inf3_relname", position);
     const std::string version = requiredAttribute(manager, element, "version", "err_inf3_relver", position);
     const std::string upgradeFrom =

@@ -166,6 +166,38 @@ TEST_F(BuildInfComponentsTest, EmptyComponentsAreDroppedWithAWarning)
               "Warning: component b have no build or keypackages, ignore.\n");
 }
 
+// The record of a run keeps a component's name on a tab-separated line: a
+// name it could not hold is refused, shown as a terminal may print it.
+TEST_F(BuildInfComponentsTest, ANameWithAControlCharacterIsRefusedNamingIt)
+{
+    const std::string after = " holds a control character (a line end or a tab, for instance), which the record of "
+                              "a run cannot keep. Correct the catalogue. Error while parse ";
+    struct Case {
+        std::string name; // as the descriptor writes it
+        std::string shown;
+    } refused[] = {
+        {"web&#10;", "web\\x0a"},
+        {"post&#13;&#10;web", "post\\x0d\\x0aweb"},
+        {"web&#9;mail", "web\\x09mail"},
+        {"web\tmail", "web\\x09mail"},
+        {"&#27;[31mweb", "\\x1b[31mweb"},
+        {"web&#127;", "web\\x7f"},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.name);
+        const std::string path =
+            dir.write("build.inf3", buildText("<component name='" + c.name + "' description='W'>" + keys +
+                                              "</component>" + test::baseComponent()));
+        EXPECT_EQ(test::failureOf([&] { BuildInfFile f(path, "d.inf3"); }),
+                  "The component name " + c.shown + after + path + "\n");
+    }
+    for (const std::string name : {"web front end", "w\xc3\xa9" "b", "web/mail-2.0_x"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(one("<component name='" + name + "' description='W'>" + keys + "</component>")->_components[0]->name,
+                  name);
+    }
+}
+
 TEST_F(BuildInfComponentsTest, IncludesStayPlaceholdersInDocumentOrder)
 {
     const test::InfPtr only = readBuild(dir, buildText("<include config='addons/extra.inf3'/>"));

@@ -206,6 +206,42 @@ TEST(BuildManagerLoad, ProductDescriptorErrorsPassUnchanged)
     EXPECT_EQ(test::failureOf([&] { source.load(""); }), formatMessage("err_inf3_norel", path) + "\n");
 }
 
+// A product's or a release's id goes into the record of a run whole: one
+// that holds a line end or a tab is refused where the catalogue names it.
+TEST(BuildManagerLoad, IdsWithAControlCharacterAreRefusedNamingThem)
+{
+    const std::string after = " holds a control character (a line end or a tab, for instance), which the record of "
+                              "a run cannot keep. Correct the catalogue.\n";
+    const std::string build = "<build os_name=\"Linux\" os_vendor=\"CentOS\" os_version=\"5\" os_arch=\"x86_64\" "
+                              "environment=\"\" build_dir=\"dist\">";
+    const std::string component = "<component name=\"base\" description=\"Base\"><keypackages>"
+                                  "<keypackage name=\"base\"/></keypackages></component></build>";
+    {
+        test::CatalogueSource source;
+        const std::string list =
+            source.write("products.inf3", test::listXml(test::vendorXml(test::entryXml("product", "p&#10;x", "p.inf3"))));
+        source.write("p.inf3", product(test::releaseXml("r", "1.0", build5)));
+        EXPECT_EQ(test::failureOf([&] { source.load(""); }), "The product id p\\x0ax in " + list + after);
+    }
+    {
+        test::CatalogueSource source;
+        source.write("products.inf3", test::listXml(test::vendorXml(test::entryXml("product", "p", "p.inf3"))));
+        const std::string path = source.write("p.inf3", product(test::releaseXml("r&#9;1", "1.0", build5)));
+        const std::string text = test::failureOf([&] { source.load(""); });
+        EXPECT_EQ(text.find("The release id r\\x091 in " + path + " (row "), 0u) << text;
+        EXPECT_NE(text.find(after), std::string::npos) << text;
+    }
+    // A build descriptor as the source names both itself.
+    for (const std::string& ids : {std::string("<product id=\"p&#13;\"><release id=\"r\"/></product>"),
+                                   std::string("<product id=\"p\"><release id=\"&#10;r\"/></product>")}) {
+        SCOPED_TRACE(ids);
+        test::CatalogueSource source;
+        const std::string path = source.write("build.xml", build + ids + component);
+        const std::string shown = ids.find("&#13;") != std::string::npos ? "The product id p\\x0d" : "The release id \\x0ar";
+        EXPECT_EQ(test::failureOf([&] { source.load("build.xml"); }), shown + " in " + path + after);
+    }
+}
+
 TEST(BuildManagerLoad, BrokenAddonsDoNotStopTheLoad)
 {
     test::CatalogueSource source;
