@@ -316,6 +316,10 @@ void BatchRun::run()
     }
     // Whether the entries an interrupted run left can be finished is known now.
     announceInterruptedRuns(objects.catalogue.get());
+    // Listings go on with the notice; a change stops before anything of it
+    // (sources, index, checkers, the plan) reaches the system.
+    if (options.command == Options::cmd_install)
+        RunRecordKeeper::refuseUnusableRecord();
     BuildManager& catalogue = *objects.catalogue;
     if (options.command == Options::cmd_show_all_releases) {
         const BuildManager::releases_t loaded = catalogue._releases;

@@ -67,6 +67,13 @@ public:
     RunRecord products;
 };
 
+// A file this run cannot trust or read is not written over: what it says
+// would be lost, and the operator has been told to look at it.
+error unusableRecord(const std::string& why)
+{
+    return error(errkind::user) << formatMessage("err_run_record_unusable", runrecord::path(), why);
+}
+
 // A step's line that cannot be written costs only the step's skip on a later
 // run: the run goes on, warned in the log.
 void save()
@@ -90,10 +97,8 @@ void begin(ComponentManager& components)
     resumed.clear();
     keeping = false;
     std::string why;
-    // A file this run cannot trust or read is not written over: what it says
-    // would be lost, and the operator has been told to look at it.
     if (!runrecord::read(record, why) && !why.empty())
-        throw error(errkind::user) << formatMessage("err_run_record_unusable", runrecord::path(), why);
+        throw unusableRecord(why);
     for (RunRecord::Product& product : changes.products.products) {
         ownProducts.push_back(product.productId);
         RunRecord::Product* earlier = record.find(product.productId);
@@ -141,6 +146,14 @@ void begin(ComponentManager& components)
         throw error(errkind::system) << formatMessage("err_run_record_unwritable", runrecord::path(), writeWhy);
     }
     keeping = true;
+}
+
+void refuseUnusableRecord()
+{
+    RunRecord found;
+    std::string why;
+    if (!runrecord::read(found, why) && !why.empty())
+        throw unusableRecord(why);
 }
 
 void stepDone(const std::string& step)

@@ -28,6 +28,12 @@ namespace RunRecordKeeper {
 // err_run_record_unwritable (errkind::system) and nothing is kept.
 void begin(ComponentManager& components);
 
+// Throws what begin throws for a record that stands but is not used, and
+// nothing else: a face that changes the system calls it before the package
+// manager's sources, the index, the examination or the plan are touched, so
+// such a record stops the run before anything of it reaches the system.
+void refuseUnusableRecord();
+
 // A step of every product of this run: "packages", "micro-updates".
 void stepDone(const std::string& step);
 // An action of one product: "prep COMPONENT N" or "post COMPONENT N".

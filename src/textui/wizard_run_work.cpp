@@ -19,6 +19,7 @@
 #include "run/preparation_steps.h"
 #include "run/products_without_upgrade.h"
 #include "run/release_selections.h"
+#include "run/run_record_keeper.h"
 #include "run/self_upgrade.h"
 #include "sources/source_sys_rpm.h"
 #include "system/hostname_check.h"
@@ -119,6 +120,9 @@ void WizardRunWork::loadComponents()
 
 std::string WizardRunWork::configureSystem(QuestionMaker& questions)
 {
+    // The first box named such a record; the sources and the index below
+    // would already reach the system.
+    RunRecordKeeper::refuseUnusableRecord();
     configureSources(*objects.repository.repository, *objects.fetcher, *objects.components, *objects.sources,
                      location, options.additionalSources, target, objects.portsOverride, system, &questions,
                      objects.configurator);

@@ -279,6 +279,9 @@ void WebSession::loadBuilds()
                      << quotedIds(catalogue.getSelectedReleaseIds()) << "\n";
         if (!objects.fetcher)
             throw internalError(__FILE__, __LINE__);
+        // The releases page named such a record; the builds' sources, index
+        // and checkers would reach the system.
+        RunRecordKeeper::refuseUnusableRecord();
         Repository& repository = *objects.repository.repository;
         loadComponentTree(catalogue, repository, *objects.fetcher, machine.system, objects.components,
                           objects.sources, objects.params, objects.microUpdates, objects.descriptorGuards,

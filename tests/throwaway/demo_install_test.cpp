@@ -605,8 +605,13 @@ TEST_F(DemoInstall, ARecordTheInstallerCannotTrustSteersNoRun)
          "component ghost, which the release does not have.",
          false},
     };
-    const std::string clean = "rm -rf /var/lib/plumwick /var/brimcore /root/.quillmate && "
+    // The web front end's checker leaves a mark when it runs.
+    ASSERT_EQ(0, root.command(std::string("sed -i '2i touch /srv/checker-ran' ") + catalogueInside +
+                              "/plumwick/checks/examine-web.sh")
+                     .status);
+    const std::string clean = "rm -rf /var/lib/plumwick /var/brimcore /root/.quillmate /srv/checker-ran && "
                               "{ dpkg --purge plumwick-mail plumwick-web plumwick-core >/dev/null 2>&1; true; }";
+    const std::string checkerRan = "test -e /srv/checker-ran";
     const std::string fileState = "stat -c '%F %U %a %s' /var/brimcore/run-in-progress; "
                                   "test -f /var/brimcore/run-in-progress && md5sum < /var/brimcore/run-in-progress";
     for (const Case& c : cases) {
@@ -621,6 +626,7 @@ TEST_F(DemoInstall, ARecordTheInstallerCannotTrustSteersNoRun)
         EXPECT_TRUE(contains(listing.output, "status=\"ok\"")) << listing.output;
         EXPECT_EQ(before, root.command(fileState).output);
 
+        ASSERT_EQ(0, root.command("rm -f /srv/checker-ran").status);
         const Outcome request = install(release("1.0") + "--installation-type typical");
         for (const Outcome* outcome : {&listing, &request}) {
             EXPECT_EQ(std::string::npos, outcome->output.find('\x1b')) << outcome->output;
@@ -637,6 +643,12 @@ TEST_F(DemoInstall, ARecordTheInstallerCannotTrustSteersNoRun)
             EXPECT_EQ(Lines(), request.packages);
             EXPECT_EQ(Lines(), request.actions);
             EXPECT_EQ(before, root.command(fileState).output);
+            // Refused before the run touches the package manager or runs a checker.
+            for (const std::string* text : {&request.output, &request.log}) {
+                EXPECT_FALSE(contains(*text, "Synchronizing")) << *text;
+                EXPECT_FALSE(contains(*text, "apt-get")) << *text;
+            }
+            EXPECT_NE(0, root.command(checkerRan).status);
         } else {
             EXPECT_TRUE(contains(request.output, c.notice)) << request.output;
             EXPECT_EQ(0, request.status) << request.output;
@@ -644,6 +656,7 @@ TEST_F(DemoInstall, ARecordTheInstallerCannotTrustSteersNoRun)
             EXPECT_EQ(Lines({"plumwick-core 1.0-1", "plumwick-web 1.0-1"}), request.packages);
             EXPECT_EQ(Lines({"prep base 1.0", "post web 1.0", "post base 1.0"}), request.actions) << request.log;
             EXPECT_FALSE(contains(request.log, "already ran in the interrupted run")) << request.log;
+            EXPECT_EQ(0, root.command(checkerRan).status);
         }
         EXPECT_TRUE(request.aptUnchanged);
     }

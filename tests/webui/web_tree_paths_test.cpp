@@ -250,6 +250,33 @@ TEST_F(WebLoopTreePaths, ExaminationFindingsWaitUntilTheOperatorIgnoresThem)
     EXPECT_TRUE(contains(out, "page after: " + pageAnswer("params") + "\n")) << out;
 }
 
+// A record of an interrupted run that the installer cannot use stops the
+// release's choice before the session writes its APT source, synchronises the
+// index or runs the release's checker.
+TEST_F(WebLoopTreePaths, AnUnusableRunRecordIsRefusedBeforeAptIsConfigured)
+{
+    ASSERT_EQ(0, root.command("mkdir -p /var/brimcore && printf '# brimcore run in progress\\n\\001 garbage\\n"
+                              "product\\tplumwick\\tplumwick-1.0\\n' > /var/brimcore/run-in-progress && "
+                              "chmod 600 /var/brimcore/run-in-progress")
+                     .status);
+    const std::string out = session([](RootSession& s, std::string& out) {
+        s.ask("get_releases_list");
+        const std::string selection = selectRelease("plumwick-1.0", "typical", false);
+        out += "selected: " + s.ask("product_selection", "", selection) + "\n";
+        out += "page: " + s.page() + "\n";
+        out += boost::filesystem::exists("/etc/apt/sources.list.d/50dq_quillmate.list") ? "apt source written\n"
+                                                                                        : "no apt source\n";
+    });
+    EXPECT_TRUE(contains(out, "The record of an interrupted run /var/brimcore/run-in-progress cannot be used: its "
+                              "line 2 is not one the installer writes. Nothing was changed."))
+        << out;
+    EXPECT_TRUE(contains(out, "no apt source\n")) << out;
+    const std::string log = root.command("cat /root/web-session.log").output;
+    EXPECT_FALSE(contains(log, "Synchronizing")) << log;
+    EXPECT_FALSE(contains(log, "apt-get update")) << log;
+    EXPECT_FALSE(contains(log, "component checkers")) << log;
+}
+
 TEST_F(WebLoopTreePaths, TheUpdateListGoesBackToTheInstalledReleases)
 {
     const ThrowawayRoot::Result installed = root.command(
