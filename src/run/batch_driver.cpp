@@ -41,6 +41,7 @@
 #include "run/installation_type_selection.h"
 #include "run/interrupted_run_announcement.h"
 #include "run/interrupted_run_resume.h"
+#include "run/removal_conflict.h"
 #include "run/loading_steps.h"
 #include "run/preparation_steps.h"
 #include "run/release_selections.h"
@@ -211,7 +212,11 @@ void BatchRun::requestChanges()
     // overrides it wherever it decides.
     resumeInterruptedRuns(*objects.components);
     applyComponentRequests(*objects.components, *objects.catalogue, options.componentSelections);
-    keepRecordedInstalls(*objects.components);
+    std::vector<std::string> namedNow;
+    for (const auto& entry : options.componentSelections)
+        for (const std::string& name : entry.second.toInstall)
+            namedNow.push_back(entry.first + "/" + name);
+    settleRecordedRequests(*objects.components, namedNow);
     for (const std::string& name : options.packagesToRemove)
         objects.components->packages.push_back(objects.repository.repository->addRemoverFor(name));
 }
@@ -231,6 +236,9 @@ bool BatchRun::hasChanges()
 void BatchRun::prepareInstallation()
 {
     ComponentManager& components = *objects.components;
+    // A removal that what this run installs needs would be turned into an
+    // installation below: refused instead, before any change.
+    refuseNeededRemovals(components);
     {
         ComponentManager::MarkNeedForChecked needs(&components);
         components.accept(needs);

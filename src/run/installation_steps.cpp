@@ -9,12 +9,16 @@
 #include "progress/cancellation.h"
 #include "run/error_report.h"
 #include "run/installer_assembly.h"
+#include "run/interrupted_run_resume.h"
 #include "run/run_record_keeper.h"
 
 std::unique_ptr<Installer> createRunInstaller(Repository& repository, ComponentManager& components,
                                               SystemSpecificConfigurator* configurator, StageActions& stageActions,
                                               const Opsys& system)
 {
+    // Whatever the face did with the requests since, what the taken-up run
+    // owes ends the same way: its actions for what stays installed.
+    settleRecordedRequests(components);
     std::unique_ptr<Installer> installer =
         createInstaller(&repository, &components, configurator, &stageActions, system);
     if (!installer)

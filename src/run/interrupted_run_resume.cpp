@@ -1,6 +1,8 @@
 #include "run/interrupted_run_resume.h"
 
 #include <algorithm>
+#include <set>
+#include <utility>
 
 #include "catalogue/build.h"
 #include "catalogue/release.h"
@@ -45,6 +47,40 @@ private:
     const RunRecord::Product& product_;
 };
 
+// Every component a request may still come from the record for.
+class RecordedInstalls : public ComponentManager::Visitor {
+public:
+    void visit(QmComponent& component) override
+    {
+        if (component.recordedRequest == QmCompNode::REQ_INSTALL)
+            found.push_back(&component);
+    }
+    std::vector<QmComponent*> found;
+};
+
+// The first component that `needing` needs and that goes: one the request
+// removes, or a recorded install already dropped.
+class Removed : public ComponentManager::Visitor {
+public:
+    Removed(const QmComponent& needing, const std::set<const QmComponent*>& dropped)
+        : needing_(needing), dropped_(dropped)
+    {
+    }
+
+    void visit(QmComponent& component) override
+    {
+        if (!found && (component.request == QmCompNode::REQ_REMOVE || dropped_.count(&component)) &&
+            needing_.requires(component))
+            found = &component;
+    }
+
+    QmComponent* found = nullptr;
+
+private:
+    const QmComponent& needing_;
+    const std::set<const QmComponent*>& dropped_;
+};
+
 class KeepInstalls : public ComponentManager::Visitor {
 public:
     void visit(QmComponent& component) override
@@ -54,6 +90,26 @@ public:
             component.setInstall();
     }
 };
+
+// The first recorded install, not named now, that needs a component the
+// request removes, and that component; nulls when there is none.
+std::pair<QmComponent*, QmComponent*> firstNeedingRemoved(ComponentManager& components,
+                                                         const std::vector<std::string>& namedNow,
+                                                         const std::set<const QmComponent*>& dropped)
+{
+    RecordedInstalls recorded;
+    components.accept(recorded);
+    for (QmComponent* dependent : recorded.found) {
+        if (dependent->request != QmCompNode::REQ_INSTALL ||
+            std::find(namedNow.begin(), namedNow.end(), dependent->getFullName()) != namedNow.end())
+            continue;
+        Removed removed(*dependent, dropped);
+        components.accept(removed);
+        if (removed.found)
+            return {dependent, removed.found};
+    }
+    return {nullptr, nullptr};
+}
 
 class Restore : public ComponentManager::Visitor {
 public:
@@ -75,8 +131,26 @@ private:
 
 } // namespace
 
-void keepRecordedInstalls(ComponentManager& components)
+void settleRecordedRequests(ComponentManager& components, const std::vector<std::string>& namedNow)
 {
+    // One at a time: what needed a dropped install may go in turn.
+    std::set<const QmComponent*> dropped;
+    for (;;) {
+        const std::pair<QmComponent*, QmComponent*> pair = firstNeedingRemoved(components, namedNow, dropped);
+        if (!pair.first)
+            break;
+        dropped.insert(pair.first);
+        // In place, it is removed with what it needs, as the package tools
+        // would; not in place yet, it is just no longer asked for.
+        if (pair.first->isInstalled())
+            pair.first->setRemove();
+        else
+            pair.first->setLeave();
+        pair.first->recordedRequest = QmCompNode::REQ_LEAVE;
+        LogRecord(0) << formatMessage("interrupted_run_install_dropped", printableText(pair.first->getFullName()),
+                                      printableText(pair.second->getFullName()))
+                     << std::endl;
+    }
     KeepInstalls keep;
     components.accept(keep);
 }

@@ -2,6 +2,7 @@
 #define BRIM_RUN_INTERRUPTED_RUN_RESUME_H
 
 #include <string>
+#include <vector>
 
 class ComponentManager;
 
@@ -19,12 +20,22 @@ class ComponentManager;
 // request decides overrides the record, the rest comes from the record.
 void resumeInterruptedRuns(ComponentManager& components);
 
-// After the operator's request: a component that the taken-up run was
-// installing, that is in place already and that the request left as it is
-// (asking to install an installed component leaves it), is requested again,
-// so that the actions that run left are carried out. A component the request
-// removes stays removed.
-void keepRecordedInstalls(ComponentManager& components);
+// After the operator's request, and again before the run's back end is made
+// (so that every face ends the same way):
+// - a component that the taken-up run was installing, whose request still
+//   comes from the record, and that needs a component the request removes is
+//   no longer asked for (as without a record it would not be): it goes with
+//   what it needs (removed when in place), and a console line says so. Components named in
+//   `namedNow` (full names the operator asked to install) keep their request:
+//   the conflict is the operator's, and the need marking refuses it
+//   (run/removal_conflict.h);
+// - a component that the taken-up run was installing, that is in place and
+//   that the request left as it is (asking to install an installed component
+//   leaves it), is requested again, so that the actions that run owes it are
+//   carried out. A component the request removes stays removed.
+// Errors of the component requests pass on.
+void settleRecordedRequests(ComponentManager& components,
+                            const std::vector<std::string>& namedNow = std::vector<std::string>());
 
 // Asks again what the taken-up run asked of the product's components, after
 // the product's requests were cleared: the starting point of a choice that

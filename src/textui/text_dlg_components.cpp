@@ -85,8 +85,14 @@ void TextDlgComponents::listNodes(const nodes_t& nodes, int& n) const
             continue;
         }
         const QmComponent* component = dynamic_cast<const QmComponent*>(node.get());
-        if (component && component->required)
-            // Required is always shown as such, whatever the request.
+        // Required and staying as it must (asked for, or in place and up to
+        // date): shown as such. A keystroke that changed that shows its mark
+        // like any other row.
+        const bool asRequired = component && component->required &&
+                                (component->request == QmCompNode::REQ_INSTALL ||
+                                 (component->request == QmCompNode::REQ_LEAVE &&
+                                  component->getInstallMode() == QmCompNode::INSTALLED));
+        if (asRequired)
             out << std::setw(2) << n++ << ".  *  " << node->getDescription() << "\n";
         else
             out << std::setw(2) << n++ << ". [" << node->getMark() << "] " << node->getDescription() << "\n";

@@ -136,8 +136,15 @@ void WizardRunWork::checkInstalledState()
                           *objects.microUpdates);
     resumeInterruptedRuns(components);
     QmComponent* base = components.getBaseComponent(std::string());
-    if (base && base->getInstallMode() == QmCompNode::OLDER_INSTALLED)
-        components.selectBaseComponent();
+    if (base) {
+        // A taken-up run owes its micro-update itself: only packages of the
+        // base that are older make it required, so the operator may still
+        // remove it.
+        const int mode =
+            RunRecordKeeper::resumes(base->getProductId()) ? base->installMode : base->getInstallMode();
+        if (mode == QmCompNode::OLDER_INSTALLED)
+            components.selectBaseComponent();
+    }
     if (upgradeAllPanelComponents)
         components.markAllAsRequired("orvane");
 }
@@ -175,7 +182,7 @@ int WizardRunWork::requestInstallationType(const std::string& productId, const s
     ComponentManager::MarkSpecifiedNamesComponents mark(components, productId, names, QmCompNode::REQ_INSTALL);
     components.accept(mark);
     mark.finish();
-    keepRecordedInstalls(components);
+    settleRecordedRequests(components);
     return type.kind;
 }
 

@@ -75,10 +75,14 @@ bool renderProductRow(const TiXmlElement& product, PageValues& values)
     const std::string id = idText;
     const char* installedVersion = product.Attribute("current_version");
 
+    // The release an interrupted run was changing the product to stays on
+    // offer, installed or not: asking for it again finishes that run.
+    const TiXmlElement* interrupted = product.FirstChildElement("interrupted_run");
+    const char* unfinished = interrupted ? interrupted->Attribute("release_id") : nullptr;
     std::vector<ReleaseChoice> choices;
     for (const TiXmlElement* releases = product.FirstChildElement("releases"); releases;
          releases = releases->NextSiblingElement("releases"))
-        collectReleaseChoices(*releases, installedVersion, choices);
+        collectReleaseChoices(*releases, installedVersion, choices, unfinished ? unfinished : "");
     if (choices.empty())
         return false;
 

@@ -44,7 +44,7 @@ void readInstallTypes(const TiXmlElement& release, ReleaseChoice& choice)
 } // namespace
 
 void collectReleaseChoices(const TiXmlElement& releases, const char* installedVersion,
-                           std::vector<ReleaseChoice>& choices)
+                           std::vector<ReleaseChoice>& choices, const std::string& unfinishedId)
 {
     std::optional<Version> installed;
     if (installedVersion) {
@@ -61,7 +61,8 @@ void collectReleaseChoices(const TiXmlElement& releases, const char* installedVe
         const std::optional<Version> version = readableVersion(versionText);
         if (!version)
             continue;
-        if (installed && (*installed > *version || *installed == *version))
+        const bool unfinished = !unfinishedId.empty() && unfinishedId == id;
+        if (installed && (*installed > *version || *installed == *version) && !unfinished)
             continue;
         ReleaseChoice choice;
         choice.id = id;

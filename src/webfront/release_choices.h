@@ -32,8 +32,10 @@ struct ReleaseChoice {
 // Appends the offerable releases of one "releases" element. With an installed
 // version (non-null), only strictly newer releases are offered and none gets
 // installation types; an installed version that cannot be read offers none.
+// The release `unfinishedId` names (an interrupted run's, non-empty) is
+// offered whatever its version: asking for it again finishes that run.
 void collectReleaseChoices(const TiXmlElement& releases, const char* installedVersion,
-                           std::vector<ReleaseChoice>& choices);
+                           std::vector<ReleaseChoice>& choices, const std::string& unfinishedId = std::string());
 
 // The default release: the first one flagged selected, else the first of the
 // highest versions. `choices` must not be empty.

@@ -366,7 +366,7 @@ void WebSession::presetInstallationTypes()
             else
                 presetProducts.push_back(selection.productId);
         }
-        keepRecordedInstalls(components);
+        settleRecordedRequests(components);
         pages.setCurrent("components");
         if (!customised) {
             processLazyAddons(*objects.fetcher, *objects.sources, objects.configurator.get(), components);

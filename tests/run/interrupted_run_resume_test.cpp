@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include "common/error.h"
 #include "common/messages.h"
 #include "common/run_record.h"
 #include "components/selection_visitors.h"
 #include "components/tree_fixture.h"
 #include "run/interrupted_run_resume.h"
+#include "run/removal_conflict.h"
 #include "run/run_record_keeper.h"
 #include "support/temp_dir.h"
 
@@ -89,10 +91,73 @@ TEST_F(InterruptedRunResumeTest, TheRequestDecidesWhatItNamesAndTheRecordTheRest
         resumeInterruptedRuns(tree.manager);
         request(c.install, I);
         request(c.remove, R);
-        keepRecordedInstalls(tree.manager);
+        settleRecordedRequests(tree.manager);
         EXPECT_EQ(c.expected, requests());
         EXPECT_TRUE(RunRecordKeeper::resumes("panel"));
     }
+}
+
+// web needs base, mail (not in place) needs web: a removal of base that the
+// request gives after the cut takes the record's installs that need it along,
+// as without a record; one the operator names now stays, for the need marking
+// to refuse.
+TEST_F(InterruptedRunResumeTest, ARecordedInstallNeedingWhatTheRequestRemovesGoesWithIt)
+{
+    components.at("web")->requiredNames = {"base"};
+    components.at("mail")->requiredNames = {"web"};
+    // The cut run never applied base's micro-update: base is not up to date.
+    components.at("base")->installMode = QmComponent::OLDER_INSTALLED;
+    RunRecord left;
+    left.products.push_back({"panel", "panel-r", {"mail"}, {"base", "web"}, {}, {"prep panel/base 0", "packages"}});
+    std::string why;
+    ASSERT_TRUE(runrecord::write(left, why)) << why;
+    struct Case {
+        const char* what;
+        std::vector<std::string> remove;
+        std::vector<std::string> namedNow;
+        std::map<std::string, int> expected;
+    } cases[] = {
+        {"base removed", {"base"}, {}, {{"base", R}, {"web", R}, {"old", L}, {"mail", L}}},
+        {"web removed", {"web"}, {}, {{"base", I}, {"web", R}, {"old", L}, {"mail", L}}},
+        {"web named now", {"base"}, {"panel/web"}, {{"base", R}, {"web", I}, {"old", L}, {"mail", I}}},
+        {"nothing removed", {}, {}, {{"base", I}, {"web", I}, {"old", L}, {"mail", I}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* name : {"base", "web", "old", "mail"}) {
+            components.at(name)->request = L;
+            components.at(name)->recordedRequest = L;
+        }
+        resumeInterruptedRuns(tree.manager);
+        request(c.remove, R);
+        settleRecordedRequests(tree.manager, c.namedNow);
+        EXPECT_EQ(c.expected, requests());
+        if (c.namedNow.empty()) {
+            // Nothing left that the need marking would turn back.
+            EXPECT_NO_THROW(refuseNeededRemovals(tree.manager));
+        } else {
+            try {
+                refuseNeededRemovals(tree.manager);
+                ADD_FAILURE() << "the removal of base was not refused";
+            } catch (const error& e) {
+                EXPECT_EQ("Unable to remove the component panel/base:\nthe component panel/web, which this run "
+                          "installs, needs it.\n",
+                          e.getText());
+            }
+        }
+    }
+}
+
+// What the pages and the wizard leave at "leave" for a component in place is
+// asked again, so its owed actions run; what they remove stays removed.
+TEST_F(InterruptedRunResumeTest, WhatAFaceLeftAsItIsIsAskedAgain)
+{
+    resumeInterruptedRuns(tree.manager);
+    components.at("base")->request = L;
+    components.at("web")->request = R;
+    settleRecordedRequests(tree.manager);
+    EXPECT_EQ(I, components.at("base")->request);
+    EXPECT_EQ(R, components.at("web")->request);
 }
 
 TEST_F(InterruptedRunResumeTest, TheRecordTakesUpWhatThisRunAsksAndKeepsTheStepsDone)
@@ -100,7 +165,7 @@ TEST_F(InterruptedRunResumeTest, TheRecordTakesUpWhatThisRunAsksAndKeepsTheSteps
     resumeInterruptedRuns(tree.manager);
     request({"web"}, R);
     request({"old"}, I);
-    keepRecordedInstalls(tree.manager);
+    settleRecordedRequests(tree.manager);
 
     RunRecordKeeper::begin(tree.manager);
     RunRecord now;
@@ -120,7 +185,7 @@ TEST_F(InterruptedRunResumeTest, ARequestThatUndoesEveryLeftoverStillFinishesThe
         components.at(name)->installMode = QmComponent::NOT_INSTALLED;
     resumeInterruptedRuns(tree.manager);
     request({"base", "web"}, R);
-    keepRecordedInstalls(tree.manager);
+    settleRecordedRequests(tree.manager);
     for (const char* name : {"base", "web", "old"})
         EXPECT_EQ(L, components.at(name)->request) << name;
 

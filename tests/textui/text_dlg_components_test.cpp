@@ -252,6 +252,22 @@ TEST(TextDlgComponents, RequiredComponentStillGoesToTheStateMachine)
     EXPECT_EQ(2u, countOf(page.screen, " 2.  *  web text\n"));
 }
 
+// An older required component asked to be brought up to date: a keystroke
+// that leaves it as it is shows on its row, not only in the count.
+TEST(TextDlgComponents, AKeystrokeOnARequiredComponentShowsOnItsRow)
+{
+    ComponentsPage page;
+    page.release("panel", "Panel");
+    QmComponent& web = page.tree.add("web", C::OLDER_INSTALLED);
+    web.required = true;
+    web.request = C::REQ_INSTALL;
+    page.tree.add("ftp", C::NOT_INSTALLED);
+    EXPECT_EQ(Dialog::quit, page.run("2\nQ\n"));
+    EXPECT_NE(C::REQ_INSTALL, web.request);
+    EXPECT_EQ(1u, countOf(page.screen, " 2.  *  web text\n")) << page.screen;
+    EXPECT_EQ(1u, countOf(page.screen, std::string(" 2. [") + web.getMark() + "] web text\n")) << page.screen;
+}
+
 TEST(TextDlgComponents, LettersOfTheGroupView)
 {
     struct Case {

@@ -515,11 +515,18 @@ TEST_F(DemoInstall, TheRequestGivenAfterAnInterruptedRunIsCarriedOut)
         Lines packages;
         int postWeb;
         int postBase;
+        // What the run says besides the notice, if anything.
+        const char* says;
     } cases[] = {
-        {"a component removed", current + "--remove-component web", {"plumwick-core 2.0-1"}, 0, 1},
+        {"a component removed", current + "--remove-component web", {"plumwick-core 2.0-1"}, 0, 1, ""},
         {"a larger installation type", release("2.0") + "--installation-type full",
-         {"plumwick-core 2.0-1", "plumwick-mail 2.0-1", "plumwick-web 2.0-1"}, 1, 1},
-        {"everything removed", current + "--remove-everything", {}, 0, 0},
+         {"plumwick-core 2.0-1", "plumwick-mail 2.0-1", "plumwick-web 2.0-1"}, 1, 1, ""},
+        {"everything removed", current + "--remove-everything", {}, 0, 0, ""},
+        // web needs base: the cut run's install of web goes with it, as it
+        // would without a record, and none of its actions runs.
+        {"the component the others need removed", current + "--remove-component base", {}, 0, 0,
+         "The earlier run's installation of plumwick/web is not finished: it needs plumwick/base, which this run "
+         "removes, and goes with it."},
     };
     const std::string clean = std::string("rm -rf /var/lib/plumwick /var/brimcore /root/.quillmate && "
                                           "{ dpkg --purge plumwick-mail plumwick-web plumwick-core >/dev/null 2>&1; "
@@ -548,6 +555,7 @@ TEST_F(DemoInstall, TheRequestGivenAfterAnInterruptedRunIsCarriedOut)
         EXPECT_TRUE(contains(outcome.output, "An earlier run of the installer was interrupted")) << outcome.output;
         EXPECT_TRUE(contains(outcome.output, appliedText)) << outcome.output;
         EXPECT_EQ(c.packages, outcome.packages) << outcome.log;
+        EXPECT_TRUE(contains(outcome.output, c.says)) << outcome.output;
         EXPECT_EQ(1, count(outcome.actions, "prep base 2.0")) << record << outcome.log;
         EXPECT_EQ(c.postWeb, count(outcome.actions, "post web 2.0") - postWebBefore) << record << outcome.log;
         EXPECT_EQ(c.postBase, count(outcome.actions, "post base 2.0")) << record << outcome.log;

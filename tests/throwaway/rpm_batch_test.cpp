@@ -354,6 +354,37 @@ TEST_F(RpmBatch, ZypperFinishesAKilledRunAndTheSameCommandCompletesIt)
     EXPECT_FALSE(contains(again.output, "An earlier run")) << again.output;
 }
 
+// A run cut in web's post action, then the removal of core, which web and mail
+// need: zypper removes all three, and the cut run's post actions of web and
+// mail, components that end removed, do not run.
+TEST_F(RpmBatch, ZypperRemovingWhatACutRunsComponentsNeedRunsNoneOfTheirActions)
+{
+    using Toys = test::RpmToyCatalogue;
+    const std::string slowWeb = std::string("sed -i \"s#echo 'post web 1.0'#while [ -e /tmp/slow-web ]; do "
+                                            "sleep 0.223; done; echo 'post web 1.0'#\" ") +
+                                catalogueInside + "/tansy/*.inf3";
+    ASSERT_EQ(0, root.command("touch /tmp/slow-web && " + slowWeb).status);
+    const ThrowawayRoot::Result killed = root.command(
+        "cd /root && " + installer(false) + options(suse, release("1.0") + "--installation-type full") +
+        " > /tmp/killed.out 2>&1 & pid=$!; i=0; until pgrep -f 'sleep 0[.]223' >/dev/null; do i=$((i+1)); "
+        "if [ $i -gt 1200 ]; then echo 'never ready'; break; fi; sleep 0.1; done; kill -KILL $pid; wait $pid; "
+        "rm /tmp/slow-web; i=0; while pgrep -f 'sleep 0[.]223' >/dev/null && [ $i -lt 100 ]; do i=$((i+1)); "
+        "sleep 0.1; done; " + installer() + "--query-status >/dev/null 2>&1; cat /tmp/killed.out");
+    ASSERT_FALSE(contains(killed.output, "never ready")) << killed.output;
+    const std::string actions = std::string("cat ") + Toys::actionsLog + " 2>/dev/null";
+    const Lines before = lines(root.command(actions).output);
+    ASSERT_EQ(0, root.command("test -e /var/brimcore/run-in-progress").status) << killed.output;
+
+    const Outcome removed = install(suse, "--select-release-current --remove-component core");
+
+    EXPECT_EQ(0, removed.status) << removed.output;
+    EXPECT_TRUE(contains(removed.output, appliedText)) << removed.output;
+    EXPECT_EQ(Lines(), removed.packages) << removed.output;
+    const Lines after = lines(root.command(actions).output);
+    EXPECT_EQ(before, after) << removed.output;
+    EXPECT_NE(0, root.command("test -e /var/brimcore/run-in-progress").status);
+}
+
 // A catalogue package named "!sh-provider" would have zypper remove the
 // package that provides /bin/sh. The run stops before zypper installs or
 // removes anything and before the PREP action, fails naming the name, and

@@ -140,6 +140,21 @@ TEST_F(ProductSelectionRowsTest, NoRowLeavesANote)
     }
 }
 
+// Up to date but cut short on its way to the installed release: the page
+// offers that release to finish the run instead of saying there is nothing
+// to install.
+TEST_F(ProductSelectionRowsTest, TheReleaseAnInterruptedRunWasInstallingIsOffered)
+{
+    const PageValues values =
+        valuesOf("<products><product id='a' name='A' current_version='2.0'>"
+                 "<interrupted_run release_id='a2' last_step='post-action'/><releases>"
+                 "<release id='a1' version='1.0'/><release id='a2' version='2.0'/></releases></product></products>");
+    EXPECT_TRUE(contains(values.at("products_list"), "<option value=\"a2\"")) << values.at("products_list");
+    EXPECT_FALSE(contains(values.at("products_list"), "<option value=\"a1\""));
+    ASSERT_EQ(1u, messages.size());
+    EXPECT_TRUE(contains(messages[0], "Ask for the same release again")) << messages[0];
+}
+
 TEST_F(ProductSelectionRowsTest, FeedbackBlockOnlyWhenAskedWithProducts)
 {
     const std::string product = "<product id='a' name='A'><releases><release id='a1' version='1.0'/></releases>"

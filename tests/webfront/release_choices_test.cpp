@@ -12,13 +12,14 @@ using webfront::ReleaseChoice;
 
 // The choices of one "releases" element, for a product installed at
 // `installed` (null: not installed).
-std::vector<ReleaseChoice> choicesOf(const std::string& releases, const char* installed = nullptr)
+std::vector<ReleaseChoice> choicesOf(const std::string& releases, const char* installed = nullptr,
+                                     const std::string& unfinished = std::string())
 {
     TiXmlDocument document;
     document.Parse(("<releases>" + releases + "</releases>").c_str());
     EXPECT_FALSE(document.Error()) << document.ErrorDesc();
     std::vector<ReleaseChoice> choices;
-    webfront::collectReleaseChoices(*document.RootElement(), installed, choices);
+    webfront::collectReleaseChoices(*document.RootElement(), installed, choices, unfinished);
     return choices;
 }
 
@@ -54,6 +55,18 @@ TEST(ReleaseChoices, OfferedReleases)
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.ids, idsOf(choicesOf(c.releases, c.installed))) << c.name;
+}
+
+// A run cut short while it changed the product to a release: that release
+// stays on offer so that it can be asked again, whatever is installed now.
+TEST(ReleaseChoices, TheReleaseOfAnInterruptedRunStaysOnOffer)
+{
+    const std::string releases = "<release id='old' version='1.0'/><release id='same' version='2.0'/>"
+                                 "<release id='new' version='3.0'/>";
+    EXPECT_EQ("same new", idsOf(choicesOf(releases, "2.0", "same")));
+    EXPECT_EQ("old new", idsOf(choicesOf(releases, "2.0", "old")));
+    EXPECT_EQ("old same new", idsOf(choicesOf(releases, nullptr, "same")));
+    EXPECT_EQ("new", idsOf(choicesOf(releases, "2.0", "gone")));
 }
 
 TEST(ReleaseChoices, InstallationTypesOnlyWhenNotInstalledAndComplete)
