@@ -273,20 +273,21 @@ TEST_F(WebWalk, UpgradesFromRelease1To2)
     EXPECT_EQ("plumwick-core 2.0-1\nplumwick-web 2.0-1\n", packages);
 }
 
-// A batch run killed in its last post action: the summary and the releases
-// page name it, and the components page finishes it, running that action once
-// and the others not again. The action sleeps a length of its own, as other
-// tests end theirs by pattern.
+// A batch run killed in web's post action, the first of the two: the summary
+// and the releases page name it, the releases page offers that release again,
+// and the components page, left as it is, finishes it: web's and base's post
+// actions run once, the action done before not again. The action sleeps a
+// length of its own, as other tests end theirs by pattern.
 TEST_F(WebWalk, FinishesARunThatWasCutShort)
 {
-    editCopy("debian12-2.0.inf3", "s|exec-cmd=\"echo 'post base 2.0'|exec-cmd=\"if [ -e /tmp/slow ]; then sleep 3599; "
-                                  "fi; echo 'post base 2.0'|");
+    editCopy("debian12-2.0.inf3", "s|exec-cmd=\"echo 'post web 2.0'|exec-cmd=\"if [ -e /tmp/slow ]; then sleep 3599; "
+                                  "fi; echo 'post web 2.0'|");
     const std::string installer = "APT_CONFIG=/srv/apt-no-retries.conf " + leakOptions + test::installerInside +
                                   "/brimcore_installer --source " + catalogueInside + "/ ";
     const ThrowawayRoot::Result killed = root.command(
         "touch /tmp/slow; cd /root && " + installer +
         "--select-product-id plumwick --select-release-id plumwick-2.0 --installation-type full >/tmp/killed.out "
-        "2>&1 & pid=$!; i=0; until grep -q 'post web 2.0' /var/lib/plumwick/actions.log 2>/dev/null && "
+        "2>&1 & pid=$!; i=0; until grep -q 'prep base 2.0' /var/lib/plumwick/actions.log 2>/dev/null && "
         "pgrep -f 'sleep 359[9]' >/dev/null; do i=$((i+1)); [ $i -lt 1800 ] || break; sleep 0.1; done; "
         "kill -9 $pid; wait $pid; pkill -9 -f 'sleep 359[9]'; " + installer + "--query-status >/dev/null 2>&1; "
         "rm /tmp/slow; test -e /var/brimcore/run-in-progress");
@@ -299,6 +300,8 @@ TEST_F(WebWalk, FinishesARunThatWasCutShort)
                                            "plumwick to release plumwick-2.0."))
             << notice << ": " << seen[notice];
     EXPECT_EQ("/iup.html", seen["releases_path"]);
+    EXPECT_FALSE(contains(seen["releases_text"], "latest product versions")) << seen["releases_text"];
+    EXPECT_NE("0", seen["releases_offered"]);
     EXPECT_EQ("/install_progress.html", seen["progress_path"]);
     EXPECT_EQ("yes", seen["success_shown"]);
     EXPECT_EQ("0", seen["page_errors"]) << seen["page_error_texts"];

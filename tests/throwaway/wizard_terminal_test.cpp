@@ -556,8 +556,9 @@ void WizardTerminal::finishesTheInterruptedRun()
     ASSERT_TRUE(walk(again)) << term->lastScreen();
     ASSERT_TRUE(term->waitFor("2. (*) Plumwick Demo Suite 2.0 (currently installed)")) << term->lastScreen();
     term->answer("");
-    // The components the cut run was asked for come selected.
-    ASSERT_TRUE(walk({{{"Main components list for Plumwick Demo Suite", "1.  *  Plumwick core service",
+    // The components the cut run was asked for come selected; the core, whose
+    // micro-update that run owes, is not required: it could still be removed.
+    ASSERT_TRUE(walk({{{"Main components list for Plumwick Demo Suite", "1. [*] Plumwick core service",
                              "2. [=] Plumwick web front end", "3. [ ] Plumwick mail relay", "desired action [N]:"},
                             "",
                             "",
@@ -636,6 +637,58 @@ TEST_F(WizardTerminal, AnInstallerKilledWhileAptGetInstallsIsFinishedByTheSameRe
     ASSERT_TRUE(walk({{packagesPage, "", "", ""}}));
     finishesTheInterruptedRun();
     EXPECT_EQ(std::to_string(128 + SIGKILL), readFile(dir.file("out/first/status")));
+}
+
+// A wizard run killed in web's post action (the action kills the installer,
+// the uppermost of its ancestors by that name, above the action's guard, once,
+// as the out-of-memory killer would); in the next run the operator types
+// the core's number once: its row shows that it is no longer brought up to
+// date, it stays installed, and the cut run's post actions of web and core run
+// once each, with the micro-update.
+TEST_F(WizardTerminal, AKeystrokeOnTheCoreAfterACutShowsAndItsOwedActionsRun)
+{
+    start({},
+          "touch /tmp/cut-web\n"
+          "sed -i \"s#echo 'post web 2.0'#if [ -e /tmp/cut-web ]; then rm /tmp/cut-web; p=\\$PPID; "
+          "t=0; while [ \\$p -gt 1 ]; do if [ \\$(cat /proc/\\$p/comm) = brimcore_instal ]; then t=\\$p; fi; "
+          "p=\\$(sed -n 's/^PPid:[[:space:]]*//p' /proc/\\$p/status); done; kill -9 \\$t; sleep 30; fi; "
+          "echo 'post web 2.0'#\" "
+          "/srv/plumwick/plumwick/debian12-2.0.inf3\n",
+          true);
+    ASSERT_TRUE(walk(toTypesPage()));
+    ASSERT_TRUE(walk(typesToPackagesPage()));
+    ASSERT_TRUE(walk({{packagesPage, "", "", ""}}));
+    ASSERT_TRUE(term->waitFor(std::vector<std::string>{
+        "An earlier run of the installer was interrupted while it was changing plumwick", "(press Enter to continue)"},
+                              120))
+        << term->lastScreen();
+    EXPECT_EQ(std::to_string(128 + SIGKILL), readFile(dir.file("out/first/status")));
+    EXPECT_EQ("prep base 2.0\n", readFile(dir.file("out/first/actions")));
+    term->answer("");
+    std::vector<Step> again = toTypesPage();
+    again.resize(again.size() - 4);
+    ASSERT_TRUE(walk(again)) << term->lastScreen();
+    ASSERT_TRUE(term->waitFor("2. (*) Plumwick Demo Suite 2.0 (currently installed)")) << term->lastScreen();
+    term->answer("");
+    ASSERT_TRUE(walk({{{"Main components list for Plumwick Demo Suite", "1. [*] Plumwick core service",
+                        "2. [=] Plumwick web front end", "desired action [N]:"},
+                       "1",
+                       "",
+                       ""},
+                      {{"1. [ ] Plumwick core service", "2. [=] Plumwick web front end", "desired action [N]:"},
+                       "",
+                       "",
+                       ""}}))
+        << term->lastScreen();
+    const Step diskSpace = typesToPackagesPage()[2];
+    ASSERT_TRUE(walk({diskSpace, {{"There are 0 packages required", "Select an action [N]:"}, "", "", ""}}))
+        << term->lastScreen();
+    EXPECT_TRUE(term->waitFor("The changes were applied successfully.", 120)) << term->lastScreen();
+    const Outcome outcome = finish();
+    EXPECT_EQ(0, outcome.status) << outcome.log;
+    EXPECT_EQ(typicalPackages, outcome.packages);
+    EXPECT_EQ("prep base 2.0\npost web 2.0\npost base 2.0\n", readFile(dir.file("out/actions"))) << outcome.log;
+    EXPECT_TRUE(contains(outcome.log, "Patches were installed successfully.")) << outcome.log;
 }
 
 // Back from the packages page: an unchanged selection passes on without a

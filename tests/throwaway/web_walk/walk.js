@@ -289,6 +289,8 @@ async function resumeWalk(page) {
     await submitAndWait(page, () => page.click('.install_upgrade_product a'));
     report('releases_path', pathOf(page));
     report('interrupted_notice', await page.locator('.msg-warning').first().innerText());
+    report('releases_text', await page.locator('body').innerText());
+    report('releases_offered', await page.locator('select[id^="rels_"] option').count());
     await shoot(page, 'releases-interrupted');
     await submitAndWait(page, () => page.goto(baseUrl + '/summary.html'));
     await submitAndWait(page, () => page.click('.add_remove_components a'));
