@@ -177,6 +177,25 @@ protected:
         return seen;
     }
 
+    // A batch run of release 2.0 "full", killed while web's post action, the
+    // first of the two, runs; the record stands. The action sleeps a length
+    // of its own, as other tests end theirs by pattern.
+    void cutInWebsPostAction()
+    {
+        editCopy("debian12-2.0.inf3",
+                 "s|exec-cmd=\"echo 'post web 2.0'|exec-cmd=\"if [ -e /tmp/slow ]; then sleep 3599; fi; echo 'post web 2.0'|");
+        const std::string installer = "APT_CONFIG=/srv/apt-no-retries.conf " + leakOptions + test::installerInside +
+                                      "/brimcore_installer --source " + catalogueInside + "/ ";
+        const ThrowawayRoot::Result killed = root.command(
+            "touch /tmp/slow; cd /root && " + installer +
+            "--select-product-id plumwick --select-release-id plumwick-2.0 --installation-type full >/tmp/killed.out "
+            "2>&1 & pid=$!; i=0; until grep -q 'prep base 2.0' /var/lib/plumwick/actions.log 2>/dev/null && "
+            "pgrep -f 'sleep 359[9]' >/dev/null; do i=$((i+1)); [ $i -lt 1800 ] || break; sleep 0.1; done; "
+            "kill -9 $pid; wait $pid; pkill -9 -f 'sleep 359[9]'; " + installer + "--query-status >/dev/null 2>&1; "
+            "rm /tmp/slow; test -e /var/brimcore/run-in-progress");
+        ASSERT_EQ(0, killed.status) << killed.output;
+    }
+
     ThrowawayRoot root;
     std::string leakOptions;
     // What the walk, the installer and its log wrote, for failure messages.
@@ -273,25 +292,13 @@ TEST_F(WebWalk, UpgradesFromRelease1To2)
     EXPECT_EQ("plumwick-core 2.0-1\nplumwick-web 2.0-1\n", packages);
 }
 
-// A batch run killed in web's post action, the first of the two: the summary
-// and the releases page name it, the releases page offers that release again,
-// and the components page, left as it is, finishes it: web's and base's post
-// actions run once, the action done before not again. The action sleeps a
-// length of its own, as other tests end theirs by pattern.
+// A batch run killed in web's post action: the summary and the releases page
+// name it, the releases page offers that release again, and the components
+// page, left as it is, finishes it: web's and base's post actions run once,
+// the action done before not again.
 TEST_F(WebWalk, FinishesARunThatWasCutShort)
 {
-    editCopy("debian12-2.0.inf3", "s|exec-cmd=\"echo 'post web 2.0'|exec-cmd=\"if [ -e /tmp/slow ]; then sleep 3599; "
-                                  "fi; echo 'post web 2.0'|");
-    const std::string installer = "APT_CONFIG=/srv/apt-no-retries.conf " + leakOptions + test::installerInside +
-                                  "/brimcore_installer --source " + catalogueInside + "/ ";
-    const ThrowawayRoot::Result killed = root.command(
-        "touch /tmp/slow; cd /root && " + installer +
-        "--select-product-id plumwick --select-release-id plumwick-2.0 --installation-type full >/tmp/killed.out "
-        "2>&1 & pid=$!; i=0; until grep -q 'prep base 2.0' /var/lib/plumwick/actions.log 2>/dev/null && "
-        "pgrep -f 'sleep 359[9]' >/dev/null; do i=$((i+1)); [ $i -lt 1800 ] || break; sleep 0.1; done; "
-        "kill -9 $pid; wait $pid; pkill -9 -f 'sleep 359[9]'; " + installer + "--query-status >/dev/null 2>&1; "
-        "rm /tmp/slow; test -e /var/brimcore/run-in-progress");
-    ASSERT_EQ(0, killed.status) << killed.output;
+    ASSERT_NO_FATAL_FAILURE(cutInWebsPostAction());
     std::map<std::string, std::string> seen = play("resume");
     SCOPED_TRACE(trail);
     EXPECT_EQ("", seen["failure"]);
@@ -309,6 +316,23 @@ TEST_F(WebWalk, FinishesARunThatWasCutShort)
     EXPECT_EQ("prep base 2.0\npost web 2.0\npost base 2.0\n",
               root.command("cat /var/lib/plumwick/actions.log").output);
     EXPECT_EQ("patch 2.0-1\n", root.command("cat /var/lib/plumwick/patch-level").output);
+    EXPECT_NE(0, root.command("test -e /var/brimcore/run-in-progress").status);
+}
+
+// The same cut, finished by asking for its release again on the releases page.
+TEST_F(WebWalk, FinishesARunThatWasCutShortThroughItsRelease)
+{
+    ASSERT_NO_FATAL_FAILURE(cutInWebsPostAction());
+    std::map<std::string, std::string> seen = play("upgrade");
+    SCOPED_TRACE(trail);
+    EXPECT_EQ("", seen["failure"]);
+    EXPECT_TRUE(contains(seen["chosen_release"], "2.0")) << seen["chosen_release"];
+    EXPECT_EQ("/install_progress.html", seen["progress_path"]);
+    EXPECT_EQ("yes", seen["success_shown"]);
+    EXPECT_EQ("0", seen["page_errors"]) << seen["page_error_texts"];
+    EXPECT_EQ("plumwick-core 2.0-1\nplumwick-mail 2.0-1\nplumwick-web 2.0-1\n", packages);
+    EXPECT_EQ("prep base 2.0\npost web 2.0\npost base 2.0\n",
+              root.command("cat /var/lib/plumwick/actions.log").output);
     EXPECT_NE(0, root.command("test -e /var/brimcore/run-in-progress").status);
 }
 
