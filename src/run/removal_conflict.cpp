@@ -39,8 +39,12 @@ void refuseNeededRemovals(ComponentManager& components)
         // The names the need marking would ask to install for it.
         const std::vector<std::string> needed = components.getComponentsForCheckWith(*install);
         for (const QmComponent* removal : requested.removals) {
-            if (removal->getProductId() == install->getProductId() &&
-                std::find(needed.begin(), needed.end(), removal->name) != needed.end())
+            // Up to date, a removed component is not in that list, yet the
+            // package tool would take the component asked for along with it.
+            const bool needs = install->requires(*removal) ||
+                               (removal->getProductId() == install->getProductId() &&
+                                std::find(needed.begin(), needed.end(), removal->name) != needed.end());
+            if (needs)
                 throw error(errkind::user) << formatMessage("err_comprem_needed", printableText(removal->getFullName()),
                                                             printableText(install->getFullName()));
         }
