@@ -65,6 +65,9 @@ bool isStep(const std::string& step)
 {
     if (step == "packages" || step == "micro-updates")
         return true;
+    // "micro-update NAME": one command of a micro-update, by its digest.
+    if (step.compare(0, 13, "micro-update ") == 0)
+        return step.size() > 14 && step[13] == '#' && isActionName(step.substr(13));
     // "prep COMPONENT NAME": the component's name may hold blanks, the action's not.
     const std::string::size_type last = step.rfind(' ');
     const std::string kind = step.substr(0, 5);
@@ -274,9 +277,14 @@ bool remove(std::string& why)
 
 std::string lastStepToken(const RunRecord::Product& product)
 {
-    if (product.done.empty())
+    // A micro-update's command is a part of the step "micro-updates", which
+    // is not complete before that step's own line.
+    auto lastDone = product.done.rbegin();
+    while (lastDone != product.done.rend() && lastDone->compare(0, 13, "micro-update ") == 0)
+        ++lastDone;
+    if (lastDone == product.done.rend())
         return "none";
-    const std::string& last = product.done.back();
+    const std::string& last = *lastDone;
     if (last.compare(0, 5, "prep ") == 0)
         return "pre-action";
     if (last.compare(0, 5, "post ") == 0)

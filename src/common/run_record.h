@@ -22,7 +22,8 @@ struct RunRecord {
         std::vector<std::string> remove;
         // Completed steps, oldest first: "prep COMPONENT #DIGEST" and "post
         // COMPONENT #DIGEST" for an action of a component (its full name; the
-        // action's name in run/bootstrapper.h), "packages", "micro-updates".
+        // action's name in run/bootstrapper.h), "packages", "micro-updates",
+        // and "micro-update #DIGEST" for one command of a micro-update.
         // Records of earlier versions name an action by its place, "prep
         // COMPONENT N": read still, such a step matches no action now, so that
         // action runs again.

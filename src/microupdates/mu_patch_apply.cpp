@@ -1,7 +1,11 @@
 #include "microupdates/mu_patch.h"
 
+#include <algorithm>
+
 #include "common/error.h"
 #include "common/log.h"
+#include "microupdates/mu_command_record.h"
+#include "microupdates/mu_entity_cmd.h"
 #include "microupdates/mu_entity_file.h"
 #include "microupdates/mu_installed_db.h"
 
@@ -24,7 +28,14 @@ void MUPatch::apply(QmComponent* /*base*/, const Installer* /*installer*/, const
     int applied = 0;
     int skipped = 0;
     int failed = 0;
+    std::vector<std::string> commands;
     for (const boost::shared_ptr<MUEntity>& entity : entities) {
+        if (MUEntityCmd* command = dynamic_cast<MUEntityCmd*>(entity.get())) {
+            const std::size_t earlier = std::count(commands.begin(), commands.end(), command->command());
+            command->recordAs(productId, mucommandrecord::commandRecordStep(productVersion, version.getVersionString(),
+                                                                            command->command(), earlier));
+            commands.push_back(command->command());
+        }
         try {
             entity->apply();
         } catch (error& e) {

@@ -7,6 +7,7 @@
 #include "common/md5.h"
 #include "components/component_manager.h"
 #include "components/qm_component.h"
+#include "progress/cancellation.h"
 #include "run/bootstrapper_actions.h"
 #include "run/run_record_keeper.h"
 
@@ -73,19 +74,24 @@ private:
 
 // Stops at the first failed action. With `recorded`, an action the run record
 // holds as done (an interrupted run ran it) is passed over, and each that
-// succeeds is recorded.
+// succeeds is recorded. A stop is raised between actions: one that ended well
+// during the stop is recorded first.
 bool runActions(const Bootstrapper::actions_t& actions, bool recorded)
 {
     for (Bootstrapper::Action* action : actions) {
+        cancellation::checkPoint();
         if (recorded && RunRecordKeeper::isDone(action->productId, action->recordId)) {
             LogRecord(2) << "Action " << action->recordId << " already ran in the interrupted run" << std::endl;
             continue;
         }
+        action->doneNote = recorded ? RunRecordKeeper::doneNote(action->productId, action->recordId)
+                                    : RunRecordNote();
         if (!action->execute())
             return false;
         if (recorded)
             RunRecordKeeper::actionDone(action->productId, action->recordId);
     }
+    cancellation::checkPoint();
     return true;
 }
 

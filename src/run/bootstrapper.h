@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "common/run_record_note.h"
+
 class ComponentManager;
 class TiXmlElement;
 
@@ -38,6 +40,9 @@ public:
     // build of the release leaves the others' names as they were.
     std::string productId;
     std::string recordId;
+    // Set before the action runs when the run record keeps it: the line its
+    // command's guard appends once the command ends with 0.
+    RunRecordNote doneNote;
 };
 
 // One shell command: it runs as "/bin/sh -c <command>" (shell syntax is what

@@ -20,7 +20,7 @@ Action_ExecCmd::Action_ExecCmd(const std::string& sequence_, const std::string& 
 bool Action_ExecCmd::execute()
 {
     LogRecord(3) << " Execute action command: " + command << std::endl;
-    return runCommandWithoutSecrets(command, true, false, nullptr) == 0;
+    return runCommandWithoutSecrets(command, true, false, nullptr, doneNote) == 0;
 }
 
 } // namespace Bootstrapper

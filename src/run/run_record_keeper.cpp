@@ -186,6 +186,14 @@ bool isDone(const std::string& productId, const std::string& step)
     return product && std::find(product->done.begin(), product->done.end(), step) != product->done.end();
 }
 
+RunRecordNote doneNote(const std::string& productId, const std::string& step)
+{
+    std::lock_guard<std::mutex> lock(guard);
+    if (!keeping || !record.find(productId))
+        return RunRecordNote();
+    return runrecord::doneNote(productId, step);
+}
+
 void finish()
 {
     std::lock_guard<std::mutex> lock(guard);

@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "common/run_record_note.h"
+
 class ComponentManager;
 
 // Keeps the record of the run in progress (common/run_record.h) up to date as
@@ -40,6 +42,10 @@ void stepDone(const std::string& step);
 void actionDone(const std::string& productId, const std::string& step);
 // Whether the record holds `step` as completed for the product.
 bool isDone(const std::string& productId, const std::string& step);
+// The line that marks `step` of the product done, for a command's guard to
+// append when the command ends with 0 (common/run_record_note.h); empty
+// while the record does not keep the product.
+RunRecordNote doneNote(const std::string& productId, const std::string& step);
 
 // The run ended successfully: its products leave the record (the file goes
 // when none is left), and no product is taken up any more.

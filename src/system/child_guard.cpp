@@ -51,9 +51,16 @@ void closeAllBut(int keep, int highest)
     closeRange(static_cast<unsigned>(keep) + 1, ~0U, highest);
 }
 
-// Ends the guard as `status` says the command ended.
-[[noreturn]] void endAs(int status)
+void noteSuccess(const ChildGuardPlan& plan, int status)
 {
+    if (plan.note && WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        appendRunRecordNote(*plan.note);
+}
+
+// Ends the guard as `status` says the command ended.
+[[noreturn]] void endAs(const ChildGuardPlan& plan, int status)
+{
+    noteSuccess(plan, status);
     if (WIFEXITED(status))
         ::_exit(WEXITSTATUS(status));
     const int number = WTERMSIG(status);
@@ -75,17 +82,20 @@ void closeAllBut(int keep, int highest)
 // The installer is gone: the group gets what a stop would send it, SIGTERM,
 // the command the grace to end, and then whatever is left of the group,
 // the guard included, SIGKILL.
-[[noreturn]] void endWithInstaller(pid_t command, int graceMs)
+[[noreturn]] void endWithInstaller(const ChildGuardPlan& plan, pid_t command)
 {
     ::kill(-::getpid(), SIGTERM);
     sigset_t childEnd;
     sigemptyset(&childEnd);
     sigaddset(&childEnd, SIGCHLD);
-    const long long deadline = nowMs() + graceMs;
+    const long long deadline = nowMs() + plan.graceMs;
     for (;;) {
         int status = 0;
-        if (::waitpid(command, &status, WNOHANG) == command)
+        if (::waitpid(command, &status, WNOHANG) == command) {
+            // Ended in the grace: done or not by its own status.
+            noteSuccess(plan, status);
             break;
+        }
         const long long left = deadline - nowMs();
         if (left <= 0)
             break;
@@ -115,14 +125,20 @@ int enterChildGuard(const ChildGuardPlan& plan)
     sigemptyset(&waited);
     sigaddset(&waited, SIGCHLD);
     sigaddset(&waited, installerGone);
+    // A package tool's guard passes the installer's SIGTERM on: blocked and
+    // waited for, not ignored (an ignored signal is never pending).
+    if (plan.outlivesInstaller)
+        sigaddset(&waited, SIGTERM);
     sigset_t savedMask;
     ::sigprocmask(SIG_BLOCK, &waited, &savedMask);
     struct sigaction ignore = {};
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);
     struct sigaction savedStops[stopSignalCount];
-    for (int i = 0; i < stopSignalCount; ++i)
-        ::sigaction(stopSignals[i], &ignore, &savedStops[i]);
+    for (int i = 0; i < stopSignalCount; ++i) {
+        const bool passedOn = plan.outlivesInstaller && stopSignals[i] == SIGTERM;
+        ::sigaction(stopSignals[i], passedOn ? nullptr : &ignore, &savedStops[i]);
+    }
 
     if (plan.lockDescriptor >= 0) {
         struct flock shared = {};
@@ -133,7 +149,8 @@ int enterChildGuard(const ChildGuardPlan& plan)
         // Without it the next run only does not wait for this command.
         ::fcntl(plan.lockDescriptor, F_SETLK, &shared);
     }
-    ::prctl(PR_SET_PDEATHSIG, installerGone);
+    if (!plan.outlivesInstaller)
+        ::prctl(PR_SET_PDEATHSIG, installerGone);
     // Gone before the watch began: the command is not started at all.
     if (::getppid() != plan.installer)
         ::_exit(1);
@@ -156,9 +173,13 @@ int enterChildGuard(const ChildGuardPlan& plan)
         if (number == SIGCHLD) {
             int status = 0;
             if (::waitpid(command, &status, WNOHANG) == command)
-                endAs(status);
+                endAs(plan, status);
+        } else if (number == SIGTERM) {
+            // Only the installer's own: a SIGTERM to the whole group reached the tool already.
+            if (info.si_pid == plan.installer)
+                ::kill(command, SIGTERM);
         } else if (number == installerGone && ::getppid() != plan.installer) {
-            endWithInstaller(command, plan.graceMs);
+            endWithInstaller(plan, command);
         }
     }
 }

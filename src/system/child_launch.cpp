@@ -38,10 +38,14 @@ std::size_t countOf(char** entries)
 class Prepared {
 public:
     explicit Prepared(const ChildLaunch& launch)
-        : launch_(launch), guarded_(launch.ownProcessGroup && !launch.ownSession && !launch.detached)
+        : launch_(launch),
+          guarded_(!launch.detached && (launch.outlivesInstaller || (launch.ownProcessGroup && !launch.ownSession)))
     {
-        if (guarded_)
+        if (guarded_) {
             guard_ = planChildGuard();
+            guard_.outlivesInstaller = launch.outlivesInstaller;
+            guard_.note = launch.successNote.empty() ? nullptr : &launch_.successNote;
+        }
         if (launch.argv.empty() || launch.program.empty())
             throw internalError(__FILE__, __LINE__);
         const long highest = ::sysconf(_SC_OPEN_MAX);

@@ -5,6 +5,8 @@
 #include <sys/types.h>
 #include <vector>
 
+#include "common/run_record_note.h"
+
 // One program to start as a child: an argument vector, never a command line, so
 // no word is read as shell syntax unless the program is the shell itself. Every
 // program the installer runs is started from one of these by startChild and
@@ -62,6 +64,15 @@ struct ChildLaunch {
     // has gone, and it cannot stop on a read from that terminal. A program
     // that must outlive the installer (a package tool) runs so, unguarded.
     bool ownSession = false;
+    // The child stays as the program's guard, which never ends it but holds
+    // Lock::commandRunsByte until it has ended, so that a next run would wait
+    // for what a killed installer left running (system/child_guard.h). With
+    // or without a group of its own. No launch sets it yet: dpkg's preinst
+    // under such a guard outlived a stop's SIGINT in a throwaway root.
+    bool outlivesInstaller = false;
+    // For a guarded program: the run record's line that its guard appends
+    // when the program ends with 0, also after the installer's death.
+    RunRecordNote successNote;
     // A failed directory change or redirection, and a failed exec; by default
     // "<argv[0]>: " and a line end. The child then ends with failureStatus.
     FailureLine setupFailure;

@@ -52,9 +52,10 @@ int exitCode(const std::string& command, int status, bool checkStatus)
     return code;
 }
 
-// Runs `launch` (a shell command, `text`) as runCommand describes.
+// Runs `launch` (a shell command, `text`) as runCommand describes; with
+// `judgedByEnd`, as runCommandWithoutSecrets does after a stop.
 int runToEnd(const std::string& text, ChildLaunch launch, CommandKind kind, bool logOutput, bool checkStatus,
-             std::ostream* out)
+             std::ostream* out, bool judgedByEnd = false)
 {
     std::istringstream input;
     std::ostringstream collected;
@@ -80,7 +81,10 @@ int runToEnd(const std::string& text, ChildLaunch launch, CommandKind kind, bool
     }
     deliver(collected.str(), out, logOutput);
 
-    cancellation::checkPoint();
+    // What ended well despite the stop is done: the caller records it, then stops.
+    const ChildEnd end = classifyWaitStatus(status);
+    if (!(judgedByEnd && !end.signalled && end.number == 0))
+        cancellation::checkPoint();
     const int code = exitCode(text, status, checkStatus);
     ChildProcess::close(child);
     return code;
@@ -96,10 +100,12 @@ int runCommand(const char* command, bool logOutput, bool checkStatus, std::ostre
                     checkStatus, out);
 }
 
-int runCommandWithoutSecrets(const std::string& command, bool logOutput, bool checkStatus, std::ostream* out)
+int runCommandWithoutSecrets(const std::string& command, bool logOutput, bool checkStatus, std::ostream* out,
+                             const RunRecordNote& doneNote)
 {
-    return runToEnd(command, ChildProcess::shellLaunch(command, ChildLaunch::cLocaleNoSecrets),
-                    CommandKind::ordinary, logOutput, checkStatus, out);
+    ChildLaunch launch = ChildProcess::shellLaunch(command, ChildLaunch::cLocaleNoSecrets);
+    launch.successNote = doneNote;
+    return runToEnd(command, launch, CommandKind::ordinary, logOutput, checkStatus, out, true);
 }
 
 void runCommandNoInput(const std::string& command, const std::string* input, const std::string& shown)

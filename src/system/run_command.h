@@ -4,6 +4,8 @@
 #include <ostream>
 #include <string>
 
+#include "common/run_record_note.h"
+
 // What a user's stop request may do to a command (progress/child_reaper.h).
 enum class CommandKind {
     // Ended: SIGTERM, then SIGKILL for what is left after the grace period.
@@ -31,9 +33,15 @@ enum class CommandKind {
 // finishes its transaction when the installer is killed or crashes.
 int runCommand(const char* command, bool logOutput, bool checkStatus, std::ostream* out,
                CommandKind kind = CommandKind::ordinary);
-// The same for a command a product brings along: its environment lacks the
-// installer's secrets (system/secret_free_environment.h).
-int runCommandWithoutSecrets(const std::string& command, bool logOutput, bool checkStatus, std::ostream* out);
+// The same for a command a product brings along (an install action): its
+// environment lacks the installer's secrets (system/secret_free_environment.h).
+// It is judged by its own end also after a stop request: one that still ends
+// with 0 returns 0, leaving the stop to the caller's next check point, so that
+// the caller records it as done first. `doneNote`, when not empty, is appended
+// to the run record by the command's guard as it ends with 0, so that it
+// holds also when the installer dies right then.
+int runCommandWithoutSecrets(const std::string& command, bool logOutput, bool checkStatus, std::ostream* out,
+                             const RunRecordNote& doneNote = RunRecordNote());
 
 // Starts a command detached in the background with its output discarded and,
 // when `input` is given, that text as its standard input; does not wait for it.

@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "common/lock.h"
+#include "common/run_record.h"
+#include "common/run_record_note.h"
 #include "progress/cancellation.h"
 #include "progress/child_reaper.h"
 #include "support/process_group.h"
@@ -121,14 +123,12 @@ struct KilledStarterCase {
 // while the command and a background child of it run. A guarded group is
 // ended: SIGTERM, then SIGKILL after the grace when the command ignores it; the
 // lock file's byte "a command of a run still runs" is held until then, and
-// the next run's wait for it returns then. A package tool's session is left
-// to finish.
+// the next run's wait for it returns then.
 TEST(ChildGuard, TheGroupEndsWhenTheStarterIsKilled)
 {
     const KilledStarterCase cases[] = {
         {"ordinary command", false, false, true, 0, 0.8},
         {"ordinary command that ignores SIGTERM", false, true, true, 1.0, 2.5},
-        {"package tool", true, false, false, 0, 0},
     };
     for (const KilledStarterCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -159,7 +159,7 @@ TEST(ChildGuard, TheGroupEndsWhenTheStarterIsKilled)
         const pid_t group = test::childGroupLeaderOf(starter, 10);
         ASSERT_GT(group, 0);
         ASSERT_TRUE(becomes([&] { return exists(started); }, 10));
-        EXPECT_EQ(!c.ownSession, Lock::commandsRun());
+        EXPECT_TRUE(Lock::commandsRun());
 
         ::kill(starter, SIGKILL);
         ::waitpid(starter, nullptr, 0);
@@ -182,6 +182,122 @@ TEST(ChildGuard, TheGroupEndsWhenTheStarterIsKilled)
 
         Lock::closeFile();
         Lock::fileName = savedLockFile;
+    }
+}
+
+// Points the lock file and the run record into a directory of the test's own.
+class GuardedStarter : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        savedLockFile = Lock::fileName;
+        Lock::fileName = dir.file("installer.lock");
+        Lock::openFile();
+        savedRecordDirectory = runrecord::directory();
+        runrecord::directory() = dir.file("state");
+        savedGrace = ChildReaper::stopGraceMs;
+    }
+    void TearDown() override
+    {
+        ChildReaper::stopGraceMs = savedGrace;
+        runrecord::directory() = savedRecordDirectory;
+        Lock::closeFile();
+        Lock::fileName = savedLockFile;
+    }
+
+    // Forks a starter that runs `launch` and waits for it; once `started`
+    // stands, kills the starter with SIGKILL when `kill` is set, and returns
+    // the command's group (0 when it never started).
+    pid_t startAndMaybeKill(const ChildLaunch& launch, const std::string& started, bool kill)
+    {
+        const pid_t starter = ::fork();
+        if (starter == 0) {
+            const pid_t pid = startChild(launch);
+            ChildReaper(pid, ChildReaper::ignoreStops, ChildReaper::wholeGroup).wait();
+            ::_exit(0);
+        }
+        const pid_t group = test::childGroupLeaderOf(starter, 10);
+        if (group <= 0 || !becomes([&] { return exists(started); }, 10)) {
+            ::kill(starter, SIGKILL);
+            ::waitpid(starter, nullptr, 0);
+            return 0;
+        }
+        if (kill)
+            ::kill(starter, SIGKILL);
+        ::waitpid(starter, nullptr, 0);
+        return group;
+    }
+
+    test::TempDir dir;
+    std::string savedLockFile;
+    std::string savedRecordDirectory;
+    int savedGrace = 0;
+};
+
+// A package tool's guard never ends the tool when the installer dies, but the
+// next run waits for the tool: not for a daemon that one of its scripts left.
+TEST_F(GuardedStarter, APackageToolKeepsTheNextRunWaitingUntilItEnds)
+{
+    const std::string started = dir.file("started");
+    const std::string done = dir.file("done");
+    ChildLaunch launch = grouped("(sleep 8; touch " + done + ".daemon) & touch " + started + "; sleep 2; touch " + done);
+    launch.ownSession = true;
+    launch.outlivesInstaller = true;
+    const pid_t group = startAndMaybeKill(launch, started, true);
+    ASSERT_GT(group, 0);
+    EXPECT_TRUE(Lock::commandsRun());
+
+    const auto killed = std::chrono::steady_clock::now();
+    Lock::awaitCommands();
+    const double waited = secondsSince(killed);
+
+    EXPECT_TRUE(exists(done)) << "the wait ended before the tool";
+    EXPECT_FALSE(exists(done + ".daemon")) << "the daemon held the wait";
+    EXPECT_LT(waited, 6.0);
+    ::kill(-group, SIGKILL);
+    EXPECT_TRUE(becomes([&] { return test::liveMembers(group).empty(); }, 5));
+}
+
+// An action that ends while its installer dies is judged by its own end: its
+// guard appends the action's line to the run record when it ends with 0, and
+// the next run's wait returns only after that.
+TEST_F(GuardedStarter, ACommandThatEndsWellIsRecordedDoneEvenWhenTheStarterDies)
+{
+    struct Case {
+        const char* what;
+        std::string command;
+        bool killStarter;
+        bool recorded;
+    };
+    const std::string started = dir.file("started");
+    const std::string begin = "trap '' TERM; touch " + started + "; ";
+    const Case cases[] = {
+        {"ends with 0 in the grace", begin + "sleep 1; exit 0", true, true},
+        {"ends with 3 in the grace", begin + "sleep 1; exit 3", true, false},
+        {"outlasts the grace", begin + "sleep 6; exit 0", true, false},
+        {"ends with 0, the starter lives", begin + "exit 0", false, true},
+        {"killed by a signal, the starter lives", begin + "kill -KILL $$", false, false},
+    };
+    const std::string step = "post plumwick/web #0123456789ab";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ::unlink(started.c_str());
+        RunRecord record;
+        record.products.push_back({"plumwick", "plumwick-2.0", {"web"}, {}, {}, {"packages"}});
+        std::string why;
+        ASSERT_TRUE(runrecord::write(record, why)) << why;
+        ChildReaper::stopGraceMs = 2500;
+        ChildLaunch launch = grouped(c.command);
+        launch.successNote = runrecord::doneNote("plumwick", step);
+        ASSERT_GT(startAndMaybeKill(launch, started, c.killStarter), 0);
+        Lock::awaitCommands();
+
+        RunRecord read;
+        ASSERT_TRUE(runrecord::read(read, why)) << why;
+        ASSERT_EQ(1u, read.products.size());
+        const std::vector<std::string> expected =
+            c.recorded ? std::vector<std::string>{"packages", step} : std::vector<std::string>{"packages"};
+        EXPECT_EQ(expected, read.products[0].done);
     }
 }
 

@@ -408,6 +408,68 @@ TEST_F(RunCommandCancel, StopReturnsOnlyOnceNoProcessOfTheCommandIsLeft)
     }
 }
 
+// A product's command that ignores the stop's SIGTERM is judged by its own
+// end: one that still ends with 0 is done, and the stop waits for the
+// caller's next check point; any other end raises the stop at once.
+TEST_F(RunCommandCancel, AProductCommandThatEndsWellDuringTheStopReturnsItsStatus)
+{
+    struct Case {
+        const char* what;
+        const char* end;
+        bool done;
+    } cases[] = {
+        {"ends with 0", "exit 0", true},
+        {"ends with 3", "exit 3", false},
+        {"ends by a signal", "kill -KILL $$", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        cancellation::reset();
+        test::TempDir dir;
+        const std::string ready = dir.file("ready");
+        std::thread stopper([&] {
+            for (int i = 0; i < 200 && ::access(ready.c_str(), F_OK) != 0; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            cancellation::requestStop(SIGTERM);
+        });
+        int status = -1;
+        const std::string failure = test::failureOf([&] {
+            status = runCommandWithoutSecrets("trap '' TERM; touch " + ready + "; sleep 1; " + c.end, false, false,
+                                              nullptr);
+        });
+        stopper.join();
+        if (c.done) {
+            EXPECT_EQ("no failure", failure);
+            EXPECT_EQ(0, status);
+            EXPECT_FALSE(cancellation::isStopped());
+            EXPECT_EQ(Messages::getMessage("user_canceled") + "\n", test::failureOf([] { cancellation::checkPoint(); }));
+        } else {
+            EXPECT_EQ(Messages::getMessage("user_canceled") + "\n", failure);
+        }
+        EXPECT_TRUE(cancellation::isStopped());
+    }
+}
+
+// A package tool is asked to stop through its guard: apt-get's group gets
+// SIGINT, and a package manager over rpm, which replaces its shell, SIGTERM
+// alone, which its guard passes on.
+TEST_F(RunCommandCancel, AStoppedPackageToolGetsTheSignal)
+{
+    for (CommandKind kind : {CommandKind::packageTool, CommandKind::rpmTool}) {
+        SCOPED_TRACE(kindName(kind));
+        cancellation::reset();
+        const auto start = std::chrono::steady_clock::now();
+        std::thread stopper([] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            cancellation::requestStop(SIGTERM);
+        });
+        const std::string failure = test::failureOf([kind] { runCommand("sleep 30", false, false, nullptr, kind); });
+        stopper.join();
+        EXPECT_EQ(Messages::getMessage("user_canceled") + "\n", failure);
+        EXPECT_LT(secondsSince(start), 10.0);
+    }
+}
+
 TEST(RunCommandNoInput, FeedsTheInputToADetachedCommand)
 {
     test::TempDir dir;

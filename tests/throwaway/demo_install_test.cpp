@@ -389,6 +389,60 @@ TEST_F(DemoInstall, NoActionOrMicroUpdateRunsTwiceWhenTheInstallerDies)
     }
 }
 
+// An action or a micro-update's command that ignores the stop's SIGTERM and
+// still ends with 0 within the grace counts as done, whether the installer
+// stopped in order (SIGTERM, SIGHUP) or died (SIGKILL): the same request then
+// finishes the run without running it again.
+TEST_F(DemoInstall, ACommandThatEndsWellWhileTheInstallerStopsIsNotRunAgain)
+{
+    const std::string product = catalogueInside + std::string("/plumwick/");
+    const std::string stubborn = "trap '' TERM; touch /tmp/in-command; sleep 3; ";
+    struct Case {
+        const char* what;
+        const char* signal;
+        std::string slowing;
+    };
+    const std::string postWeb = "sed -i \"s#echo 'post web 2.0'#" + stubborn + "echo 'post web 2.0'#\" " + product +
+                                "debian12-2.0.inf3";
+    const std::string patch = "sed -i \"s#echo 'patch 2.0-1'#" + stubborn +
+                              "echo 'patch 2.0-1' | tee -a /var/lib/plumwick/patch.log#\" " + product +
+                              "patches-2.0.xml";
+    const Case cases[] = {
+        {"SIGTERM in post web", "TERM", postWeb},
+        {"SIGHUP in post web", "HUP", postWeb},
+        {"SIGKILL in post web", "KILL", postWeb},
+        {"SIGKILL in the micro-update", "KILL", patch},
+        {"SIGTERM in the micro-update", "TERM", patch},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(0, root.command(withoutTheProduct() + " && rm -f /tmp/in-command && " + c.slowing).status);
+        const std::string interrupted = installAndInterrupt(release("2.0") + "--installation-type full", c.signal,
+                                                            "test -e /tmp/in-command", "");
+        ASSERT_FALSE(contains(interrupted, "never ready")) << interrupted;
+        const std::string record = root.command(std::string("cat ") + runRecord + " 2>/dev/null").output;
+
+        // A run that got to its end after all (a micro-update's command is
+        // waited for) leaves nothing to finish.
+        Outcome finished;
+        if (!contains(interrupted, appliedText)) {
+            finished = install(release("2.0") + "--installation-type full");
+            EXPECT_EQ(0, finished.status) << interrupted << finished.output;
+        }
+        EXPECT_EQ(Lines({"prep base 2.0", "post web 2.0", "post base 2.0"}),
+                  lines(root.command("cat /var/lib/plumwick/actions.log").output))
+            << interrupted << record << finished.log;
+        if (c.slowing == patch) {
+            EXPECT_EQ("patch 2.0-1\n", root.command("cat /var/lib/plumwick/patch.log").output)
+                << interrupted << record << finished.log;
+        }
+        EXPECT_EQ("patch 2.0-1\n", root.command("cat /var/lib/plumwick/patch-level").output);
+        EXPECT_NE(0, root.command(std::string("test -e ") + runRecord).status);
+        if (HasFailure())
+            return;
+    }
+}
+
 // How many times `part` stands in `text`.
 std::size_t occurrences(const std::string& text, const std::string& part)
 {
