@@ -296,6 +296,7 @@ namespace {
 
 std::mutex foundGuard;
 std::vector<RunRecord::Product> found;
+std::vector<RunRecord::Product> finished;
 std::vector<std::string> unfinished;
 
 bool listed(const std::vector<std::string>& ids, const std::string& id)
@@ -315,17 +316,26 @@ void setFoundAtStart(const std::vector<RunRecord::Product>& products)
 {
     std::lock_guard<std::mutex> lock(foundGuard);
     found = products;
+    finished.clear();
 }
 
 void forgetFound(const std::vector<std::string>& productIds)
 {
     std::lock_guard<std::mutex> lock(foundGuard);
-    found.erase(std::remove_if(found.begin(), found.end(),
-                               [&](const RunRecord::Product& product) { return listed(productIds, product.productId); }),
-                found.end());
+    const auto kept = std::stable_partition(found.begin(), found.end(), [&](const RunRecord::Product& product) {
+        return !listed(productIds, product.productId);
+    });
+    finished.insert(finished.end(), kept, found.end());
+    found.erase(kept, found.end());
     unfinished.erase(std::remove_if(unfinished.begin(), unfinished.end(),
                                     [&](const std::string& id) { return listed(productIds, id); }),
                      unfinished.end());
+}
+
+std::vector<RunRecord::Product> finishedHere()
+{
+    std::lock_guard<std::mutex> lock(foundGuard);
+    return finished;
 }
 
 bool refreshFound(std::string& why)

@@ -83,6 +83,9 @@ void setFoundAtStart(const std::vector<RunRecord::Product>& products);
 // The run has finished these products: they are no longer named, neither
 // found nor unfinished here.
 void forgetFound(const std::vector<std::string>& productIds);
+// What forgetFound took out of foundAtStart since the last setFoundAtStart,
+// oldest first: the batch run's final answer names what it finished.
+std::vector<RunRecord::Product> finishedHere();
 // Sets what foundAtStart holds to what the record holds now (nothing when
 // there is none), for a run that goes on after an installation of its own
 // ended without success; false with `why` set, changing nothing, when the

@@ -14,16 +14,22 @@ enum class RecordedRelease {
 };
 
 // The operator's notice of a product an interrupted run left: which product and
-// release it was changing and the last step it completed (a token of
-// runrecord::lastStepToken), in the catalogue's language, and how the entry is
-// closed. The record's values come escaped (printableText).
-std::string interruptedRunNotice(const std::string& productId, const std::string& releaseId,
-                                 const std::string& lastStep, RecordedRelease release = RecordedRelease::offered);
-std::string interruptedRunNotice(const RunRecord::Product& product,
+// release it was changing, the last step it completed (a token of
+// runrecord::lastStepToken), how the entry is closed, and the changes the entry
+// holds by kind ("the removal of web"), in the catalogue's language. The
+// record's values come escaped (printableText). Only the entry's id, release
+// and component lists are read when `lastStep` is given.
+std::string interruptedRunNotice(const RunRecord::Product& entry, const std::string& lastStep,
+                                 RecordedRelease release = RecordedRelease::offered);
+std::string interruptedRunNotice(const RunRecord::Product& entry,
                                  RecordedRelease release = RecordedRelease::offered);
 // The same for a product whose installation in this run ended without success
 // (runrecord::unfinishedHere): that installation did not finish.
-std::string unfinishedRunNotice(const std::string& productId, const std::string& releaseId,
-                                const std::string& lastStep);
+std::string unfinishedRunNotice(const RunRecord::Product& entry, const std::string& lastStep);
+
+// The entry's changes alone, kinds in the record's order (install, upgrade,
+// remove), e.g. "the installation of base, web; the removal of mail"; empty
+// when the entry names no component.
+std::string recordedChangesText(const RunRecord::Product& entry);
 
 #endif

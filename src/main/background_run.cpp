@@ -8,6 +8,7 @@
 #include "common/log.h"
 #include "common/messages.h"
 #include "common/options.h"
+#include "common/run_record.h"
 #include "main/final_report.h"
 #include "main/program_exit.h"
 #include "progress/child_reaper.h"
@@ -33,6 +34,27 @@ void redirectToDevNull()
     close(fd);
 }
 
+// In the caller's process: after the word that the lock is taken, the
+// background process writes the record it found (runrecord::toText) and ends
+// the pipe; the answer names its entries, as a foreground run's does.
+void takeFoundRecord(int fd)
+{
+    std::string text;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0 || text.size() > runrecord::maxSize)
+            break;
+        text.append(buffer, static_cast<std::size_t>(n));
+    }
+    RunRecord found;
+    std::string why;
+    if (!text.empty() && runrecord::fromText(text, found, why))
+        runrecord::setFoundAtStart(found.products);
+}
+
 // In the caller's process: wait for the background process's word and answer.
 [[noreturn]] void answerForBackground(int fd, pid_t child)
 {
@@ -41,12 +63,14 @@ void redirectToDevNull()
     do {
         n = read(fd, &word, 1);
     } while (n < 0 && errno == EINTR);
-    close(fd);
 
     if (n == 1 && word == lockTaken) {
+        takeFoundRecord(fd);
+        close(fd);
         printFinalReport(0, "Installation started");
         _exit(0);
     }
+    close(fd);
     if (n != 1) {
         // It ended before taking the lock: collect it, so no zombie is left.
         ChildReaper(child).wait();
@@ -103,6 +127,22 @@ void confirmBackgroundStart(bool busy)
         return;
     const char word = busy ? lockBusy : lockTaken;
     writeAllToPipe(confirmFd, &word, 1);
+    if (!busy)
+        return; // the record follows
+    close(confirmFd);
+    confirmFd = -1;
+}
+
+void handBackgroundFoundRecord()
+{
+    if (confirmFd < 0)
+        return;
+    RunRecord found;
+    found.products = runrecord::foundAtStart();
+    if (!found.products.empty()) {
+        const std::string text = runrecord::toText(found);
+        writeAllToPipe(confirmFd, text.data(), text.size());
+    }
     close(confirmFd);
     confirmFd = -1;
 }

@@ -10,4 +10,11 @@ void detachIfBackgroundRun();
 // `busy` when it could not take it. Does nothing in a foreground run.
 void confirmBackgroundStart(bool busy);
 
+// Called by the background process once it has read the record of an
+// interrupted run: hands the caller what it found (runrecord::foundAtStart),
+// which the caller's answer names, and lets the caller answer. Should the
+// background process end before, the caller answers without it. Does nothing
+// in a foreground run.
+void handBackgroundFoundRecord();
+
 #endif

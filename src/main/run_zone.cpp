@@ -155,6 +155,7 @@ void runRunZone()
         waitForEarlierRunCommands();
         // The batch run and the wizard say it themselves, once they know more.
         readInterruptedRuns(options.mode != Options::mode_batch && options.mode != Options::mode_text_wizard);
+        handBackgroundFoundRecord();
         // Holding the lock, no other run can be writing these right now.
         removeHomeTemporaries(get_home_dir());
         sweepStaleSocketDirectories();

@@ -27,7 +27,9 @@ public:
 
     // Writes the XML answer of this outcome on one line, with a copy of `data`
     // (may be null) as the root's first child, then an "interrupted_run" element
-    // for each product an interrupted run left (common/run_record.h); the
+    // for each product an interrupted run left (common/run_record.h), its
+    // changes as children (common/run_record_changes_xml.h), and one marked
+    // finished="true" for each this run finished (runrecord::finishedHere); the
     // caller keeps `data`. Every
     // value is made fit for XML (xmlSafeText) on the way: give them raw.
     std::ostream& printXml(std::ostream& out, const TiXmlElement* data) const;

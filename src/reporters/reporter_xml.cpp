@@ -3,6 +3,7 @@
 #include <tinyxml.h>
 
 #include "common/run_record.h"
+#include "common/run_record_changes_xml.h"
 #include "common/printable_text.h"
 #include "common/xml_safe_text.h"
 
@@ -22,6 +23,18 @@ const char* statusWord(int status)
     }
 }
 
+TiXmlElement interruptedRunElement(const RunRecord::Product& product, bool finished)
+{
+    TiXmlElement interrupted("interrupted_run");
+    interrupted.SetAttribute("product_id", printableText(product.productId));
+    interrupted.SetAttribute("release_id", printableText(product.releaseId));
+    interrupted.SetAttribute("last_step", runrecord::lastStepToken(product));
+    if (finished)
+        interrupted.SetAttribute("finished", "true");
+    appendRecordedChanges(interrupted, product);
+    return interrupted;
+}
+
 } // namespace
 
 std::ostream& Reporter::printXml(std::ostream& out, const TiXmlElement* data) const
@@ -39,14 +52,12 @@ std::ostream& Reporter::printXml(std::ostream& out, const TiXmlElement* data) co
     }
     if (data)
         root->InsertEndChild(*data);
-    // What an interrupted earlier run left unfinished comes with every answer.
-    for (const RunRecord::Product& product : runrecord::foundAtStart()) {
-        TiXmlElement interrupted("interrupted_run");
-        interrupted.SetAttribute("product_id", printableText(product.productId));
-        interrupted.SetAttribute("release_id", printableText(product.releaseId));
-        interrupted.SetAttribute("last_step", runrecord::lastStepToken(product));
-        root->InsertEndChild(interrupted);
-    }
+    // What an interrupted earlier run left unfinished comes with every answer;
+    // what this run finished of it, marked so, with the run's own.
+    for (const RunRecord::Product& product : runrecord::foundAtStart())
+        root->InsertEndChild(interruptedRunElement(product, false));
+    for (const RunRecord::Product& product : runrecord::finishedHere())
+        root->InsertEndChild(interruptedRunElement(product, true));
     // Messages carry whatever the operator, a file or a server put in them.
     makeXmlSafe(document);
 

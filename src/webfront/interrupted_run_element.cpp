@@ -2,6 +2,7 @@
 
 #include <tinyxml.h>
 
+#include "common/run_record_changes_xml.h"
 #include "common/run_record_notice.h"
 #include "webfront/message_boxes.h"
 
@@ -17,8 +18,12 @@ std::string interruptedRunNoticeOf(const TiXmlElement& product)
     const char* lastStep = interrupted->Attribute("last_step");
     if (!productId || !releaseId || !lastStep)
         return std::string();
+    RunRecord::Product entry;
+    entry.productId = productId;
+    entry.releaseId = releaseId;
+    readRecordedChanges(*interrupted, entry);
     if (attributeIsTrue(interrupted, "did_not_finish"))
-        return unfinishedRunNotice(productId, releaseId, lastStep);
+        return unfinishedRunNotice(entry, lastStep);
     // The product's releases as the backend lists them: one that is not among
     // them cannot be asked for again.
     RecordedRelease offer = RecordedRelease::offered;
@@ -31,7 +36,7 @@ std::string interruptedRunNoticeOf(const TiXmlElement& product)
                 offer = RecordedRelease::offered;
         }
     }
-    return interruptedRunNotice(productId, releaseId, lastStep, offer);
+    return interruptedRunNotice(entry, lastStep, offer);
 }
 
 } // namespace webfront

@@ -9,9 +9,10 @@ class TiXmlElement;
 // backend puts in a product of its releases answer: empty when the product
 // has none or it lacks the product id, release id or last step. An element
 // marked did_not_finish="true" (an installation of this session that failed
-// or was stopped) is told as one that did not finish. When the product lists
-// its releases and the recorded one is not among them, the notice says this
-// source does not offer it. The calling
+// or was stopped) is told as one that did not finish. Its children name the
+// entry's changes (common/run_record_changes_xml.h), which the notice names
+// too. When the product lists its releases and the recorded one is not among
+// them, the notice says this source does not offer it. The calling
 // thread only (it reads the process's message catalogue); nothing thrown but
 // std::bad_alloc.
 namespace webfront {

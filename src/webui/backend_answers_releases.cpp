@@ -13,6 +13,7 @@
 #include "common/log.h"
 #include "common/printable_text.h"
 #include "common/run_record.h"
+#include "common/run_record_changes_xml.h"
 #include "common/tinybind.h"
 #include "run/feedback.h"
 
@@ -96,6 +97,7 @@ void BackendProtocol::sendReleasesList(BuildManager& buildManager, const Install
                 element->SetAttribute("last_step", runrecord::lastStepToken(interrupted));
                 if (unfinishedHere.count(product._id))
                     element->SetAttribute("did_not_finish", "true");
+                appendRecordedChanges(*element, interrupted);
                 open.product->LinkEndChild(element);
             }
             if (!product._product_site.empty()) {

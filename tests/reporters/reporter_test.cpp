@@ -207,7 +207,8 @@ TEST_F(ReporterTest, AnInterruptedRunFoundAtStartFollowsTheDataInEveryAnswer)
     runrecord::setFoundAtStart({});
 
     const std::string interrupted = "<interrupted_run product_id=\"plumwick\" release_id=\"plumwick-1.0\" "
-                                    "last_step=\"packages\" /><interrupted_run product_id=\"other\" "
+                                    "last_step=\"packages\"><install component=\"base\" /></interrupted_run>"
+                                    "<interrupted_run product_id=\"other\" "
                                     "release_id=\"other-2.0\" last_step=\"none\" />";
     EXPECT_EQ(answer, declaration +
                           "<quillmate status=\"install_ok\"><releases><release id=\"r1\">first</release>"
@@ -215,6 +216,31 @@ TEST_F(ReporterTest, AnInterruptedRunFoundAtStartFollowsTheDataInEveryAnswer)
     EXPECT_EQ(error, declaration +
                          "<quillmate status=\"install_error\" error_message=\"failed\" error_class=\"user\">" +
                          interrupted + "</quillmate>\n");
+}
+
+// A run that finished an entry it found says so in its final answer; one
+// it did not finish stays as found. Names reach the answer printable and
+// escaped for XML.
+TEST_F(ReporterTest, AnEntryThisRunFinishedIsMarkedSoInTheAnswer)
+{
+    Reporter::xml_output = true;
+    xmlStatusPrefix.clear();
+    runrecord::setFoundAtStart({{"plumwick", "plumwick-2.0", {}, {}, {"web", "a\"<b>\x1b"}, {}},
+                                {"other", "other-2.0", {"base"}, {}, {}, {"packages"}}});
+    runrecord::forgetFound({"plumwick"});
+    const std::string answer = print(Reporter(Reporter::STATUS_OK, "Installation started"));
+    runrecord::setFoundAtStart({});
+    const std::string afterwards = print(Reporter(Reporter::STATUS_OK, ""));
+
+    EXPECT_EQ(answer, declaration +
+                          "<quillmate status=\"ok\" error_message=\"Installation started\">"
+                          "<interrupted_run product_id=\"other\" release_id=\"other-2.0\" last_step=\"packages\">"
+                          "<install component=\"base\" /></interrupted_run>"
+                          "<interrupted_run product_id=\"plumwick\" release_id=\"plumwick-2.0\" last_step=\"none\" "
+                          "finished=\"true\"><remove component=\"web\" />"
+                          "<remove component='a&quot;&lt;b&gt;\\x1b' /></interrupted_run></quillmate>\n");
+    // A new start forgets what an earlier one finished.
+    EXPECT_EQ(afterwards, declaration + "<quillmate status=\"ok\" />\n");
 }
 
 } // namespace

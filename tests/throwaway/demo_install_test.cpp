@@ -296,7 +296,7 @@ TEST_F(DemoInstall, AnInterruptedRunIsNamedAndTheSameRequestFinishesIt)
         // A listing names it in its XML answer and leaves it.
         const Outcome listing = install("--enable-xml-output " + release("2.0") + "--show-components");
         EXPECT_TRUE(contains(listing.output, std::string("<interrupted_run product_id=\"plumwick\" release_id=\"plumwick-2.0\" "
-                                             "last_step=\"") + c.lastStepToken + "\" />"))
+                                             "last_step=\"") + c.lastStepToken + "\"><install component=\""))
             << listing.output;
 
         ASSERT_EQ(0, root.command("rm /tmp/slow").status);
@@ -518,6 +518,68 @@ TEST_F(DemoInstall, AnInterruptedRunTheSourceDoesNotOfferIsNamedSoAndClosedByThe
         EXPECT_EQ(c.packages, outcome.packages);
         const ThrowawayRoot::Result left = root.command(std::string("cat ") + runRecord);
         EXPECT_EQ(c.recordAfter, left.status == 0 ? left.output : std::string()) << outcome.log;
+    }
+}
+
+// A record of a removal the cut run did not get to: the routine upgrade of
+// the installed components carries it out, and each face names it before
+// dpkg runs (a dpkg wrapper keeps the output as it stood at its first
+// package run).
+TEST_F(DemoInstall, ARecordsChangesAreNamedBeforeTheyAreCarriedOut)
+{
+    const std::string record = "# brimcore run in progress\\nproduct\\tplumwick\\tplumwick-2.0\\n"
+                               "remove\\tplumwick\\tweb\\n";
+    const std::string notingDpkg = "printf '#!/bin/sh\\ncase \"$*\" in *--status-fd*) [ -e /tmp/at-dpkg ] || "
+                                   "cp /tmp/run.out /tmp/at-dpkg ;; esac\\nexec dpkg \"$@\"\\n' > /srv/noting-dpkg && "
+                                   "chmod 755 /srv/noting-dpkg && "
+                                   "echo 'Dir::Bin::dpkg \"/srv/noting-dpkg\";' >> /srv/apt-no-retries.conf";
+    const std::string text = "The changes it was making: the removal of web.";
+    const std::string element = "<interrupted_run product_id=\"plumwick\" release_id=\"plumwick-2.0\" "
+                                "last_step=\"none\"><remove component=\"web\" /></interrupted_run>";
+    const std::string finished = "<interrupted_run product_id=\"plumwick\" release_id=\"plumwick-2.0\" "
+                                 "last_step=\"none\" finished=\"true\"><remove component=\"web\" />"
+                                 "</interrupted_run>";
+    const struct {
+        const char* what;
+        const char* options;
+        // What the output holds when dpkg first runs, and at the end.
+        std::string atDpkg;
+        std::string atEnd;
+    } cases[] = {
+        {"text", "", text, appliedText},
+        {"XML in the background", "--enable-xml-output ", element, element},
+        {"XML in the foreground", "--enable-xml-output --no-daemon ", text, finished},
+    };
+    const std::string installer = "APT_CONFIG=/srv/apt-no-retries.conf " + leakOptions + "timeout 240 " +
+                                  binaryInside + "/brimcore_installer ";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(0, root.command(withoutTheProduct()).status);
+        ASSERT_EQ(0, install(release("2.0") + "--installation-type typical").status);
+        ASSERT_EQ(0, root.command("mkdir -p /var/brimcore && printf '" + record + "' > " + runRecord +
+                                  " && chmod 600 " + runRecord + " && " +
+                                  notingDpkg)
+                         .status);
+
+        // A background run is waited for until the lock is free again.
+        const ThrowawayRoot::Result run = root.command(
+            "rm -f /tmp/quillmate3.log /tmp/at-dpkg; cd /root && " + installer + "--source " + catalogueInside +
+            "/ " + c.options + "--select-product-id plumwick --select-release-current "
+            "--upgrade-installed-components > /tmp/run.out 2>&1; status=$?; i=0; until " + installer +
+            "--query-status 2>&1 | grep -q 'is not running' || [ $i -gt 2400 ]; do i=$((i+1)); sleep 0.1; done; " +
+            installer + "--query-status >/dev/null 2>&1; exit $status");
+        const std::string output = root.command("cat /tmp/run.out").output;
+        const std::string atDpkg = root.command("cat /tmp/at-dpkg").output;
+
+        EXPECT_EQ(0, run.status) << output;
+        EXPECT_TRUE(contains(atDpkg, c.atDpkg)) << atDpkg;
+        EXPECT_TRUE(contains(output, c.atEnd)) << output;
+        EXPECT_EQ(Lines{"plumwick-core 2.0-1"},
+                  lines(root.command("dpkg-query -W -f='${db:Status-Abbrev}${Package} ${Version}\\n' 'plumwick-*' "
+                                     "2>/dev/null | sed -n 's/^ii *//p'")
+                            .output))
+            << root.command("cat /tmp/quillmate3.log").output;
+        EXPECT_NE(0, root.command(std::string("test -e ") + runRecord).status);
     }
 }
 

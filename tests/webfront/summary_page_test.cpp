@@ -316,6 +316,13 @@ TEST_F(SummaryPageTest, AnInterruptedRunIsNamedAndInstallingStaysOpen)
         {"not marked true", "<interrupted_run release_id=\"plumwick-2.0\" last_step=\"post-action\" "
          "did_not_finish=\"yes\"/>", notice, true},
         {"incomplete element", "<interrupted_run last_step=\"post-action\"/>", "\n", false},
+        {"its changes", "<interrupted_run release_id=\"plumwick-2.0\" last_step=\"none\"><install component=\"base\"/>"
+         "<install component=\"we&lt;b\"/><remove component=\"mail\"/><remove/></interrupted_run>",
+         "\t<div class=\"msg-warning\">An earlier run of the installer was interrupted while it was changing "
+         "plumwick to release plumwick-2.0. The last step it completed: none. Ask for the same release again to "
+         "finish what it left. The changes it was making: the installation of base, we&lt;b; the removal of mail."
+         "\t</div>\n\n",
+         true},
         {"a release the source does not offer",
          "<interrupted_run release_id=\"plumwick-9.9\" last_step=\"post-action\"/>",
          "\t<div class=\"msg-warning\">An earlier run of the installer was interrupted while it was changing "

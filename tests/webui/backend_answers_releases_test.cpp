@@ -150,8 +150,8 @@ TEST_F(BackendReleasesAnswer, ARunOfAnotherProductBetweenGivesTheProductTwice)
               send());
 }
 
-// A run found cut short at start is named as it was; one of this session
-// that failed is marked as not finished.
+// A run found cut short at start is named as it was, with its changes; one
+// of this session that failed is marked as not finished.
 TEST_F(BackendReleasesAnswer, LeftoversOfEarlierRunsAndOfThisSession)
 {
     Feedback::setEnabled(false);
@@ -161,13 +161,15 @@ TEST_F(BackendReleasesAnswer, LeftoversOfEarlierRunsAndOfThisSession)
     runrecord::noteUnfinishedHere({"mail"});
     const std::string body = send();
     runrecord::forgetFound({"panel", "mail"});
+    runrecord::setFoundAtStart({});
     EXPECT_NE(std::string::npos,
               body.find("<product name=\"Panel\" id=\"panel\"><interrupted_run release_id=\"p1\" "
-                        "last_step=\"packages\" /><releases>"))
+                        "last_step=\"packages\"><install component=\"core\" /></interrupted_run><releases>"))
         << body;
     EXPECT_NE(std::string::npos,
               body.find("<product name=\"Mail\" id=\"mail\"><interrupted_run release_id=\"m1\" "
-                        "last_step=\"none\" did_not_finish=\"true\" /><releases>"))
+                        "last_step=\"none\" did_not_finish=\"true\"><remove component=\"imap\" />"
+                        "</interrupted_run><releases>"))
         << body;
 }
 

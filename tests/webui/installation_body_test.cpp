@@ -123,6 +123,7 @@ TEST(WebInstallationJob, AFailedJobsLeftoversAreNamedAsUnfinished)
     EXPECT_EQ(std::vector<std::string>{"plumwick"}, runrecord::unfinishedHere());
 
     runrecord::forgetFound({"other", "plumwick"});
+    runrecord::setFoundAtStart({});
     runrecord::remove(why);
     runrecord::directory() = savedRecord;
     ErrorReport::senderPath() = savedSender;
