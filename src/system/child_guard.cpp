@@ -125,20 +125,14 @@ int enterChildGuard(const ChildGuardPlan& plan)
     sigemptyset(&waited);
     sigaddset(&waited, SIGCHLD);
     sigaddset(&waited, installerGone);
-    // A package tool's guard passes the installer's SIGTERM on: blocked and
-    // waited for, not ignored (an ignored signal is never pending).
-    if (plan.outlivesInstaller)
-        sigaddset(&waited, SIGTERM);
     sigset_t savedMask;
     ::sigprocmask(SIG_BLOCK, &waited, &savedMask);
     struct sigaction ignore = {};
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);
     struct sigaction savedStops[stopSignalCount];
-    for (int i = 0; i < stopSignalCount; ++i) {
-        const bool passedOn = plan.outlivesInstaller && stopSignals[i] == SIGTERM;
-        ::sigaction(stopSignals[i], passedOn ? nullptr : &ignore, &savedStops[i]);
-    }
+    for (int i = 0; i < stopSignalCount; ++i)
+        ::sigaction(stopSignals[i], &ignore, &savedStops[i]);
 
     if (plan.lockDescriptor >= 0) {
         struct flock shared = {};
@@ -149,8 +143,7 @@ int enterChildGuard(const ChildGuardPlan& plan)
         // Without it the next run only does not wait for this command.
         ::fcntl(plan.lockDescriptor, F_SETLK, &shared);
     }
-    if (!plan.outlivesInstaller)
-        ::prctl(PR_SET_PDEATHSIG, installerGone);
+    ::prctl(PR_SET_PDEATHSIG, installerGone);
     // Gone before the watch began: the command is not started at all.
     if (::getppid() != plan.installer)
         ::_exit(1);
@@ -174,10 +167,6 @@ int enterChildGuard(const ChildGuardPlan& plan)
             int status = 0;
             if (::waitpid(command, &status, WNOHANG) == command)
                 endAs(plan, status);
-        } else if (number == SIGTERM) {
-            // Only the installer's own: a SIGTERM to the whole group reached the tool already.
-            if (info.si_pid == plan.installer)
-                ::kill(command, SIGTERM);
         } else if (number == installerGone && ::getppid() != plan.installer) {
             endWithInstaller(plan, command);
         }

@@ -20,14 +20,6 @@
 // Lock::commandRunsByte, which the next run waits for before it changes
 // anything.
 //
-// A package tool's guard (outlivesInstaller) never ends its tool: it stays
-// until the tool has ended, however long after the installer's death, and
-// holds the lock byte until then, so that the next run waits for the tool's
-// transaction. It passes a SIGTERM of the installer's on to the tool alone
-// (a package manager over rpm is asked to stop so) and ignores SIGINT and
-// SIGHUP, which reach the tool through its group. What the tool leaves
-// running (a daemon a package's script starts) holds nothing of it.
-//
 // A command that ends with 0 has its note, when given, appended to the run
 // record (common/run_record_note.h) before the guard ends, whether the
 // installer is still there or not: an action that ends while the installer
@@ -45,8 +37,6 @@ struct ChildGuardPlan {
     int lockDescriptor = -1; // the lock file's descriptor, or -1: no lock
     int graceMs = 0;         // how long the command has after the SIGTERM
     int highestDescriptor = 0;
-    // A package tool's guard: it waits for the tool and never ends it.
-    bool outlivesInstaller = false;
     // Appended when the command ends with 0; null or empty: none. Must
     // outlive the fork (it is read in the child).
     const RunRecordNote* note = nullptr;
@@ -56,8 +46,7 @@ struct ChildGuardPlan {
 // and ChildReaper::stopGraceMs.
 ChildGuardPlan planChildGuard();
 
-// In the forked child that already leads the group (a package tool's guard may
-// stay in the installer's), with only async-signal-safe
+// In the forked child that already leads the group, with only async-signal-safe
 // calls. Returns 0 in the command's process (the grandchild), whose signal mask
 // and dispositions are again those the child had on entry, for it to exec the
 // command. In the guard it never returns, unless the command's process cannot

@@ -11,6 +11,7 @@
 #include "common/messages.h"
 #include "common/private_file.h"
 #include "system/child_guard.h"
+#include "system/package_tool_note.h"
 #include "system/pipe.h"
 #include "system/secret_free_environment.h"
 
@@ -39,11 +40,10 @@ class Prepared {
 public:
     explicit Prepared(const ChildLaunch& launch)
         : launch_(launch),
-          guarded_(!launch.detached && (launch.outlivesInstaller || (launch.ownProcessGroup && !launch.ownSession)))
+          guarded_(!launch.detached && launch.ownProcessGroup && !launch.ownSession)
     {
         if (guarded_) {
             guard_ = planChildGuard();
-            guard_.outlivesInstaller = launch.outlivesInstaller;
             guard_.note = launch.successNote.empty() ? nullptr : &launch_.successNote;
         }
         if (launch.argv.empty() || launch.program.empty())
@@ -221,5 +221,8 @@ pid_t startChild(const ChildLaunch& launch, int* startError)
     const int why = readStartError(report.out());
     if (startError)
         *startError = why;
+    // A package tool outlives a killed installer: the next run waits for it.
+    if (launch.ownSession && !launch.detached && why == 0)
+        packagetool::noteStarted(pid);
     return pid;
 }

@@ -62,14 +62,9 @@ struct ChildLaunch {
     // (as above), without a controlling terminal: no hang-up or job-control
     // signal of the installer's terminal reaches it, also once the installer
     // has gone, and it cannot stop on a read from that terminal. A program
-    // that must outlive the installer (a package tool) runs so, unguarded.
+    // that must outlive the installer (a package tool) runs so, unguarded;
+    // startChild notes it for the next run (system/package_tool_note.h).
     bool ownSession = false;
-    // The child stays as the program's guard, which never ends it but holds
-    // Lock::commandRunsByte until it has ended, so that a next run would wait
-    // for what a killed installer left running (system/child_guard.h). With
-    // or without a group of its own. No launch sets it yet: dpkg's preinst
-    // under such a guard outlived a stop's SIGINT in a throwaway root.
-    bool outlivesInstaller = false;
     // For a guarded program: the run record's line that its guard appends
     // when the program ends with 0, also after the installer's death.
     RunRecordNote successNote;

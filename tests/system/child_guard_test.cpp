@@ -5,6 +5,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <sys/wait.h>
@@ -20,6 +21,7 @@
 #include "support/process_group.h"
 #include "support/temp_dir.h"
 #include "system/child_launch.h"
+#include "system/package_tool_note.h"
 #include "system/pipe.h"
 
 namespace {
@@ -123,12 +125,14 @@ struct KilledStarterCase {
 // while the command and a background child of it run. A guarded group is
 // ended: SIGTERM, then SIGKILL after the grace when the command ignores it; the
 // lock file's byte "a command of a run still runs" is held until then, and
-// the next run's wait for it returns then.
+// the next run's wait for it returns then. A package tool's session is left
+// to finish.
 TEST(ChildGuard, TheGroupEndsWhenTheStarterIsKilled)
 {
     const KilledStarterCase cases[] = {
         {"ordinary command", false, false, true, 0, 0.8},
         {"ordinary command that ignores SIGTERM", false, true, true, 1.0, 2.5},
+        {"package tool", true, false, false, 0, 0},
     };
     for (const KilledStarterCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -159,7 +163,7 @@ TEST(ChildGuard, TheGroupEndsWhenTheStarterIsKilled)
         const pid_t group = test::childGroupLeaderOf(starter, 10);
         ASSERT_GT(group, 0);
         ASSERT_TRUE(becomes([&] { return exists(started); }, 10));
-        EXPECT_TRUE(Lock::commandsRun());
+        EXPECT_EQ(!c.ownSession, Lock::commandsRun());
 
         ::kill(starter, SIGKILL);
         ::waitpid(starter, nullptr, 0);
@@ -234,22 +238,28 @@ protected:
     int savedGrace = 0;
 };
 
-// A package tool's guard never ends the tool when the installer dies, but the
-// next run waits for the tool: not for a daemon that one of its scripts left.
+// A package tool is left to finish when the installer dies, and the next run
+// waits for it by its note: not for a daemon that one of its scripts left, nor
+// for a later process that got the same id.
 TEST_F(GuardedStarter, APackageToolKeepsTheNextRunWaitingUntilItEnds)
 {
     const std::string started = dir.file("started");
     const std::string done = dir.file("done");
+    packagetool::notePath() = dir.file("package-tool");
     ChildLaunch launch = grouped("(sleep 8; touch " + done + ".daemon) & touch " + started + "; sleep 2; touch " + done);
     launch.ownSession = true;
-    launch.outlivesInstaller = true;
     const pid_t group = startAndMaybeKill(launch, started, true);
     ASSERT_GT(group, 0);
-    EXPECT_TRUE(Lock::commandsRun());
+    EXPECT_FALSE(Lock::commandsRun());
+    EXPECT_TRUE(packagetool::earlierToolRuns());
 
     const auto killed = std::chrono::steady_clock::now();
-    Lock::awaitCommands();
+    packagetool::awaitEarlierTool();
     const double waited = secondsSince(killed);
+    // A live process with another start time is not the tool.
+    std::ofstream(packagetool::notePath()) << ::getpid() << " 1\n";
+    EXPECT_FALSE(packagetool::earlierToolRuns());
+    packagetool::notePath().clear();
 
     EXPECT_TRUE(exists(done)) << "the wait ended before the tool";
     EXPECT_FALSE(exists(done + ".daemon")) << "the daemon held the wait";

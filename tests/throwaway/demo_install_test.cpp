@@ -323,6 +323,51 @@ TEST_F(DemoInstall, AnInterruptedRunIsNamedAndTheSameRequestFinishesIt)
     }
 }
 
+// The installer is killed while apt-get's dpkg unpacks (a dpkg hook holds the
+// end of the unpacking) and the same request is given at once: the new run
+// says that a command of the earlier run still runs, waits for apt-get and
+// dpkg to finish, and then finishes the run.
+TEST_F(DemoInstall, APackageToolOfAKilledRunIsWaitedForByTheNextRun)
+{
+    const char* const hook = "/usr/local/sbin/brim-slow-unpack";
+    ASSERT_EQ(0, root.command(std::string("printf '#!/bin/sh\\n[ \"$DPKG_HOOK_ACTION\" = unpack ] || exit 0\\n"
+                                          "[ -e /tmp/slow-unpack ] || exit 0\\n"
+                                          "touch /var/tmp/brim-unpacked\\nsleep 6\\n' > ") +
+                              hook + " && chmod 755 " + hook + " && echo 'post-invoke=" + hook +
+                              "' > /etc/dpkg/dpkg.cfg.d/brim-slow-unpack && touch /tmp/slow-unpack")
+                     .status);
+    const std::string installer = "APT_CONFIG=/srv/apt-no-retries.conf " + leakOptions + "timeout 240 " +
+                                  binaryInside + "/brimcore_installer ";
+    const std::string arguments = std::string("--source ") + catalogueInside + "/ " + release("1.0") + "--installation-type full";
+    const std::string request = installer + arguments;
+    // The first run without `timeout`: the kill is for the installer itself.
+    const std::string cutRequest =
+        "APT_CONFIG=/srv/apt-no-retries.conf " + leakOptions + binaryInside + "/brimcore_installer " + arguments;
+    const ThrowawayRoot::Result result = root.command(
+        "rm -f /tmp/quillmate3.log; cd /root && " + cutRequest + " > /tmp/first.out 2>&1 & pid=$!; i=0; "
+        "until test -e /var/tmp/brim-unpacked; do i=$((i+1)); if [ $i -gt 1800 ]; then echo 'never ready'; break; "
+        "fi; sleep 0.1; done; kill -KILL $pid; wait $pid; rm -f /tmp/slow-unpack; "
+        "echo \"apt-get left running: $(pgrep -x apt-get >/dev/null && echo yes || echo no)\"; " +
+        request + " 2>&1; echo \"status: $?\"; " + installer + "--query-status >/dev/null 2>&1");
+
+    EXPECT_FALSE(contains(result.output, "never ready")) << result.output;
+    EXPECT_TRUE(contains(result.output, "apt-get left running: yes")) << result.output;
+    EXPECT_TRUE(contains(result.output, "A command of an earlier, interrupted run of the installer is still running; "
+                                        "waiting until it has ended."))
+        << result.output;
+    EXPECT_FALSE(contains(result.output, "the same state as before")) << result.output;
+    EXPECT_TRUE(contains(result.output, appliedText)) << result.output;
+    EXPECT_TRUE(contains(result.output, "status: 0")) << result.output;
+    EXPECT_EQ("", root.command("dpkg --audit 2>&1").output);
+    EXPECT_EQ(Lines({"plumwick-core 1.0-1", "plumwick-mail 1.0-1", "plumwick-web 1.0-1"}),
+              lines(root.command("dpkg-query -W -f='${db:Status-Abbrev}${Package} ${Version}\\n' 'plumwick-*' | "
+                                 "sed -n 's/^ii *//p' | LC_ALL=C sort")
+                        .output));
+    EXPECT_EQ(Lines({"prep base 1.0", "post web 1.0", "post base 1.0"}),
+              lines(root.command("cat /var/lib/plumwick/actions.log").output));
+    EXPECT_NE(0, root.command(std::string("test -e ") + runRecord).status);
+}
+
 // The installer dies while an install action or the micro-update's command
 // runs: SIGKILL, as a crash or the out-of-memory killer, or SIGTERM, as kill, a
 // service manager or a shutdown; nothing else is killed. The command ends with

@@ -354,6 +354,35 @@ TEST_F(RpmBatch, ZypperFinishesAKilledRunAndTheSameCommandCompletesIt)
     EXPECT_FALSE(contains(again.output, "An earlier run")) << again.output;
 }
 
+// The installer is killed while zypper installs and the same command is given
+// at once: the new run says that the earlier run's command still runs, waits
+// for that zypper, and completes the product, instead of failing on zypper's
+// lock as if nothing had changed.
+TEST_F(RpmBatch, ZypperLeftRunningByAKilledRunIsWaitedFor)
+{
+    using Toys = test::RpmToyCatalogue;
+    const std::string request = release("1.0") + "--installation-type full";
+    const ThrowawayRoot::Result result = root.command(
+        std::string("touch ") + Toys::slowMarker + "; cd /root && " + installer(false) + options(suse, request) +
+        " > /tmp/killed.out 2>&1 & pid=$!; i=0; until test -e " + Toys::slowStarted +
+        "; do i=$((i+1)); if [ $i -gt 1200 ]; then echo 'never started'; break; fi; sleep 0.1; done; "
+        "kill -KILL $pid; wait $pid; rm -f " + Toys::slowMarker +
+        "; echo \"zypper left running: $(pgrep -x zypper >/dev/null && echo yes || echo no)\"; " + installer() +
+        options(suse, request) + " 2>&1; echo \"status: $?\"; " + installer() + "--query-status >/dev/null 2>&1");
+    EXPECT_FALSE(contains(result.output, "never started")) << result.output;
+    EXPECT_TRUE(contains(result.output, "zypper left running: yes")) << result.output;
+    EXPECT_TRUE(contains(result.output, "A command of an earlier, interrupted run of the installer is still running; "
+                                        "waiting until it has ended."))
+        << result.output;
+    EXPECT_FALSE(contains(result.output, "the same state as before")) << result.output;
+    EXPECT_TRUE(contains(result.output, appliedText)) << result.output;
+    EXPECT_TRUE(contains(result.output, "status: 0")) << result.output;
+    EXPECT_EQ(Lines({"tansy-core 1.0-1", "tansy-mail 1.0-1", "tansy-web 1.0-1"}),
+              lines(root.command("rpm -qa --qf '%{NAME} %{VERSION}-%{RELEASE}\\n' 'tansy-*' | LC_ALL=C sort").output));
+    EXPECT_EQ(Lines({"prep core 1.0", "post core 1.0", "post web 1.0", "post mail 1.0"}),
+              lines(root.command(std::string("cat ") + Toys::actionsLog).output));
+}
+
 // A run cut in web's post action, then the removal of core, which web and mail
 // need: zypper removes all three, and the cut run's post actions of web and
 // mail, components that end removed, do not run.
