@@ -26,7 +26,9 @@ std::string runEchoed(const std::string& command)
 {
     std::istringstream input;
     std::ostringstream output;
-    ChildProcess::Handle child = ChildProcess::start(command, input, output, output, ChildProcess::throughFiles);
+    ChildLaunch launch = ChildProcess::shellLaunch(command, ChildLaunch::cLocale);
+    launch.packageTool = true;
+    ChildProcess::Handle child = ChildProcess::start(launch, input, output, output, ChildProcess::throughFiles);
     try {
         child->wait(true);
     } catch (...) {

@@ -23,7 +23,9 @@ namespace {
 int runHelper(const std::string& command, std::ostream& output, std::ostream& errors)
 {
     std::istringstream input;
-    ChildProcess::Handle child = ChildProcess::start(command, input, output, errors, ChildProcess::throughFiles);
+    ChildLaunch launch = ChildProcess::shellLaunch(command, ChildLaunch::cLocale);
+    launch.packageTool = true;
+    ChildProcess::Handle child = ChildProcess::start(launch, input, output, errors, ChildProcess::throughFiles);
     int status = 0;
     try {
         status = child->wait(true);

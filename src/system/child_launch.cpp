@@ -222,7 +222,7 @@ pid_t startChild(const ChildLaunch& launch, int* startError)
     if (startError)
         *startError = why;
     // A package tool outlives a killed installer: the next run waits for it.
-    if (launch.ownSession && !launch.detached && why == 0)
+    if ((launch.ownSession || launch.packageTool) && !launch.detached && why == 0)
         packagetool::noteStarted(pid);
     return pid;
 }

@@ -62,9 +62,13 @@ struct ChildLaunch {
     // (as above), without a controlling terminal: no hang-up or job-control
     // signal of the installer's terminal reaches it, also once the installer
     // has gone, and it cannot stop on a read from that terminal. A program
-    // that must outlive the installer (a package tool) runs so, unguarded;
-    // startChild notes it for the next run (system/package_tool_note.h).
+    // that must outlive the installer (a package tool) runs so, unguarded.
     bool ownSession = false;
+    // A package tool, left to finish its transaction when the installer is
+    // killed: startChild notes it for the next run, which waits for it
+    // (system/package_tool_note.h). A launch in a session of its own counts
+    // as one whether this is set or not.
+    bool packageTool = false;
     // For a guarded program: the run record's line that its guard appends
     // when the program ends with 0, also after the installer's death.
     RunRecordNote successNote;
