@@ -196,6 +196,21 @@ protected:
         ASSERT_EQ(0, killed.status) << killed.output;
     }
 
+    // After the walk that finished the cut run: the full product, its post
+    // actions each once after the prep action the cut run did, the
+    // micro-update, and no record.
+    void expectTheCutRunFinished(std::map<std::string, std::string>& seen)
+    {
+        EXPECT_EQ("/install_progress.html", seen["progress_path"]);
+        EXPECT_EQ("yes", seen["success_shown"]);
+        EXPECT_EQ("0", seen["page_errors"]) << seen["page_error_texts"];
+        EXPECT_EQ("plumwick-core 2.0-1\nplumwick-mail 2.0-1\nplumwick-web 2.0-1\n", packages);
+        EXPECT_EQ("prep base 2.0\npost web 2.0\npost base 2.0\n",
+                  root.command("cat /var/lib/plumwick/actions.log").output);
+        EXPECT_EQ("patch 2.0-1\n", root.command("cat /var/lib/plumwick/patch-level").output);
+        EXPECT_NE(0, root.command("test -e /var/brimcore/run-in-progress").status);
+    }
+
     ThrowawayRoot root;
     std::string leakOptions;
     // What the walk, the installer and its log wrote, for failure messages.
@@ -309,14 +324,7 @@ TEST_F(WebWalk, FinishesARunThatWasCutShort)
     EXPECT_EQ("/iup.html", seen["releases_path"]);
     EXPECT_FALSE(contains(seen["releases_text"], "latest product versions")) << seen["releases_text"];
     EXPECT_NE("0", seen["releases_offered"]);
-    EXPECT_EQ("/install_progress.html", seen["progress_path"]);
-    EXPECT_EQ("yes", seen["success_shown"]);
-    EXPECT_EQ("0", seen["page_errors"]) << seen["page_error_texts"];
-    EXPECT_EQ("plumwick-core 2.0-1\nplumwick-mail 2.0-1\nplumwick-web 2.0-1\n", packages);
-    EXPECT_EQ("prep base 2.0\npost web 2.0\npost base 2.0\n",
-              root.command("cat /var/lib/plumwick/actions.log").output);
-    EXPECT_EQ("patch 2.0-1\n", root.command("cat /var/lib/plumwick/patch-level").output);
-    EXPECT_NE(0, root.command("test -e /var/brimcore/run-in-progress").status);
+    expectTheCutRunFinished(seen);
 }
 
 // The same cut, finished by asking for its release again on the releases page.
@@ -327,13 +335,7 @@ TEST_F(WebWalk, FinishesARunThatWasCutShortThroughItsRelease)
     SCOPED_TRACE(trail);
     EXPECT_EQ("", seen["failure"]);
     EXPECT_TRUE(contains(seen["chosen_release"], "2.0")) << seen["chosen_release"];
-    EXPECT_EQ("/install_progress.html", seen["progress_path"]);
-    EXPECT_EQ("yes", seen["success_shown"]);
-    EXPECT_EQ("0", seen["page_errors"]) << seen["page_error_texts"];
-    EXPECT_EQ("plumwick-core 2.0-1\nplumwick-mail 2.0-1\nplumwick-web 2.0-1\n", packages);
-    EXPECT_EQ("prep base 2.0\npost web 2.0\npost base 2.0\n",
-              root.command("cat /var/lib/plumwick/actions.log").output);
-    EXPECT_NE(0, root.command("test -e /var/brimcore/run-in-progress").status);
+    expectTheCutRunFinished(seen);
 }
 
 // A removal of web whose package script fails leaves its change in the

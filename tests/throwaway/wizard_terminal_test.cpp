@@ -307,6 +307,24 @@ protected:
     // components (defined with those tests).
     void finishesTheInterruptedRun();
 
+    // The second run after one cut once base's prep action had run: from its
+    // notice to its components page. The product and its release come
+    // chosen; the feedback question was answered.
+    void toComponentsPageAfterTheCut()
+    {
+        ASSERT_TRUE(term->waitFor(std::vector<std::string>{
+            "An earlier run of the installer was interrupted while it was changing plumwick",
+            "(press Enter to continue)"}))
+            << term->lastScreen();
+        EXPECT_EQ("prep base 2.0\n", readFile(dir.file("out/first/actions")));
+        term->answer("");
+        std::vector<Step> again = toTypesPage();
+        again.resize(again.size() - 4);
+        ASSERT_TRUE(walk(again)) << term->lastScreen();
+        ASSERT_TRUE(term->waitFor("2. (*) Plumwick Demo Suite 2.0 (currently installed)")) << term->lastScreen();
+        term->answer("");
+    }
+
     // A run that ended with an error: status 1, nothing installed, nothing left
     // running, /etc/apt as before.
     void expectEndedWithoutTrace(const Outcome& outcome)
@@ -544,18 +562,8 @@ TEST_F(WizardTerminal, KillingTheTerminalOnThePackagesPageEndsTheRun)
 // the product: each post action once, the micro-update applied.
 void WizardTerminal::finishesTheInterruptedRun()
 {
-    ASSERT_TRUE(term->waitFor(std::vector<std::string>{
-        "An earlier run of the installer was interrupted while it was changing plumwick", "(press Enter to continue)"}))
-        << term->lastScreen();
+    ASSERT_NO_FATAL_FAILURE(toComponentsPageAfterTheCut());
     EXPECT_EQ(typicalPackages, lines(readFile(dir.file("out/first/packages"))));
-    EXPECT_EQ("prep base 2.0\n", readFile(dir.file("out/first/actions")));
-    term->answer("");
-    std::vector<Step> again = toTypesPage();
-    // The product and its release come chosen; the feedback question was answered.
-    again.resize(again.size() - 4);
-    ASSERT_TRUE(walk(again)) << term->lastScreen();
-    ASSERT_TRUE(term->waitFor("2. (*) Plumwick Demo Suite 2.0 (currently installed)")) << term->lastScreen();
-    term->answer("");
     // The components the cut run was asked for come selected; the core, whose
     // micro-update that run owes, is not required: it could still be removed.
     ASSERT_TRUE(walk({{{"Main components list for Plumwick Demo Suite", "1. [*] Plumwick core service",
@@ -658,18 +666,8 @@ TEST_F(WizardTerminal, AKeystrokeOnTheCoreAfterACutShowsAndItsOwedActionsRun)
     ASSERT_TRUE(walk(toTypesPage()));
     ASSERT_TRUE(walk(typesToPackagesPage()));
     ASSERT_TRUE(walk({{packagesPage, "", "", ""}}));
-    ASSERT_TRUE(term->waitFor(std::vector<std::string>{
-        "An earlier run of the installer was interrupted while it was changing plumwick", "(press Enter to continue)"},
-                              120))
-        << term->lastScreen();
+    ASSERT_NO_FATAL_FAILURE(toComponentsPageAfterTheCut());
     EXPECT_EQ(std::to_string(128 + SIGKILL), readFile(dir.file("out/first/status")));
-    EXPECT_EQ("prep base 2.0\n", readFile(dir.file("out/first/actions")));
-    term->answer("");
-    std::vector<Step> again = toTypesPage();
-    again.resize(again.size() - 4);
-    ASSERT_TRUE(walk(again)) << term->lastScreen();
-    ASSERT_TRUE(term->waitFor("2. (*) Plumwick Demo Suite 2.0 (currently installed)")) << term->lastScreen();
-    term->answer("");
     ASSERT_TRUE(walk({{{"Main components list for Plumwick Demo Suite", "1. [*] Plumwick core service",
                         "2. [=] Plumwick web front end", "desired action [N]:"},
                        "1",
