@@ -359,7 +359,8 @@ TEST_F(WebRemoval, TheProgressFollowsARemovalToItsEnd)
                              "first answer lists the product: yes\n", "started seen: yes\n",
                              "polling stopped on: completed\n",
                              "dpkg then listed: plumwick-core\nplumwick-web\n--\n", "ending: returned\n"})
-        EXPECT_TRUE(contains(out, line)) << line << "\n--- out\n" << out;
+        EXPECT_TRUE(contains(out, line)) << line << "\n--- out\n" << out
+                                         << root.command("grep -v DEBUG /root/web-session.log | tail -40").output;
     EXPECT_EQ("plumwick-core 2.0-1\nplumwick-web 2.0-1\n", installedPackages());
 }
 
