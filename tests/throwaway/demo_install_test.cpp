@@ -142,6 +142,19 @@ protected:
         return root.command(run).output;
     }
 
+    // After a cut "full" run of release 2.0 whose output is `interrupted`: the
+    // same request again, unless that run got to its end after all (a
+    // micro-update's command is waited for) and left nothing to finish.
+    Outcome finishFullRelease2(const std::string& interrupted)
+    {
+        Outcome finished;
+        if (!contains(interrupted, appliedText)) {
+            finished = install(release("2.0") + "--installation-type full");
+            EXPECT_EQ(0, finished.status) << interrupted << finished.output;
+        }
+        return finished;
+    }
+
     // The shell commands that take the root back to one without the product,
     // its micro-update records and its run record, with a fresh catalogue copy.
     static std::string withoutTheProduct()
@@ -411,13 +424,7 @@ TEST_F(DemoInstall, NoActionOrMicroUpdateRunsTwiceWhenTheInstallerDies)
                                                                 place.ready, "", "sleep 0.5; rm -f /tmp/slow; ");
             ASSERT_FALSE(contains(interrupted, "never ready")) << interrupted;
 
-            // A run that got to its end after all (a micro-update's command is
-            // waited for) leaves nothing to finish.
-            Outcome finished;
-            if (!contains(interrupted, appliedText)) {
-                finished = install(release("2.0") + "--installation-type full");
-                EXPECT_EQ(0, finished.status) << interrupted << finished.output;
-            }
+            const Outcome finished = finishFullRelease2(interrupted);
             EXPECT_EQ(Lines({"prep base 2.0", "post web 2.0", "post base 2.0"}),
                       lines(root.command("cat /var/lib/plumwick/actions.log").output))
                 << interrupted << finished.log;
@@ -467,13 +474,7 @@ TEST_F(DemoInstall, ACommandThatEndsWellWhileTheInstallerStopsIsNotRunAgain)
         ASSERT_FALSE(contains(interrupted, "never ready")) << interrupted;
         const std::string record = root.command(std::string("cat ") + runRecord + " 2>/dev/null").output;
 
-        // A run that got to its end after all (a micro-update's command is
-        // waited for) leaves nothing to finish.
-        Outcome finished;
-        if (!contains(interrupted, appliedText)) {
-            finished = install(release("2.0") + "--installation-type full");
-            EXPECT_EQ(0, finished.status) << interrupted << finished.output;
-        }
+        const Outcome finished = finishFullRelease2(interrupted);
         EXPECT_EQ(Lines({"prep base 2.0", "post web 2.0", "post base 2.0"}),
                   lines(root.command("cat /var/lib/plumwick/actions.log").output))
             << interrupted << record << finished.log;
