@@ -11,6 +11,7 @@
 #include "common/error.h"
 #include "common/error_kinds.h"
 #include "common/log.h"
+#include "common/secret_mask.h"
 #include "common/messages.h"
 #include "common/private_file.h"
 
@@ -35,7 +36,8 @@ namespace fileops {
 bool exists(const std::string& path)
 {
     // The answer continues this log line.
-    LogRecord(3) << "fileops::exists: " << path;
+    // A location may reach here with its login.
+    LogRecord(3) << "fileops::exists: " << maskLocation(path);
     if (startsWith(path, "http://") || startsWith(path, "ftp://")) {
         LogRecord(3) << "no (not local)" << std::endl;
         return false;

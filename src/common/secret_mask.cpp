@@ -57,16 +57,9 @@ bool isNameChar(char c)
     return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
 }
 
-// Where the authority part that starts at `from` ends: where libcurl ends it,
-// or earlier at a blank or control character, which libcurl refuses there. A
-// quote does not end it: libcurl takes one into a password.
-std::string::size_type authorityEnd(const std::string& text, std::string::size_type from)
+bool endsWord(char c)
 {
-    std::string::size_type at = from;
-    while (at < text.size() && !std::strchr("/?#", text[at]) && static_cast<unsigned char>(text[at]) > ' ' &&
-           text[at] != 0x7f)
-        ++at;
-    return at;
+    return static_cast<unsigned char>(c) <= ' ' || c == 0x7f;
 }
 
 bool isSchemeChar(char c)
@@ -102,37 +95,58 @@ std::string::size_type nameEnd(const std::string& name, const std::string& line)
     return at == std::string::npos ? 0 : at + name.size();
 }
 
+// The span from the first ':' after `start` to the last '@' before `end`,
+// none when either is missing. libcurl ends the login at the first '@' of the
+// authority and the user at the first ':'; a raw '#', '?', '/' in a password
+// ends the authority early for libcurl but not here, so whatever any reader
+// could take for the password is inside.
+void addLoginSpan(const std::string& text, std::string::size_type start, std::string::size_type end,
+                  std::vector<SecretSpan>& spans)
+{
+    // Both searches stay inside [start, end), so a long text costs one pass.
+    std::string::size_type at = end;
+    while (at > start && text[at - 1] != '@')
+        --at;
+    if (at == start)
+        return;
+    --at;
+    std::string::size_type colon = start;
+    while (colon < at && text[colon] != ':')
+        ++colon;
+    if (colon + 1 >= at)
+        return;
+    spans.push_back({colon + 1, at - colon - 1});
+}
+
 // Adds where the password of every URL in `text` lies. A URL starts at a
 // scheme and one or more slashes, as libcurl reads "http:/host" and
-// "ftp:///host" too. libcurl ends the login at the first '@' and the user at
-// the first ':'; taking the last '@' of the authority instead hides at least
-// as much.
+// "ftp:///host" too, and its login may run to the last '@' before a blank or
+// control character. One pass: each word holds at most one span, from the
+// first URL's login on.
 void addUrlCredentialSpans(const std::string& text, std::vector<SecretSpan>& spans)
 {
-    std::string::size_type done = 0;
+    std::string::size_type wordEnd = 0;
     for (std::string::size_type scheme = text.find(":/"); scheme != std::string::npos;
-         scheme = text.find(":/", std::max(done, scheme + 1))) {
-        if (scheme < done || !endsScheme(text, scheme))
+         scheme = text.find(":/", std::max(wordEnd, scheme + 1))) {
+        if (scheme < wordEnd || !endsScheme(text, scheme))
             continue;
         std::string::size_type start = scheme + 1;
         while (start < text.size() && text[start] == '/')
             ++start;
-        const std::string::size_type end = authorityEnd(text, start);
-        // Both searches stay inside the authority, so a long text costs one pass.
-        std::string::size_type at = end;
-        while (at > start && text[at - 1] != '@')
-            --at;
-        std::string::size_type colon = start;
-        while (at > start && colon < at - 1 && text[colon] != ':')
-            ++colon;
-        // Without a login the authority may end in the next URL's scheme
-        // ("http://http:/user:pw@host"), so the search goes on inside it.
-        if (at > start && colon + 1 < at - 1) {
-            --at;
-            spans.push_back({colon + 1, at - colon - 1});
-            done = at;
-        }
+        wordEnd = start;
+        while (wordEnd < text.size() && !endsWord(text[wordEnd]))
+            ++wordEnd;
+        addLoginSpan(text, start, wordEnd, spans);
     }
+}
+
+// The span of a text taken whole as one location, blanks and all.
+void addLocationSpan(const std::string& text, std::string::size_type offset, std::vector<SecretSpan>& spans)
+{
+    std::vector<SecretSpan> own;
+    addLoginSpan(text, loginStart(text), text.size(), own);
+    for (const SecretSpan& span : own)
+        spans.push_back({offset + span.start, span.length});
 }
 
 // The text with every span shown as the mask; spans that overlap or meet show
@@ -202,19 +216,21 @@ std::string maskUrlCredentials(const std::string& text)
     return applySpans(text, spans);
 }
 
-std::string withoutUrlPasswords(const std::string& text)
+std::string maskLocation(const std::string& text)
 {
     std::vector<SecretSpan> spans;
-    addUrlCredentialSpans(text, spans);
-    // One span a URL, in order; each starts after its ':'.
-    std::string result;
-    std::string::size_type done = 0;
-    for (const SecretSpan& span : spans) {
-        result.append(text, done, span.start - 1 - done);
-        done = span.start + span.length;
-    }
-    result.append(text, done, std::string::npos);
-    return result;
+    addLocationSpan(text, 0, spans);
+    return applySpans(text, spans);
+}
+
+std::string withoutUrlPasswords(const std::string& text)
+{
+    // The location's span holds every URL's password in it.
+    std::vector<SecretSpan> spans;
+    addLocationSpan(text, 0, spans);
+    if (spans.empty())
+        return text;
+    return text.substr(0, spans.front().start - 1) + text.substr(spans.front().start + spans.front().length);
 }
 
 UrlCredentials splitUrlCredentials(const std::string& url)
@@ -223,7 +239,7 @@ UrlCredentials splitUrlCredentials(const std::string& url)
     parts.url = url;
     const UrlLogin login = readUrlLogin(url);
     if (login.unreadable)
-        throw error(errkind::user) << formatMessage("err_source_login_unreadable", quoteC(maskUrlCredentials(url)));
+        throw error(errkind::user) << formatMessage("err_source_login_unreadable", quoteC(maskLocation(url)));
     if (login.password.empty())
         return parts;
     parts.url = login.bare;
@@ -252,7 +268,7 @@ std::string maskSetting(const std::string& name, const std::string& value)
         return maskedSecret;
     if (namesSourceList(name))
         return maskSourcePassword(value);
-    return maskUrlCredentials(value);
+    return maskLocation(value);
 }
 
 std::string maskSettingLine(const std::string& name, const std::string& line)
@@ -276,6 +292,12 @@ std::vector<std::vector<SecretSpan>> commandLineSecretSpans(const std::vector<st
     for (std::vector<std::string>::size_type i = 1; i < arguments.size(); ++i) {
         const std::string& word = arguments[i];
         addUrlCredentialSpans(word, spans[i]);
+        // Any word may be a location, also one without a scheme.
+        const std::string::size_type value = word.compare(0, 2, "--") == 0 ? word.find('=') : std::string::npos;
+        if (value == std::string::npos)
+            addLocationSpan(word, 0, spans[i]);
+        else
+            addLocationSpan(word.substr(value + 1), value + 1, spans[i]);
         if (!options)
             continue;
         if (word == "--") {
@@ -298,6 +320,7 @@ std::vector<std::vector<SecretSpan>> commandLineSecretSpans(const std::vector<st
         } else if (i + 1 < arguments.size()) {
             ++i;
             addUrlCredentialSpans(arguments[i], spans[i]);
+            addLocationSpan(arguments[i], 0, spans[i]);
             hide(arguments[i], 0, spans[i]);
         }
     }

@@ -20,13 +20,23 @@ extern const char* const maskedSecret;
 // True for a setting or option name that holds a password.
 bool namesPassword(const std::string& name);
 
-// The text with the password of every URL in it masked. The last '@' of the
-// authority ends the user part, so an unencoded '@' in a password stays hidden.
+// The text with the password of every URL in it masked: from the first ':'
+// after the scheme's slashes to the last '@' before a blank or control
+// character, so that an unencoded '@', '#', '?' or '/' in a password stays
+// hidden too. Masking more than libcurl reads is harmless; less never happens.
 std::string maskUrlCredentials(const std::string& text);
 
-// The text with the password of every URL in it left out, with its ':'
-// ("scheme://user@host"): for what must show the user but never the password,
-// even masked. The last '@' of the authority ends the user part, as above.
+// The text taken whole as one location (an option's value, a setting, a typed
+// source), blanks and all, masked so that no reader finds a password in it:
+// also one without a scheme, which libcurl reads as "http://" + text
+// ("joe:pw@host", "http:joe:pw@host" with user "http"). From the first ':'
+// after the scheme's slashes (or the start) to the last '@'; it holds the
+// password of every URL in the text.
+std::string maskLocation(const std::string& text);
+
+// One location with its password left out, with its ':' ("scheme://user@host"),
+// read as maskLocation reads it: for what must show the user but never the
+// password, even masked.
 std::string withoutUrlPasswords(const std::string& text);
 
 // A URL whose password is to be kept apart from it, read as libcurl reads it
@@ -65,7 +75,8 @@ std::string maskSettingLine(const std::string& name, const std::string& line);
 std::string hideSettingValue(const std::string& name, const std::string& line);
 
 // The program's arguments (program name first) as they may be shown: URL
-// passwords in every word; the value (after '=' or the next word) of every long
+// passwords in every word, every word (or "--name=" option's value) also read
+// whole as a location (maskLocation); the value (after '=' or the next word) of every long
 // option whose name contains "password", or is an abbreviation of
 // --proxy-password, and of every --set-option (also abbreviated), whose setting
 // name is kept. "--" ends the options; URLs after it are still masked.

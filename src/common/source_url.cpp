@@ -1,5 +1,7 @@
 #include "common/source_url.h"
 
+#include <cstring>
+
 #include <boost/filesystem.hpp>
 
 #include "common/fileops.h"
@@ -36,7 +38,9 @@ std::string fixLocal(const std::string& path)
 std::string fixNetwork(const std::string& location)
 {
     std::string fixed = location;
-    if (fixed.find("://") == std::string::npos)
+    // A text that does not start with a scheme and "//" is read as libcurl
+    // would guess it: "host/d://x/" is a path on host.
+    if (loginStart(fixed) == 0 || fixed.compare(fixed.find(':'), 3, "://") != 0)
         fixed = "http://" + fixed;
     const std::string::size_type hostStart = fixed.find("://") + 3;
     if (hostStart == fixed.size())
@@ -48,23 +52,18 @@ std::string fixNetwork(const std::string& location)
     return fixed;
 }
 
-// A location as the log may show it; one without a scheme is taken for a
-// network one, as fixNetwork would.
-std::string shownLocation(const std::string& location)
-{
-    if (location.find("://") != std::string::npos || isAbsolutePath(location))
-        return maskUrlCredentials(location);
-    const std::string scheme = "http://";
-    return maskUrlCredentials(scheme + location).substr(scheme.size());
-}
-
-// A location with a login in a form libcurl reads ("http:/user:pw@host")
-// takes libcurl's own spelling, so that every later reader of the text (APT,
-// zypper, the log's mask) finds the same login.
+// A location with a login in a form libcurl reads ("http:/user:pw@host",
+// "user:pw@host") takes libcurl's own spelling, scheme and all, so that every
+// later reader of the text (APT, zypper, the log's mask) finds the same login.
 std::string writtenAsCurlReadsIt(const std::string& location)
 {
+    if (isAbsolutePath(location))
+        return location;
+    // Without a scheme only a password makes the text a location rather
+    // than a local path such as "my@dir".
     const UrlLogin login = readUrlLogin(location);
-    if (!login.parsed || (login.user.empty() && login.password.empty()) || location == login.whole)
+    if (!login.parsed || login.unreadable || (login.user.empty() && login.password.empty()) ||
+        (loginStart(location) == 0 && login.password.empty()) || location == login.whole)
         return location;
     LogRecord(3) << "DEBUG: SourceUrl: written as " << maskUrlCredentials(login.whole) << "\n";
     return login.whole;
@@ -72,13 +71,17 @@ std::string writtenAsCurlReadsIt(const std::string& location)
 
 std::string fixLocation(const std::string& given)
 {
-    LogRecord(2) << "SourceUrl: original source url is " << shownLocation(given) << "\n";
+    LogRecord(2) << "SourceUrl: original source url is " << maskLocation(given) << "\n";
     if (given.empty())
         return given;
     const std::string location = writtenAsCurlReadsIt(given);
 
     std::string fixed;
-    if (startsWith(location, "file://")) {
+    // "file://user:pw@host/" is no local path: kept as it is, every reader
+    // refuses its login.
+    const bool fileWithLogin =
+        startsWith(location, "file://") && location.find('@') < location.find('/', std::strlen("file://"));
+    if (startsWith(location, "file://") && !fileWithLogin) {
         LogRecord(3) << "DEBUG: SourceUrl: process as local source, 'file://' proto specified.\n";
         fixed = fixLocal(location.substr(7));
     } else if (startsWith(location, "http://") || startsWith(location, "ftp://")) {
@@ -97,7 +100,7 @@ std::string fixLocation(const std::string& given)
         LogRecord(3) << "DEBUG: SourceUrl: process as network with hope on success.\n";
         fixed = fixNetwork(location);
     }
-    LogRecord(2) << "SourceUrl: fixed url is " << maskUrlCredentials(fixed) << "\n";
+    LogRecord(2) << "SourceUrl: fixed url is " << maskLocation(fixed) << "\n";
     return fixed;
 }
 

@@ -11,8 +11,10 @@
 struct UrlLogin {
     // libcurl parsed the text as a URL with a scheme.
     bool parsed = false;
-    // The text looks as if it held a login (the log's mask would hide a
-    // password in it) but libcurl cannot read it: nothing may be made of it.
+    // The text holds an '@' after the scheme's slashes (or anywhere, without
+    // a scheme) that does not end the login libcurl read: a raw '#', '?', '/'
+    // or blank in a password, an '@' in the path or query, or a form libcurl
+    // refuses. Nothing may be made of it.
     bool unreadable = false;
     // As written, still percent-encoded; the password is empty when there is
     // none (also for "user:@host").
@@ -28,10 +30,16 @@ struct UrlLogin {
     std::string whole;
 };
 
-// Reads a location. Only a text with an explicit scheme is read as a URL; a
-// path or a schemeless text gives parsed == false. Never throws but for
-// std::bad_alloc.
+// Reads a location as libcurl's transfers do: a text without a scheme is
+// read as "http://" + text ("joe:pw@host"; "http:joe:pw@host" has user
+// "http"). A path (starting with '/') gives parsed == false. Never throws but
+// for std::bad_alloc.
 UrlLogin readUrlLogin(const std::string& location);
+
+// Where the part after a scheme and its slashes starts when `text` starts
+// with one ("http:/", "ftp:///"); 0 otherwise, where libcurl guesses the
+// scheme and reads a login from the start. Never fails.
+std::string::size_type loginStart(const std::string& text);
 
 // `text` with its %XX escapes undone, as libcurl undoes them. Raises
 // std::bad_alloc when libcurl cannot allocate.

@@ -16,7 +16,6 @@
 #include "common/log.h"
 #include "common/messages.h"
 #include "common/options.h"
-#include "common/secret_mask.h"
 #include "common/source_url.h"
 #include "components/component_manager.h"
 #include "components/components_changeset.h"
@@ -149,8 +148,6 @@ void BatchRun::loadCatalogue()
     ErrorReport::setSourceUrl(options.source.text());
     // A local directory is absolute with a trailing '/'; a named list file stays the entry.
     const SourceUrl location(options.source.text());
-    // A login no tool can read is refused before anything is fetched.
-    splitUrlCredentials(location.text());
     objects.fetcher.reset(new FileFetcher(location.text(), options.target));
     try {
         objects.catalogue.reset(new BuildManager(*objects.fetcher, getUrlFileName(location.text()), machine.system));

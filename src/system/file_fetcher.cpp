@@ -133,6 +133,8 @@ bool namesNoFile(const std::string& name)
 FileFetcher::FileFetcher(const std::string& sourceLocation, const std::string& target)
     : mainSourceUrl(sourceLocation), targetDir(target), quiet(false)
 {
+    // A login no tool can read is refused before anything is fetched.
+    splitUrlCredentials(sourceLocation);
     appendIfMissing(targetDir, '/');
     sourceUrls.push_back(getUrlDir(sourceLocation));
     LogRecord(2) << "FileFetcher new object: " << "target_dir=" << targetDir << ", "

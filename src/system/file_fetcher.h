@@ -26,6 +26,8 @@
 class FileFetcher {
 public:
     // `sourceLocation` may name a file (a product list): its directory is used.
+    // Raises `error` of kind user (err_source_login_unreadable) for a location
+    // whose login no tool can read, before anything is fetched.
     FileFetcher(const std::string& sourceLocation, const std::string& targetDir);
 
     // Appends a sub-directory to the offset put before every relative path;

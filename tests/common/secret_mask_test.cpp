@@ -18,8 +18,12 @@ TEST(SecretMask, UrlsShowNoPasswordAndNothingElseChanges)
         {"https://user:p@ss:word@host/x", "https://user:***@host/x"},
         {"http://user@host/x", "http://user@host/x"},
         {"http://host/a@b:c", "http://host/a@b:c"},
-        {"http://host:8080/x?y=a:b@c", "http://host:8080/x?y=a:b@c"},
+        // An '@' past the authority is refused as a location; hiding more is harmless.
+        {"http://host:8080/x?y=a:b@c", "http://host:***@c"},
         {"Failed 'http://a:b@h/f' and 'ftp://c:d@g/'", "Failed 'http://a:***@h/f' and 'ftp://c:***@g/'"},
+        // A raw '#', '?' or '/' in a password ends the authority for libcurl, not here.
+        {"GET http://joe2:ab#Hq7c@127.0.0.1:8765/x failed", "GET http://joe2:***@127.0.0.1:8765/x failed"},
+        {"http://joe2:a?b/c@h/", "http://joe2:***@h/"},
         {"http://:secret@host/", "http://:***@host/"},
         {"HTTP://admin:secret@host", "HTTP://admin:***@host"},
         {"no url at all", "no url at all"},
@@ -42,8 +46,11 @@ TEST(SecretMask, UrlsCanLeaveTheirPasswordOutAndKeepTheirUser)
         {"https://joe:p@ss:word@host/x", "https://joe@host/x"},
         {"http://joe@host/x", "http://joe@host/x"},
         {"http://:secret@host/", "http://@host/"},
-        {"http://host:8080/x?y=a:b@c", "http://host:8080/x?y=a:b@c"},
-        {"'http://a:b@h/f' and 'ftp://c:d@g/'", "'http://a@h/f' and 'ftp://c@g/'"},
+        {"http://host:8080/x?y=a:b@c", "http://host@c"},
+        // Without a scheme libcurl reads "http://" + text: "http" is the user.
+        {"joe2:NoSch3me@127.0.0.1:8765/", "joe2@127.0.0.1:8765/"},
+        {"http:joe2:pw@host/", "http@host/"},
+        {"http://joe2:ab Hq7c@h/", "http://joe2@h/"},
         {"/srv/products/", "/srv/products/"},
         {"", ""},
     };
@@ -64,8 +71,9 @@ TEST(SecretMask, AUrlsCredentialsComeOffWhole)
         {"http://:secret@host/", "http://host/", "", "secret"},
         {"http://joe@host/x", "http://joe@host/x", "", ""},
         {"http://joe:@host/x", "http://joe:@host/x", "", ""},
-        {"http://host:8080/x?y=a:b@c", "http://host:8080/x?y=a:b@c", "", ""},
         {"/srv/products/", "/srv/products/", "", ""},
+        {"/srv/a:b@c/", "/srv/a:b@c/", "", ""},
+        {"joe2:NoSch3me@127.0.0.1:8765/", "http://127.0.0.1:8765/", "joe2", "NoSch3me"},
     };
     for (const auto& c : cases) {
         const UrlCredentials parts = splitUrlCredentials(c.text);
@@ -101,6 +109,9 @@ TEST(SecretMask, SettingsHidePasswordsSourcePasswordsAndUrlPasswords)
         {"ADDITIONAL_SOURCE", "repodata,1,http://x,user,\"p,w\"", "repodata,1,http://x,user,***"},
         {"ADDITIONAL_SOURCE", "a,1,u,\"us,er\",pw", "a,1,u,\"us,***"},
         {"ADDITIONAL_SOURCE", "repodata,1,http://x", "repodata,1,http://x"},
+        // A setting is one location, blanks and all, with or without a scheme.
+        {"SOURCE", "joe2:NoSch3me@127.0.0.1:8765/", "joe2:***@127.0.0.1:8765/"},
+        {"SOURCE", "http://joe2:Pa Ss@host/", "http://joe2:***@host/"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.shown, maskSetting(c.name, c.value)) << c.name << "=" << c.value;
@@ -151,8 +162,13 @@ TEST(SecretMask, CommandLinesHidePasswordOptionsSetOptionsAndUrls)
         {{"p", "--set-option", "key="}, {"p", "--set-option", "key="}},
         {{"p", "--source", "http://admin:s3cret@host/dist/"}, {"p", "--source", "http://admin:***@host/dist/"}},
         {{"p", "--source=http://admin:s3cret@host/"}, {"p", "--source=http://admin:***@host/"}},
+        // Read whole as a location too, the list hides its URL's user as well.
         {{"p", "--add-source", "repodata,1,http://u:s3cret@x,u,PW_VAR"},
-         {"p", "--add-source", "repodata,1,http://u:***@x,u,PW_VAR"}},
+         {"p", "--add-source", "repodata,1,http:***@x,u,PW_VAR"}},
+        {{"p", "--source", "joe2:NoSch3me@127.0.0.1:8765/"}, {"p", "--source", "joe2:***@127.0.0.1:8765/"}},
+        {{"p", "--sou=http:joe2:pw@host/"}, {"p", "--sou=http:***@host/"}},
+        {{"p", "--source", "http://joe2:ab Hq7c@h/"}, {"p", "--source", "http://joe2:***@h/"}},
+        {{"p", "--source", "joe2:pw@host/d://x/"}, {"p", "--source", "joe2:***@host/d://x/"}},
         {{"p", "--", "--proxy-password", "x", "ftp://u:s3cret@h"}, {"p", "--", "--proxy-password", "x", "ftp://u:***@h"}},
         {{"--proxy-password", "x"}, {"--proxy-password", "x"}},
     };

@@ -17,7 +17,8 @@
 
 namespace {
 
-// libcurl's reading of a URL: the oracle.
+// libcurl's reading of a URL as its transfers read it, a scheme guessed: the
+// oracle.
 struct CurlParse {
     bool ok = false;
     std::string user;
@@ -32,7 +33,8 @@ CurlParse curlParse(const std::string& text)
 {
     std::unique_ptr<CURLU, void (*)(CURLU*)> handle(curl_url(), curl_url_cleanup);
     CurlParse parse;
-    parse.ok = curl_url_set(handle.get(), CURLUPART_URL, text.c_str(), CURLU_NON_SUPPORT_SCHEME) == CURLUE_OK;
+    parse.ok = curl_url_set(handle.get(), CURLUPART_URL, text.c_str(),
+                             CURLU_GUESS_SCHEME | CURLU_NON_SUPPORT_SCHEME) == CURLUE_OK;
     if (!parse.ok)
         return parse;
     const auto get = [&](CURLUPart part) {
@@ -79,7 +81,20 @@ TEST(UrlLogin, EveryAwkwardLocationIsReadHiddenAndRebuiltAsLibcurlReadsIt)
         {"http://joe:@host/x/", "http://joe:@host/x/", ""},
         {"http://host/x/", "http://host/x/", ""},
         {"/srv/products/", "/srv/products/", ""},
+        // Without a scheme libcurl guesses "http://"; "http:" without a slash
+        // is then the user.
+        {"joe2:NoSch3me@127.0.0.1:8765/", "http://127.0.0.1:8765/", "NoSch3me"},
+        {"http:joe2:pwH7@host/", "http://host/", "joe2:pwH7"},
+        {"joe2:pwD9@host/d://x/", "http://host/d://x/", "pwD9"},
+        {"joe@host/", "joe@host/", ""},
+        {"ftp://joe:@h/", "ftp://joe:@h/", ""},
         // libcurl reads no login from these, yet they look as if they held one.
+        {"file://joe2:pwF7@host:8765/", "", "pwF7"},
+        {"http://joe2:ab#Hq7c@127.0.0.1:8765/", "", "ab#Hq7c"},
+        {"http://joe2:ab?Qm7@h/", "", "ab?Qm7"},
+        {"http://joe2:ab/Sl7@h/", "", "ab/Sl7"},
+        {"http://joe2:ab Bl7@h/", "", "ab Bl7"},
+        {"http://joe2@h/path@x/", "", ""},
         {"http://joe:at@Sign4@host/", "", "at@Sign4"},
         {"http:////joe:fourSl6@host/", "", "fourSl6"},
         {"http://host/x?next=ftp://u:Inner7@g/", "", "Inner7"},
@@ -87,9 +102,13 @@ TEST(UrlLogin, EveryAwkwardLocationIsReadHiddenAndRebuiltAsLibcurlReadsIt)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.location);
         const CurlParse curl = curlParse(c.location);
-        // Every form of the password is hidden by the log's mask and by the
-        // command-line mask, alone or as an option's value.
-        EXPECT_FALSE(shows(maskUrlCredentials(c.location), c.password)) << maskUrlCredentials(c.location);
+        // Every form of the password is hidden by the mask of a location, by
+        // the log's mask where a scheme starts it and no blank ends it in a
+        // line, and by the command-line mask, alone or as an option's value.
+        EXPECT_FALSE(shows(maskLocation(c.location), c.password)) << maskLocation(c.location);
+        if (loginStart(c.location) > 0 && std::string(c.location).find(' ') == std::string::npos) {
+            EXPECT_FALSE(shows(maskUrlCredentials(c.location), c.password)) << maskUrlCredentials(c.location);
+        }
         for (const std::vector<std::string>& words :
              {std::vector<std::string>{"installer", c.location},
               std::vector<std::string>{"installer", "--source", c.location},
@@ -98,11 +117,14 @@ TEST(UrlLogin, EveryAwkwardLocationIsReadHiddenAndRebuiltAsLibcurlReadsIt)
         if (!*c.bare) {
             EXPECT_TRUE(curl.password.empty()) << "libcurl reads a password: " << curl.password;
             EXPECT_TRUE(readUrlLogin(c.location).unreadable);
-            try {
-                splitUrlCredentials(c.location);
-                ADD_FAILURE() << "not refused";
-            } catch (const error& e) {
-                EXPECT_FALSE(shows(e.getText(), c.password)) << e.getText();
+            // Refused as given and as the fixed source location spells it.
+            for (const std::string& location : {std::string(c.location), SourceUrl(c.location).text()}) {
+                try {
+                    splitUrlCredentials(location);
+                    ADD_FAILURE() << "not refused: " << location;
+                } catch (const error& e) {
+                    EXPECT_FALSE(shows(e.getText(), c.password)) << e.getText();
+                }
             }
             continue;
         }

@@ -12,8 +12,11 @@
 #include <thread>
 #include <sys/wait.h>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <sys/stat.h>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -1087,6 +1090,114 @@ TEST_F(DemoInstall, ALoginInTheSourceUrlIsReadableByRootAloneWhileTheRunInstalls
         << root.command("cat /tmp/login.out").output;
     EXPECT_EQ("", root.command("grep -l s3cret /tmp/quillmate3.log /tmp/login.out").output)
         << "the log or the output shows the password";
+    EXPECT_EQ("plumwick-core 1.0-1\n", root.command("dpkg-query -W -f='${Package} ${Version}\\n' plumwick-core").output);
+    EXPECT_EQ(aptBefore, root.fingerprint({"/etc/apt"}));
+}
+
+// A location on the command line in every form that holds the login: without
+// a scheme (read as "http://"), as "http:" without slashes (libcurl's user
+// "http"), as "file://" with a host, with a raw '#' in the password. The forms
+// no tool reads as meant are refused before anything is fetched; the others
+// run. No process shows the password on its command line after its first
+// instant (before the installer's main wipes it), and neither the log nor the
+// output ever holds it.
+TEST_F(DemoInstall, ALocationInEveryFormWithALoginKeepsThePasswordOffCommandLinesAndTheLog)
+{
+    struct Case {
+        const char* what;
+        // The location after "PREFIX": %s stands for "127.0.0.1:PORT".
+        std::string location;
+        int status;
+        const char* said;
+    };
+    const std::string password = test::loginPassword;
+    const std::vector<Case> cases = {
+        {"file with a host", "file://joe:" + password + "@%s/", 1, "holds a user name and password that cannot be"},
+        {"raw hash", "http://joe:" + password + "#Hq7c@%s/", 1, "holds a user name and password that cannot be"},
+        {"raw blank", "http://joe:" + password + " Bl7@%s/", 1, "holds a user name and password that cannot be"},
+        {"http without slashes", "http:joe:" + password + "@%s/", 1, ""},
+        {"no scheme", "joe:" + password + "@%s/", 0, appliedText},
+    };
+    const ThrowawayRoot::Result result = root.run(
+        [&](std::string& out) {
+            test::LoginRepoServer server("/", catalogueInside);
+            const std::string hostPort = "127.0.0.1:" + std::to_string(server.http.port());
+            for (const Case& c : cases) {
+                std::string location = c.location;
+                location.replace(location.find("%s"), 2, hostPort);
+                // The location reaches the installer's argv and no other
+                // command line: the script reads it and becomes the installer.
+                std::ofstream("/root/location") << location;
+                std::ofstream("/root/run.sh")
+                    << "#!/bin/sh\nexec " << leakOptions << binaryInside
+                    << "/brimcore_installer --source \"$(cat /root/location)\" " << release("1.0")
+                    << "--install-component base\n";
+                ::chmod("/root/run.sh", 0700);
+                std::atomic<bool> done{false};
+                std::map<std::string, std::chrono::steady_clock::time_point> firstSeen;
+                std::set<std::string> late;
+                std::set<std::string> wiped;
+                std::thread watcher([&] {
+                    while (!done) {
+                        const auto now = std::chrono::steady_clock::now();
+                        boost::system::error_code ec;
+                        for (boost::filesystem::directory_iterator it("/proc", ec), end; !ec && it != end;
+                             it.increment(ec)) {
+                            const std::string pid = it->path().filename().string();
+                            if (pid.find_first_not_of("0123456789") != std::string::npos)
+                                continue;
+                            std::ifstream in((it->path() / "cmdline").c_str(), std::ios::binary);
+                            const std::string line((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+                            if (line.empty())
+                                continue;
+                            const std::string key = pid + " " + line.substr(0, line.find('\0'));
+                            const auto first = firstSeen.emplace(key, now).first;
+                            const bool shows = line.find(test::loginPassword) != std::string::npos;
+                            if (!shows)
+                                wiped.insert(key);
+                            // The instant before main runs may last under a
+                            // sanitizer on a busy machine; after that, or once
+                            // wiped, never again.
+                            if (shows && (now - first->second > std::chrono::seconds(3) || wiped.count(key))) {
+                                std::string shown = line;
+                                std::replace(shown.begin(), shown.end(), '\0', ' ');
+                                late.insert(shown.replace(shown.find(test::loginPassword),
+                                                          std::strlen(test::loginPassword), "PASSWORD"));
+                            }
+                        }
+                        for (const std::string& holder : lines(test::passwordHolders()))
+                            if (contains(holder, "readable by others"))
+                                late.insert(holder);
+                        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                    }
+                });
+                const std::string run = "rm -f /tmp/quillmate3.log; cd /root && APT_CONFIG=/srv/apt-no-retries.conf "
+                                        "timeout 240 /root/run.sh >/tmp/login.out 2>&1; status=$?; " +
+                                        leakOptions + binaryInside +
+                                        "/brimcore_installer --query-status >/dev/null 2>&1; exit $status";
+                const int status = std::system(run.c_str());
+                done = true;
+                watcher.join();
+                std::ifstream outputFile("/tmp/login.out");
+                const std::string output((std::istreambuf_iterator<char>(outputFile)), std::istreambuf_iterator<char>());
+                std::ifstream logFile("/tmp/quillmate3.log");
+                const std::string log((std::istreambuf_iterator<char>(logFile)), std::istreambuf_iterator<char>());
+                out += std::string(c.what) + ": status " +
+                       std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1) +
+                       (contains(output, c.said) ? "" : " not told") +
+                       (contains(output + log, password) ? " password in the output or the log" : "") + "\n";
+                for (const std::string& holder : late)
+                    out += "  " + holder + "\n";
+                if (!contains(output, c.said) || contains(output + log, password))
+                    out += output;
+            }
+            return 0;
+        },
+        900);
+    std::string expected;
+    for (const Case& c : cases)
+        expected += std::string(c.what) + ": status " + std::to_string(c.status) + "\n";
+    EXPECT_EQ(expected, result.output);
     EXPECT_EQ("plumwick-core 1.0-1\n", root.command("dpkg-query -W -f='${Package} ${Version}\\n' plumwick-core").output);
     EXPECT_EQ(aptBefore, root.fingerprint({"/etc/apt"}));
 }
