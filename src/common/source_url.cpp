@@ -38,11 +38,11 @@ std::string fixLocal(const std::string& path)
 std::string fixNetwork(const std::string& location)
 {
     std::string fixed = location;
-    // A text that does not start with a scheme and "//" is read as libcurl
+    // A text that does not start with a scheme and a slash is read as libcurl
     // would guess it: "host/d://x/" is a path on host.
-    if (loginStart(fixed) == 0 || fixed.compare(fixed.find(':'), 3, "://") != 0)
+    if (loginStart(fixed) == 0)
         fixed = "http://" + fixed;
-    const std::string::size_type hostStart = fixed.find("://") + 3;
+    const std::string::size_type hostStart = loginStart(fixed);
     if (hostStart == fixed.size())
         return std::string();
     if (fixed.find('/', hostStart) == std::string::npos)

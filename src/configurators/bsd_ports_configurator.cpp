@@ -22,6 +22,8 @@ BSDPortsConfigurator::BSDPortsConfigurator(Repository* repository_, ComponentMan
             << Messages::getMessage("err_timezone_not_configured");
     if (!repository_)
         throw internalError(__FILE__, __LINE__);
+    // A killed run's login must not stay on disk until some later restore.
+    removeLeftoverNetrcDirectories(rootPath("tmp"));
     portsdir = getPortsDir();
     system_ports_archive = source_manager->portsArchiveUrl;
     chooseSnapshot(override, questions);

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "common/checked_pointer.h"
-#include "configurators/ports_login_environment.h"
+#include "configurators/ports_netrc_file.h"
 #include "configurators/ports_override.h"
 #include "configurators/system_specific_configurator.h"
 #include "installers/ports_tree_state.h"
@@ -26,11 +26,13 @@ class SourceManager;
 // make.conf, installs the tool ports, updates the tree and its indexes,
 // extracts the product's ports archives and installs the templates; a failing
 // configure restores at once (the base restores only a configure that
-// succeeded). Restore puts make.conf back, takes the source's login out of the
-// environment and removes the run's extraction directories; the tree, the
-// include block and the written files stay. A source's login is in no file and
-// on no command line: the sites given to the files and tools go without it, and
-// the tools' fetch library finds it in the environment (ports_site_login.h).
+// succeeded). Restore puts make.conf back, removes the run's netrc file and
+// extraction directories; the tree, the include block and the written files
+// stay. A source's login is in no file others can read, on no command line and
+// in no variable: the sites given to the files and tools go without it, and
+// the tools' fetch library finds it for the source's host alone in the run's
+// netrc file (ports_netrc_file.h), which construction sweeps when a killed run
+// left one.
 //
 // Fixed paths sit under `portsRoot` ("/" in a run, a temporary directory in
 // tests); PORTSDIR and make's answers are taken as the system gives them. Every
@@ -68,8 +70,8 @@ public:
     // in the main port (the base component's first package). A base component
     // without packages fails first, with no codes set; a stop passes on.
     void doPreInstall() override;
-    // Best effort: make.conf put back, the login taken out of the environment,
-    // the run's extraction directories and the package databases deleted, then
+    // Best effort: make.conf put back, the run's netrc file removed, the
+    // run's extraction directories and the package databases deleted, then
     // the leftovers of killed runs. Each failure
     // is logged and the rest goes on; only an unreadable portsdir raises
     // (err_opendir).
@@ -196,9 +198,10 @@ public:
     void restore_make_conf();
     // Cuts old blocks out of make.conf, appends the include block once, keeps
     // the backup, then appends the run's variable lines and sets MASTER_SITES
-    // and MASTER_SITE_OVERRIDE, and the source's login for the tools' fetches
-    // (site_login). Every value is checked before a file changes; one with a
-    // line break is refused (a make line of its own would run).
+    // and MASTER_SITE_OVERRIDE, and writes the sources' logins for the tools'
+    // fetches (site_login). Every value and login is checked before a file
+    // changes; a value with a line break is refused (a make line of its own
+    // would run), and so is a login the netrc file cannot hold.
     void prepareMakeConf();
     // Copy the templates to usr/local/etc/make.conf and
     // usr/share/mk/orvane.install.mk, replaced whole, unless the template is
@@ -248,8 +251,8 @@ public:
     ComponentManager* component_manager;
     checked_pointer<SourceManager> source_manager;
     FileFetcher fetcher;
-    // The source's login in the environment, from prepareMakeConf to restore.
-    PortsLoginEnvironment site_login;
+    // The sources' logins for their own hosts, from prepareMakeConf to restore.
+    PortsNetrcFile site_login;
 
     // Where the fixed paths live: "/" in a run.
     std::string portsRoot;

@@ -100,7 +100,7 @@ void BSDPortsConfigurator::prepareMakeConf()
     const std::string override = "MASTER_SITE_OVERRIDE=" + distfiles;
     refuseLineBreak("MASTER_SITE_OVERRIDE", distfiles);
     // make passes MASTER_SITES to fetch on its command line: the sites go
-    // without their login, which the fetch library finds in the environment.
+    // without their login, which the fetch library finds in the netrc file.
     const std::vector<std::string> buildUrls = source_manager->getBuildUrls();
     std::string sites;
     for (const std::string& url : buildUrls) {
@@ -117,7 +117,7 @@ void BSDPortsConfigurator::prepareMakeConf()
     std::vector<std::string> loginLocations = buildUrls;
     for (const std::string& url : source_manager->getUpdatesUrls())
         loginLocations.push_back(url);
-    site_login.set(loginLocations);
+    site_login.set(rootPath("tmp"), loginLocations);
 
     restore_make_conf();
 

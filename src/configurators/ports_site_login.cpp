@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cctype>
-#include <new>
+#include <memory>
 
+#include <curl/curl.h>
 
 #include "common/error.h"
 #include "common/error_kinds.h"
 #include "common/messages.h"
+#include "common/quoting.h"
 #include "common/secret_mask.h"
 #include "common/url_login.h"
 
@@ -21,13 +23,33 @@ std::string schemeOf(const std::string& url)
     return scheme;
 }
 
-// The environment cannot hold a NUL, and a line break would end fetch's FTP
-// command early and start another.
-void refuseBreak(const std::string& variable, const std::string& value, const std::string& location)
+// The host as libcurl reads it from the site it rebuilt itself (an IPv6
+// literal keeps its brackets, as the site spells it); empty when it has none.
+std::string hostOf(const std::string& site)
 {
-    if (value.find_first_of(std::string("\r\n\0", 3)) != std::string::npos)
-        throw error(errkind::broken_data) << formatMessage("err_ports_value_break", variable,
-                                                           maskUrlCredentials(location));
+    struct Free {
+        void operator()(CURLU* handle) const { curl_url_cleanup(handle); }
+    };
+    std::unique_ptr<CURLU, Free> handle(curl_url());
+    char* text = nullptr;
+    if (!handle || curl_url_set(handle.get(), CURLUPART_URL, site.c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK ||
+        curl_url_get(handle.get(), CURLUPART_HOST, &text, 0) != CURLUE_OK || !text)
+        return std::string();
+    const std::string host(text);
+    curl_free(text);
+    return host;
+}
+
+// The fetch library splits the file at blanks and line ends and knows no
+// quoting: a word has to be one run of printable bytes.
+bool fitsAWord(const std::string& word)
+{
+    if (word.empty())
+        return false;
+    return std::none_of(word.begin(), word.end(), [](char c) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        return u <= 0x20 || u == 0x7f;
+    });
 }
 
 } // namespace
@@ -37,22 +59,21 @@ std::string portsSite(const std::string& location)
     return splitUrlCredentials(location).url;
 }
 
-std::vector<EnvironmentVariable> portsLoginVariables(const std::string& location)
+std::optional<NetrcEntry> portsNetrcEntry(const std::string& location)
 {
     const UrlCredentials credentials = splitUrlCredentials(location);
     if (credentials.password.empty())
-        return {};
+        return std::nullopt;
     const std::string scheme = schemeOf(credentials.url);
-    const std::string user = percentDecoded(credentials.user);
-    const std::string password = percentDecoded(credentials.password);
-    std::vector<EnvironmentVariable> variables;
-    if (scheme == "http" || scheme == "https") {
-        variables.push_back({"HTTP_AUTH", "basic:*:" + user + ":" + password});
-    } else if (scheme == "ftp") {
-        variables.push_back({"FTP_LOGIN", user});
-        variables.push_back({"FTP_PASSWORD", password});
-    }
-    for (const EnvironmentVariable& variable : variables)
-        refuseBreak(variable.name, variable.value, location);
-    return variables;
+    if (scheme != "http" && scheme != "https" && scheme != "ftp")
+        return std::nullopt;
+    NetrcEntry entry{hostOf(credentials.url), percentDecoded(credentials.user), percentDecoded(credentials.password)};
+    if (!fitsAWord(entry.host) || !fitsAWord(entry.user) || !fitsAWord(entry.password))
+        throw error(errkind::user) << formatMessage("err_ports_login_netrc", quoteC(maskUrlCredentials(location)));
+    return entry;
+}
+
+std::string netrcLine(const NetrcEntry& entry)
+{
+    return "machine " + entry.host + " login " + entry.user + " password " + entry.password + "\n";
 }

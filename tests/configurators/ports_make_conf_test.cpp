@@ -1,6 +1,7 @@
 #include <cstdlib>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <sys/stat.h>
 
@@ -20,6 +21,20 @@ const std::string includeBlock = "\n## This is appended by Quillmate from Dravik
                                  ".endif\n\n\n";
 const std::string trash = ".error You must include /usr/local/etc/make.conf provided from Dravik to compile "
                           "software from ports with proper params";
+
+// The names of the run login directories in `tmp`.
+std::set<std::string> loginDirectories(const std::string& tmp)
+{
+    std::set<std::string> names;
+    if (!boost::filesystem::is_directory(tmp))
+        return names;
+    for (const boost::filesystem::directory_entry& entry : boost::filesystem::directory_iterator(tmp)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("quillmate_ports_login_", 0) == 0)
+            names.insert(name);
+    }
+    return names;
+}
 
 class PortsMakeConfTest : public test::PortsTreesTest {
 protected:
@@ -139,14 +154,15 @@ TEST_F(PortsMakeConfTest, AValueWithALineBreakIsRefusedBeforeAnyChange)
     }
 }
 
-// A source with a login: make.conf and MASTER_SITES name its site without it,
-// the tools' fetch library finds it in the environment until the restore,
-// which puts back what the operator had set.
-TEST_F(PortsMakeConfTest, ALoginGoesToTheEnvironmentUntilRestoreNotIntoMakeConf)
+// A source with a login: make.conf and MASTER_SITES name its site without it;
+// the tools' fetch library finds it for that host alone in a private file
+// that NETRC names until the restore, which removes it and puts back what the
+// operator had set. No variable the library reads for every server is set.
+TEST_F(PortsMakeConfTest, ALoginGoesToAHostScopedFileUntilRestoreNotIntoMakeConfOrTheEnvironment)
 {
-    ::setenv("HTTP_AUTH", "basic:*:operator:own", 1);
-    ::unsetenv("FTP_LOGIN");
-    ::unsetenv("FTP_PASSWORD");
+    ::setenv("NETRC", "/root/.netrc-of-the-operator", 1);
+    for (const char* name : {"HTTP_AUTH", "FTP_LOGIN", "FTP_PASSWORD"})
+        ::unsetenv(name);
     trees.addBuildSources(FileFetcher("http://gu:p%40ss@c.example/y/products.inf3", downloads.path()),
                           test::loadedBuild("p2/build.inf3"));
     root.write("etc/make.conf", "A=1\n");
@@ -160,12 +176,63 @@ TEST_F(PortsMakeConfTest, ALoginGoesToTheEnvironmentUntilRestoreNotIntoMakeConf)
         EXPECT_EQ(std::string::npos, text.find("p%40ss")) << text;
         EXPECT_EQ(std::string::npos, text.find("gu")) << text;
     }
-    EXPECT_STREQ("basic:*:gu:p@ss", std::getenv("HTTP_AUTH"));
-    EXPECT_EQ(nullptr, std::getenv("FTP_LOGIN"));
+    for (const char* name : {"HTTP_AUTH", "FTP_LOGIN", "FTP_PASSWORD"})
+        EXPECT_EQ(nullptr, std::getenv(name)) << name;
+    const std::string netrc = std::getenv("NETRC");
+    const boost::filesystem::path directory = boost::filesystem::path(netrc).parent_path();
+    EXPECT_EQ(root.file("tmp"), directory.parent_path().string());
+    EXPECT_EQ("machine c.example login gu password p@ss\n", root.read(netrc.substr(root.path().size() + 1)));
+    struct stat st;
+    ASSERT_EQ(0, ::lstat(netrc.c_str(), &st));
+    EXPECT_EQ(0600u, st.st_mode & 07777);
+    ASSERT_EQ(0, ::lstat(directory.c_str(), &st));
+    EXPECT_EQ(0700u, st.st_mode & 07777);
 
     configurator->restore();
-    EXPECT_STREQ("basic:*:operator:own", std::getenv("HTTP_AUTH"));
-    ::unsetenv("HTTP_AUTH");
+    EXPECT_STREQ("/root/.netrc-of-the-operator", std::getenv("NETRC"));
+    EXPECT_FALSE(boost::filesystem::exists(directory));
+    ::unsetenv("NETRC");
+}
+
+// A login the file cannot hold stops the run before make.conf or any file
+// changes; the text names the location without its password.
+TEST_F(PortsMakeConfTest, ALoginTheFileCannotHoldIsRefusedBeforeAnythingChanges)
+{
+    ::unsetenv("NETRC");
+    trees.addBuildSources(FileFetcher("http://gu:Pa%20Ss@c.example/y/products.inf3", downloads.path()),
+                          test::loadedBuild("p2/build.inf3"));
+    root.write("etc/make.conf", "A=1\n");
+
+    const std::string text = thrownText([&] { configurator->prepareMakeConf(); });
+
+    EXPECT_NE(std::string::npos, text.find("c.example")) << text;
+    EXPECT_EQ(std::string::npos, text.find("Pa%20Ss")) << text;
+    EXPECT_EQ("A=1\n", makeConf());
+    EXPECT_FALSE(hasBackup());
+    EXPECT_EQ(nullptr, std::getenv("NETRC"));
+    EXPECT_TRUE(loginDirectories(root.file("tmp")).empty());
+}
+
+// The login file of a run killed before its restore is gone once the next
+// run's configurator is made; a live run's own stays, and a link planted under
+// the name is not followed.
+TEST_F(PortsMakeConfTest, ConstructionRemovesALoginDirectoryAKilledRunLeftOnly)
+{
+    trees.addBuildSources(FileFetcher("http://gu:pass@c.example/y/products.inf3", downloads.path()),
+                          test::loadedBuild("p2/build.inf3"));
+    root.write("etc/make.conf", "A=1\n");
+    configurator->prepareMakeConf();
+    const std::string live = boost::filesystem::path(std::getenv("NETRC")).parent_path().filename().string();
+    put("tmp/quillmate_ports_login_k1LLed/netrc", "machine c.example login gu password old\n");
+    put("tmp/victim/netrc", "kept\n");
+    boost::filesystem::create_directory_symlink(root.file("tmp/victim"), root.file("tmp/quillmate_ports_login_L1nked"));
+
+    BSDPortsConfigurator next(&repository, nullptr, PortsOverride(), &trees, fetcher, nullptr, root.path());
+
+    EXPECT_EQ(std::set<std::string>({live, "quillmate_ports_login_L1nked"}), loginDirectories(root.file("tmp")));
+    EXPECT_EQ("kept\n", root.read("tmp/victim/netrc"));
+    configurator->restore();
+    EXPECT_EQ(std::set<std::string>({"quillmate_ports_login_L1nked"}), loginDirectories(root.file("tmp")));
 }
 
 TEST_F(PortsMakeConfTest, RestoreWithoutBackupLeavesMakeConf)

@@ -297,7 +297,9 @@ TEST_F(PortsBatch, WithoutDqInstallThePortsGoThroughPortupgrade)
 // A source with a login: no file others can read holds its password, during
 // the run or after it, nor does any tool's command line; the kept pkgtools
 // file and the tools' sites name the server without it, and the tools' fetch
-// library finds the login (escapes undone) in their environment.
+// library finds the login (escapes undone) for the source's host alone in the
+// run's 0600 netrc file, which is gone after the run. No variable the library
+// hands to every server is set.
 TEST_F(PortsBatch, TheSourcesPasswordStaysOutOfFilesOthersReadAndOffCommandLines)
 {
     const std::string secret = "Wq3zKv'Jx8Rt";
@@ -340,22 +342,45 @@ TEST_F(PortsBatch, TheSourcesPasswordStaysOutOfFilesOthersReadAndOffCommandLines
     EXPECT_FALSE(contains(pkgtools, "Wq3zKv")) << pkgtools;
 
     // Every package tool and build after make.conf is tuned gets the site
-    // without the login and the login in the environment; no argument holds it.
-    const std::string login = " HTTP_AUTH=basic:*:gu:" + secret + "!";
+    // without the login and the login in the netrc file, for the server's
+    // host only; no argument and no variable holds it.
+    const std::string host = base.substr(std::string("http://").size(), base.rfind(':') - 7);
+    const std::string netrc = " netrc-mode=600 netrc=machine " + host + " login gu password " + secret + "!|";
     int given = 0;
     for (const std::string& call : outcome.calls) {
         EXPECT_FALSE(contains(command(call), "Wq3zKv")) << call;
         EXPECT_FALSE(contains(call, "gu:" + secret + "%21@")) << call;
+        for (const char* variable : {" HTTP_AUTH=", " FTP_LOGIN=", " FTP_PASSWORD="})
+            EXPECT_FALSE(contains(call, variable)) << call;
         if (contains(call, "pkg_add ") || contains(call, "[dq-install]")) {
-            EXPECT_TRUE(contains(call, login)) << call;
+            EXPECT_TRUE(contains(call, " NETRC=/tmp/quillmate_ports_login_")) << call;
+            EXPECT_TRUE(contains(call, netrc) && call.substr(call.size() - netrc.size()) == netrc) << call;
             ++given;
         }
     }
     EXPECT_GE(given, 5) << joined(outcome.calls);
+    EXPECT_EQ("", root.command("ls -d /tmp/quillmate_ports_login_* 2>/dev/null").output);
     const std::string binary = callOf(outcome.calls, "pkg_add {/root} [-r] [--] [perl-5.8.9_3]");
     EXPECT_TRUE(contains(binary, " PACKAGESITE=" + base + "gorse/updates/")) << binary;
     const std::string built = callOf(outcome.calls, "make {/usr/ports/dravik/gorse-web} [dq-install]");
     EXPECT_TRUE(contains(built, " MASTER_SITES=" + base + "gorse/")) << built;
+}
+
+// A run that fails once the tools have had the login leaves no netrc file.
+TEST_F(PortsBatch, AFailingRunLeavesNoLoginFileBehind)
+{
+    ASSERT_EQ(0, root.command(std::string("touch ") + toolState + "/fail-dq-install").status);
+    const std::string base = server.base();
+    const std::string source = "http://gu:Fq8Lm2@" + base.substr(std::string("http://").size());
+
+    const Outcome outcome = install("--installation-type full", source);
+
+    EXPECT_NE(0, outcome.status) << outcome.output;
+    const std::string failed = callOf(outcome.calls, "make {/usr/ports/dravik/gorse-core} [dq-install]");
+    EXPECT_TRUE(contains(failed, " NETRC=/tmp/quillmate_ports_login_")) << joined(outcome.calls);
+    EXPECT_EQ("", root.command("ls -d /tmp/quillmate_ports_login_* 2>/dev/null; grep -rlsF Fq8Lm2 /tmp /var/tmp "
+                               "--exclude=calls --exclude='quillmate3*.log'")
+                      .output);
 }
 
 } // namespace
