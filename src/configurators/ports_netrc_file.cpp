@@ -18,7 +18,6 @@
 #include "common/fd_guard.h"
 #include "common/log.h"
 #include "common/messages.h"
-#include "common/private_file.h"
 #include "common/process_helpers.h"
 #include "common/replace_file.h"
 #include "common/secret_mask.h"
