@@ -71,6 +71,10 @@ std::string ZypperConfigurator::repoId(const BuildTreeSource& source)
 
 void ZypperConfigurator::doConfigureSystem()
 {
+    if (!staleFilesRemoved) {
+        removeStaleFiles();
+        staleFilesRemoved = true;
+    }
     writeVendorFile();
     LogRecord(0) << Messages::getMessage("process_configure_zypper_sources") << std::endl;
 

@@ -31,7 +31,9 @@ class SourceManager;
 // alone instead of by "zypper addrepo". A pass that fails removes the
 // repositories it added before its error goes on. An operator's repository
 // under one of the product's aliases is set aside while the product's has the
-// alias and put back, byte for byte, when it goes.
+// alias and put back, byte for byte, when it goes. Before the first pass
+// adds anything, the repository and credentials files an earlier run of the
+// product left go, known by the product's marks, never by their URL.
 //
 // Holds plain links to the run's SourceManager and Repository, which it never
 // deletes. Used from the thread that drives the run; no lock. Every zypper
@@ -140,6 +142,12 @@ public:
 
 private:
     void writeVendorFile() const;
+    // Removes the repository and credentials files that a run of the product
+    // left (known by the product's marks, configurators/zypper_product_files.h)
+    // before this run adds any: a killed run's login must not stay, nor pass
+    // for the operator's. Failures are logged.
+    void removeStaleFiles();
+    bool staleFilesRemoved = false;
     // Makes the credentials directory for `location` when it holds a
     // password and the directory is missing; noted for dropCredentialsDir.
     void prepareCredentialsDir(const std::string& location);

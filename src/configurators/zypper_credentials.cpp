@@ -11,13 +11,16 @@
 #include "common/secret_mask.h"
 #include "common/temporary_name.h"
 #include "common/url_login.h"
+#include "configurators/zypper_product_files.h"
+
+const char* const zypperCredentialsPrefix = "brimcore-";
 
 namespace {
 
 // A file name and query value that need no escaping.
 std::string credentialsName(const std::string& alias)
 {
-    std::string name = "brimcore-" + alias;
+    std::string name = zypperCredentialsPrefix + alias;
     for (char& c : name) {
         const bool kept = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
                           c == '_' || c == '.';
@@ -57,7 +60,7 @@ void ZypperCredentials::write(const std::string& directory) const
     FileReplacement how;
     how.temporaryPrefix = temporaryPrefixFor(name);
     how.mode = 0600;
-    const std::string content = "username=" + user + "\npassword=" + password + "\n";
+    const std::string content = std::string(zypperProductMark) + "\nusername=" + user + "\npassword=" + password + "\n";
     how.write = [&content](int fd) { return writeAllTo(fd, content); };
     const std::optional<ReplaceFailure> failure = replaceEntry(path, how);
     if (!failure)

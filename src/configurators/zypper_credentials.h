@@ -20,10 +20,15 @@ struct ZypperCredentials {
     std::string user;
     std::string password;
 
-    // Writes "<directory>/<name>" whole, mode 0600 whatever stood there (a
-    // link is replaced, not followed); raises err_filewrite1/2.
+    // Writes "<directory>/<name>" whole, the product's mark line first, mode
+    // 0600 whatever stood there (a link is replaced, not followed); raises
+    // err_filewrite1/2.
     void write(const std::string& directory) const;
 };
+
+// The start of every credentials file name the product writes; it tells a
+// later run the file is the product's (configurators/zypper_product_files.h).
+extern const char* const zypperCredentialsPrefix;
 
 // Splits the password of `location` off for the repository `alias`; the
 // password is found as the log's mask finds it (the last '@' of the authority

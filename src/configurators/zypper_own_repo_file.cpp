@@ -8,10 +8,12 @@
 #include "common/private_file.h"
 #include "common/replace_file.h"
 #include "common/temporary_name.h"
+#include "configurators/zypper_product_files.h"
 
 std::string zypperRepoFileText(const std::string& alias, const std::string& url)
 {
-    return "[" + alias + "]\nname=" + alias + "\nenabled=1\nautorefresh=0\nbaseurl=" + url + "\ntype=rpm-md\n";
+    return std::string(zypperProductMark) + "\n[" + alias + "]\nname=" + alias +
+           "\nenabled=1\nautorefresh=0\nbaseurl=" + url + "\ntype=rpm-md\n";
 }
 
 void writeZypperRepoFile(const std::string& reposDir, const std::string& alias, const std::string& url)

@@ -8,7 +8,8 @@
 // (configurators/zypper_login_path.h): the login then stands in this file
 // alone, which only root may read, and on no command line.
 
-// The keys "zypper addrepo -t rpm-md URL ALIAS" writes: the alias's section,
+// The product's mark line (configurators/zypper_product_files.h), then the
+// keys "zypper addrepo -t rpm-md URL ALIAS" writes: the alias's section,
 // its name, enabled, no autorefresh, the URL and the type (zypper 1.14 leaves
 // out a name equal to the alias and the type; both are read when given). The
 // alias and URL must hold no line break (the configurator refuses those).

@@ -77,9 +77,9 @@ std::vector<std::string> trimmedLines(const std::string& content)
     return lines;
 }
 
-// zypper reads "NAME.repo" and the "NAME.repo_N" it writes when NAME.repo
-// is taken.
-bool isRepoFileName(const std::string& name)
+} // namespace
+
+bool isZypperRepoFileName(const std::string& name)
 {
     const std::string::size_type dot = name.rfind(".repo");
     if (dot == std::string::npos || dot == 0)
@@ -95,8 +95,6 @@ bool isRepoFileName(const std::string& name)
     return true;
 }
 
-} // namespace
-
 bool repoListed(const std::string& reposDir, const std::string& alias)
 {
     DIR* dir = ::opendir(reposDir.c_str());
@@ -106,7 +104,7 @@ bool repoListed(const std::string& reposDir, const std::string& alias)
     while (const dirent* entry = ::readdir(dir)) {
         const std::string path = reposDir + "/" + entry->d_name;
         struct stat st;
-        if (!isRepoFileName(entry->d_name) || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        if (!isZypperRepoFileName(entry->d_name) || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
             continue;
         std::string content;
         try {

@@ -34,6 +34,10 @@ std::unique_ptr<OtherRepoFile> otherRepoFile(const std::string& reposDir, const 
 // file. A directory that cannot be read lists nothing.
 bool repoListed(const std::string& reposDir, const std::string& alias);
 
+// Whether zypper reads a file of that name in its repository directory:
+// "NAME.repo", and the "NAME.repo_N" it writes when NAME.repo is taken.
+bool isZypperRepoFileName(const std::string& name);
+
 // Removes "<reposDir>/<alias>.repo" when it is a regular file (a link is not
 // followed) holding nothing but the alias's section, of `location` or of no
 // URL: what the product's add left, also an empty one. A failure is logged.

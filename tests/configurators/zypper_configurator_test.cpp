@@ -12,6 +12,7 @@
 #include "common/messages.h"
 #include "common/tee_log.h"
 #include "configurators/zypper_configurator.h"
+#include "configurators/zypper_product_files.h"
 #include "configurators/zypper_repo_file.h"
 #include "configurators/zypper_root_fixture.h"
 #include "resolver/fixture_source.h"
@@ -312,7 +313,7 @@ TEST_F(ZypperConfiguratorTest, APasswordOfTheSourceGoesIntoACredentialsFileTheUr
         EXPECT_EQ(calls(), "zypper [--version]\nzypper [addrepo] [-t] [rpm-md] [http://" + user +
                                "@updates.example.com/suse/1/dist/?credentials=brimcore-R1-dist] [R1-dist]\n");
         const std::string file = z.credentialsDir + "/brimcore-R1-dist";
-        EXPECT_EQ(test::TempDir::readFile(file), c.file);
+        EXPECT_EQ(test::TempDir::readFile(file), std::string(zypperProductMark) + "\n" + c.file);
         struct stat st;
         ASSERT_EQ(::stat(file.c_str(), &st), 0);
         EXPECT_EQ(st.st_mode & 07777, 0600u);
@@ -328,7 +329,8 @@ TEST_F(ZypperConfiguratorTest, APasswordOfTheSourceGoesIntoACredentialsFileTheUr
 // old. A location without a password asks no version.
 TEST_F(ZypperConfiguratorTest, AZypperWithoutCredentialsFilesGetsTheRepositoryFileTheRunWrites)
 {
-    const std::string file = "[R1-dist]\nname=R1-dist\nenabled=1\nautorefresh=0\n"
+    const std::string file = std::string(zypperProductMark) +
+                             "\n[R1-dist]\nname=R1-dist\nenabled=1\nautorefresh=0\n"
                              "baseurl=http://alice:s3cret@updates.example.com/suse/1/dist/\ntype=rpm-md\n";
     const struct {
         const char* what;

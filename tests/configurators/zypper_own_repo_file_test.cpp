@@ -6,6 +6,7 @@
 
 #include "common/messages.h"
 #include "configurators/zypper_own_repo_file.h"
+#include "configurators/zypper_product_files.h"
 #include "support/failure.h"
 #include "support/temp_dir.h"
 
@@ -17,7 +18,8 @@ const char* const login = "http://alice:s3cret@mirror.example.com/r1/dist/";
 // written whole over whatever stood at the name.
 TEST(ZypperOwnRepoFileTest, TheFileHoldsTheAddrepoKeysAndOnlyRootReadsIt)
 {
-    const std::string expected = "[R1-dist]\nname=R1-dist\nenabled=1\nautorefresh=0\n"
+    const std::string expected = std::string(zypperProductMark) +
+                                 "\n[R1-dist]\nname=R1-dist\nenabled=1\nautorefresh=0\n"
                                  "baseurl=http://alice:s3cret@mirror.example.com/r1/dist/\ntype=rpm-md\n";
     EXPECT_EQ(zypperRepoFileText("R1-dist", login), expected);
 

@@ -18,6 +18,7 @@
 #include "components/qm_component.h"
 #include "components/tree_fixture.h"
 #include "configurators/zypper_configurator.h"
+#include "configurators/zypper_product_files.h"
 #include "configurators/zypper_root_fixture.h"
 #include "installers/install_zypper.h"
 #include "progress/cancellation.h"
@@ -291,8 +292,8 @@ TEST_F(ZypperThrowawayTest, APasswordOfTheSourceReachesZypperOnlyThroughARootOnl
                         "addrepo -t rpm-md http://alice@127.0.0.1:PORT/r2/dist/?credentials=brimcore-R2-dist R2-dist\n"
                         "600 root ./credentials.d/brimcore-R1-dist\n"
                         "600 root ./credentials.d/brimcore-R1-thirdparty\n"
-                        "600 root ./credentials.d/brimcore-R2-dist\n"
-                        "username=alice\npassword=s3cret'q7\n"
+                        "600 root ./credentials.d/brimcore-R2-dist\n" +
+                            std::string(zypperProductMark) + "\nusername=alice\npassword=s3cret'q7\n"
                         "after: ");
 }
 
@@ -335,14 +336,85 @@ TEST_F(ZypperThrowawayTest, AnOldZypperReadsTheLoginFromARepositoryFileOfRootsAl
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_EQ(r.output, "600 root ./repos.d/R1-dist.repo\n"
                         "600 root ./repos.d/R1-thirdparty.repo\n"
-                        "600 root ./repos.d/R2-dist.repo\n"
-                        "[R1-dist]\nname=R1-dist\nenabled=1\nautorefresh=0\n"
+                        "600 root ./repos.d/R2-dist.repo\n" +
+                            std::string(zypperProductMark) + "\n[R1-dist]\nname=R1-dist\nenabled=1\nautorefresh=0\n"
                         "baseurl=http://alice:s3cret'q7@127.0.0.1:PORT/r1/dist/\ntype=rpm-md\n"
                         "zt-app zt-lib \n"
                         "installed: 1\n"
                         "password on a command line: 0\n"
                         "addrepo: 0\n"
                         "after: ");
+}
+
+// A run killed (SIGKILL) once its repositories stand with a login, on either
+// way zypper takes one, under the aliases the next run wants or others: the
+// next run, from another source, leaves no file of the killed one, while it
+// works or after it, and an operator's repository with a login of its own
+// stays as it was.
+TEST_F(ZypperThrowawayTest, AKilledRunsLoginFilesGoWithTheNextRunFromAnotherSource)
+{
+    const char* const oldZypper = "printf '#!/bin/sh\\necho \"$*\" >> /var/tmp/zypper-calls\\n"
+                                  "[ \"$1\" = --version ] && { echo zypper 0.11.11; exit 0; }\\n"
+                                  "exec /usr/bin/zypper \"$@\"\\n' > /usr/local/bin/zypper";
+    const char* const operatorsRepo = "[mine]\nname=mine\nenabled=1\nautorefresh=0\n"
+                                      "baseurl=http://bob@127.0.0.1:2/x/?credentials=mine\ntype=rpm-md\n";
+    const struct {
+        const char* what;
+        bool oldZypper;
+        // The killed run's release ids; the next run's are R1 and R2.
+        const char* releases[2];
+    } cases[] = {
+        {"credentials file, same aliases", false, {"R1", "R2"}},
+        {"credentials file, other aliases", false, {"C1", "C2"}},
+        {"own repository file, same aliases", true, {"R1", "R2"}},
+        {"own repository file, other aliases", true, {"C1", "C2"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(0, zypperRoot.root
+                         .command(std::string("/usr/bin/zypper -q removerepo --all >/dev/null 2>&1; "
+                                              "rm -rf /etc/zypp/repos.d /etc/zypp/credentials.d /var/tmp/cut-ready; ") +
+                                  (c.oldZypper ? oldZypper : "true"))
+                         .status);
+        const std::string first = c.releases[0];
+        const std::string second = c.releases[1];
+        const test::ThrowawayRoot::Result r =
+            zypperRoot.root.run([&first, &second, operatorsRepo](std::string& out) {
+                test::shellOutput("mkdir -p /etc/zypp/repos.d /etc/zypp/credentials.d");
+                std::ofstream("/etc/zypp/repos.d/mine.repo") << operatorsRepo;
+                std::ofstream("/etc/zypp/credentials.d/mine") << "username=bob\npassword=Op3rpw\n";
+                const test::OrphanedRun killed = test::killParentMidRun(
+                    [&first, &second] {
+                        ZypperRun cut({}, "http://alice:Cut9pw@127.0.0.1:1/");
+                        cut.r1->_inf->_release_id = first;
+                        cut.r2->_inf->_release_id = second;
+                        cut.zypper.configure();
+                        std::ofstream("/var/tmp/cut-ready") << "ready\n";
+                        for (;;)
+                            ::pause();
+                    },
+                    [] { return boost::filesystem::exists("/var/tmp/cut-ready"); }, 120);
+                out += "killed: " + std::to_string(killed.started) + "\n";
+                out += "left by it: " + test::shellOutput("grep -rl Cut9pw /etc/zypp | wc -l");
+
+                ZypperRun next;
+                next.zypper.configure();
+                out += "during: " + test::shellOutput("grep -rl Cut9pw /etc/zypp; ls /etc/zypp/credentials.d") +
+                       ZypperRun::aliases();
+                next.zypper.restoreIfConfigured();
+                out += "after: " +
+                       test::shellOutput("grep -rl Cut9pw /etc/zypp; grep -rl '127.0.0.1:1/' /etc/zypp/repos.d; "
+                                         "ls -A /etc/zypp/repos.d /etc/zypp/credentials.d") +
+                       ZypperRun::aliases();
+                out += test::shellOutput("cat /etc/zypp/repos.d/mine.repo /etc/zypp/credentials.d/mine");
+                return 0;
+            });
+        EXPECT_EQ(r.status, 0) << r.output;
+        EXPECT_EQ(r.output, std::string("killed: 1\nleft by it: 3\n") +
+                                "during: mine\nR1-dist\nR1-thirdparty\nR2-dist\nmine\n"
+                                "after: /etc/zypp/credentials.d:\nmine\n\n/etc/zypp/repos.d:\nmine.repo\nmine\n" +
+                                operatorsRepo + "username=bob\npassword=Op3rpw\n");
+    }
 }
 
 // zypper's addrepo exits 0 also when it writes an empty file into a full
