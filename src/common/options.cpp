@@ -220,7 +220,7 @@ void Options::addSource(const std::string& text, bool fromCommandLine)
         additionalSources.push_back(entry);
     } catch (error& e) {
         e.nextPart(errkind::user)
-            << formatMessage("err_src_args", fromCommandLine ? maskUrlCredentials(text) : maskSourcePassword(text));
+            << formatMessage("err_src_args", maskSourceList(text, !fromCommandLine));
         throw;
     }
 }

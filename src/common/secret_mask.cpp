@@ -249,15 +249,29 @@ UrlCredentials splitUrlCredentials(const std::string& url)
     return parts;
 }
 
+std::string maskSourceList(const std::string& sourceText, bool hidePassword)
+{
+    // The URL is the third item; read with the user after it as one location,
+    // a comma in a quoted URL hides more, never less.
+    std::string::size_type commas[4];
+    int count = 0;
+    for (std::string::size_type at = sourceText.find(','); at != std::string::npos && count < 4;
+         at = sourceText.find(',', at + 1))
+        commas[count++] = at;
+    if (count < 2)
+        return maskLocation(sourceText);
+    const std::string::size_type urlStart = commas[1] + 1;
+    const std::string::size_type passwordStart = count == 4 ? commas[3] + 1 : sourceText.size();
+    std::string shown = sourceText.substr(0, urlStart) +
+                        maskLocation(sourceText.substr(urlStart, passwordStart - urlStart));
+    if (count == 4)
+        shown += hidePassword ? std::string(maskedSecret) : sourceText.substr(passwordStart);
+    return shown;
+}
+
 std::string maskSourcePassword(const std::string& sourceText)
 {
-    std::string::size_type comma = std::string::npos;
-    for (int count = 0; count < 4; ++count) {
-        comma = sourceText.find(',', comma == std::string::npos ? 0 : comma + 1);
-        if (comma == std::string::npos)
-            return maskUrlCredentials(sourceText);
-    }
-    return maskUrlCredentials(sourceText.substr(0, comma + 1)) + maskedSecret;
+    return maskSourceList(sourceText, true);
 }
 
 std::string maskSetting(const std::string& name, const std::string& value)

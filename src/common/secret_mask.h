@@ -59,6 +59,9 @@ UrlCredentials splitUrlCredentials(const std::string& url);
 // after the fourth comma masked, and URL passwords masked. Counting raw commas
 // may mask more than the password when an item is quoted, never less.
 std::string maskSourcePassword(const std::string& sourceText);
+// The same list with only its URL's login masked, the fifth item shown: on the
+// command line it names the environment variable that holds the password.
+std::string maskSourceList(const std::string& sourceText, bool hidePassword);
 
 // The value of the setting `name` (an rc key, a saved component setting) as it
 // may be shown. An empty value stays empty.

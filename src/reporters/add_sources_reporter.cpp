@@ -23,7 +23,7 @@ std::ostream& AddSourcesReporter::put(std::ostream& out) const
             << "\n";
         for (const Options::AdditionalSource& source : list)
             out << std::setw(16) << source.type << std::setw(16) << source.priority << std::setw(16)
-                << maskUrlCredentials(source.url) << "\n";
+                << maskLocation(source.url) << "\n";
         return out;
     }
 
@@ -32,7 +32,7 @@ std::ostream& AddSourcesReporter::put(std::ostream& out) const
         TiXmlElement element("source");
         element.SetAttribute("type", source.type);
         element.SetAttribute("priority", source.priority);
-        element.SetAttribute("url", maskUrlCredentials(source.url));
+        element.SetAttribute("url", maskLocation(source.url));
         data.InsertEndChild(element);
     }
     return printXml(out, &data);

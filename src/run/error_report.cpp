@@ -49,7 +49,7 @@ std::string reportText(const std::string& headline, const std::string& buffered)
     text += versionBanner() + "\n";
     text += "Command line: " + ErrorReport::commandLine() + "\n";
     // The report leaves the machine: a password in the source's URL stays here.
-    text += "Source URL:   " + maskUrlCredentials(reportedSource) + "\n";
+    text += "Source URL:   " + maskLocation(reportedSource) + "\n";
     text += installSummary + "\n";
     text += buffered;
     return text;

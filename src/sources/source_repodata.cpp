@@ -30,7 +30,7 @@ SourceRepodata::SourceRepodata(Repository* owner, const std::string& location, c
                                const std::string& password, const std::string& targetDir, const Opsys& system_)
     : Source(owner), fetcher(SourceUrl(location).text(), targetDir), system(system_)
 {
-    LogRecord(1) << "Use additional source: " << maskUrlCredentials(location) << std::endl;
+    LogRecord(1) << "Use additional source: " << maskLocation(location) << std::endl;
     LogRecord(3) << "DEBUG: new SourceRepodata: " << static_cast<const void*>(this) << ", target_dir=" << targetDir
                  << std::endl;
     fetcher.user = user;

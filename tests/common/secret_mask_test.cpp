@@ -109,6 +109,7 @@ TEST(SecretMask, SettingsHidePasswordsSourcePasswordsAndUrlPasswords)
         {"ADDITIONAL_SOURCE", "repodata,1,http://x,user,\"p,w\"", "repodata,1,http://x,user,***"},
         {"ADDITIONAL_SOURCE", "a,1,u,\"us,er\",pw", "a,1,u,\"us,***"},
         {"ADDITIONAL_SOURCE", "repodata,1,http://x", "repodata,1,http://x"},
+        {"ADDITIONAL_SOURCE", "repodata,5,joe:s3cret@x/,user,pw", "repodata,5,joe:***@x/,user,***"},
         // A setting is one location, blanks and all, with or without a scheme.
         {"SOURCE", "joe2:NoSch3me@127.0.0.1:8765/", "joe2:***@127.0.0.1:8765/"},
         {"SOURCE", "http://joe2:Pa Ss@host/", "http://joe2:***@host/"},

@@ -278,7 +278,7 @@ TEST_F(ZypperConfiguratorTest, APasswordOfTheSourceGoesIntoACredentialsFileTheUr
         {"al%20ice:s%40c%3Aret@", "username=al ice\npassword=s@c:ret\n", ""},
         {"alice:s3c'ret@", "username=alice\npassword=s3c'ret\n", ""},
         {"alice:s3c%0Aret@", nullptr, "A package source of the product for zypper holds a line break: \"http://alice:***@"},
-        // No tool reads a login from this: it goes nowhere.
+        // No tool reads a login from this: refused before anything is fetched.
         {"alice:s3c@ret@", nullptr, "The location \"http://alice:***@"},
     };
     record.write("zypper-1.out", "zypper 1.14.42\n");
@@ -286,10 +286,20 @@ TEST_F(ZypperConfiguratorTest, APasswordOfTheSourceGoesIntoACredentialsFileTheUr
         SCOPED_TRACE(c.login);
         forgetCalls();
         SourceManager own(&env.repository, kinds());
-        FileFetcher secured("http://" + std::string(c.login) + "updates.example.com/products.inf3", target.path());
+        std::unique_ptr<FileFetcher> secured;
+        const std::string refused = test::failureOf([&] {
+            secured.reset(
+                new FileFetcher("http://" + std::string(c.login) + "updates.example.com/products.inf3", target.path()));
+        });
+        if (!secured) {
+            EXPECT_EQ(refused.find(c.failure), 0u) << refused;
+            EXPECT_FALSE(refused.find("s3c") != std::string::npos) << refused;
+            EXPECT_EQ(calls(), "");
+            continue;
+        }
         const boost::shared_ptr<Build> b = test::loadedBuild("suse/1/suse.inf3");
         b->_inf->_release_id = "R1";
-        own.addBuildSources(secured, b);
+        own.addBuildSources(*secured, b);
         ZypperConfigurator z("", &own, &env.repository);
         z.vendorFile = vendor.file("vendor");
         z.reposDir = repos.path();
