@@ -14,12 +14,10 @@
 #include "common/log.h"
 #include "common/messages.h"
 #include "common/private_file.h"
-#include "common/string_pool.h"
 #include "common/url_login.h"
 #include "configurators/apt_file_replace.h"
 #include "configurators/debian_apt_configurator.h"
 #include "packages/deb_version.h"
-#include "resolver/repository.h"
 
 namespace {
 
@@ -97,8 +95,7 @@ std::string aptAuthText(const std::vector<std::string>& tokens, const std::strin
 AptAuthForm DebianAPTConfigurator::aptAuthForm() const
 {
     // Unknown counts as old: a list file of root's own serves every APT.
-    Package* apt = repository ? repository->findInstalled(StringPool::intern("apt")) : nullptr;
-    return apt ? aptAuthFormFor(apt->getVersion().toString()) : AptAuthForm::none;
+    return aptAuthFormFor(installedAptVersion());
 }
 
 void DebianAPTConfigurator::installAuthFile(const std::string& text)

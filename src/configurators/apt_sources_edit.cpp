@@ -7,12 +7,16 @@
 #include <vector>
 
 #include "common/error.h"
+#include "common/error_kinds.h"
 #include "common/file_has_line.h"
 #include "common/fileops.h"
 #include "common/log.h"
+#include "common/messages.h"
 #include "common/secret_mask.h"
+#include "common/url_login.h"
 #include "configurators/apt_auth_file.h"
 #include "configurators/apt_file_replace.h"
+#include "configurators/apt_line_login.h"
 #include "configurators/apt_source_line.h"
 #include "sources/source_manager.h"
 
@@ -88,6 +92,11 @@ void DebianAPTConfigurator::addSources()
         lines = sourceLines(location);
     }
     const bool privateList = hasPassword && !viaAuthFile;
+    // The login stands in the lines: refused before any file is written when
+    // APT would read another address from them.
+    const UrlLogin inLines = viaAuthFile ? UrlLogin() : readUrlLogin(location);
+    if (!aptLineCarriesLogin(inLines.user, inLines.password))
+        throw error(errkind::user) << formatMessage("err_apt_login_unfit", maskUrlCredentials(location));
     if (viaAuthFile)
         installAuthFile(aptAuthText(tokens, login, secret));
 

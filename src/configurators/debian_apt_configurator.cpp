@@ -2,7 +2,9 @@
 
 #include "common/log.h"
 #include "common/options.h"
+#include "common/string_pool.h"
 #include "installers/install_deb.h"
+#include "resolver/repository.h"
 
 DebianAPTConfigurator::DebianAPTConfigurator(const std::string& location_, ComponentManager*, SourceManager* sources_,
                                              Repository* repository_)
@@ -30,6 +32,7 @@ Installer* DebianAPTConfigurator::createInstaller(ComponentManager* components)
 
 void DebianAPTConfigurator::doConfigureSystem()
 {
+    refuseFtpWithoutMethod();
     removeStaleTemporaries();
     setHttpProxy();
     try {
@@ -61,4 +64,10 @@ std::string DebianAPTConfigurator::aptPath(const std::string& relative) const
     if (!aptRoot.empty() && aptRoot[aptRoot.size() - 1] == '/')
         return aptRoot + relative;
     return aptRoot + "/" + relative;
+}
+
+std::string DebianAPTConfigurator::installedAptVersion() const
+{
+    Package* apt = repository ? repository->findInstalled(StringPool::intern("apt")) : nullptr;
+    return apt ? apt->getVersion().toString() : std::string();
 }

@@ -23,7 +23,10 @@ class SourceManager;
 // key). A source location with a password keeps it where root alone reads it:
 // in etc/apt/auth.conf.d/50dq_quillmate.conf (0600), the lines without it, where
 // the installed APT reads that directory (1.8 and later); otherwise the lines
-// go whole into the own list file, then 0600, also beside a sources.list. Every file is written through a temporary file renamed over it, and
+// go whole into the own list file, then 0600, also beside a sources.list. A
+// login that such a line cannot carry, and an ftp:// location where APT's ftp
+// method is off, are refused before anything is written (`error`, user). Every
+// file is written through a temporary file renamed over it, and
 // restore() leaves the configuration byte for byte as it found it. A configure
 // that fails undoes what it had changed before the error goes on.
 //
@@ -102,9 +105,14 @@ private:
     // Copies keyringSource into place; sets keyringInstalled.
     void installKeyring();
     void removeKeyring();
-    // How the installed APT (as the repository has it) reads the files of
-    // etc/apt/auth.conf.d; none when it is not known.
+    // The installed apt's version as the repository has it; "" when unknown.
+    std::string installedAptVersion() const;
+    // How the installed APT reads the files of etc/apt/auth.conf.d; none when
+    // it is not known.
     AptAuthForm aptAuthForm() const;
+    // Raises `error` when the location is an ftp:// one and APT's ftp method
+    // is switched off or missing (asks apt-config).
+    void refuseFtpWithoutMethod() const;
     // The product's "deb" lines with the repositories under `lineLocation`.
     std::vector<std::string> sourceLines(const std::string& lineLocation) const;
     // Writes the auth file (0600) with `text`; sets authFileUsed.
