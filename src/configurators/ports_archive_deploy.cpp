@@ -16,6 +16,7 @@
 #include "common/fileops.h"
 #include "common/log.h"
 #include "common/messages.h"
+#include "common/secret_mask.h"
 #include "common/path_text.h"
 #include "common/replace_file.h"
 #include "common/temporary_name.h"
@@ -69,7 +70,7 @@ std::string downloadSnapshot(const std::string& url, const std::string& director
     if (base.empty() || name.empty() || name == "." || name == "..")
         throw error(error::e_user, error::r_none, error::s_stable, error::su_none)
             << Messages::getMessage("err_bad_ports_url");
-    LogRecord(0) << Messages::getMessage("download_file") << url << ": ";
+    LogRecord(0) << Messages::getMessage("download_file") << maskLocation(url) << ": ";
     const std::string local = directory + "/" + name;
     ExclusiveFile target(local);
     const std::uint64_t bound = transfer::sizeBound(FileKind::package, 0);

@@ -5,8 +5,8 @@
 
 namespace {
 
-// The last three carry a ports source's login to the fetch library of the
-// package tools, which get the whole environment.
+// The last three are the fetch library's login variables, which an operator
+// may have set for the package tools; product programs get none of them.
 const char* const secretNames[] = {"WEB_SECRET",      "QM_WEB_UI_SESSION_ID", "QUILLMATE_STATUS_COOKIE",
                                    "HTTP_PROXY_AUTH", "HTTP_AUTH",            "FTP_LOGIN",
                                    "FTP_PASSWORD"};

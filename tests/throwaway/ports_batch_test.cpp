@@ -379,7 +379,7 @@ TEST_F(PortsBatch, AFailingRunLeavesNoLoginFileBehind)
     const std::string failed = callOf(outcome.calls, "make {/usr/ports/dravik/gorse-core} [dq-install]");
     EXPECT_TRUE(contains(failed, " NETRC=/tmp/quillmate_ports_login_")) << joined(outcome.calls);
     EXPECT_EQ("", root.command("ls -d /tmp/quillmate_ports_login_* 2>/dev/null; grep -rlsF Fq8Lm2 /tmp /var/tmp "
-                               "--exclude=calls --exclude='quillmate3*.log'")
+                               "--exclude=calls")
                       .output);
 }
 
