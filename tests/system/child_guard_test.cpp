@@ -285,8 +285,9 @@ TEST_F(GuardedStarter, ACommandThatEndsWellIsRecordedDoneEvenWhenTheStarterDies)
         {"ends with 0 in the grace", begin + "sleep 1; exit 0", true, true},
         {"ends with 3 in the grace", begin + "sleep 1; exit 3", true, false},
         {"outlasts the grace", begin + "sleep 6; exit 0", true, false},
-        {"ends with 0, the starter lives", begin + "exit 0", false, true},
-        {"killed by a signal, the starter lives", begin + "kill -KILL $$", false, false},
+        // They last a moment, so that the test finds their group before they end.
+        {"ends with 0, the starter lives", begin + "sleep 0.5; exit 0", false, true},
+        {"killed by a signal, the starter lives", begin + "sleep 0.5; kill -KILL $$", false, false},
     };
     const std::string step = "post plumwick/web #0123456789ab";
     for (const Case& c : cases) {
