@@ -21,6 +21,7 @@
 #include "common/replace_file.h"
 #include "common/temporary_name.h"
 #include "configurators/ports_archive_steps.h"
+#include "configurators/ports_private_directory.h"
 #include "progress/progress.h"
 #include "sources/source_manager.h"
 #include "system/download_bound.h"
@@ -94,14 +95,7 @@ void moveEntry(const std::string& from, const std::string& to)
 
 std::string makePrivateDirectory(const std::string& parent)
 {
-    std::string pattern = parent + "/quillmate_ports_snapshot_XXXXXX";
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    if (!::mkdtemp(buffer.data())) {
-        const int why = errno;
-        throw error(errkind::system) << Messages::getMessage("err_tmp_portsdir") << ": " << std::strerror(why);
-    }
-    return buffer.data();
+    return makePortsPrivateDirectory(parent, "quillmate_ports_snapshot_");
 }
 
 bool onOtherDevice(const std::string& path, const std::string& parent)

@@ -15,6 +15,7 @@
 #include "common/private_file.h"
 #include "configurators/ports_archive_steps.h"
 #include "configurators/ports_dir_handle.h"
+#include "configurators/ports_private_directory.h"
 #include "common/shell_path.h"
 #include "system/popen_reader.h"
 #include "system/run_command.h"
@@ -95,15 +96,7 @@ void checkPortsArchive(const std::string& archive)
 
 std::string makeExtractionDirectory(const std::string& parent)
 {
-    std::string pattern = parent + "/" + extractionPrefix + "XXXXXX";
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    if (!::mkdtemp(buffer.data())) {
-        const int why = errno;
-        LogRecord(1) << Messages::getMessage("err_tmp_portsdir") << ": " << systemErrorText(why) << std::endl;
-        throw error(errkind::system) << Messages::getMessage("err_tmp_portsdir");
-    }
-    return buffer.data();
+    return makePortsPrivateDirectory(parent, extractionPrefix);
 }
 
 void untarPorts(const std::string& archive, const std::string& directory)

@@ -22,6 +22,7 @@
 #include "common/replace_file.h"
 #include "common/secret_mask.h"
 #include "configurators/ports_site_login.h"
+#include "configurators/ports_private_directory.h"
 
 namespace {
 
@@ -81,14 +82,7 @@ std::string netrcText(const std::vector<std::string>& locations)
 
 std::string makeDirectory(const std::string& tmpDir)
 {
-    std::string pattern = tmpDir + "/" + directoryPrefix + "XXXXXX";
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    if (!::mkdtemp(buffer.data())) {
-        const int why = errno;
-        throw error(errkind::system) << Messages::getMessage("err_tmp_portsdir") << ": " << std::strerror(why);
-    }
-    return buffer.data();
+    return makePortsPrivateDirectory(tmpDir, directoryPrefix);
 }
 
 } // namespace
