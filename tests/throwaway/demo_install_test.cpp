@@ -1129,7 +1129,7 @@ TEST_F(DemoInstall, ALocationInEveryFormWithALoginKeepsThePasswordOffCommandLine
                 // command line: the script reads it and becomes the installer.
                 std::ofstream("/root/location") << location;
                 std::ofstream("/root/run.sh")
-                    << "#!/bin/sh\nexec " << leakOptions << binaryInside
+                    << "#!/bin/sh\n" << (leakOptions.empty() ? "" : "export " + leakOptions + "\n") << "exec " << binaryInside
                     << "/brimcore_installer --source \"$(cat /root/location)\" " << release("1.0")
                     << "--install-component base\n";
                 ::chmod("/root/run.sh", 0700);

@@ -13,7 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <ctime>
 #include <grp.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -246,15 +249,27 @@ TEST_F(HostileNeighbour, ALocalUserOtherThanRootHoldsOnlySoManyConnections)
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
+        // Forked from a process with threads: system calls only, no heap (a
+        // lock another thread held at the fork would never be let go), and an
+        // alarm in case anything still waits.
+        ::alarm(60);
         int kept = 0;
         if (::setgroups(0, nullptr) == 0 && ::setresgid(65534, 65534, 65534) == 0 &&
             ::setresuid(65534, 65534, 65534) == 0) {
-            std::vector<std::unique_ptr<Connection>> held;
-            for (int i = 0; i < 20; ++i)
-                held.emplace_back(new Connection(server->port()));
-            std::this_thread::sleep_for(std::chrono::seconds(1));
-            for (const auto& connection : held)
-                kept += !connection->closedByServer(std::chrono::milliseconds(0));
+            int held[20];
+            const sockaddr_in address = test::loopbackAddress(server->port());
+            for (int& fd : held) {
+                fd = ::socket(AF_INET, SOCK_STREAM, 0);
+                if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
+                    ::_exit(100);
+            }
+            const timespec second = {1, 0};
+            ::nanosleep(&second, nullptr);
+            for (int fd : held) {
+                char byte;
+                const ssize_t got = ::recv(fd, &byte, 1, MSG_DONTWAIT | MSG_PEEK);
+                kept += got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
+            }
         }
         ::_exit(kept);
     }
