@@ -1144,7 +1144,7 @@ TEST_F(DemoInstall, ALocationInEveryFormWithALoginKeepsThePasswordOffCommandLine
                         for (boost::filesystem::directory_iterator it("/proc", ec), end; !ec && it != end;
                              it.increment(ec)) {
                             const std::string pid = it->path().filename().string();
-                            if (pid.find_first_not_of("0123456789") != std::string::npos)
+                            if (pid.find_first_not_of("0123456789") != std::string::npos || !test::inThisRoot(pid))
                                 continue;
                             std::ifstream in((it->path() / "cmdline").c_str(), std::ios::binary);
                             const std::string line((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -1188,6 +1188,8 @@ TEST_F(DemoInstall, ALocationInEveryFormWithALoginKeepsThePasswordOffCommandLine
                        (contains(output + log, password) ? " password in the output or the log" : "") + "\n";
                 for (const std::string& holder : late)
                     out += "  " + holder + "\n";
+                if (firstSeen.empty())
+                    out += "  no process of the root was sampled\n";
                 if (!contains(output, c.said) || contains(output + log, password))
                     out += output;
             }

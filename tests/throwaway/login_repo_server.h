@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -68,7 +69,9 @@ inline std::string passwordHolders(const std::string& top = "/etc/apt")
     std::string found;
     boost::system::error_code ec;
     for (boost::filesystem::recursive_directory_iterator it(top, ec), end; !ec && it != end; it.increment(ec)) {
-        if (!boost::filesystem::is_regular_file(it->symlink_status()))
+        // Files come and go while a run works: nothing here may throw.
+        boost::system::error_code status;
+        if (!boost::filesystem::is_regular_file(it->symlink_status(status)) || status)
             continue;
         std::ifstream in(it->path().c_str(), std::ios::binary);
         std::ostringstream content;
@@ -93,15 +96,25 @@ inline std::string passwordHolders(const std::string& top = "/etc/apt")
     return found;
 }
 
-// Each process whose command line holds the login's password, as "password in
-// the command line of NAME".
+// Whether the process `pid` lives in the caller's mount namespace: in the
+// same throwaway root, not in another test's running beside it.
+inline bool inThisRoot(const std::string& pid)
+{
+    boost::system::error_code ec;
+    const boost::filesystem::path own = boost::filesystem::read_symlink("/proc/self/ns/mnt", ec);
+    const boost::filesystem::path its = boost::filesystem::read_symlink("/proc/" + pid + "/ns/mnt", ec);
+    return !ec && own == its;
+}
+
+// Each process of this root whose command line holds the login's password, as
+// "password in the command line of NAME: LINE" (the password shown as such).
 inline std::string passwordCommandLines()
 {
     std::string found;
     boost::system::error_code ec;
     for (boost::filesystem::directory_iterator it("/proc", ec), end; !ec && it != end; it.increment(ec)) {
         const std::string pid = it->path().filename().string();
-        if (pid.find_first_not_of("0123456789") != std::string::npos)
+        if (pid.find_first_not_of("0123456789") != std::string::npos || !inThisRoot(pid))
             continue;
         std::ifstream in((it->path() / "cmdline").c_str(), std::ios::binary);
         std::ostringstream read;
@@ -110,8 +123,10 @@ inline std::string passwordCommandLines()
         for (char& c : line)
             if (c == '\0')
                 c = ' ';
-        if (line.find(loginPassword) != std::string::npos)
-            found += "password in the command line of " + line.substr(0, line.find(' ')) + "\n";
+        const std::string::size_type at = line.find(loginPassword);
+        if (at != std::string::npos)
+            found += "password in the command line of " + line.substr(0, line.find(' ')) + ": " +
+                     line.substr(0, at) + "PASSWORD" + line.substr(at + std::strlen(loginPassword)) + "\n";
     }
     return found;
 }
