@@ -44,6 +44,8 @@ TEST(ArgumentWipe, SecretsAreOverwrittenInPlaceAndNothingElse)
         {{"p", "--check-updates", "ftp://a:b@h/ and http://c:dd@g/"},
          {"p", "--check-updates", "ftp://a:********************@g/"}},
         {{"p", "--source", "joe2:NoSch3me@h:8765/"}, {"p", "--source", "joe2:********@h:8765/"}},
+        {{"p", "--source", "http://a:One1@h/", "--source=b:Two2@[::1]/"},
+         {"p", "--source", "http://a:****@h/", "--source=b:****@[::1]/"}},
         {{"p", "--source", "http://joe:s3#Hq7c@h/"}, {"p", "--source", "http://joe:*******@h/"}},
         {{"p", "--source", "http://joe:s3 Bl7@h/"}, {"p", "--source", "http://joe:******@h/"}},
         {{"p", "--proxy-password", "http://u:pw@h"}, {"p", "--proxy-password", "*************"}},

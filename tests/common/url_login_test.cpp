@@ -86,6 +86,7 @@ TEST(UrlLogin, EveryAwkwardLocationIsReadHiddenAndRebuiltAsLibcurlReadsIt)
         {"joe2:NoSch3me@127.0.0.1:8765/", "http://127.0.0.1:8765/", "NoSch3me"},
         {"http:joe2:pwH7@host/", "http://host/", "joe2:pwH7"},
         {"joe2:pwD9@host/d://x/", "http://host/d://x/", "pwD9"},
+        {"joe2:pwV6@[::1]:8765/", "http://[::1]:8765/", "pwV6"},
         {"joe@host/", "joe@host/", ""},
         {"ftp://joe:@h/", "ftp://joe:@h/", ""},
         // libcurl reads no login from these, yet they look as if they held one.
