@@ -1094,13 +1094,26 @@ TEST_F(DemoInstall, ALoginInTheSourceUrlIsReadableByRootAloneWhileTheRunInstalls
     EXPECT_EQ(aptBefore, root.fingerprint({"/etc/apt"}));
 }
 
+// Whether the process `pid` has the installer's log open.
+bool holdsTheLog(const std::string& pid)
+{
+    boost::system::error_code ec;
+    for (boost::filesystem::directory_iterator it("/proc/" + pid + "/fd", ec), end; !ec && it != end;
+         it.increment(ec)) {
+        boost::system::error_code gone;
+        if (boost::filesystem::read_symlink(it->path(), gone).string() == "/tmp/quillmate3.log")
+            return true;
+    }
+    return false;
+}
+
 // A location on the command line in every form that holds the login: without
 // a scheme (read as "http://"), as "http:" without slashes (libcurl's user
 // "http"), as "file://" with a host, with a raw '#' in the password. The forms
 // no tool reads as meant are refused before anything is fetched; the others
-// run. No process shows the password on its command line after its first
-// instant (before the installer's main wipes it), and neither the log nor the
-// output ever holds it.
+// run. No command line shows the password but an installer's own while it
+// starts (its main wipes it before the log is opened), and neither the log nor
+// the output ever holds it.
 TEST_F(DemoInstall, ALocationInEveryFormWithALoginKeepsThePasswordOffCommandLinesAndTheLog)
 {
     struct Case {
@@ -1146,19 +1159,27 @@ TEST_F(DemoInstall, ALocationInEveryFormWithALoginKeepsThePasswordOffCommandLine
                             const std::string pid = it->path().filename().string();
                             if (pid.find_first_not_of("0123456789") != std::string::npos || !test::inThisRoot(pid))
                                 continue;
-                            std::ifstream in((it->path() / "cmdline").c_str(), std::ios::binary);
-                            const std::string line((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-                            if (line.empty())
+                            // Read before the command line: the installer
+                            // opens its log only after its main has wiped it.
+                            const bool holdsLog = holdsTheLog(pid);
+                            const std::string line = test::commandLineOf(pid);
+                            boost::system::error_code gone;
+                            const std::string exe =
+                                boost::filesystem::read_symlink("/proc/" + pid + "/exe", gone).string();
+                            if (line.empty() || gone)
                                 continue;
                             const std::string key = pid + " " + line.substr(0, line.find('\0'));
                             const auto first = firstSeen.emplace(key, now).first;
                             const bool shows = line.find(test::loginPassword) != std::string::npos;
                             if (!shows)
                                 wiped.insert(key);
-                            // The instant before main runs may last under a
-                            // sanitizer on a busy machine; after that, or once
-                            // wiped, never again.
-                            if (shows && (now - first->second > std::chrono::seconds(3) || wiped.count(key))) {
+                            // Only the installer shows it, from its start
+                            // until its main wipes it (seconds, under a
+                            // sanitizer on a busy machine); never once
+                            // wiped, and never another program.
+                            const bool starting = exe == std::string(binaryInside) + "/brimcore_installer" && !holdsLog &&
+                                                  !wiped.count(key) && now - first->second < std::chrono::seconds(30);
+                            if (shows && !starting) {
                                 std::string shown = line;
                                 std::replace(shown.begin(), shown.end(), '\0', ' ');
                                 late.insert(shown.replace(shown.find(test::loginPassword),
@@ -1199,7 +1220,7 @@ TEST_F(DemoInstall, ALocationInEveryFormWithALoginKeepsThePasswordOffCommandLine
     std::string expected;
     for (const Case& c : cases)
         expected += std::string(c.what) + ": status " + std::to_string(c.status) + "\n";
-    EXPECT_EQ(expected, result.output);
+    EXPECT_EQ(expected, result.output) << "status " << result.status << "\n" << root.console();
     EXPECT_EQ("plumwick-core 1.0-1\n", root.command("dpkg-query -W -f='${Package} ${Version}\\n' plumwick-core").output);
     EXPECT_EQ(aptBefore, root.fingerprint({"/etc/apt"}));
 }

@@ -106,6 +106,17 @@ inline bool inThisRoot(const std::string& pid)
     return !ec && own == its;
 }
 
+// The raw command line of the process `pid` (words ending in '\0'); empty
+// once it has ended. Never throws: a process may end while it is read, and
+// the file then fails with ESRCH.
+inline std::string commandLineOf(const std::string& pid)
+{
+    std::ifstream in(("/proc/" + pid + "/cmdline").c_str(), std::ios::binary);
+    std::ostringstream read;
+    read << in.rdbuf();
+    return read.str();
+}
+
 // Each process of this root whose command line holds the login's password, as
 // "password in the command line of NAME: LINE" (the password shown as such).
 inline std::string passwordCommandLines()
@@ -116,10 +127,7 @@ inline std::string passwordCommandLines()
         const std::string pid = it->path().filename().string();
         if (pid.find_first_not_of("0123456789") != std::string::npos || !inThisRoot(pid))
             continue;
-        std::ifstream in((it->path() / "cmdline").c_str(), std::ios::binary);
-        std::ostringstream read;
-        read << in.rdbuf();
-        std::string line = read.str();
+        std::string line = commandLineOf(pid);
         for (char& c : line)
             if (c == '\0')
                 c = ' ';
